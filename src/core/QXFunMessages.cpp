@@ -1,0 +1,100 @@
+#include "QXFun.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+namespace QXFun {
+
+namespace {
+
+// The real presenter: topmost modal boxes with the fixed captions and icons.
+class BoxPresenter : public MessagePresenter {
+public:
+    bool Show(MessageKind kind, QWidget* owner, const QString& caption, const QString& text) override {
+        QMessageBox box(owner);
+        box.setWindowTitle(caption);
+        box.setText(text);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+        switch (kind) {
+        case MessageKind::Prompt:
+            box.setIcon(QMessageBox::Warning);
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case MessageKind::Error:
+            box.setIcon(QMessageBox::Critical);
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case MessageKind::Question:
+            box.setIcon(QMessageBox::Question);
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::Yes);
+            break;
+        }
+        return box.exec() == QMessageBox::Yes;
+    }
+};
+
+std::unique_ptr<MessagePresenter>& Current() {
+    static std::unique_ptr<MessagePresenter> p = std::make_unique<BoxPresenter>();
+    return p;
+}
+
+// The active window, focused first; nullptr stands for the application
+// window (no focus step).
+QWidget* ActiveOwner() {
+    QWidget* active = QApplication::activeWindow();
+    if (!active) return nullptr;
+    ForceFocus(active);
+    QWidget* again = QApplication::activeWindow();
+    return again ? again : active;
+}
+
+QWidget* GivenOwner(QWidget* window) {
+    if (!window) return nullptr;
+    ForceFocus(window);
+    return window;
+}
+
+bool Present(MessageKind kind, QWidget* owner, const char* caption, const QString& text) {
+    return Current()->Show(kind, owner, QString::fromUtf8(caption), text);
+}
+
+}  // namespace
+
+std::unique_ptr<MessagePresenter> SetMessagePresenter(std::unique_ptr<MessagePresenter> presenter) {
+    auto old = std::move(Current());
+    Current() = presenter ? std::move(presenter) : std::make_unique<BoxPresenter>();
+    if (dynamic_cast<BoxPresenter*>(old.get())) return nullptr;
+    return old;
+}
+
+void ShowPrompt(const QString& text) { Present(MessageKind::Prompt, ActiveOwner(), kPromptCaption, text); }
+
+void ShowError(const QString& text) { Present(MessageKind::Error, ActiveOwner(), kErrorCaption, text); }
+
+bool AskYesNo(const QString& text) {
+    return Present(MessageKind::Question, ActiveOwner(), kPromptCaption, text + QStringLiteral(" ?"));
+}
+
+void ShowPromptFor(QWidget* owner, const QString& text) {
+    Present(MessageKind::Prompt, GivenOwner(owner), kPromptCaption, text);
+}
+
+void ShowErrorFor(QWidget* owner, const QString& text) {
+    Present(MessageKind::Error, GivenOwner(owner), kErrorCaption, text);
+}
+
+QWidget* ForceFocus(QWidget* window) {
+    if (!window) return nullptr;
+    QWidget* before = QApplication::focusWidget();
+    QWidget* top = window->window();
+    top->raise();
+    top->activateWindow();
+    window->setFocus(Qt::OtherFocusReason);
+    return before;
+}
+
+}  // namespace QXFun

@@ -1,0 +1,119 @@
+#include "QXFun.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace QXFun {
+
+namespace {
+
+// A statement run once: prepared, its values bound, executed; throws the
+// engine error on failure. Forward-only: one-shot readers never step back.
+QSqlQuery Run(const QString& databaseName, const QString& sql, const QVariantList& params) {
+    db::Database* d = db::Database::Find(databaseName);
+    if (!d) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(databaseName));
+    QSqlDatabase c = d->Connection();
+    QSqlQuery q(c);
+    q.setForwardOnly(true);
+    if (params.isEmpty()) {
+        if (!q.exec(sql)) throw db::EDBEngineError::FromSql(q.lastError());
+        return q;
+    }
+    if (!q.prepare(sql)) throw db::EDBEngineError::FromSql(q.lastError());
+    for (const QVariant& p : params) q.addBindValue(p);
+    if (!q.exec()) throw db::EDBEngineError::FromSql(q.lastError());
+    return q;
+}
+
+QString ValueText(const QVariant& v) {
+    if (v.isNull()) return QString();
+    if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+}  // namespace
+
+bool ExecSql(const QString& databaseName, const QString& sql, const QVariantList& params) {
+    try {
+        Run(databaseName, sql, params);
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+QString GetString(const QString& databaseName, const QString& sql, const QVariantList& params) {
+    QSqlQuery q = Run(databaseName, sql, params);
+    return q.next() ? ValueText(q.value(0)) : QString();
+}
+
+double GetNumber(const QString& databaseName, const QString& sql, const QVariantList& params) {
+    QSqlQuery q = Run(databaseName, sql, params);
+    if (!q.next()) return 0;
+    QVariant v = q.value(0);
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+        return v.toDouble();
+    return MoneyTextToFloat(ValueText(v));
+}
+
+QVariant GetRow(const QString& databaseName, const QString& sql, const QVariantList& params) {
+    QSqlQuery q = Run(databaseName, sql, params);
+    if (!q.next()) return QVariant();
+    int n = q.record().count();
+    if (n == 1) return q.value(0);
+    QVariantList row;
+    row.reserve(n);
+    for (int i = 0; i < n; ++i) row << q.value(i);
+    return row;
+}
+
+QString FormatSql(const QString& format, const QVariantList& args) {
+    QString out;
+    out.reserve(format.size() + 32);
+    int next = 0;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        QChar c = format[i];
+        if (c != QLatin1Char('%') || i + 1 >= format.size()) {
+            out += c;
+            continue;
+        }
+        QChar k = format[i + 1];
+        if (k == QLatin1Char('%')) {
+            out += QLatin1Char('%');
+            ++i;
+        } else if (k == QLatin1Char('s') || k == QLatin1Char('d')) {
+            if (next >= args.size())
+                throw EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format));
+            const QVariant& a = args[next++];
+            if (k == QLatin1Char('d')) {
+                bool ok = false;
+                qlonglong n = a.toLongLong(&ok);
+                if (!ok)
+                    throw EConvertError(QStringLiteral("Format '%d' invalid or incompatible with argument"));
+                out += QString::number(n);
+            } else {
+                out += a.toString();
+            }
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool ExecSqlFmt(const QString& databaseName, const QString& format, const QVariantList& args) {
+    return ExecSql(databaseName, FormatSql(format, args));
+}
+
+QString GetStringFmt(const QString& databaseName, const QString& format, const QVariantList& args) {
+    return GetString(databaseName, FormatSql(format, args));
+}
+
+QVariant GetRowFmt(const QString& databaseName, const QString& format, const QVariantList& args) {
+    return GetRow(databaseName, FormatSql(format, args));
+}
+
+QString GetAliasPath(const QString& alias) { return db::Aliases::Path(alias); }
+
+}  // namespace QXFun

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+// The SQL dialect of a query; the system always runs urStandard, which here
+// means SQLite's syntax.
+enum TSqlType { urStandard, urSql_Server, urAccess };
+
+// Process-wide values: who is logged on, the company, today's date and time,
+// the folders, the module titles, the shared look values. Plain variables,
+// read and written on the user-interface thread; no change notification.
+struct TRunContext {
+    QString UserId = QStringLiteral("k");
+    QString UserName = QStringLiteral("未登录用户");
+    bool IsAdministrator = false;
+    QString Company;
+    QString Today;    // "YYYY-MM-DD"
+    QString NowTime;  // "HH:MM"
+    QString DatabaseFolder;
+    QString DataRoot;
+    QString TempFolder;
+    QString ImeName;
+    TSqlType SqlDialect = urStandard;
+    QString Language = QStringLiteral("GB");
+    // Colours as 0x00BBGGRR, the way the settings tables and forms hold them.
+    unsigned WindowColor = 0xF1FAFE;
+    unsigned FocusColor = 0xF8F7C7;
+    unsigned EditColor = 0xFDFDEE;
+    unsigned LabelColor = 0xB7FDBE;
+    int ChildShowMode = 90;
+    bool AliasMissing = false;
+    int MainClientWidth = 0;
+    int MainClientHeight = 0;
+    int HelpContext = 0;
+    bool DateDescending = false;
+    QString FirstKindTitle;
+    QString SecondKindTitle;
+    QString FirstKindManageCaption;
+    QString FirstKindReportCaption;
+    QString SecondKindManageCaption;
+    QString SecondKindReportCaption;
+    QString ClientIdCaption;
+    QString ClientNameCaption;
+    QString EmployeeIdCaption;
+    QString EmployeeNameCaption;
+    QString BirthdayField;
+    int BirthdayDayCount = 0;
+    QString StatusText = QStringLiteral("客户服务管理");
+    // Menu-lock counters of the base forms (groups 200/100 and 20/10).
+    int MenuLockCount200 = 0;
+    int MenuLockCount100 = 0;
+    int MenuLockCount20 = 0;
+    int MenuLockCount10 = 0;
+    // Process-wide date settings.
+    QString DateSeparator = QStringLiteral("-");
+    QString ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+    int TwoDigitYearCenturyWindow = 70;
+};
+
+extern TRunContext RunContext;
+
+// The clock behind RefreshToday; tests set a fixed one.
+using ClockFunction = std::function<QDateTime()>;
+void SetClock(ClockFunction clock);
+QDateTime Now();
+
+// Sets RunContext.Today and RunContext.NowTime from the clock.
+void RefreshToday();
+// Sets only today (the splash window's creation does this).
+void SetTodayFromClock();
+
+// Physical folder of the alias -> data root: trailing separators removed,
+// then everything before the last one ("C:\APP\DATA" -> "C:\APP").
+QString DataRootOf(const QString& databaseFolder);

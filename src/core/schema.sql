@@ -1,0 +1,13 @@
+-- Installation-wide switches: "是", "否" or a column name per key.
+CREATE TABLE IF NOT EXISTS SYS_ID_TABLE (
+  NAME_ID TEXT NOT NULL PRIMARY KEY,
+  AUTO_ID TEXT CHECK (AUTO_ID IS NULL OR length(AUTO_ID) <= 30)
+);
+
+-- Per-user switches.
+CREATE TABLE IF NOT EXISTS SYS_AWAKE_TABLE (
+  NAME_ID TEXT NOT NULL,
+  AUTO_ID TEXT,
+  USE_ID TEXT NOT NULL CHECK (length(USE_ID) <= 6),
+  PRIMARY KEY (NAME_ID, USE_ID)
+);

@@ -1,0 +1,232 @@
+#include "Database.h"
+
+#include "../Settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <map>
+
+namespace db {
+
+namespace {
+
+QString AliasKey(const QString& alias) { return QStringLiteral("Aliases/") + alias; }
+
+QHash<QString, Database*>& Registry() {
+    static QHash<QString, Database*> r;
+    return r;
+}
+
+struct SchemaEntry {
+    int version;
+    const char* sql;
+};
+
+std::map<QString, SchemaEntry>& Schemas() {
+    static std::map<QString, SchemaEntry> s;
+    return s;
+}
+
+sqlite3* HandleOf(QSqlDatabase& c) {
+    QVariant v = c.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(v.data());
+    return nullptr;
+}
+
+void ExecScript(QSqlDatabase& c, const char* sql) {
+    sqlite3* h = HandleOf(c);
+    if (!h) throw EDBEngineError::Make(EngineCodes::kCannotOpen, 42, 18, QStringLiteral("no SQLite handle"));
+    char* err = nullptr;
+    int rc = sqlite3_exec(h, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        QString msg = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
+        sqlite3_free(err);
+        throw EDBEngineError::FromSqlite(sqlite3_extended_errcode(h), msg);
+    }
+}
+
+}  // namespace
+
+// ---- aliases ---------------------------------------------------------------
+
+namespace Aliases {
+
+bool Exists(const QString& alias) { return !Path(alias).isEmpty(); }
+
+QString Path(const QString& alias) { return Settings::ReadString(AliasKey(alias)); }
+
+void Set(const QString& alias, const QString& folder) { Settings::WriteString(AliasKey(alias), folder); }
+
+QString DefaultDataRoot() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString EnsureDefault(const QString& alias) {
+    QString folder = Path(alias);
+    if (!folder.isEmpty()) return folder;
+    QDir root(DefaultDataRoot());
+    root.mkpath(QStringLiteral("Data"));
+    root.mkpath(QString::fromLatin1(kAttachmentFolder));
+    folder = QDir::toNativeSeparators(root.absoluteFilePath(QStringLiteral("Data")));
+    Set(alias, folder);
+    return folder;
+}
+
+}  // namespace Aliases
+
+// ---- schema ----------------------------------------------------------------
+
+namespace Schema {
+
+void Register(const QString& name, int version, const char* sql) { Schemas()[name] = {version, sql}; }
+
+int StoredVersion(QSqlDatabase& c, const QString& name) {
+    QSqlQuery q(c);
+    q.prepare(QStringLiteral("SELECT SCHEMA_VERSION FROM SYS_SCHEMA_TABLE WHERE SCHEMA_NAME = ?"));
+    q.addBindValue(name);
+    if (!q.exec() || !q.next()) return 0;
+    return q.value(0).toInt();
+}
+
+void ApplyAll(QSqlDatabase& c) {
+    ExecScript(c,
+               "CREATE TABLE IF NOT EXISTS SYS_SCHEMA_TABLE ("
+               " SCHEMA_NAME TEXT PRIMARY KEY, SCHEMA_VERSION INTEGER NOT NULL)");
+    for (const auto& [name, entry] : Schemas()) {
+        ExecScript(c, "BEGIN");
+        try {
+            ExecScript(c, entry.sql);
+            ExecBound(c,
+                      QStringLiteral("INSERT INTO SYS_SCHEMA_TABLE (SCHEMA_NAME, SCHEMA_VERSION) VALUES (?, ?) "
+                                     "ON CONFLICT(SCHEMA_NAME) DO UPDATE SET SCHEMA_VERSION = "
+                                     "max(SCHEMA_VERSION, excluded.SCHEMA_VERSION)"),
+                      {name, entry.version});
+            ExecScript(c, "COMMIT");
+        } catch (...) {
+            ExecScript(c, "ROLLBACK");
+            throw;
+        }
+    }
+}
+
+}  // namespace Schema
+
+// ---- database --------------------------------------------------------------
+
+Database::Database(QString databaseName, QString alias, QObject* parent)
+    : QObject(parent), m_databaseName(std::move(databaseName)), m_alias(std::move(alias)) {
+    Registry().insert(m_databaseName, this);
+}
+
+Database::~Database() {
+    try {
+        Close();
+    } catch (...) {
+    }
+    if (Registry().value(m_databaseName) == this) Registry().remove(m_databaseName);
+    if (QSqlDatabase::contains(m_databaseName)) QSqlDatabase::removeDatabase(m_databaseName);
+}
+
+Database* Database::Find(const QString& databaseName) { return Registry().value(databaseName, nullptr); }
+
+QString Database::Folder() const { return Aliases::Path(m_alias); }
+
+QString Database::FilePath() const { return QDir(Folder()).filePath(QString::fromLatin1(kDatabaseFileName)); }
+
+bool Database::Connected() const {
+    return QSqlDatabase::contains(m_databaseName) && QSqlDatabase::database(m_databaseName, false).isOpen();
+}
+
+void Database::Open() {
+    if (Connected()) return;
+    QString folder = Folder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        throw EDBEngineError::Make(EngineCodes::kCannotOpen, 42, 18,
+                                   QStringLiteral("Database folder not found: ") + folder);
+    QSqlDatabase c = QSqlDatabase::contains(m_databaseName)
+                         ? QSqlDatabase::database(m_databaseName, false)
+                         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_databaseName);
+    c.setDatabaseName(FilePath());
+    c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!c.open()) throw EDBEngineError::FromSql(c.lastError());
+    try {
+        ExecScript(c, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000;");
+        Schema::ApplyAll(c);
+    } catch (...) {
+        c.close();
+        throw;
+    }
+    m_depth = 0;
+}
+
+void Database::Close() {
+    auto datasets = m_datasets;
+    for (DatasetHandle* d : datasets) d->CloseForDisconnect();
+    if (QSqlDatabase::contains(m_databaseName)) {
+        QSqlDatabase c = QSqlDatabase::database(m_databaseName, false);
+        if (c.isOpen()) c.close();
+    }
+    m_depth = 0;
+}
+
+QSqlDatabase Database::Connection() {
+    if (!Connected()) Open();
+    return QSqlDatabase::database(m_databaseName, false);
+}
+
+sqlite3* Database::Handle() {
+    QSqlDatabase c = Connection();
+    return HandleOf(c);
+}
+
+void Database::RegisterDataset(DatasetHandle* d) {
+    if (!m_datasets.contains(d)) m_datasets.append(d);
+}
+
+void Database::UnregisterDataset(DatasetHandle* d) { m_datasets.removeAll(d); }
+
+void Database::Exec(const QString& sql) {
+    QSqlDatabase c = Connection();
+    ExecScript(c, sql.toUtf8().constData());
+}
+
+void Database::BeginTransaction() {
+    Exec(m_depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT qx_%1").arg(m_depth));
+    ++m_depth;
+}
+
+void Database::Commit() {
+    if (m_depth <= 0) return;
+    --m_depth;
+    Exec(m_depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE qx_%1").arg(m_depth));
+}
+
+void Database::Rollback() {
+    if (m_depth <= 0) return;
+    --m_depth;
+    if (m_depth == 0) {
+        Exec(QStringLiteral("ROLLBACK"));
+    } else {
+        Exec(QStringLiteral("ROLLBACK TO qx_%1").arg(m_depth));
+        Exec(QStringLiteral("RELEASE qx_%1").arg(m_depth));
+    }
+}
+
+int ExecBound(QSqlDatabase& c, const QString& sql, const QVariantList& params) {
+    QSqlQuery q(c);
+    if (!q.prepare(sql)) throw EDBEngineError::FromSql(q.lastError());
+    for (const QVariant& p : params) q.addBindValue(p);
+    if (!q.exec()) throw EDBEngineError::FromSql(q.lastError());
+    return q.numRowsAffected();
+}
+
+}  // namespace db

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "EngineError.h"
+
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+struct sqlite3;
+
+namespace db {
+
+// The alias table of the engine: alias name -> database folder, kept in the
+// machine settings under "Aliases".
+namespace Aliases {
+bool Exists(const QString& alias);
+// The folder as stored; empty when the alias is not set.
+QString Path(const QString& alias);
+void Set(const QString& alias, const QString& folder);
+// The data root of a fresh installation: the application's data location.
+QString DefaultDataRoot();
+// Registers the alias on the default database folder (creating the data root,
+// the database folder and the attachment store) when the alias is not set
+// yet, so the first start needs no set-up. Returns the folder.
+QString EnsureDefault(const QString& alias);
+}  // namespace Aliases
+
+// Name of the SQLite file inside the database folder. It must not lie in the
+// data root with a table-file extension: start-up sweeps those away.
+inline constexpr const char* kDatabaseFileName = "QXDazezeDuvadov.sqlite3";
+inline constexpr const char* kAttachmentFolder = "DataFile";
+
+// Each subsystem ships its DDL; every registered schema is applied with
+// CREATE TABLE IF NOT EXISTS when a database connects, and its version is
+// recorded in SYS_SCHEMA_TABLE so a later version can migrate.
+namespace Schema {
+void Register(const QString& name, int version, const char* sql);
+// Applies every registered schema to an open connection.
+void ApplyAll(QSqlDatabase& connection);
+int StoredVersion(QSqlDatabase& connection, const QString& name);
+}  // namespace Schema
+
+// Something that holds an open result on a database and must be closed
+// before the database disconnects (the dataset layer registers its datasets).
+class DatasetHandle {
+public:
+    virtual ~DatasetHandle() = default;
+    virtual void CloseForDisconnect() = 0;
+};
+
+// A named database on an alias, the engine's database component. Queries
+// name it by its database name; it connects on first use.
+class Database : public QObject {
+    Q_OBJECT
+public:
+    Database(QString databaseName, QString alias, QObject* parent = nullptr);
+    ~Database() override;
+
+    const QString& DatabaseName() const { return m_databaseName; }
+    const QString& AliasName() const { return m_alias; }
+    bool KeepConnection() const { return m_keepConnection; }
+    void SetKeepConnection(bool on) { m_keepConnection = on; }
+
+    bool Connected() const;
+    // Connects (opening the file, pragmas, schema); throws EDBEngineError.
+    void Open();
+    // Closes every registered dataset, then the connection.
+    void Close();
+    void SetConnected(bool on) { on ? Open() : Close(); }
+
+    // The open connection; connects first when needed.
+    QSqlDatabase Connection();
+    sqlite3* Handle();
+    QString FilePath() const;
+    QString Folder() const;
+
+    void RegisterDataset(DatasetHandle* d);
+    void UnregisterDataset(DatasetHandle* d);
+
+    // Nested transactions become savepoints.
+    void BeginTransaction();
+    void Commit();
+    void Rollback();
+    int TransactionDepth() const { return m_depth; }
+
+    static Database* Find(const QString& databaseName);
+
+private:
+    void Exec(const QString& sql);
+
+    QString m_databaseName;
+    QString m_alias;
+    bool m_keepConnection = false;
+    int m_depth = 0;
+    QList<DatasetHandle*> m_datasets;
+};
+
+// Rolls back in its destructor unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(Database& db) : m_db(db) { m_db.BeginTransaction(); }
+    ~Transaction() {
+        if (!m_done) {
+            try { m_db.Rollback(); } catch (...) {}
+        }
+    }
+    void commit() {
+        m_db.Commit();
+        m_done = true;
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Database& m_db;
+    bool m_done = false;
+};
+
+// Runs one statement with bound values on a connection; throws on failure.
+// Returns the number of rows changed.
+int ExecBound(QSqlDatabase& connection, const QString& sql, const QVariantList& params = {});
+
+}  // namespace db

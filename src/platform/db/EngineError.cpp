@@ -1,0 +1,52 @@
+#include "EngineError.h"
+
+#include <sqlite3.h>
+
+namespace db {
+
+EDBEngineError EDBEngineError::Make(quint16 code, quint8 category, quint8 subcode, const QString& message) {
+    ErrorEntry e;
+    e.code = code;
+    e.category = category;
+    e.subcode = subcode;
+    e.message = message;
+    return EDBEngineError(message, {e});
+}
+
+EDBEngineError EDBEngineError::FromSqlite(int extendedCode, const QString& message) {
+    using namespace EngineCodes;
+    switch (extendedCode) {
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_UNIQUE:
+        return Make(kKeyViolation, 38, 1, message);
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        return Make(kForeignKey, 38, 6, message);
+    case SQLITE_TOOBIG:
+    case SQLITE_CONSTRAINT_CHECK:  // the schema's CHECKs are width limits
+        return Make(kValueTooLarge, 39, 45, message);
+    default:
+        break;
+    }
+    if ((extendedCode & 0xff) == SQLITE_CANTOPEN || (extendedCode & 0xff) == SQLITE_NOTADB)
+        return Make(kCannotOpen, 42, 18, message);
+    ErrorEntry e;
+    e.nativeCode = extendedCode;
+    e.message = message;
+    return EDBEngineError(message, {e});
+}
+
+EDBEngineError EDBEngineError::FromSql(const QSqlError& error) {
+    bool ok = false;
+    int code = error.nativeErrorCode().toInt(&ok);
+    QString message = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    if (!ok) {
+        // Qt's own failures (driver not loaded, connection not open) have no
+        // SQLite code; opening is what failed.
+        if (error.type() == QSqlError::ConnectionError)
+            return Make(EngineCodes::kCannotOpen, 42, 18, message);
+        code = SQLITE_ERROR;
+    }
+    return FromSqlite(code, message);
+}
+
+}  // namespace db

@@ -1,0 +1,18 @@
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+// Every test executable runs with a QApplication on the offscreen platform
+// and settings kept away from the user's own.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("DIZEZEZEZU"));
+    QApplication::setApplicationName(QStringLiteral("dozarizi-test"));
+    QTemporaryDir settings;
+    IsolateSettings(settings.path());
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/DMUnit.h"
+#include "core/QXFun.h"
+
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <memory>
+
+// Records every message box instead of showing it; questions are answered
+// from a script (an unscripted question fails the test and answers No).
+class MessageRecorder : public QXFun::MessagePresenter {
+public:
+    struct Entry {
+        QXFun::MessageKind kind;
+        QString caption;
+        QString text;
+    };
+    bool Show(QXFun::MessageKind kind, QWidget* owner, const QString& caption, const QString& text) override;
+
+    QList<Entry> entries;
+    std::deque<bool> answers;
+
+    QStringList Texts() const;
+    void Clear() { entries.clear(); }
+};
+
+// Installs a recorder for the scope of a test and restores the previous
+// presenter afterwards.
+class ScopedRecorder {
+public:
+    ScopedRecorder();
+    ~ScopedRecorder();
+    MessageRecorder& operator*() { return *m_recorder; }
+    MessageRecorder* operator->() { return m_recorder; }
+
+private:
+    MessageRecorder* m_recorder;
+    std::unique_ptr<QXFun::MessagePresenter> m_previous;
+};
+
+// A data module on a fresh database in a temporary folder with the full
+// schema; settings and standard paths point into the same folder.
+class TestDatabase {
+public:
+    TestDatabase();
+    ~TestDatabase();
+    QString Root() const { return m_dir.path(); }
+    QString Folder() const;
+    TDM& Dm() { return *m_dm; }
+    db::Database& Db() { return *m_dm->MainDatabase(); }
+    QString Name() const { return QString::fromLatin1(kDatabaseName); }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TDM> m_dm;
+};
+
+// Points settings and standard paths at a private folder for the test run.
+void IsolateSettings(const QString& folder);
