@@ -1,0 +1,1 @@
+// The form framework and the system's controls.
