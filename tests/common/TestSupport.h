@@ -9,6 +9,13 @@
 
 #include <deque>
 #include <memory>
+#include <ostream>
+
+// Readable failure messages for Qt strings.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
+}
 
 // Records every message box instead of showing it; questions are answered
 // from a script (an unscripted question fails the test and answers No).

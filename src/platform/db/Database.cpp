@@ -171,6 +171,8 @@ void Database::Open() {
 void Database::Close() {
     auto datasets = m_datasets;
     for (DatasetHandle* d : datasets) d->CloseForDisconnect();
+    for (sqlite3* r : m_idleReaders) sqlite3_close_v2(r);
+    m_idleReaders.clear();
     if (QSqlDatabase::contains(m_databaseName)) {
         QSqlDatabase c = QSqlDatabase::database(m_databaseName, false);
         if (c.isOpen()) c.close();
@@ -186,6 +188,32 @@ QSqlDatabase Database::Connection() {
 sqlite3* Database::Handle() {
     QSqlDatabase c = Connection();
     return HandleOf(c);
+}
+
+sqlite3* Database::AcquireReader() {
+    if (!Connected()) Open();
+    if (!m_idleReaders.isEmpty()) return m_idleReaders.takeLast();
+    sqlite3* r = nullptr;
+    int rc = sqlite3_open_v2(FilePath().toUtf8().constData(), &r, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        QString msg = QString::fromUtf8(r ? sqlite3_errmsg(r) : sqlite3_errstr(rc));
+        if (r) sqlite3_close_v2(r);
+        throw EDBEngineError::FromSqlite(rc, msg);
+    }
+    sqlite3_extended_result_codes(r, 1);
+    sqlite3_busy_timeout(r, 5000);
+    sqlite3_exec(r, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+    return r;
+}
+
+void Database::ReleaseReader(sqlite3* reader) {
+    if (!reader) return;
+    // Keep a few for the next datasets; more would only hold file handles.
+    if (Connected() && m_idleReaders.size() < 8)
+        m_idleReaders.append(reader);
+    else
+        sqlite3_close_v2(reader);
 }
 
 void Database::RegisterDataset(DatasetHandle* d) {
@@ -218,6 +246,59 @@ void Database::Rollback() {
     } else {
         Exec(QStringLiteral("ROLLBACK TO qx_%1").arg(m_depth));
         Exec(QStringLiteral("RELEASE qx_%1").arg(m_depth));
+    }
+}
+
+void BindValue(sqlite3_stmt* stmt, int i, const QVariant& v) {
+    if (v.isNull() || !v.isValid()) {
+        sqlite3_bind_null(stmt, i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        sqlite3_bind_int64(stmt, i, v.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(stmt, i, v.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(stmt, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QDate:
+        sqlite3_bind_text(stmt, i, v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8().constData(), -1,
+                          SQLITE_TRANSIENT);
+        break;
+    default: {
+        QByteArray t = v.toString().toUtf8();
+        sqlite3_bind_text(stmt, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+QVariant ColumnValue(sqlite3_stmt* stmt, int i) {
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                          sqlite3_column_bytes(stmt, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                   sqlite3_column_bytes(stmt, i)));
+    default:
+        return QVariant();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db {
 
@@ -76,6 +77,12 @@ public:
     QString FilePath() const;
     QString Folder() const;
 
+    // Reading connections for datasets that fetch lazily: each holds its own
+    // snapshot, so rows the program writes meanwhile never show up twice in
+    // a result that is still being read. Pooled; query-only.
+    sqlite3* AcquireReader();
+    void ReleaseReader(sqlite3* reader);
+
     void RegisterDataset(DatasetHandle* d);
     void UnregisterDataset(DatasetHandle* d);
 
@@ -95,7 +102,13 @@ private:
     bool m_keepConnection = false;
     int m_depth = 0;
     QList<DatasetHandle*> m_datasets;
+    QList<sqlite3*> m_idleReaders;
 };
+
+// Binds a value to parameter i (1-based) of a statement.
+void BindValue(sqlite3_stmt* stmt, int i, const QVariant& v);
+// Reads column i of the current row of a statement.
+QVariant ColumnValue(sqlite3_stmt* stmt, int i);
 
 // Rolls back in its destructor unless commit() was called.
 class Transaction {

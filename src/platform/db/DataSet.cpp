@@ -1,0 +1,847 @@
+#include "DataSet.h"
+
+#include "DisplayFormat.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace db {
+
+namespace {
+
+// Date texts a date field accepts when set from text; the core replaces it
+// with the program's own date reader (separator, two-digit years).
+bool DefaultDateParser(const QString& text, QDate& date) {
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
+    QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch()) return false;
+    QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid()) return false;
+    date = d;
+    return true;
+}
+
+std::function<bool(const QString&, QDate&)>& DateParser() {
+    static std::function<bool(const QString&, QDate&)> p = DefaultDateParser;
+    return p;
+}
+
+FieldType TypeFromDecl(const char* decl, int storage) {
+    if (!decl) {
+        switch (storage) {
+        case SQLITE_INTEGER: return FieldType::Integer;
+        case SQLITE_FLOAT: return FieldType::Float;
+        case SQLITE_BLOB: return FieldType::Blob;
+        default: return FieldType::String;
+        }
+    }
+    QByteArray d = QByteArray(decl).toUpper();
+    if (d.contains("DATE")) return FieldType::Date;
+    if (d.contains("INT")) return FieldType::Integer;
+    if (d.contains("CHAR") || d.contains("CLOB") || d.contains("TEXT")) return FieldType::String;
+    if (d.contains("BLOB")) return FieldType::Blob;
+    if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB") || d.contains("NUM") || d.contains("DEC"))
+        return FieldType::Float;
+    return FieldType::String;
+}
+
+int SizeFromDecl(const char* decl) {
+    if (!decl) return 0;
+    static const QRegularExpression re(QStringLiteral("\\((\\d+)"));
+    QRegularExpressionMatch m = re.match(QString::fromLatin1(decl));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+QString FloatText(double v) {
+    QString s = QString::number(v, 'g', 15);
+    if (s.contains(QLatin1Char('e'))) s = FormatFloat(QString(), v);
+    return s;
+}
+
+bool IsBlank(const QVariant& v) { return v.isNull() || !v.isValid(); }
+
+}  // namespace
+
+void SetDateParser(std::function<bool(const QString&, QDate&)> parser) {
+    DateParser() = parser ? std::move(parser) : DefaultDateParser;
+}
+
+// ---- Field -------------------------------------------------------------------
+
+Field::Field(DataSet* owner, int index, QString name, FieldType type, int size)
+    : m_owner(owner), m_index(index), m_name(std::move(name)), m_type(type), m_size(size) {
+    switch (type) {
+    case FieldType::String: m_displayWidth = size > 0 ? size : 20; break;
+    case FieldType::Integer: m_displayWidth = 11; break;
+    case FieldType::Float: m_displayWidth = 10; break;
+    case FieldType::Date: m_displayWidth = 10; break;
+    case FieldType::Blob: m_displayWidth = 10; break;
+    }
+}
+
+QVariant Field::Value() const { return m_owner->CurrentValue(m_index); }
+QVariant Field::OldValue() const { return m_owner->CurrentOldValue(m_index); }
+bool Field::IsNull() const { return IsBlank(Value()); }
+void Field::SetValue(const QVariant& v) { m_owner->SetCurrentValue(m_index, Coerce(v)); }
+
+QVariant Field::Coerce(const QVariant& v) const {
+    if (IsBlank(v)) return QVariant();
+    bool textual = v.typeId() == QMetaType::QString;
+    QString text = textual ? v.toString() : QString();
+    switch (m_type) {
+    case FieldType::String: {
+        // The tables keep no trailing blanks, and an empty text is no value.
+        QString s = v.toString();
+        qsizetype n = s.size();
+        while (n > 0 && s[n - 1].isSpace()) --n;
+        s.truncate(n);
+        return s.isEmpty() ? QVariant() : QVariant(s);
+    }
+    case FieldType::Integer: {
+        if (!textual) {
+            if (v.typeId() == QMetaType::Double) return QVariant(static_cast<qlonglong>(std::llround(v.toDouble())));
+            return QVariant(v.toLongLong());
+        }
+        QString t = text.trimmed();
+        if (t.isEmpty()) return QVariant();
+        bool ok = false;
+        qlonglong n = t.toLongLong(&ok);
+        if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        return QVariant(n);
+    }
+    case FieldType::Float: {
+        if (!textual) return QVariant(v.toDouble());
+        QString t = text.trimmed();
+        if (t.isEmpty()) return QVariant();
+        bool ok = false;
+        double d = t.toDouble(&ok);
+        if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        return QVariant(d);
+    }
+    case FieldType::Date: {
+        if (v.typeId() == QMetaType::QDate) return QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QString t = v.toString().trimmed();
+        if (t.isEmpty()) return QVariant();
+        QDate d;
+        if (!DateParser()(t, d)) throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(t));
+        return QVariant(d.toString(QStringLiteral("yyyy-MM-dd")));
+    }
+    case FieldType::Blob:
+        return v.typeId() == QMetaType::QByteArray ? v : QVariant(v.toString().toUtf8());
+    }
+    return v;
+}
+
+QString Field::TextOf(const QVariant& v, bool display) const {
+    if (IsBlank(v)) return QString();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return display && !m_displayFormat.isEmpty() ? FormatFloat(m_displayFormat, v.toDouble())
+                                                     : FloatText(v.toDouble());
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return display && !m_displayFormat.isEmpty() ? FormatFloat(m_displayFormat, v.toDouble())
+                                                     : QString::number(v.toLongLong());
+    case QMetaType::QByteArray:
+        return m_type == FieldType::Blob ? QStringLiteral("(BLOB)") : QString::fromUtf8(v.toByteArray());
+    default:
+        break;
+    }
+    QString s = v.toString();
+    if (display && m_type == FieldType::Float && !m_displayFormat.isEmpty()) {
+        bool ok = false;
+        double d = s.toDouble(&ok);
+        if (ok) return FormatFloat(m_displayFormat, d);
+    }
+    return s;
+}
+
+QString Field::AsString() const { return TextOf(Value(), false); }
+QString Field::DisplayText() const { return TextOf(Value(), true); }
+void Field::SetAsString(const QString& s) { SetValue(QVariant(s)); }
+
+double Field::AsFloat() const {
+    QVariant v = Value();
+    if (IsBlank(v)) return 0;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong) return v.toDouble();
+    bool ok = false;
+    double d = v.toString().trimmed().toDouble(&ok);
+    if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+    return d;
+}
+
+qint64 Field::AsInteger() const {
+    QVariant v = Value();
+    if (IsBlank(v)) return 0;
+    if (v.typeId() == QMetaType::LongLong) return v.toLongLong();
+    if (v.typeId() == QMetaType::Double) return std::llround(v.toDouble());
+    bool ok = false;
+    qint64 n = v.toString().trimmed().toLongLong(&ok);
+    if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
+    return n;
+}
+
+QDate Field::AsDate() const {
+    QVariant v = Value();
+    if (IsBlank(v)) return QDate();
+    QDate d;
+    return DateParser()(v.toString(), d) ? d : QDate();
+}
+
+// ---- UpdateSql -------------------------------------------------------------
+
+int UpdateSql::Apply(Database& database, UpdateKind kind, const QList<Field*>& fields, const QVariantList& values,
+                     const QVariantList& oldValues) {
+    QString sql = SQL(kind).join(QLatin1Char('\n')).trimmed();
+    if (sql.isEmpty()) throw EDatabaseError(QStringLiteral("No SQL statement available"));
+    sqlite3* h = database.Handle();
+    sqlite3_stmt* stmt = nullptr;
+    QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr) != SQLITE_OK)
+        throw EDBEngineError::FromSqlite(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
+    auto valueOf = [&](const QString& rawName) -> QVariant {
+        QString name = rawName;
+        bool old = false;
+        if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
+            old = true;
+            name = name.mid(4);
+        }
+        for (Field* f : fields)
+            if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+                return (old ? oldValues : values).value(f->Index());
+        return QVariant();
+    };
+    int n = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= n; ++i) {
+        const char* pname = sqlite3_bind_parameter_name(stmt, i);
+        QString name = pname ? QString::fromUtf8(pname + 1) : QString();
+        BindValue(stmt, i, valueOf(name));
+    }
+    int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        int ext = sqlite3_extended_errcode(h);
+        QString msg = QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_finalize(stmt);
+        throw EDBEngineError::FromSqlite(ext, msg);
+    }
+    sqlite3_finalize(stmt);
+    return sqlite3_changes(h);
+}
+
+// ---- DataSet -----------------------------------------------------------------
+
+DataSet::DataSet(QObject* parent) : QObject(parent) {}
+
+DataSet::~DataSet() {
+    ReleaseStatement();
+    if (m_database) m_database->UnregisterDataset(this);
+}
+
+void DataSet::SetSQLText(const QString& sql) {
+    if (Active()) Close();
+    m_sql = sql.split(QLatin1Char('\n'));
+}
+
+Database& DataSet::TheDatabase() const {
+    Database* d = Database::Find(m_databaseName);
+    if (!d) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(m_databaseName));
+    return *d;
+}
+
+QList<Field*> DataSet::FieldList() const {
+    QList<Field*> l;
+    l.reserve(FieldCount());
+    for (const auto& f : m_fields) l << f.get();
+    return l;
+}
+
+Field* DataSet::FindField(const QString& name) const {
+    for (const auto& f : m_fields)
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
+    return nullptr;
+}
+
+Field* DataSet::FieldByName(const QString& name) const {
+    Field* f = FindField(name);
+    if (!f) throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), name));
+    return f;
+}
+
+void DataSet::CheckActive() const {
+    if (!Active()) throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(objectName()));
+}
+
+void DataSet::CheckBrowse() {
+    CheckActive();
+    if (Editing()) Post();
+}
+
+void DataSet::Notify(const std::function<void()>& emitter) {
+    if (m_disableCount > 0)
+        m_changedWhileDisabled = true;
+    else
+        emitter();
+}
+
+void DataSet::DisableControls() { ++m_disableCount; }
+
+void DataSet::EnableControls() {
+    if (m_disableCount == 0) return;
+    if (--m_disableCount == 0 && m_changedWhileDisabled) {
+        m_changedWhileDisabled = false;
+        emit DataSetChanged();
+    }
+}
+
+void DataSet::Prepare() {
+    Database& d = TheDatabase();
+    m_database = &d;
+    sqlite3* h = m_useMain ? d.Handle() : d.AcquireReader();
+    if (!m_useMain) m_reader = h;
+    QByteArray utf8 = SQLText().toUtf8();
+    int rc = sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &m_stmt, nullptr);
+    if (rc != SQLITE_OK || !m_stmt) {
+        int ext = sqlite3_extended_errcode(h);
+        QString msg = QString::fromUtf8(sqlite3_errmsg(h));
+        ReleaseStatement();
+        if (rc == SQLITE_OK) throw EDatabaseError(QStringLiteral("No SQL statement available"));
+        throw EDBEngineError::FromSqlite(ext, msg);
+    }
+    int n = sqlite3_bind_parameter_count(m_stmt);
+    int positional = 0;
+    for (int i = 1; i <= n; ++i) {
+        const char* pname = sqlite3_bind_parameter_name(m_stmt, i);
+        QVariant v;
+        if (pname && (pname[0] == ':' || pname[0] == '@' || pname[0] == '$')) {
+            QString name = QString::fromUtf8(pname + 1);
+            for (auto it = m_namedParams.cbegin(); it != m_namedParams.cend(); ++it)
+                if (it.key().compare(name, Qt::CaseInsensitive) == 0) v = it.value();
+        } else {
+            v = m_positionalParams.value(positional++);
+        }
+        BindValue(m_stmt, i, v);
+    }
+}
+
+void DataSet::ReleaseStatement() {
+    if (m_stmt) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+    if (m_reader) {
+        if (m_database)
+            m_database->ReleaseReader(m_reader);
+        else
+            sqlite3_close_v2(m_reader);
+        m_reader = nullptr;
+    }
+}
+
+bool DataSet::FetchOne() {
+    if (!m_stmt) return false;
+    if (static_cast<int>(m_rows.size()) >= kMaxRows) {
+        ReleaseStatement();
+        return false;
+    }
+    int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) {
+        int n = FieldCount();
+        Row row{m_nextId++, {}};
+        row.values.reserve(n);
+        for (int i = 0; i < n; ++i) row.values.append(ColumnValue(m_stmt, i));
+        m_rows.push_back(std::move(row));
+        return true;
+    }
+    if (rc == SQLITE_DONE) {
+        ReleaseStatement();
+        return false;
+    }
+    sqlite3* h = sqlite3_db_handle(m_stmt);
+    int ext = sqlite3_extended_errcode(h);
+    QString msg = QString::fromUtf8(sqlite3_errmsg(h));
+    ReleaseStatement();
+    throw EDBEngineError::FromSqlite(ext, msg);
+}
+
+int DataSet::FetchMore(int n) {
+    int got = 0;
+    int first = FetchedCount();
+    while (got < n && FetchOne()) ++got;
+    if (got > 0) Notify([&] { emit RowsInserted(first, got); });
+    return got;
+}
+
+void DataSet::EnsureFetched(int row) {
+    int first = FetchedCount();
+    while (FetchedCount() <= row && FetchOne()) {
+    }
+    int got = FetchedCount() - first;
+    if (got > 0) Notify([&] { emit RowsInserted(first, got); });
+}
+
+void DataSet::InternalOpen() {
+    Prepare();
+    int n = sqlite3_column_count(m_stmt);
+    // Fetch the first row before the fields exist: an expression column has
+    // no declared type, and its first value tells what it holds.
+    int rc = sqlite3_step(m_stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        sqlite3* h = sqlite3_db_handle(m_stmt);
+        int ext = sqlite3_extended_errcode(h);
+        QString msg = QString::fromUtf8(sqlite3_errmsg(h));
+        ReleaseStatement();
+        throw EDBEngineError::FromSqlite(ext, msg);
+    }
+    m_fields.clear();
+    for (int i = 0; i < n; ++i) {
+        const char* decl = sqlite3_column_decltype(m_stmt, i);
+        int storage = rc == SQLITE_ROW ? sqlite3_column_type(m_stmt, i) : SQLITE_TEXT;
+        m_fields.push_back(std::make_unique<Field>(this, i, QString::fromUtf8(sqlite3_column_name(m_stmt, i)),
+                                                   TypeFromDecl(decl, storage), SizeFromDecl(decl)));
+    }
+    m_rows.clear();
+    if (rc == SQLITE_ROW) {
+        Row row{m_nextId++, {}};
+        for (int i = 0; i < n; ++i) row.values.append(ColumnValue(m_stmt, i));
+        m_rows.push_back(std::move(row));
+    } else {
+        ReleaseStatement();
+    }
+}
+
+void DataSet::Open() {
+    if (Active()) return;
+    Fire(BeforeOpen);
+    try {
+        InternalOpen();
+    } catch (...) {
+        ReleaseStatement();
+        m_fields.clear();
+        m_rows.clear();
+        throw;
+    }
+    if (m_database) m_database->RegisterDataset(this);
+    m_pending.clear();
+    m_pendingDeletes.clear();
+    m_state = DataSetState::Browse;
+    m_current = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    emit ActiveChanged();
+    emit StateChanged();
+    Notify([&] { emit DataSetChanged(); });
+    Fire(AfterOpen);
+    Fire(AfterScroll);
+}
+
+void DataSet::Close() {
+    if (!Active()) return;
+    Fire(BeforeClose);
+    ReleaseStatement();
+    if (m_database) m_database->UnregisterDataset(this);
+    m_state = DataSetState::Inactive;
+    m_rows.clear();
+    m_fields.clear();
+    m_buffer.clear();
+    m_bufferOld.clear();
+    m_pending.clear();
+    m_pendingDeletes.clear();
+    m_current = -1;
+    m_eof = m_bof = true;
+    emit ActiveChanged();
+    emit StateChanged();
+    Notify([&] { emit DataSetChanged(); });
+    Fire(AfterClose);
+}
+
+void DataSet::Refresh() {
+    CheckBrowse();
+    int rec = RecNo();
+    DisableControls();
+    try {
+        Close();
+        Open();
+        if (rec > 1) {
+            EnsureFetched(rec - 1);
+            SetCurrent(std::min(rec - 1, FetchedCount() - 1), false);
+        }
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    m_changedWhileDisabled = true;
+    EnableControls();
+}
+
+bool DataSet::IsEmpty() const { return m_rows.empty() && m_state != DataSetState::Insert; }
+
+void DataSet::SetCurrent(int row, bool notify) {
+    bool moved = row != m_current;
+    m_current = row;
+    if (moved && notify) Notify([&] { emit Scrolled(); });
+}
+
+void DataSet::First() {
+    CheckBrowse();
+    Fire(BeforeScroll);
+    SetCurrent(m_rows.empty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_rows.empty();
+    Fire(AfterScroll);
+}
+
+void DataSet::Last() {
+    CheckBrowse();
+    Fire(BeforeScroll);
+    EnsureFetched(kMaxRows);
+    SetCurrent(FetchedCount() - 1);
+    m_eof = true;
+    m_bof = m_rows.empty();
+    Fire(AfterScroll);
+}
+
+void DataSet::Next() { MoveBy(1); }
+void DataSet::Prior() { MoveBy(-1); }
+
+int DataSet::MoveBy(int distance) {
+    CheckBrowse();
+    Fire(BeforeScroll);
+    int moved = 0;
+    if (distance > 0) {
+        m_bof = false;
+        EnsureFetched(m_current + distance);
+        int target = std::min(m_current + distance, FetchedCount() - 1);
+        moved = target - m_current;
+        m_eof = moved < distance;
+        SetCurrent(target);
+    } else if (distance < 0) {
+        m_eof = false;
+        int target = std::max(m_current + distance, m_rows.empty() ? -1 : 0);
+        moved = target - m_current;
+        m_bof = moved > distance;
+        SetCurrent(target);
+    }
+    Fire(AfterScroll);
+    return moved;
+}
+
+void DataSet::SetRecNo(int recNo) {
+    CheckBrowse();
+    if (recNo < 1) return;
+    EnsureFetched(recNo - 1);
+    if (recNo - 1 >= FetchedCount()) return;
+    Fire(BeforeScroll);
+    SetCurrent(recNo - 1);
+    m_bof = m_current == 0;
+    m_eof = false;
+    Fire(AfterScroll);
+}
+
+int DataSet::RecordCount() {
+    if (!Active()) return 0;
+    EnsureFetched(kMaxRows);
+    return FetchedCount();
+}
+
+bool DataSet::Locate(const QStringList& fields, const QVariantList& values, bool caseInsensitive, bool partial) {
+    CheckBrowse();
+    QList<Field*> fs;
+    for (const QString& name : fields) fs << FieldByName(name);
+    auto matches = [&](const Row& row) {
+        for (int k = 0; k < fs.size(); ++k) {
+            const QVariant& have = row.values.value(fs[k]->Index());
+            const QVariant& want = values.value(k);
+            if (IsBlank(want) || (want.typeId() == QMetaType::QString && want.toString().isEmpty())) {
+                if (!IsBlank(have)) return false;
+                continue;
+            }
+            if (fs[k]->IsNumeric()) {
+                bool ok = false;
+                double w = want.toDouble(&ok);
+                if (!ok || IsBlank(have) || have.toDouble() != w) return false;
+                continue;
+            }
+            QString h = fs[k]->TextOf(have, false);
+            QString w = want.typeId() == QMetaType::QDate ? want.toDate().toString(QStringLiteral("yyyy-MM-dd"))
+                                                          : want.toString();
+            Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            if (partial ? !h.startsWith(w, cs) : h.compare(w, cs) != 0) return false;
+        }
+        return true;
+    };
+    for (int i = 0;; ++i) {
+        if (i >= FetchedCount()) {
+            EnsureFetched(i);
+            if (i >= FetchedCount()) return false;
+        }
+        if (matches(m_rows[static_cast<size_t>(i)])) {
+            Fire(BeforeScroll);
+            SetCurrent(i);
+            m_bof = m_eof = false;
+            Fire(AfterScroll);
+            return true;
+        }
+    }
+}
+
+DataSet::Bookmark DataSet::GetBookmark() const {
+    return m_current >= 0 && m_current < FetchedCount() ? m_rows[static_cast<size_t>(m_current)].id : 0;
+}
+
+bool DataSet::BookmarkValid(Bookmark b) const {
+    if (b == 0) return false;
+    for (const Row& r : m_rows)
+        if (r.id == b) return true;
+    return false;
+}
+
+void DataSet::GotoBookmark(Bookmark b) {
+    CheckBrowse();
+    for (int i = 0; i < FetchedCount(); ++i) {
+        if (m_rows[static_cast<size_t>(i)].id == b) {
+            Fire(BeforeScroll);
+            SetCurrent(i);
+            m_bof = m_eof = false;
+            Fire(AfterScroll);
+            return;
+        }
+    }
+    throw EDatabaseError(QStringLiteral("Record not found"));
+}
+
+QVariant DataSet::ValueAt(int row, int field) const {
+    if (row < 0 || row >= FetchedCount()) return QVariant();
+    return m_rows[static_cast<size_t>(row)].values.value(field);
+}
+
+QVariant DataSet::CurrentValue(int field) const {
+    if (Editing()) return m_buffer.value(field);
+    return ValueAt(m_current, field);
+}
+
+QVariant DataSet::CurrentOldValue(int field) const {
+    if (Editing()) return m_bufferOld.value(field);
+    if (m_current < 0 || m_current >= FetchedCount()) return QVariant();
+    const Row& r = m_rows[static_cast<size_t>(m_current)];
+    auto it = m_pending.constFind(r.id);
+    if (it != m_pending.cend() && it->status == RowStatus::Modified) return it->original.value(field);
+    if (it != m_pending.cend() && it->status == RowStatus::Inserted) return QVariant();
+    return r.values.value(field);
+}
+
+void DataSet::SetCurrentValue(int field, const QVariant& v) {
+    if (!Editing())
+        throw EDatabaseError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(objectName()));
+    if (field < 0 || field >= m_buffer.size()) return;
+    m_buffer[field] = v;
+    Field* f = Fields(field);
+    Notify([&] { emit RecordChanged(f); });
+}
+
+void DataSet::BeginRow(DataSetState state, int insertAt) {
+    int n = FieldCount();
+    if (state == DataSetState::Insert) {
+        m_buffer = QVariantList(n);
+        m_bufferOld = QVariantList(n);
+        m_insertAt = insertAt;
+    } else {
+        m_buffer = m_rows[static_cast<size_t>(m_current)].values;
+        m_bufferOld.clear();
+        for (int i = 0; i < n; ++i) m_bufferOld.append(CurrentOldValue(i));
+    }
+    m_state = state;
+    emit StateChanged();
+    Notify([&] { emit RecordChanged(nullptr); });
+}
+
+void DataSet::Append() {
+    CheckBrowse();
+    Fire(BeforeInsert);
+    // New rows go to the end when every row is here, else right after the
+    // current one, so a partly read result never gets them out of order.
+    BeginRow(DataSetState::Insert, AllFetched() ? FetchedCount() : m_current + 1);
+    Fire(OnNewRecord);
+    Fire(AfterInsert);
+}
+
+void DataSet::Insert() {
+    CheckBrowse();
+    Fire(BeforeInsert);
+    BeginRow(DataSetState::Insert, std::max(m_current, 0));
+    Fire(OnNewRecord);
+    Fire(AfterInsert);
+}
+
+void DataSet::Edit() {
+    CheckActive();
+    if (Editing()) return;
+    if (m_rows.empty()) {
+        Append();
+        return;
+    }
+    Fire(BeforeEdit);
+    BeginRow(DataSetState::Edit, -1);
+    Fire(AfterEdit);
+}
+
+void DataSet::UpdateRecord() {
+    if (Editing()) emit UpdateRecordRequested();
+}
+
+void DataSet::ApplyRow(UpdateKind kind, const QVariantList& values, const QVariantList& old) {
+    m_updateObject->Apply(TheDatabase(), kind, FieldList(), values, old);
+}
+
+void DataSet::Post() {
+    CheckActive();
+    if (!Editing()) return;
+    UpdateRecord();
+    Fire(BeforePost);
+    bool live = !m_cachedUpdates && m_updateObject;
+    if (m_state == DataSetState::Insert) {
+        if (live) ApplyRow(UpdateKind::Insert, m_buffer, m_bufferOld);
+        int at = std::clamp(m_insertAt, 0, FetchedCount());
+        Row row{m_nextId++, m_buffer};
+        if (m_cachedUpdates) m_pending.insert(row.id, Pending{RowStatus::Inserted, {}});
+        m_rows.insert(m_rows.begin() + at, std::move(row));
+        m_state = DataSetState::Browse;
+        m_buffer.clear();
+        m_bufferOld.clear();
+        m_current = at;
+        m_eof = m_bof = false;
+        emit StateChanged();
+        Notify([&] {
+            emit RowsInserted(at, 1);
+            emit Scrolled();
+        });
+    } else {
+        if (live) ApplyRow(UpdateKind::Modify, m_buffer, m_bufferOld);
+        Row& row = m_rows[static_cast<size_t>(m_current)];
+        if (m_cachedUpdates && !m_pending.contains(row.id))
+            m_pending.insert(row.id, Pending{RowStatus::Modified, row.values});
+        row.values = m_buffer;
+        m_state = DataSetState::Browse;
+        m_buffer.clear();
+        m_bufferOld.clear();
+        emit StateChanged();
+        int r = m_current;
+        Notify([&] { emit RowChanged(r); });
+    }
+    Fire(AfterPost);
+}
+
+void DataSet::Cancel() {
+    if (!Editing()) return;
+    Fire(BeforeCancel);
+    m_state = DataSetState::Browse;
+    m_buffer.clear();
+    m_bufferOld.clear();
+    emit StateChanged();
+    Notify([&] { emit RecordChanged(nullptr); });
+    Fire(AfterCancel);
+}
+
+void DataSet::Delete() {
+    CheckActive();
+    if (m_state == DataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    if (m_state == DataSetState::Edit) Post();
+    if (m_rows.empty() || m_current < 0)
+        throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(objectName()));
+    Fire(BeforeDelete);
+    Row& row = m_rows[static_cast<size_t>(m_current)];
+    QVariantList original = row.values;
+    auto it = m_pending.find(row.id);
+    if (it != m_pending.end() && it->status == RowStatus::Modified) original = it->original;
+    if (!m_cachedUpdates && m_updateObject) {
+        ApplyRow(UpdateKind::Delete, row.values, original);
+    } else if (m_cachedUpdates) {
+        bool wasInserted = it != m_pending.end() && it->status == RowStatus::Inserted;
+        if (it != m_pending.end()) m_pending.erase(it);
+        if (!wasInserted) m_pendingDeletes.push_back(original);
+    }
+    int at = m_current;
+    m_rows.erase(m_rows.begin() + at);
+    if (at >= FetchedCount()) EnsureFetched(at);
+    m_current = std::min(at, FetchedCount() - 1);
+    m_eof = m_rows.empty();
+    m_bof = m_current <= 0;
+    Notify([&] {
+        emit RowsRemoved(at, 1);
+        emit Scrolled();
+    });
+    Fire(AfterDelete);
+    Fire(AfterScroll);
+}
+
+void DataSet::SetCachedUpdates(bool on) {
+    if (on == m_cachedUpdates) return;
+    if (!on && UpdatesPending()) CancelUpdates();
+    m_cachedUpdates = on;
+}
+
+bool DataSet::UpdatesPending() const { return !m_pending.isEmpty() || !m_pendingDeletes.empty(); }
+
+void DataSet::ApplyUpdates() {
+    CheckBrowse();
+    if (!UpdatesPending()) return;
+    if (!m_updateObject) throw EDatabaseError(QStringLiteral("%1: No update object").arg(objectName()));
+    Database& d = TheDatabase();
+    Transaction t(d);
+    auto applyOne = [&](UpdateKind kind, const QVariantList& values, const QVariantList& old) {
+        for (;;) {
+            try {
+                ApplyRow(kind, values, old);
+                return;
+            } catch (const EDBEngineError& e) {
+                UpdateAction action = UpdateAction::Fail;
+                if (OnUpdateError) OnUpdateError(*this, e, kind, action);
+                if (action == UpdateAction::Retry) continue;
+                if (action == UpdateAction::Skip || action == UpdateAction::Applied) return;
+                if (action == UpdateAction::Abort) throw EAbort();
+                throw;
+            }
+        }
+    };
+    for (const QVariantList& old : m_pendingDeletes) applyOne(UpdateKind::Delete, old, old);
+    for (const Row& r : m_rows) {
+        auto it = m_pending.constFind(r.id);
+        if (it == m_pending.cend()) continue;
+        if (it->status == RowStatus::Inserted)
+            applyOne(UpdateKind::Insert, r.values, QVariantList(FieldCount()));
+        else
+            applyOne(UpdateKind::Modify, r.values, it->original);
+    }
+    t.commit();
+    CommitUpdates();
+}
+
+void DataSet::CommitUpdates() {
+    m_pending.clear();
+    m_pendingDeletes.clear();
+}
+
+void DataSet::CancelUpdates() {
+    if (Editing()) Cancel();
+    for (size_t i = 0; i < m_rows.size();) {
+        auto it = m_pending.constFind(m_rows[i].id);
+        if (it != m_pending.cend() && it->status == RowStatus::Inserted) {
+            m_rows.erase(m_rows.begin() + static_cast<qsizetype>(i));
+            continue;
+        }
+        if (it != m_pending.cend()) m_rows[i].values = it->original;
+        ++i;
+    }
+    for (const QVariantList& old : m_pendingDeletes) m_rows.push_back(Row{m_nextId++, old});
+    CommitUpdates();
+    m_current = std::min(std::max(m_current, 0), FetchedCount() - 1);
+    m_eof = m_rows.empty();
+    Notify([&] { emit DataSetChanged(); });
+}
+
+}  // namespace db

@@ -1,0 +1,390 @@
+#include "TestSupport.h"
+
+#include "platform/db/DataSource.h"
+#include "platform/db/DisplayFormat.h"
+
+#include <QAbstractItemModelTester>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+using db::DataSet;
+using db::DataSetState;
+
+namespace {
+
+class DataSetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(),
+                                   "CREATE TABLE T_ITEM (ITEM_ID VARCHAR(8) PRIMARY KEY, ITEM_NAME VARCHAR(20), "
+                                   "PRICE REAL, QTY INTEGER, SOLD_DATE DATETEXT)"));
+        for (int i = 1; i <= 5; ++i)
+            ASSERT_TRUE(QXFun::ExecSql(t.Name(), "INSERT INTO T_ITEM VALUES (?, ?, ?, ?, ?)",
+                                       {QString("I%1").arg(i), QString("item %1").arg(i), i * 1.5, i,
+                                        QString("2026-01-0%1").arg(i)}));
+        ds.SetDatabaseName(t.Name());
+        ds.SetSQLText("SELECT * FROM T_ITEM ORDER BY ITEM_ID");
+    }
+    void UseUpdateObject() {
+        upd.ModifySQL = QStringList{"update T_ITEM", "set ITEM_ID = :ITEM_ID, ITEM_NAME = :ITEM_NAME, PRICE = :PRICE",
+                                    "where ITEM_ID = :OLD_ITEM_ID"};
+        upd.InsertSQL = QStringList{"insert into T_ITEM", "(ITEM_ID, ITEM_NAME, PRICE) values (:ITEM_ID, :ITEM_NAME, :PRICE)"};
+        upd.DeleteSQL = QStringList{"delete from T_ITEM", "where ITEM_ID = :OLD_ITEM_ID"};
+        ds.SetUpdateObject(&upd);
+    }
+    QString Stored(const QString& id) {
+        return QXFun::GetString(t.Name(), "SELECT ITEM_NAME FROM T_ITEM WHERE ITEM_ID = ?", {id});
+    }
+    TestDatabase t;
+    DataSet ds;
+    db::UpdateSql upd;
+};
+
+}  // namespace
+
+TEST_F(DataSetTest, FieldsCarryTypesSizesAndDefaultWidths) {
+    ds.Open();
+    ASSERT_EQ(ds.FieldCount(), 5);
+    const struct { const char* name; db::FieldType type; int size, width; } expected[] = {
+        {"ITEM_ID", db::FieldType::String, 8, 8},   {"ITEM_NAME", db::FieldType::String, 20, 20},
+        {"PRICE", db::FieldType::Float, 0, 10},     {"QTY", db::FieldType::Integer, 0, 11},
+        {"SOLD_DATE", db::FieldType::Date, 0, 10},
+    };
+    for (const auto& e : expected) {
+        db::Field* f = ds.FieldByName(e.name);
+        EXPECT_EQ(f->DataType(), e.type) << e.name;
+        EXPECT_EQ(f->Size(), e.size) << e.name;
+        EXPECT_EQ(f->DisplayWidth(), e.width) << e.name;
+    }
+    EXPECT_EQ(ds.FieldByName("item_name")->AsString(), "item 1");
+    EXPECT_DOUBLE_EQ(ds.FieldByName("PRICE")->AsFloat(), 1.5);
+    EXPECT_EQ(ds.FieldByName("SOLD_DATE")->AsDate(), QDate(2026, 1, 1));
+    EXPECT_THROW(ds.FieldByName("NOPE"), EDatabaseError);
+    ds.FieldByName("PRICE")->SetDisplayFormat("0.########");
+    EXPECT_EQ(ds.FieldByName("PRICE")->DisplayText(), "1.5");
+}
+
+TEST_F(DataSetTest, NavigationBofEofRecNoLocateAndBookmarks) {
+    ds.Open();
+    EXPECT_TRUE(ds.Bof());
+    EXPECT_FALSE(ds.Eof());
+    EXPECT_EQ(ds.RecNo(), 1);
+    int seen = 0;
+    while (!ds.Eof()) {
+        ++seen;
+        ds.Next();
+    }
+    EXPECT_EQ(seen, 5);
+    EXPECT_EQ(ds.RecNo(), 5);
+    ds.Prior();
+    EXPECT_EQ(ds.FieldByName("ITEM_ID")->AsString(), "I4");
+    EXPECT_EQ(ds.MoveBy(-10), -3);
+    EXPECT_TRUE(ds.Bof());
+    ds.Last();
+    EXPECT_TRUE(ds.Eof());
+    EXPECT_EQ(ds.RecordCount(), 5);
+    ASSERT_TRUE(ds.Locate({"ITEM_NAME"}, {"ITEM 3"}, true));
+    EXPECT_EQ(ds.RecNo(), 3);
+    DataSet::Bookmark b = ds.GetBookmark();
+    EXPECT_FALSE(ds.Locate({"ITEM_ID", "QTY"}, {"I2", 3}));
+    EXPECT_EQ(ds.RecNo(), 3);
+    ASSERT_TRUE(ds.Locate({"QTY"}, {"2"}));
+    ds.GotoBookmark(b);
+    EXPECT_EQ(ds.FieldByName("ITEM_ID")->AsString(), "I3");
+}
+
+TEST_F(DataSetTest, StateMachineLegalAndIllegalTransitions) {
+    EXPECT_EQ(ds.State(), DataSetState::Inactive);
+    EXPECT_THROW(ds.Append(), EDatabaseError);
+    EXPECT_THROW(ds.Edit(), EDatabaseError);
+    EXPECT_THROW(ds.Delete(), EDatabaseError);
+    ds.Open();
+    EXPECT_EQ(ds.State(), DataSetState::Browse);
+    EXPECT_THROW(ds.FieldByName("ITEM_NAME")->SetAsString("x"), EDatabaseError);  // browsing
+    ds.Edit();
+    EXPECT_EQ(ds.State(), DataSetState::Edit);
+    ds.FieldByName("ITEM_NAME")->SetAsString("changed  ");
+    EXPECT_EQ(ds.FieldByName("ITEM_NAME")->AsString(), "changed");  // trailing blanks dropped
+    EXPECT_EQ(ds.FieldByName("ITEM_NAME")->OldValue().toString(), "item 1");
+    ds.Cancel();
+    EXPECT_EQ(ds.State(), DataSetState::Browse);
+    EXPECT_EQ(ds.FieldByName("ITEM_NAME")->AsString(), "item 1");
+    ds.Append();
+    EXPECT_EQ(ds.State(), DataSetState::Insert);
+    EXPECT_TRUE(ds.FieldByName("ITEM_ID")->IsNull());
+    ds.FieldByName("ITEM_ID")->SetAsString("I9");
+    ds.Next();  // moving posts
+    EXPECT_EQ(ds.State(), DataSetState::Browse);
+    EXPECT_EQ(ds.RecordCount(), 6);
+    ds.Append();
+    ds.Delete();  // deleting an unsaved row cancels it
+    EXPECT_EQ(ds.State(), DataSetState::Browse);
+    EXPECT_EQ(ds.RecordCount(), 6);
+    ds.Edit();
+    EXPECT_THROW(ds.FieldByName("QTY")->SetAsString("abc"), EConvertError);
+    EXPECT_THROW(ds.FieldByName("SOLD_DATE")->SetAsString("2026-02-30"), EConvertError);
+    ds.FieldByName("SOLD_DATE")->SetAsString("2026-2-3");
+    EXPECT_EQ(ds.FieldByName("SOLD_DATE")->AsString(), "2026-02-03");
+    ds.FieldByName("QTY")->SetAsString("");
+    EXPECT_TRUE(ds.FieldByName("QTY")->IsNull());
+    ds.Cancel();
+    ds.Close();
+    EXPECT_EQ(ds.State(), DataSetState::Inactive);
+    EXPECT_EQ(ds.FieldCount(), 0);
+}
+
+TEST_F(DataSetTest, EventsRunInOrder) {
+    QStringList log;
+    auto rec = [&log](const char* name) { return [&log, name](DataSet&) { log << name; }; };
+    ds.BeforeOpen = rec("BeforeOpen");
+    ds.AfterOpen = rec("AfterOpen");
+    ds.AfterScroll = rec("AfterScroll");
+    ds.BeforeInsert = rec("BeforeInsert");
+    ds.OnNewRecord = [&log](DataSet& d) {
+        log << "OnNewRecord";
+        d.FieldByName("ITEM_ID")->SetAsString("NEW");
+    };
+    ds.AfterInsert = rec("AfterInsert");
+    ds.BeforePost = rec("BeforePost");
+    ds.AfterPost = rec("AfterPost");
+    ds.BeforeEdit = rec("BeforeEdit");
+    ds.AfterEdit = rec("AfterEdit");
+    ds.BeforeCancel = rec("BeforeCancel");
+    ds.AfterCancel = rec("AfterCancel");
+    ds.BeforeDelete = rec("BeforeDelete");
+    ds.AfterDelete = rec("AfterDelete");
+    ds.BeforeClose = rec("BeforeClose");
+    ds.AfterClose = rec("AfterClose");
+    ds.Open();
+    ds.Append();
+    EXPECT_EQ(ds.FieldByName("ITEM_ID")->AsString(), "NEW");
+    ds.Post();
+    ds.Edit();
+    ds.Cancel();
+    ds.Delete();
+    ds.Close();
+    EXPECT_EQ(log, (QStringList{"BeforeOpen", "AfterOpen", "AfterScroll", "BeforeInsert", "OnNewRecord",
+                                "AfterInsert", "BeforePost", "AfterPost", "BeforeEdit", "AfterEdit",
+                                "BeforeCancel", "AfterCancel", "BeforeDelete", "AfterDelete", "AfterScroll",
+                                "BeforeClose", "AfterClose"}));
+}
+
+TEST_F(DataSetTest, LiveUpdateObjectWritesEachPost) {
+    UseUpdateObject();
+    ds.Open();
+    ds.Edit();
+    ds.FieldByName("ITEM_ID")->SetAsString("I1X");
+    ds.FieldByName("ITEM_NAME")->SetAsString("renamed");
+    ds.Post();
+    EXPECT_EQ(Stored("I1X"), "renamed");  // found by its old key
+    EXPECT_EQ(Stored("I1"), "");
+    ds.Append();
+    ds.FieldByName("ITEM_ID")->SetAsString("I7");
+    ds.FieldByName("ITEM_NAME")->SetAsString("seven");
+    ds.Post();
+    EXPECT_EQ(Stored("I7"), "seven");
+    ds.Delete();
+    EXPECT_EQ(Stored("I7"), "");
+    // A failing write keeps the row in edit state and the table unchanged.
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("ITEM_ID")->SetAsString("I2");  // duplicate key
+    try {
+        ds.Post();
+        FAIL() << "posted a duplicate key";
+    } catch (const db::EDBEngineError& e) {
+        EXPECT_EQ(e.Entries().value(0).code, 9729);
+    }
+    EXPECT_EQ(ds.State(), DataSetState::Edit);
+    ds.Cancel();
+    EXPECT_EQ(ds.FieldByName("ITEM_ID")->AsString(), "I1X");
+}
+
+TEST_F(DataSetTest, CachedUpdatesWaitForApplyAndCanBeDropped) {
+    UseUpdateObject();
+    ds.SetCachedUpdates(true);
+    ds.Open();
+    ds.Edit();
+    ds.FieldByName("ITEM_NAME")->SetAsString("cached");
+    ds.Post();
+    ds.Next();
+    ds.Delete();
+    ds.Append();
+    ds.FieldByName("ITEM_ID")->SetAsString("I8");
+    ds.Post();
+    EXPECT_TRUE(ds.UpdatesPending());
+    EXPECT_EQ(Stored("I1"), "item 1");
+    ds.CancelUpdates();
+    EXPECT_FALSE(ds.UpdatesPending());
+    EXPECT_EQ(ds.RecordCount(), 5);
+    ds.First();
+    EXPECT_EQ(ds.FieldByName("ITEM_NAME")->AsString(), "item 1");
+
+    ds.Edit();
+    ds.FieldByName("ITEM_NAME")->SetAsString("applied");
+    ds.Post();
+    ds.Last();
+    ds.Delete();
+    ds.ApplyUpdates();
+    EXPECT_FALSE(ds.UpdatesPending());
+    EXPECT_EQ(Stored("I1"), "applied");
+    EXPECT_EQ(QXFun::GetNumber(t.Name(), "SELECT COUNT(*) FROM T_ITEM"), 4);
+}
+
+TEST_F(DataSetTest, ApplyUpdatesIsAllOrNothingAndReportsTheError) {
+    UseUpdateObject();
+    ds.SetCachedUpdates(true);
+    ds.Open();
+    ds.Edit();
+    ds.FieldByName("ITEM_NAME")->SetAsString("first");
+    ds.Post();
+    ds.Next();
+    ds.Edit();
+    ds.FieldByName("ITEM_ID")->SetAsString("I3");  // clashes when applied
+    ds.Post();
+    int errors = 0;
+    ds.OnUpdateError = [&](DataSet&, const db::EDBEngineError&, db::UpdateKind kind, db::UpdateAction& action) {
+        ++errors;
+        EXPECT_EQ(kind, db::UpdateKind::Modify);
+        action = db::UpdateAction::Fail;
+    };
+    EXPECT_THROW(ds.ApplyUpdates(), db::EDBEngineError);
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(Stored("I1"), "item 1");  // rolled back
+    EXPECT_TRUE(ds.UpdatesPending());
+}
+
+TEST_F(DataSetTest, ControlsSuspensionNotifiesOnceOnResume) {
+    ds.Open();
+    QSignalSpy changed(&ds, &DataSet::DataSetChanged);
+    QSignalSpy scrolled(&ds, &DataSet::Scrolled);
+    ds.DisableControls();
+    ds.Next();
+    ds.Next();
+    ds.Edit();
+    ds.FieldByName("ITEM_NAME")->SetAsString("quiet");
+    ds.Cancel();
+    EXPECT_EQ(scrolled.count(), 0);
+    EXPECT_EQ(changed.count(), 0);
+    ds.EnableControls();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(scrolled.count(), 0);
+    ds.Next();
+    EXPECT_EQ(scrolled.count(), 1);
+}
+
+TEST_F(DataSetTest, BoundControlFollowsTheRowAndWritesBeforePost) {
+    db::DataSource src;
+    src.SetDataSet(&ds);
+    QLineEdit edit;
+    edit.show();
+    db::BindLineEdit(&edit, &src, "ITEM_NAME");
+    ds.Open();
+    EXPECT_EQ(edit.text(), "item 1");
+    ds.Next();
+    EXPECT_EQ(edit.text(), "item 2");
+    // Typing starts an edit; the text reaches the field when the row posts.
+    edit.setFocus();
+    QTest::keyClicks(&edit, "!");
+    EXPECT_EQ(ds.State(), DataSetState::Edit);
+    EXPECT_EQ(ds.FieldByName("ITEM_NAME")->AsString(), "item 2");
+    ds.Post();
+    EXPECT_EQ(ds.FieldByName("ITEM_NAME")->AsString(), "item 2!");
+    ds.Edit();
+    ds.FieldByName("ITEM_NAME")->SetAsString("from code");
+    EXPECT_EQ(edit.text(), "from code");
+    ds.Cancel();
+    EXPECT_EQ(edit.text(), "item 2!");
+    int states = 0;
+    src.OnStateChange = [&](db::DataSource&) { ++states; };
+    ds.Edit();
+    ds.Cancel();
+    EXPECT_EQ(states, 2);
+}
+
+TEST_F(DataSetTest, DisplayFormats) {
+    const struct { const char* mask; double v; const char* text; } cases[] = {
+        {"0.########", 1234.5, "1234.5"}, {"0.########", 2, "2"},    {"0.00", 7, "7.00"},
+        {"#,##0.00", 1234567.891, "1,234,567.89"}, {"#,##0.00", -0.5, "-0.50"}, {"0.##", 0.004, "0"},
+        {"", 0.1 + 0.2, "0.30000000000000004"}, {"0", -0.4, "0"}, {"#,##0;(#,##0)", -1234, "(1,234)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(db::FormatFloat(c.mask, c.v), c.text) << c.mask << " " << c.v;
+}
+
+TEST(DataSetFetching, ReadsLazilyAndStopsAtTheCap) {
+    TestDatabase t;
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "CREATE TABLE BIG (N INTEGER)"));
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(),
+                               "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?) "
+                               "INSERT INTO BIG SELECT x FROM c",
+                               {DataSet::kMaxRows + 5}));
+    DataSet ds;
+    ds.SetDatabaseName(t.Name());
+    ds.SetSQLText("SELECT N FROM BIG ORDER BY N");
+    ds.Open();
+    EXPECT_EQ(ds.FetchedCount(), 1);
+    EXPECT_FALSE(ds.AllFetched());
+    ds.MoveBy(49);
+    EXPECT_EQ(ds.FetchedCount(), 50);
+    EXPECT_EQ(ds.FieldByName("N")->AsInteger(), 50);
+    ds.Last();
+    EXPECT_EQ(ds.RecordCount(), DataSet::kMaxRows);
+    EXPECT_EQ(ds.FieldByName("N")->AsInteger(), DataSet::kMaxRows);
+}
+
+TEST(DataSetFetching, RowsWrittenMeanwhileDoNotShowUpTwice) {
+    TestDatabase t;
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "CREATE TABLE L (ID INTEGER PRIMARY KEY)"));
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(),
+                               "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000) "
+                               "INSERT INTO L SELECT x FROM c"));
+    db::UpdateSql upd;
+    upd.InsertSQL = QStringList{"insert into L (ID) values (:ID)"};
+    DataSet ds;
+    ds.SetDatabaseName(t.Name());
+    ds.SetSQLText("SELECT ID FROM L ORDER BY ID");
+    ds.SetUpdateObject(&upd);
+    ds.Open();
+    ds.Append();
+    ds.FieldByName("ID")->SetAsInteger(5000);
+    ds.Post();
+    EXPECT_EQ(QXFun::GetNumber(t.Name(), "SELECT COUNT(*) FROM L"), 1001);
+    EXPECT_EQ(ds.RecordCount(), 1001);
+}
+
+TEST(DataSetModelTest, PassesTheModelTesterAndFetchesAsTheViewAsks) {
+    TestDatabase t;
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "CREATE TABLE M (ID INTEGER PRIMARY KEY, NAME VARCHAR(10), AMOUNT REAL)"));
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(),
+                               "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 600) "
+                               "INSERT INTO M SELECT x, 'n' || x, x * 0.5 FROM c"));
+    DataSet ds;
+    ds.SetDatabaseName(t.Name());
+    ds.SetSQLText("SELECT * FROM M ORDER BY ID");
+    db::DataSetModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.SetDataSet(&ds);
+    ds.Open();
+    EXPECT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_TRUE(model.canFetchMore(QModelIndex()));
+    model.fetchMore(QModelIndex());
+    EXPECT_EQ(model.rowCount(), 1 + db::DataSetModel::kFetchBatch);
+    ds.FieldByName("NAME")->SetDisplayLabel("名称");
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "名称");
+    EXPECT_EQ(model.data(model.index(2, 1)).toString(), "n3");
+    EXPECT_EQ(model.data(model.index(2, 0), Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
+    ds.Last();
+    EXPECT_EQ(model.rowCount(), 600);
+    ds.Delete();
+    EXPECT_EQ(model.rowCount(), 599);
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("NAME")->SetAsString("first");
+    ds.Post();
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), "first");
+    ds.Close();
+    EXPECT_EQ(model.rowCount(), 0);
+}
