@@ -4,6 +4,7 @@
 #include "RunContext.h"
 
 #include "platform/Settings.h"
+#include "platform/db/DataSet.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +19,8 @@ TDM::TDM(QObject* parent)
     : QObject(parent),
       m_mainDatabase(new db::Database(QString::fromLatin1(kDatabaseName), QString::fromLatin1(kAliasName), this)) {
     RegisterCoreSchema();
+    // Date fields read text in the program's own date format.
+    db::SetDateParser([](const QString& text, QDate& date) { return QXFun::TryParseDate(text, date); });
     DM = this;
 }
 

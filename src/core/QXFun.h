@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -88,6 +89,11 @@ QVariant GetRowFmt(const QString& databaseName, const QString& format, const QVa
 // The database folder of an alias; empty when the alias is unknown.
 QString GetAliasPath(const QString& alias);
 
+// ---- colours -----------------------------------------------------------------
+
+// A colour kept as 0x00BBGGRR (the settings tables and the run context).
+QColor ColorFromRef(unsigned colorRef);
+
 // ---- small routines -------------------------------------------------------
 
 bool IsDirectory(const QString& path);
@@ -108,6 +114,11 @@ QString ZeroPad(const QString& text, int width);
 bool TryParseDate(const QString& text, QDate& date);
 // The same, raising EConvertError "'text' is not a valid date".
 QDate StrToDate(const QString& text);
+
+// Shows the date-picker dialog on the field's text (or on the default date
+// when the text is empty); the picked date "yyyy/mm/dd" with the date
+// separator in force, or empty text when the dialog was closed otherwise.
+QString PickDate(const QString& text, const QString& defaultDate);
 
 // Shows the format prompt and answers false for a date text that is not
 // "yyyy-mm-dd"; an empty text answers false without a message.

@@ -16,6 +16,11 @@
 
 namespace QXFun {
 
+QColor ColorFromRef(unsigned colorRef) {
+    return QColor(static_cast<int>(colorRef & 0xFF), static_cast<int>((colorRef >> 8) & 0xFF),
+                  static_cast<int>((colorRef >> 16) & 0xFF));
+}
+
 bool IsDirectory(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
 QString GetTempDir() {

@@ -2,6 +2,7 @@
 
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
+#include "core/QXFunRecords.h"
 
 #include <QList>
 #include <QString>
@@ -68,3 +69,20 @@ private:
 
 // Points settings and standard paths at a private folder for the test run.
 void IsolateSettings(const QString& folder);
+
+// Record descriptions for fixtures: the members a case needs, the rest empty.
+inline TFieldsData Desc(const QString& name, const QString& caption, int width = 0) {
+    TFieldsData d;
+    d.FieldName = name;
+    d.DisplayName = caption;
+    d.Width = width;
+    return d;
+}
+
+inline TCheckFieldsData CheckField(const QString& field, const QString& column, const QString& kind = QString()) {
+    TCheckFieldsData c;
+    c.FieldName = field;
+    c.ColumnName = column;
+    c.FieldKind = kind;
+    return c;
+}

@@ -133,6 +133,10 @@ public:
     void SetParam(const QString& name, const QVariant& value) { m_namedParams.insert(name, value); }
     void SetParams(const QVariantList& positional) { m_positionalParams = positional; }
     void ClearParams() { m_namedParams.clear(); m_positionalParams.clear(); }
+    void CopyParamsFrom(const DataSet& other) {
+        m_namedParams = other.m_namedParams;
+        m_positionalParams = other.m_positionalParams;
+    }
     // Reads through the database's own (writing) connection, so the rows of
     // an open transaction are seen; otherwise a pooled reading connection.
     void SetUseMainConnection(bool on) { m_useMain = on; }

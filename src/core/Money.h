@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+
+#include <compare>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The rounding rules a money column may carry. Each rounds up when the digit
+// after the last kept place reaches its threshold (6, 4, 3, 2; ordinary: 5).
+enum class RoundRule { Ordinary, FiveDownSixUp, ThreeDownFourUp, TwoDownThreeUp, OneDownTwoUp };
+
+// "五舍六入", "三舍四入", "二舍三入", "一舍二入", compared byte for byte; any other
+// text, the empty one included, is ordinary rounding.
+RoundRule RoundRuleFromName(const QString& name);
+
+// The exact decimal arithmetic behind the money routines: amounts are
+// rounded on their decimal digits, never on their binary value, so "2.36"
+// rounds like 2.36 and not like 2.35999999999999987.
+namespace MoneyDecimal {
+
+// The number the money parser reads from a text: blanks and control
+// characters trimmed, everything up to a first "￥" dropped, the "," removed.
+// Gives the plain number text (optional "-", digits, ".", exponent) or false
+// when the text reads as 0 because it is no number.
+bool ParseMoneyText(const QString& text, std::string& number);
+
+// The shortest decimal text that reads back as the same double.
+std::string ShortestText(double value);
+
+// Rounds a number text (as ParseMoneyText gives it) on its magnitude to n
+// decimals (0..9, anything else 0) under the rule; fixed-point text with
+// exactly n decimals, no separators, no minus sign on a zero result.
+QString Round(std::string_view number, int n, RoundRule rule);
+
+}  // namespace MoneyDecimal
+
+// An exact amount: a signed count of ten-thousandths. Made from a stored
+// double through its shortest decimal text, so 0.1 + 0.2 + 0.3 is 0.6.
+// Out-of-range amounts (beyond about 9.2e14) raise ERangeError.
+class Money {
+public:
+    static constexpr int kDecimals = 4;
+    static constexpr std::int64_t kScale = 10000;
+
+    constexpr Money() = default;
+
+    // Rounded half away from zero to four decimals; NaN and infinities raise
+    // ERangeError.
+    static Money FromDouble(double value);
+    // Read as QXFun::MoneyTextToFloat reads it (no number: 0), exactly.
+    static Money FromText(const QString& text);
+    static constexpr Money FromScaled(std::int64_t tenThousandths) { return Money(tenThousandths); }
+
+    constexpr std::int64_t Scaled() const { return m_scaled; }
+    constexpr bool IsZero() const { return m_scaled == 0; }
+    double ToDouble() const;
+
+    // Rounded to n decimals (0..4; 5..9 keep the amount, anything else is 0)
+    // under a rule, on the magnitude, as QXFun::RoundByRule rounds.
+    Money Round(int n, RoundRule rule = RoundRule::Ordinary) const;
+    Money Round(int n, const QString& ruleName) const { return Round(n, RoundRuleFromName(ruleName)); }
+
+    // "1234.5", "-0.6", "3": no separators, no trailing zeros.
+    QString ToText() const;
+    // Rounded ordinarily to n decimals (0..4) and written with exactly n.
+    QString ToFixed(int n) const;
+
+    Money operator-() const;
+    Money& operator+=(Money other);
+    Money& operator-=(Money other);
+    friend Money operator+(Money a, Money b) { return a += b; }
+    friend Money operator-(Money a, Money b) { return a -= b; }
+    friend constexpr bool operator==(Money a, Money b) = default;
+    friend constexpr std::strong_ordering operator<=>(Money a, Money b) = default;
+
+private:
+    constexpr explicit Money(std::int64_t scaled) : m_scaled(scaled) {}
+
+    std::int64_t m_scaled = 0;
+};

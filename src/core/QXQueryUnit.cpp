@@ -1,0 +1,1076 @@
+#include "QXQueryUnit.h"
+
+#include "QXDataSourceUnit.h"
+#include "QXFun.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+const char* kOpenError = "数据库操作过程发生错误";
+
+bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The statement without its trailing ORDER BY (outside quotes and brackets).
+QString WithoutOrderBy(const QString& sql) {
+    int depth = 0;
+    QChar quote;
+    qsizetype cut = -1;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) quote = c;
+        else if (c == QLatin1Char('(')) ++depth;
+        else if (c == QLatin1Char(')')) --depth;
+        else if (depth == 0 && (c == QLatin1Char('O') || c == QLatin1Char('o')) &&
+                 (i == 0 || sql[i - 1].isSpace()) &&
+                 QStringView(sql).mid(i, 5).compare(QLatin1String("ORDER"), Qt::CaseInsensitive) == 0 &&
+                 (i + 5 >= sql.size() || sql[i + 5].isSpace()))
+            cut = i;
+    }
+    QString s = cut >= 0 ? sql.left(cut) : sql;
+    return s.trimmed();
+}
+
+// The last successful time stamp, so two rows made within one second never
+// get the same identifier.
+QDateTime& LastStamp() {
+    static QDateTime last;
+    return last;
+}
+
+QVariant TypedValue(db::Field* f, const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return QVariant();
+    if (f->IsNumeric()) return v.toDouble();
+    return f->TextOf(v, false);
+}
+
+}  // namespace
+
+QString QuotedStr(const QString& s) {
+    QString out = s;
+    out.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + out + QLatin1Char('\'');
+}
+
+bool IsSqlName(const QString& s) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+    return re.match(s).hasMatch();
+}
+
+TFindConnectNamearray DefaultFindConnectNames() {
+    TFindConnectNamearray a(5);
+    const char* ops[] = {"Like", "=", "<>", "<=", ">="};
+    const char* names[] = {"相似", "等于", "不等于", "小于等于", "大于等于"};
+    for (int i = 0; i < 5; ++i) a[i] = {QString::fromUtf8(ops[i]), QString::fromUtf8(names[i])};
+    return a;
+}
+
+TQXQuery::TQXQuery(QWidget* owner, QObject* parent)
+    : db::DataSet(parent ? parent : owner), m_owner(owner), m_innerUpdate(new db::UpdateSql(this)) {
+    SetDatabaseName(QStringLiteral("QXDazezeDuvadovDataBase"));
+    SetCachedUpdates(true);
+    SqlType = RunContext.SqlDialect;
+    ColorOnFocus = QXFun::ColorFromRef(RunContext.FocusColor);
+    RefreshRunValues();
+}
+
+TQXQuery::~TQXQuery() = default;
+
+void TQXQuery::SetTableName(const QString& name) {
+    m_tableName = name;
+    if (!name.isEmpty()) SetSQLText(QStringLiteral("SELECT  *  FROM  ") + name);
+}
+
+void TQXQuery::RefreshRunValues() {
+    UserName = RunContext.UserName;
+    Today = RunContext.Today.isEmpty() ? Now().date().toString(QStringLiteral("yyyy-MM-dd")) : RunContext.Today;
+    YearMonth = QString(Today).remove(QLatin1Char('-')).left(6);
+    DayKey = Now().date().toString(QStringLiteral("yyyyMMdd"));
+}
+
+// ---- events --------------------------------------------------------------------
+
+void TQXQuery::TakeOverEvents() {
+    if (m_eventsTaken) return;
+    m_eventsTaken = true;
+    m_windowBeforeInsert = BeforeInsert;
+    m_windowBeforeEdit = BeforeEdit;
+    m_windowAfterOpen = AfterOpen;
+    m_windowAfterScroll = AfterScroll;
+    m_windowBeforePost = BeforePost;
+    m_windowUpdateError = OnUpdateError;
+
+    BeforeInsert = [this](db::DataSet& d) {
+        MasterRulesForAdd();
+        if (!InternalChange) FocusActiveControl();
+        if (m_windowBeforeInsert) m_windowBeforeInsert(d);
+    };
+    BeforeEdit = [this](db::DataSet& d) {
+        if (InternalChange) {
+            SuspendColorSwitching();
+        } else {
+            StatusRulesForEdit();
+            FocusActiveControl();
+        }
+        for (TCheckData& c : m_checkData) {
+            if (!FindField(c.TriggerField) || c.SelectText.trimmed().isEmpty()) continue;
+            for (TCheckFieldsData& f : c.Fields)
+                if (db::Field* field = FindField(f.FieldName)) f.OldValue = field->AsString();
+        }
+        if (m_windowBeforeEdit) m_windowBeforeEdit(d);
+    };
+    AfterOpen = [this](db::DataSet& d) {
+        if (m_windowAfterOpen) m_windowAfterOpen(d);
+    };
+    AfterScroll = [this](db::DataSet& d) {
+        if (!m_opening && m_windowAfterScroll) m_windowAfterScroll(d);
+    };
+    BeforePost = [this](db::DataSet& d) {
+        if (m_skipWindowBeforePost) return;
+        if (m_windowBeforePost) m_windowBeforePost(d);
+    };
+    OnUpdateError = [this](db::DataSet& d, const db::EDBEngineError& e, db::UpdateKind k, db::UpdateAction& a) {
+        if (m_windowUpdateError) m_windowUpdateError(d, e, k, a);
+        if (!IsEmpty()) {
+            NotEdit = true;
+            EditRecord();
+        }
+    };
+}
+
+// ---- opening -----------------------------------------------------------------
+
+void TQXQuery::OpenQuery() {
+    TakeOverEvents();
+    if (QyDetail) QyDetail->CloseQuery();
+    if (!Active()) {
+        DisableControls();
+        m_opening = true;
+        try {
+            ApplyStoredLayout();
+            if (DBNGride) DBNGride->SetTrackWidths(false);
+            Open();
+            ShowRecordCountNote();
+        } catch (...) {
+            if (Active()) ApplyDisplayFormats();
+            EnableControls();
+            if (DBNGride) DBNGride->SetTrackWidths(true);
+            m_opening = false;
+            QXFun::ShowPrompt(QString::fromUtf8(kOpenError));
+            Abort();
+        }
+        ApplyDisplayFormats();
+        EnableControls();
+        if (DBNGride) DBNGride->SetTrackWidths(true);
+        if (DBGride && !DBNGride) DBGride->ApplyFieldsData();
+        if (DBNGride) DBNGride->ApplyFieldsData();
+        m_opening = false;
+    }
+    if (m_windowAfterScroll) m_windowAfterScroll(*this);
+}
+
+void TQXQuery::CloseQuery() {
+    Close();
+    if (DBGride) DBGride->MarkNotLaidOut();
+    if (DBNGride) DBNGride->MarkNotLaidOut();
+}
+
+void TQXQuery::ApplyStoredLayout() {
+    if (!DBNGride) return;
+    DBNGride->LoadStoredLayout();
+    const QList<QPair<QString, int>> stored = DBNGride->StoredColumns();
+    if (stored.isEmpty()) return;
+    if (!m_fieldsData.empty()) {
+        for (const auto& [name, px] : stored) {
+            for (TFieldsData& d : m_fieldsData) {
+                if (d.FieldName.isEmpty() || d.FieldName != name || d.Width == -1) continue;
+                int c = (px * 16 + 50) / 100;  // 0.16 characters per pixel, rounded
+                if (c >= 2) {
+                    d.Width = c;
+                } else {
+                    d.Width = 0;
+                    if (d.FooterKind != QLatin1String("@Count") && d.FooterKind != QLatin1String("@Sum")) {
+                        d.Visible = false;
+                        DBNGride->DeleteStoredColumn(d.FieldName);
+                    }
+                }
+            }
+        }
+    }
+    for (TFieldsData& d : m_fieldsData) {
+        bool has = false;
+        for (const auto& s : stored)
+            if (s.first == d.FieldName) has = true;
+        if (!has) d.Visible = false;
+    }
+}
+
+void TQXQuery::ApplyDisplayFormats() {
+    if (m_fieldsData.empty() || FieldCount() < 2) return;
+    for (db::Field* f : FieldList()) {
+        bool described = false;
+        for (const TFieldsData& d : m_fieldsData) {
+            if (d.FieldName.isEmpty() || !SameText(d.FieldName, f->FieldName())) continue;
+            described = true;
+            if (d.FieldKind == QLatin1String("N")) {
+                if (f->Tag() == 0) f->SetDisplayWidth(13);
+                f->SetDisplayFormat(QStringLiteral("0.########"));
+            } else if (d.FieldKind == QLatin1String("D") && f->Tag() == 0) {
+                f->SetDisplayWidth(10);
+            }
+            f->SetDisplayLabel(d.DisplayName);
+            if (d.Width > 0) f->SetDisplayWidth(d.Width);
+            f->SetVisible(d.Visible);
+            if (d.Width == -1) {
+                f->SetVisible(true);
+                f->SetDisplayWidth(0);
+            }
+        }
+        if (!described) f->SetVisible(false);
+    }
+}
+
+void TQXQuery::ShowRecordCountNote() {
+    if (CountField.isEmpty()) return;
+    if (CountField != QLatin1String("*") && !IsSqlName(CountField)) return;
+    // Counted over the statement as it is, with its own parameters, so
+    // quoted values and long conditions stay exactly what the rows came from.
+    db::DataSet count;
+    count.SetDatabaseName(DatabaseName());
+    count.CopyParamsFrom(*this);
+    count.SetSQLText(QStringLiteral("SELECT COUNT(%1) FROM (%2)").arg(CountField, WithoutOrderBy(SQLText())));
+    count.Open();
+    qint64 n = count.FieldCount() > 0 ? count.Fields(0)->AsInteger() : 0;
+    count.Close();
+    if (n >= kMaxRows)
+        QXFun::ShowPrompt(QStringLiteral("记录总数是：%1,\n\r实际显示记录数量是：261632。").arg(n));
+}
+
+void TQXQuery::EnableGrids(bool browsing) {
+    for (TQXGridLink* g : {DBGride, DBNGride}) {
+        if (!g || !g->GridWidget()) continue;
+        if (g->GridWidget()->property("Tag").toInt() != 1) g->GridWidget()->setEnabled(browsing);
+    }
+}
+
+void TQXQuery::SuspendColorSwitching() {
+    if (QXDS) QXDS->ActiveColor = false;
+}
+
+void TQXQuery::ResumeColorSwitching() {
+    if (QXDS) QXDS->ActiveColor = true;
+}
+
+void TQXQuery::FocusActiveControl() {
+    if (!m_owner || ActiveControl.isEmpty()) return;
+    QWidget* w = m_owner->findChild<QWidget*>(ActiveControl);
+    if (!w || w->property("Tag").toInt() == 5) return;
+    if (w->isEnabled()) w->setFocus(Qt::OtherFocusReason);
+}
+
+void TQXQuery::PaintActiveControl() {
+    if (!m_owner || ActiveControl.isEmpty()) return;
+    if (QWidget* w = m_owner->findChild<QWidget*>(ActiveControl)) SetPaletteColor(w, ColorOnFocus);
+}
+
+void TQXQuery::RefreshFooterSums() {
+    if (!DBNGride || State() != db::DataSetState::Browse || !DBNGride->FooterSumsActive()) return;
+    Bookmark b = GetBookmark();
+    bool suspend = !InternalChange;
+    if (suspend) DisableControls();
+    m_opening = true;
+    try {
+        DBNGride->RecalculateFooterSums();
+        if (BookmarkValid(b)) GotoBookmark(b);
+    } catch (...) {
+        m_opening = false;
+        if (suspend) EnableControls();
+        throw;
+    }
+    m_opening = false;
+    if (suspend) EnableControls();
+}
+
+// ---- rights and status rules ----------------------------------------------------
+
+void TQXQuery::CheckRight(bool granted) const {
+    if (granted) return;
+    QXFun::ShowPrompt(QStringLiteral("您没有该项操作的权限"));
+    Abort();
+}
+
+bool TQXQuery::StatusRefused(const QString& status, const QStringList& editList, const QStringList& endList) {
+    if (status.trimmed().isEmpty()) return false;
+    if (!endList.isEmpty()) return endList.contains(status);
+    if (!editList.isEmpty()) return !editList.contains(status);
+    return false;
+}
+
+namespace {
+QString StatusOf(TQXQuery* q) {
+    db::Field* f = q->FindField(QStringLiteral("STATUS"));
+    return f ? f->AsString() : QString();
+}
+[[noreturn]] void Refuse(const QString& text) {
+    QXFun::ShowPrompt(text);
+    Abort();
+}
+}  // namespace
+
+void TQXQuery::MasterRulesForAdd() {
+    if (!QyMaster) return;
+    if (!QyMaster->Active() || QyMaster->IsEmpty())
+        Refuse(QStringLiteral("主数据库页面没有数据纪录，从数据页面不能有新的纪录"));
+    if (!QyMaster->ActiveStatus) return;
+    QString s = StatusOf(QyMaster);
+    if (!StatusRefused(s, QyMaster->m_editList, QyMaster->m_endList)) return;
+    const QString& m = QyMaster->StatusMsg.isEmpty() ? StatusMsg : QyMaster->StatusMsg;
+    bool end = !QyMaster->m_endList.isEmpty();
+    if (!m.isEmpty())
+        Refuse(end ? m + QStringLiteral("的状态是 “") + s + QStringLiteral(" ” , 不能增加新的记录")
+                   : m + QStringLiteral("的状态是 “ ") + s + QStringLiteral(" ” , 不能增加新的记录"));
+    Refuse(end ? QStringLiteral("主档纪录状态为：  “") + s + QStringLiteral(" ”  ") + QStringLiteral("的从档不能增加新记录")
+               : QStringLiteral("主档纪录状态为： “ ") + s + QStringLiteral(" ”") + QStringLiteral("的从档不能增加新记录"));
+}
+
+void TQXQuery::StatusRulesForEdit() {
+    if (ActiveStatus) {
+        QString s = StatusOf(this);
+        if (StatusRefused(s, m_editList, m_endList))
+            Refuse(QStringLiteral("状态为： “ ") + s + QStringLiteral(" ”  ") + QStringLiteral("的记录不能编辑"));
+    }
+    if (QyMaster && QyMaster->ActiveStatus) {
+        QString s = StatusOf(QyMaster);
+        if (!StatusRefused(s, QyMaster->m_editList, QyMaster->m_endList)) return;
+        const QString& m = QyMaster->StatusMsg.isEmpty() ? StatusMsg : QyMaster->StatusMsg;
+        bool end = !QyMaster->m_endList.isEmpty();
+        if (!m.isEmpty())
+            Refuse(end ? m + QStringLiteral("的状态是 “") + s + QStringLiteral(" ” , 不能修改记录")
+                       : m + QStringLiteral("的状态是 “ ") + s + QStringLiteral(" ” , 不能修改记录"));
+        Refuse(end ? QStringLiteral("主档纪录状态为：  “") + s + QStringLiteral(" ”  ") + QStringLiteral("的记录不能编辑")
+                   : QStringLiteral("主档纪录状态为： “ ") + s + QStringLiteral(" ”") + QStringLiteral("的记录不能编辑"));
+    }
+}
+
+void TQXQuery::StatusRulesForDelete() {
+    if (ActiveStatus && !LocalOnly && !InternalChange) {
+        QString s = StatusOf(this);
+        if (StatusRefused(s, m_editList, m_endList))
+            Refuse(!m_endList.isEmpty()
+                       ? QStringLiteral("状态为：  “ ") + s + QStringLiteral(" ”  ") + QStringLiteral(" 的记录不能删除")
+                       : QStringLiteral("状态为： “ ") + s + QStringLiteral(" ”  ") + QStringLiteral(" 的记录不能删除"));
+    }
+    if (QyMaster && QyMaster->ActiveStatus) {
+        QString s = StatusOf(QyMaster);
+        if (!StatusRefused(s, QyMaster->m_editList, QyMaster->m_endList)) return;
+        const QString& m = QyMaster->StatusMsg.isEmpty() ? StatusMsg : QyMaster->StatusMsg;
+        if (!m.isEmpty()) Refuse(m + QStringLiteral("的状态是 “ ") + s + QStringLiteral(" ” , 该记录不能删除"));
+        Refuse(QStringLiteral("主档纪录状态为： “ ") + s + QStringLiteral(" ”  ") + QStringLiteral(" 的记录不能删除"));
+    }
+}
+
+// ---- adding and editing -------------------------------------------------------
+
+void TQXQuery::AppendRecord() {
+    if (QXDS) CheckRight(QXDS->RightAdd);
+    if (InternalChange) SuspendColorSwitching();
+    try {
+        RefreshToday();
+        RefreshRunValues();
+        Append();
+        for (TCheckData& c : m_checkData)
+            for (TCheckFieldsData& f : c.Fields) f.OldValue.clear();
+        EnableGrids(false);
+        GenerateInsertValues();
+    } catch (...) {
+        if (Editing()) CancelRecord();
+        Abort();
+    }
+}
+
+void TQXQuery::TakeSnapshot() {
+    m_snapshot.clear();
+    for (int i = 0; i < FieldCount(); ++i) m_snapshot.append(Fields(i)->Value());
+}
+
+void TQXQuery::EditRecord() {
+    if (QXDS && !InternalChange) CheckRight(QXDS->RightEdit);
+    if (InternalChange) SuspendColorSwitching();
+    RefreshToday();
+    RefreshRunValues();
+    Edit();
+    if (!InternalChange) EnableGrids(false);
+    TakeSnapshot();
+    if (NotEdit) {
+        NotEdit = false;
+    } else {
+        for (const TEditData& e : m_editData) {
+            db::Field* f = FindField(e.FieldName);
+            if (!f) continue;
+            // The audit date is today's at the moment of the edit.
+            QString value = e.Value;
+            if (SameText(e.FieldName, QStringLiteral("EDIT_DATE")) && !value.isEmpty()) value = Today;
+            if (SameText(e.FieldName, QStringLiteral("EDIT_NAME")) && !value.isEmpty()) value = UserName;
+            f->SetAsString(value);
+        }
+    }
+    if (!InternalChange) PaintActiveControl();
+}
+
+// ---- generated values ------------------------------------------------------------
+
+bool TQXQuery::GenerateInsertValues() {
+    for (TInsertData& rule : m_insertData) {
+        if (!GenerateAutoValue(rule, false)) {
+            QXFun::ShowError(QStringLiteral("数据插入错误"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TQXQuery::GenerateInsertValue(const QString& fieldName) {
+    for (TInsertData& rule : m_insertData)
+        if (rule.FieldName == fieldName && GenerateAutoValue(rule, true)) return true;
+    return false;
+}
+
+QString TQXQuery::NextTimeStamp(const QString& prefix, const QString& field) {
+    QDateTime stamp = Now();
+    stamp.setTime(QTime(stamp.time().hour(), stamp.time().minute(), stamp.time().second()));
+    QDateTime& last = LastStamp();
+    if (last.isValid() && stamp <= last) stamp = last.addSecs(1);
+    bool checkTable = !m_tableName.isEmpty() && IsSqlName(m_tableName) && IsSqlName(field);
+    for (int guard = 0;; ++guard) {
+        QString value = prefix + stamp.toString(QStringLiteral("yyMMddHHmmss"));
+        // Another installation or an earlier run may have used this second.
+        if (!checkTable || guard > 100000 ||
+            QXFun::GetString(DatabaseName(),
+                             QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(m_tableName, field), {value})
+                .isEmpty()) {
+            last = stamp;
+            return value;
+        }
+        stamp = stamp.addSecs(1);
+    }
+}
+
+bool TQXQuery::GenerateAutoValue(TInsertData& rule, bool regenerate) {
+    const QString kind = rule.Kind.toUpper();
+    auto emptyValue = [&] {
+        QXFun::ShowPrompt(rule.DisplayName + QStringLiteral("字段需插入的值是空的"));
+        CancelRecord();
+        return false;
+    };
+    if (kind == QLatin1String("A") || kind == QLatin1String("L") || kind == QLatin1String("B")) {
+        if (regenerate) return false;
+        if (kind != QLatin1String("B") && rule.Value.isEmpty()) return emptyValue();
+        db::Field* f = FieldByName(rule.FieldName);
+        if (kind == QLatin1String("A")) {
+            QString v = rule.Value;
+            // The audit values are taken when the row is added.
+            if (SameText(rule.FieldName, QStringLiteral("CREATE_DATE"))) v = Today;
+            else if (SameText(rule.FieldName, QStringLiteral("CREATE_NAME"))) v = UserName;
+            f->SetAsString(v);
+        } else if (kind == QLatin1String("L")) {
+            bool yes = rule.Value == QStringLiteral("是");
+            if (f->IsNumeric()) f->SetAsInteger(yes ? 1 : 0);
+            else f->SetAsString(yes ? QStringLiteral("是") : QStringLiteral("否"));
+        } else {
+            if (!rule.SourceDataSet) return false;
+            f->SetAsString(rule.SourceDataSet->FieldByName(rule.Value)->AsString());
+        }
+        return true;
+    }
+    if (kind == QLatin1String("T")) {
+        db::Field* f = FieldByName(rule.FieldName);
+        f->SetAsString(NextTimeStamp(rule.Prefix, rule.FieldName));
+        return true;
+    }
+    if (kind != QLatin1String("C") && kind != QLatin1String("Y") && kind != QLatin1String("M") &&
+        kind != QLatin1String("D"))
+        return false;
+    db::Field* f = FindField(rule.FieldName);
+    if (!f) return true;
+    if (m_tableName.trimmed().isEmpty()) {
+        QXFun::ShowPrompt(objectName() + QStringLiteral("必须有一个表名"));
+        return false;
+    }
+    if (kind == QLatin1String("D") && DayKey.isEmpty()) {
+        QXFun::ShowPrompt(QStringLiteral("没有Day值"));
+        return false;
+    }
+    if (!IsSqlName(m_tableName) || !IsSqlName(rule.FieldName))
+        throw EDatabaseError(QStringLiteral("Invalid table or column name"));
+
+    const QString& p = rule.Prefix;
+    const int L = static_cast<int>(p.size());
+    QString key;
+    if (kind == QLatin1String("Y")) key = YearMonth.left(4);
+    else if (kind == QLatin1String("M")) key = YearMonth;
+    else if (kind == QLatin1String("D")) key = DayKey;
+    const int w = static_cast<int>(key.size());
+    const int d = rule.Digits;
+    const int s = kind == QLatin1String("C") ? d : d - w;
+    const QString& col = rule.FieldName;
+
+    QString sql;
+    QVariantList params;
+    QStringList where;
+    if (kind == QLatin1String("C") && d > 0) {
+        sql = QStringLiteral("SELECT MAX(substr(%1, %2, %3)) FROM %4").arg(col).arg(L + 1).arg(d).arg(m_tableName);
+    } else if (kind == QLatin1String("C")) {
+        // Counted as numbers after the prefix: a text column's MAX would be
+        // lexical ("9" > "10") and a prefix would read as 0.
+        sql = QStringLiteral("SELECT MAX(CAST(substr(%1, %2) AS INTEGER)) FROM %3").arg(col).arg(L + 1).arg(m_tableName);
+    } else {
+        sql = QStringLiteral("SELECT MAX(substr(%1, %2, %3)) FROM %4").arg(col).arg(L + w + 1).arg(d).arg(m_tableName);
+        where << QStringLiteral("substr(%1, %2, %3) = ?").arg(col).arg(L + 1).arg(w);
+        params << key;
+    }
+    if (L > 0) {
+        where.prepend(QStringLiteral("substr(%1, 1, %2) = ?").arg(col).arg(L));
+        params.prepend(p);
+    }
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    if (!rule.Condition.isEmpty())
+        sql += (sql.contains(QLatin1String("WHERE")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) +
+               rule.Condition;
+
+    QString maxText = QXFun::GetString(DatabaseName(), sql, params);
+    QString next;
+    if (kind == QLatin1String("C") && d == 0) {
+        qint64 n = std::llround(QXFun::MoneyTextToFloat(maxText)) + 1;
+        // Never hand out a value that is taken.
+        for (int guard = 0; guard < 1000; ++guard) {
+            QString candidate = p + QString::number(n);
+            QString taken = QXFun::GetString(
+                DatabaseName(),
+                QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?%3")
+                    .arg(m_tableName, col, rule.Condition.isEmpty() ? QString() : QStringLiteral(" AND ") + rule.Condition),
+                {f->IsNumeric() ? QVariant(n) : QVariant(candidate)});
+            if (taken.isEmpty()) break;
+            ++n;
+        }
+        next = QString::number(n);
+    } else {
+        if (s <= 0) return emptyValue();
+        QString head = (maxText + QStringLiteral("000000000")).left(s);
+        qint64 n = std::llround(QXFun::MoneyTextToFloat(head)) + 1;
+        if (maxText.isEmpty()) n = 1;
+        QString digits = QString::number(n);
+        if (digits.size() > s) {
+            // A wrap-around would hand out an old number again.
+            QXFun::ShowPrompt(rule.DisplayName + QStringLiteral("字段的编号已经用完,不能再生成新的编号"));
+            CancelRecord();
+            return false;
+        }
+        next = QString(s - digits.size(), QLatin1Char('0')) + digits;
+    }
+    if (next.isEmpty()) return emptyValue();
+    f->SetAsString(p + key + next);
+    return true;
+}
+
+// ---- saving ------------------------------------------------------------------
+
+void TQXQuery::FocusFieldControl(const QString& fieldName) {
+    if (!m_owner) return;
+    const QList<db::FieldDataLink*> links = m_owner->findChildren<db::FieldDataLink*>();
+    for (db::FieldDataLink* link : links) {
+        auto* control = qobject_cast<QWidget*>(link->parent());
+        if (!control || !link->GetDataSource() || link->GetDataSource()->GetDataSet() != this) continue;
+        if (!SameText(link->FieldName(), fieldName)) continue;
+        int tag = control->property("Tag").toInt();
+        if (tag != 0 && tag != 2 && tag != 500 && tag != 502) continue;
+        if (control->isEnabled()) control->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+}
+
+namespace {
+void Focus(QWidget* w) {
+    if (w && w->isEnabled()) w->setFocus(Qt::OtherFocusReason);
+}
+}  // namespace
+
+TSqlCondition TQXQuery::BuildCheckWhere(const TCheckData& check, bool isNew, bool& changed) const {
+    changed = false;
+    TSqlCondition c;
+    if (!FindField(check.TriggerField)) return c;
+    QStringList conditions;
+    for (const TCheckFieldsData& cf : check.Fields) {
+        if (cf.FieldName.isEmpty() || cf.ColumnName.isEmpty()) continue;
+        db::Field* f = FindField(cf.FieldName);
+        if (!f) continue;
+        QString text = f->AsString();
+        if (isNew || text != cf.OldValue) changed = true;
+        QString value = cf.FixedValue.isEmpty() ? text : cf.FixedValue;
+        if (cf.FixedValue.isEmpty() && text.isEmpty() && check.SkipWhenEmpty) return TSqlCondition();
+        if (!IsSqlName(cf.ColumnName)) return TSqlCondition();
+        const QString kind = cf.FieldKind.toUpper();
+        if (value.isEmpty()) {
+            conditions << cf.ColumnName + QStringLiteral(" IS NULL");
+            continue;
+        }
+        conditions << cf.ColumnName + QStringLiteral(" = ?");
+        if (kind == QLatin1String("N")) {
+            c.params << QXFun::MoneyTextToFloat(value);
+        } else if (kind == QLatin1String("D")) {
+            QDate d;
+            c.params << (QXFun::TryParseDate(value, d) ? d.toString(QStringLiteral("yyyy-MM-dd")) : value);
+        } else {
+            c.params << value;
+        }
+    }
+    c.text = check.SelectText + conditions.join(QStringLiteral(" and ")) + check.ExtraCondition;
+    return c;
+}
+
+bool TQXQuery::CheckValues() {
+    // Every field test, in description order.
+    for (const TFieldsData& d : m_fieldsData) {
+        db::Field* f = FindField(d.FieldName);
+        if (!f || d.FieldName.isEmpty()) continue;
+        QString text = f->AsString();
+        QString failure;
+        if (d.Required && text.isEmpty()) {
+            bool shown = false;
+            if (auto* e = qobject_cast<QLineEdit*>(d.EditControl)) shown = !e->text().isEmpty();
+            else if (d.EditControl) shown = !d.EditControl->property("text").toString().isEmpty();
+            if (!shown) failure = d.DisplayName + QStringLiteral("必须有一个值");
+        } else if (d.FieldKind == QLatin1String("N") && !text.trimmed().isEmpty()) {
+            bool ok = false;
+            text.trimmed().toDouble(&ok);
+            if (!ok) failure = d.DisplayName + QStringLiteral("是错误的数据");
+        } else if (d.FieldKind == QLatin1String("D") && !text.trimmed().isEmpty()) {
+            QDate date;
+            if (QXFun::TryParseDate(text.trimmed(), date))
+                f->SetAsString(date.toString(QStringLiteral("yyyy-MM-dd")));
+            else
+                failure = d.DisplayName + QStringLiteral("是错误的数据");
+        }
+        if (!failure.isEmpty()) {
+            QXFun::ShowPrompt(failure);
+            if (d.EditControl) Focus(d.EditControl);
+            else FocusFieldControl(d.FieldName);
+            return false;
+        }
+    }
+    bool isNew = State() == db::DataSetState::Insert;
+    for (TCheckData& check : m_checkData) {
+        if (check.SelectText.trimmed().isEmpty()) continue;
+        bool changed = false;
+        TSqlCondition where = BuildCheckWhere(check, isNew, changed);
+        if (where.empty()) continue;
+        if (check.FailWhenFound && !isNew && !changed) continue;
+        auto run = [&](const TSqlCondition& w, QVariant& firstRow) -> bool {
+            db::DataSet q;
+            q.SetDatabaseName(DatabaseName());
+            q.SetUseMainConnection(true);
+            q.SetSQLText(w.text);
+            q.SetParams(w.params);
+            q.Open();
+            bool found = !q.IsEmpty();
+            if (found) {
+                QVariantList row;
+                for (int i = 0; i < q.FieldCount(); ++i) row << q.Fields(i)->AsString();
+                firstRow = row;
+            }
+            return found;
+        };
+        QVariant firstRow;
+        bool found = false;
+        try {
+            found = run(where, firstRow);
+        } catch (const Exception&) {
+            QXFun::ShowPrompt(QString::fromUtf8(kOpenError));
+            return false;
+        }
+        bool failing = check.FailWhenFound ? found : !found;
+        if (failing && check.FailWhenFound && !check.KeepValue) {
+            bool hasRule = false;
+            for (const TInsertData& r : m_insertData)
+                if (r.FieldName == check.TriggerField) hasRule = true;
+            if (hasRule && GenerateInsertValue(check.TriggerField)) {
+                where = BuildCheckWhere(check, isNew, changed);
+                try {
+                    found = !where.empty() && run(where, firstRow);
+                } catch (const Exception&) {
+                    QXFun::ShowPrompt(QString::fromUtf8(kOpenError));
+                    return false;
+                }
+                failing = found;
+            }
+        }
+        if (failing) {
+            QString memory = where.text + QLatin1Char('\x1f');
+            for (const QVariant& p : where.params) memory += p.toString() + QLatin1Char('\x1f');
+            bool accepted = false;
+            if (check.AskUser) {
+                if (memory == m_acceptedQuestion) {
+                    accepted = true;
+                } else if (QXFun::AskYesNo(check.Message)) {
+                    m_acceptedQuestion = memory;
+                    accepted = true;
+                } else {
+                    m_acceptedQuestion.clear();
+                }
+            } else if (!check.Message.isEmpty()) {
+                QXFun::ShowPrompt(check.Message);
+            }
+            if (!accepted) {
+                if (check.FocusControl) Focus(check.FocusControl);
+                else FocusFieldControl(check.TriggerField);
+                return false;
+            }
+        }
+        if (!check.FailWhenFound && found && !check.CopyFields.isEmpty()) {
+            const QVariantList row = firstRow.toList();
+            const QStringList names = check.CopyFields.split(QLatin1Char(','));
+            for (int k = 0; k < names.size() && k < row.size(); ++k) {
+                db::Field* target = FindField(names[k].trimmed());
+                if (target) target->SetAsString(row[k].toString());
+            }
+        }
+    }
+    return true;
+}
+
+TSqlCondition TQXQuery::BuildKeyWhere(bool isNew) {
+    TSqlCondition key;
+    db::UpdateSql* window = UpdateObject();
+    if (!window) return key;
+    for (db::UpdateKind k : {db::UpdateKind::Modify, db::UpdateKind::Insert, db::UpdateKind::Delete}) {
+        QStringList lines = window->SQL(k);
+        if (UpDateTable && !lines.isEmpty() && !m_tableName.isEmpty()) {
+            QString lower = lines[0].toLower();
+            if (lower.contains(QLatin1String("insert into"))) lines[0] = QStringLiteral("insert into ") + m_tableName + QLatin1Char(' ');
+            else if (lower.contains(QLatin1String("update"))) lines[0] = QStringLiteral("update ") + m_tableName + QLatin1Char(' ');
+            else if (lower.contains(QLatin1String("delete from"))) lines[0] = QStringLiteral("delete from ") + m_tableName + QLatin1Char(' ');
+        }
+        m_innerUpdate->SQL(k) = lines;
+    }
+    QString modify;
+    for (const QString& line : m_innerUpdate->ModifySQL) modify += QLatin1Char(' ') + line;
+    modify = modify.toUpper();
+    qsizetype set = modify.indexOf(QLatin1String(" SET "));
+    qsizetype where = set >= 0 ? modify.indexOf(QLatin1String(" WHERE "), set) : -1;
+    if (where < 0) return key;
+    QString rest = modify.mid(where + 7);
+    QStringList parts;
+    qsizetype pos = 0;
+    while (pos < rest.size()) {
+        qsizetype eq = rest.indexOf(QLatin1Char('='), pos);
+        if (eq < 0) break;
+        QString column = rest.mid(pos, eq - pos).trimmed();
+        db::Field* f = FindField(column);
+        if (!f || !IsSqlName(column)) return TSqlCondition();
+        QVariant v = isNew || m_snapshot.size() != FieldCount() ? f->Value() : m_snapshot.value(f->Index());
+        v = TypedValue(f, v);
+        if (v.isNull()) {
+            parts << column + QStringLiteral(" IS NULL");
+        } else {
+            parts << column + QStringLiteral(" = ?");
+            key.params << v;
+        }
+        qsizetype andAt = rest.indexOf(QLatin1String(" AND "), eq);
+        qsizetype orAt = rest.indexOf(QLatin1String(" OR "), eq);
+        if (andAt >= 0) pos = andAt + 5;
+        else if (orAt >= 0) pos = orAt + 4;
+        else break;
+    }
+    key.text = parts.join(QStringLiteral(" AND "));
+    return key;
+}
+
+void TQXQuery::PostLocally() {
+    // The row is stored already: keep it in the window's cache only, and do
+    // not run the window's before-post handler a second time.
+    db::UpdateSql* keep = UpdateObject();
+    SetUpdateObject(nullptr);
+    m_skipWindowBeforePost = true;
+    try {
+        Post();
+    } catch (...) {
+        m_skipWindowBeforePost = false;
+        SetUpdateObject(keep);
+        throw;
+    }
+    m_skipWindowBeforePost = false;
+    SetUpdateObject(keep);
+    CommitUpdates();
+}
+
+bool TQXQuery::SaveBySql(const TSqlCondition& key, bool changed) {
+    if (m_windowBeforePost) m_windowBeforePost(*this);
+    m_savedBySql = true;
+    db::Database* database = db::Database::Find(DatabaseName());
+    if (!database) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(DatabaseName()));
+    if (!IsSqlName(m_tableName)) throw EDatabaseError(QStringLiteral("Invalid table name"));
+    const QString select = QStringLiteral("SELECT * FROM ") + m_tableName + QStringLiteral("  WHERE ") + key.text;
+    try {
+        db::Transaction t(*database);
+        db::DataSet inner;
+        inner.SetDatabaseName(DatabaseName());
+        inner.SetUseMainConnection(true);
+        inner.SetSQLText(select);
+        inner.SetParams(key.params);
+        inner.Open();
+        const QList<db::Field*> innerFields = inner.FieldList();
+        QVariantList values, old;
+        if (!inner.IsEmpty()) {
+            if (!changed)  // a new row whose key is stored already: never overwrite it
+                throw db::EDBEngineError::Make(db::EngineCodes::kKeyViolation, 38, 1,
+                                               QStringLiteral("Key violation"));
+            // The stored row must still be what the edit started from.
+            for (db::Field* stored : innerFields) {
+                db::Field* mine = FindField(stored->FieldName());
+                if (!mine || m_snapshot.size() != FieldCount()) continue;
+                QString before = mine->TextOf(m_snapshot.value(mine->Index()), false);
+                if (stored->AsString() != before)
+                    throw db::EDBEngineError::Make(db::EngineCodes::kRecordChanged, 42, 11,
+                                                   QStringLiteral("Record changed by another user"));
+            }
+        } else if (changed) {
+            if (InternalChange) CancelRecord();
+            QXFun::ShowPrompt(QStringLiteral("该记录已被其它用户删除或在其它窗口被删除"));
+            return false;
+        }
+        for (db::Field* stored : innerFields) {
+            db::Field* mine = FindField(stored->FieldName());
+            QVariant storedValue = inner.IsEmpty() ? QVariant() : stored->Value();
+            old << storedValue;
+            values << (mine ? stored->Coerce(mine->Value()) : storedValue);
+        }
+        m_innerUpdate->Apply(*database, changed ? db::UpdateKind::Modify : db::UpdateKind::Insert, innerFields,
+                             values, old);
+        inner.Close();
+        if (!changed) {
+            TSqlCondition again = BuildKeyWhere(true);
+            db::DataSet check;
+            check.SetDatabaseName(DatabaseName());
+            check.SetUseMainConnection(true);
+            check.SetSQLText(QStringLiteral("SELECT * FROM ") + m_tableName + QStringLiteral("  WHERE ") + again.text);
+            check.SetParams(again.params);
+            check.Open();
+            if (check.IsEmpty()) {
+                QXFun::ShowPrompt(QStringLiteral("数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引"));
+                return false;
+            }
+        }
+        t.commit();
+        return true;
+    } catch (const db::EDBEngineError& e) {
+        const db::ErrorEntry entry = e.Entries().value(0);
+        if (entry.nativeCode == 0 &&
+            (entry.code == db::EngineCodes::kKeyViolation || entry.code == db::EngineCodes::kRecordChanged))
+            throw;
+        QXFun::ShowPrompt(QStringLiteral("数据保存过程发生错误"));
+        Abort();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception&) {
+        QXFun::ShowPrompt(QStringLiteral("数据保存过程发生错误"));
+        Abort();
+    }
+}
+
+void TQXQuery::SaveRecord() {
+    if (!Editing()) Abort();
+    Done = false;
+    m_savedBySql = false;
+    // What a bound control shows but has not yet handed over counts.
+    UpdateRecord();
+    if (InternalChange) SuspendColorSwitching();
+    else if (!CheckValues()) Abort();
+    const bool isNew = State() == db::DataSetState::Insert;
+    TSqlCondition key = BuildKeyWhere(isNew);
+    if (!CachedUpdates() || LocalOnly) {
+        if (LocalOnly) PostLocally();
+        else Post();
+        Done = true;
+    } else if (SqlType == urStandard || SqlSave) {
+        if (SqlType != urStandard && (m_tableName.isEmpty() || key.empty())) {
+            QXFun::ShowPrompt(QStringLiteral("没有TableName或LSQLEND"));
+            Abort();
+        }
+        if (!m_tableName.isEmpty() && !key.empty()) {
+            if (!SaveBySql(key, !isNew)) return;
+            Done = true;
+            PostLocally();
+        } else {
+            Post();
+            ApplyUpdates();
+            Done = true;
+        }
+    } else {
+        Post();
+        ApplyUpdates();
+        Done = true;
+    }
+    EnableGrids(true);
+    ResumeColorSwitching();
+    RefreshFooterSums();
+    InternalChange = false;
+    LocalOnly = false;
+    m_acceptedQuestion.clear();
+}
+
+// ---- deleting, cancelling, verifying ---------------------------------------
+
+bool TQXQuery::DeleteDetail(const QVariant& keyValue) {
+    if (DetailTable.isEmpty()) return true;
+    if (QyDetail) QyDetail->CloseQuery();
+    if (KeyValue.isEmpty() || !FindField(KeyValue)) {
+        QXFun::ShowPrompt(QStringLiteral("没有KeyValue 属性"));
+        Abort();
+    }
+    bool ok = IsSqlName(DetailTable) && IsSqlName(KeyValue) &&
+              QXFun::ExecSql(DatabaseName(),
+                             QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(DetailTable, KeyValue), {keyValue});
+    if (!ok) {
+        QXFun::ShowPrompt(DetailDError + QStringLiteral("删除过程发生错误"));
+        Abort();
+    }
+    return true;
+}
+
+bool TQXQuery::DeleteBySql(const TSqlCondition& key) {
+    bool ok = IsSqlName(m_tableName) &&
+              QXFun::ExecSql(DatabaseName(),
+                             QStringLiteral("DELETE FROM ") + m_tableName + QStringLiteral("  WHERE ") + key.text,
+                             key.params);
+    if (!ok) {
+        QXFun::ShowPrompt(QStringLiteral("数据删除过程发生错误"));
+        Abort();
+    }
+    m_savedBySql = true;
+    return true;
+}
+
+void TQXQuery::DeleteRecord() {
+    if (QXDS && !InternalChange && !LocalOnly) CheckRight(QXDS->RightDelete);
+    Done = false;
+    m_savedBySql = false;
+    if (!Active() || IsEmpty()) Abort();
+    StatusRulesForDelete();
+    if (!SkipDeleteQuestion && !QXFun::AskYesNo(QStringLiteral("请确认是否删除"))) Abort();
+    SkipDeleteQuestion = false;
+    TakeSnapshot();
+    TSqlCondition key = BuildKeyWhere(false);
+    // The detail key is checked before anything is deleted.
+    QVariant keyValue;
+    if (!DetailTable.isEmpty()) {
+        if (KeyValue.isEmpty() || !FindField(KeyValue)) {
+            QXFun::ShowPrompt(QStringLiteral("没有KeyValue 属性"));
+            Abort();
+        }
+        keyValue = TypedValue(FieldByName(KeyValue), FieldByName(KeyValue)->Value());
+    }
+    db::Database* database = db::Database::Find(DatabaseName());
+    if (!database) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(DatabaseName()));
+
+    // Removes the row from the window's dataset only; the stored rows are
+    // handled by the caller.
+    auto removeLocally = [this] {
+        db::UpdateSql* keep = UpdateObject();
+        SetUpdateObject(nullptr);
+        try {
+            Delete();
+        } catch (...) {
+            SetUpdateObject(keep);
+            throw;
+        }
+        SetUpdateObject(keep);
+        CommitUpdates();
+    };
+    // The window's own before-delete runs first, so its refusal deletes
+    // nothing; the stored deletes commit together before the row leaves.
+    auto windowBeforeDelete = BeforeDelete;
+    if (windowBeforeDelete) windowBeforeDelete(*this);
+    BeforeDelete = nullptr;
+    try {
+        if (LocalOnly) {
+            removeLocally();
+        } else if (CachedUpdates() && (SqlType == urStandard || SqlSave)) {
+            if (SqlType != urStandard && (m_tableName.isEmpty() || key.empty())) {
+                QXFun::ShowPrompt(QStringLiteral("没有TableName或LSQLEND"));
+                Abort();
+            }
+            db::Transaction t(*database);
+            DeleteDetail(keyValue);
+            if (!m_tableName.isEmpty() && !key.empty()) {
+                DeleteBySql(key);
+            } else if (UpdateObject()) {
+                QVariantList values;
+                for (int i = 0; i < FieldCount(); ++i) values << Fields(i)->Value();
+                UpdateObject()->Apply(*database, db::UpdateKind::Delete, FieldList(), values, values);
+            }
+            t.commit();
+            removeLocally();
+        } else {
+            db::Transaction t(*database);
+            DeleteDetail(keyValue);
+            if (CachedUpdates() && UpdateObject()) {
+                QVariantList values;
+                for (int i = 0; i < FieldCount(); ++i) values << Fields(i)->Value();
+                UpdateObject()->Apply(*database, db::UpdateKind::Delete, FieldList(), values, values);
+                t.commit();
+                removeLocally();
+            } else {
+                Delete();  // a live update object writes the delete here
+                t.commit();
+            }
+        }
+    } catch (...) {
+        BeforeDelete = windowBeforeDelete;
+        throw;
+    }
+    BeforeDelete = windowBeforeDelete;
+    InternalChange = false;
+    LocalOnly = false;
+    Done = true;
+}
+
+void TQXQuery::CancelRecord() {
+    if ((SqlType != urStandard && !SqlSave) || (LocalOnly && SqlSave)) CancelUpdates();
+    Cancel();
+    EnableGrids(true);
+    ResumeColorSwitching();
+    RefreshFooterSums();
+    InternalChange = false;
+    LocalOnly = false;
+}
+
+void TQXQuery::VerifyRecord(const QString& status) {
+    if (!Active() || IsEmpty()) return;
+    if (QXDS) CheckRight(QXDS->RightCheck);
+    InternalChange = true;
+    try {
+        EditRecord();
+        FieldByName(QStringLiteral("STATUS"))->SetAsString(status);
+        FieldByName(QStringLiteral("VERIFY_NAME"))->SetAsString(UserName);
+        FieldByName(QStringLiteral("VERIFY_DATE"))->SetAsString(Today);
+        if (SqlType == urSql_Server && CachedUpdates() && LocalOnly) {
+            Post();
+            ApplyUpdates();
+        } else {
+            SaveRecord();
+        }
+    } catch (...) {
+        InternalChange = false;
+        if (Editing()) CancelRecord();
+        throw;
+    }
+    InternalChange = false;
+    if (Editing()) CancelRecord();
+}

@@ -1,0 +1,183 @@
+#pragma once
+
+#include "QXFunRecords.h"
+#include "RunContext.h"
+
+#include "platform/db/DataSet.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QStringList>
+
+#include <optional>
+
+class TQXDataSource;
+
+// What the query needs of a grid bound to it; the grids implement it.
+class TQXGridLink {
+public:
+    virtual ~TQXGridLink() = default;
+    virtual QWidget* GridWidget() = 0;
+    // Reads the current user's stored column rows for the window and grid.
+    virtual void LoadStoredLayout() = 0;
+    // (field name, width in pixels) of the rows loaded.
+    virtual QList<QPair<QString, int>> StoredColumns() const = 0;
+    virtual void DeleteStoredColumn(const QString& fieldName) = 0;
+    virtual void SetTrackWidths(bool on) = 0;
+    // Lays the columns out anew from the field descriptions.
+    virtual void ApplyFieldsData() = 0;
+    virtual void MarkNotLaidOut() = 0;
+    virtual bool FooterSumsActive() const = 0;
+    virtual void RecalculateFooterSums() = 0;
+};
+
+// A key or check condition with its bound values.
+struct TSqlCondition {
+    QString text;
+    QVariantList params;
+    bool empty() const { return text.isEmpty(); }
+};
+
+// The query component of every data window: links to a master and a detail
+// query, record-status rules, field descriptions applied to the dataset and
+// its grid, values generated on add and edit, checks, saving and deleting
+// through generated SQL, verification.
+class TQXQuery : public db::DataSet {
+    Q_OBJECT
+public:
+    explicit TQXQuery(QWidget* owner = nullptr, QObject* parent = nullptr);
+    ~TQXQuery() override;
+
+    // ---- published properties --------------------------------------------
+    const QString& TableName() const { return m_tableName; }
+    // Replaces the statement with "SELECT  *  FROM  " and the table.
+    void SetTableName(const QString& name);
+    QString TableType;
+    bool ActiveQuery() const { return Active(); }
+    QString ActiveControl;
+    TSqlType SqlType = urStandard;
+    QColor ColorOnFocus;
+    bool ActiveStatus = false;
+    void SetStatusEditValue(const QString& s) { m_editList.append(s); }
+    void SetStatusEditEndValue(const QString& s) { m_endList.append(s); }
+    const QStringList& StatusEditList() const { return m_editList; }
+    const QStringList& StatusEditEndList() const { return m_endList; }
+    QPointer<TQXQuery> QyMaster;
+    QPointer<TQXQuery> QyDetail;
+    QString KeyValue;
+    QString DetailTable;
+    TQXGridLink* DBGride = nullptr;
+    TQXGridLink* DBNGride = nullptr;
+    QString DetailDError;
+    QPointer<TQXDataSource> QXDS;
+    QString StatusMsg;
+    bool UpDateTable = false;
+    bool NotEdit = false;
+
+    // ---- public members ----------------------------------------------------
+    bool InternalChange = false;
+    bool SkipDeleteQuestion = false;
+    bool LocalOnly = false;
+    bool SqlSave = false;
+    bool Done = false;
+    QString CountField;
+    QString YearMonth;
+    QString UserName;
+    QString Today;
+    QString DayKey;
+
+    QWidget* Owner() const { return m_owner; }
+    void SetOwner(QWidget* w) { m_owner = w; }
+
+    // ---- descriptions (shared with the window) -------------------------
+    void SetFieldsData(const TFieldsDataArray& a) { m_fieldsData = a; }
+    void SetCheckData(const TCheckDataArray& a) { m_checkData = a; }
+    void SetInsertData(const TInsertDataArray& a) { m_insertData = a; }
+    void SetEditData(const TEditDataArray& a) { m_editData = a; }
+    const TFieldsDataArray& FieldsData() const { return m_fieldsData; }
+    const TCheckDataArray& CheckData() const { return m_checkData; }
+    const TInsertDataArray& InsertData() const { return m_insertData; }
+    const TEditDataArray& EditData() const { return m_editData; }
+
+    // Fills the date and user texts from the run context and the clock.
+    void RefreshRunValues();
+
+    // ---- opening, adding, editing --------------------------------------
+    void OpenQuery();
+    void CloseQuery();
+    void AppendRecord();
+    void EditRecord();
+    void RefreshFooterSums();
+    bool Opening() const { return m_opening; }
+
+    // ---- generated values -----------------------------------------------
+    bool GenerateInsertValues();
+    bool GenerateInsertValue(const QString& fieldName);
+    bool GenerateAutoValue(TInsertData& rule, bool regenerate);
+
+    // ---- saving ---------------------------------------------------------
+    void SaveRecord();
+    bool CheckValues();
+    // The condition of one check; `changed` tells whether a compared value
+    // differs from its value when the edit began.
+    TSqlCondition BuildCheckWhere(const TCheckData& check, bool isNew, bool& changed) const;
+    TSqlCondition BuildKeyWhere(bool isNew);
+    bool SaveBySql(const TSqlCondition& key, bool changed);
+    void FocusFieldControl(const QString& fieldName);
+
+    // ---- deleting, cancelling, verifying ----------------------------------
+    void DeleteRecord();
+    bool DeleteDetail(const QVariant& keyValue);
+    bool DeleteBySql(const TSqlCondition& key);
+    void CancelRecord();
+    void VerifyRecord(const QString& status);
+    // The status test: true when the lists refuse the status.
+    static bool StatusRefused(const QString& status, const QStringList& editList, const QStringList& endList);
+
+    // The inner query's update object (a copy of the window's statements).
+    db::UpdateSql* InnerUpdateObject() const { return m_innerUpdate; }
+    const QVariantList& Snapshot() const { return m_snapshot; }
+
+private:
+    void TakeOverEvents();
+    void ApplyStoredLayout();
+    void ApplyDisplayFormats();
+    void ShowRecordCountNote();
+    void EnableGrids(bool browsing);
+    void SuspendColorSwitching();
+    void ResumeColorSwitching();
+    void FocusActiveControl();
+    void PaintActiveControl();
+    void TakeSnapshot();
+    void CheckRight(bool granted) const;
+    void MasterRulesForAdd();
+    void StatusRulesForEdit();
+    void StatusRulesForDelete();
+    QString NextTimeStamp(const QString& prefix, const QString& field);
+    void PostLocally();
+
+    QWidget* m_owner;
+    QString m_tableName;
+    QStringList m_editList;
+    QStringList m_endList;
+    TFieldsDataArray m_fieldsData;
+    TCheckDataArray m_checkData;
+    TInsertDataArray m_insertData;
+    TEditDataArray m_editData;
+
+    bool m_eventsTaken = false;
+    bool m_opening = false;
+    bool m_savedBySql = false;
+    bool m_skipWindowBeforePost = false;
+    QString m_acceptedQuestion;
+    QVariantList m_snapshot;
+    db::UpdateSql* m_innerUpdate;
+
+    Event m_windowBeforeInsert, m_windowBeforeEdit, m_windowAfterOpen, m_windowAfterScroll, m_windowBeforePost;
+    UpdateErrorEvent m_windowUpdateError;
+};
+
+// Doubles embedded single quotes, for the few SQL texts windows build.
+QString QuotedStr(const QString& s);
+// True for a plain SQL name (table, column, optionally with its alias).
+bool IsSqlName(const QString& s);

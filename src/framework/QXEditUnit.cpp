@@ -1,0 +1,648 @@
+#include "QXEditUnit.h"
+
+#include "ImesFormUnit.h"
+
+#include "core/RunContext.h"
+#include "platform/CodePage.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QValidator>
+
+QColor ColorFromRef(unsigned colorRef) {
+    return QColor(int(colorRef & 0xFF), int((colorRef >> 8) & 0xFF), int((colorRef >> 16) & 0xFF));
+}
+
+bool IsFigureKind(TEditTypes type) { return type == etInteger || type == etFloat || type == etDate; }
+
+QChar FilterEditKey(TEditTypes type, QChar key, const QString& text, bool selectedFromStart, int& maxLength) {
+    const QChar minus = QLatin1Char('-');
+    const bool digit = key >= QLatin1Char('0') && key <= QLatin1Char('9');
+    const bool always = digit || key == QChar(8) || key == QChar(13);
+    switch (type) {
+    case etInteger:
+        if (selectedFromStart) return key;
+        // Room for a sign and ten digits.
+        if ((text.contains(minus) || key == minus) && maxLength == 0) maxLength = 11;
+        if (!always && key != minus) return kRejectedKey;
+        if (key == minus && text.contains(minus)) return kRejectedKey;
+        return key;
+    case etFloat:
+        if (selectedFromStart) return key;
+        if (!always && key != minus && key != QLatin1Char(',') && key != QLatin1Char('.')) return kRejectedKey;
+        if (key == minus && text.contains(minus)) return kRejectedKey;
+        if (key == QLatin1Char(',') || key == QLatin1Char('.')) {
+            if (text.contains(QLatin1Char(','))) return kRejectedKey;
+            if (!text.contains(QLatin1Char('.'))) return QLatin1Char('.');
+            return kRejectedKey;
+        }
+        return key;
+    case etDate:
+        if (always || key == minus || key == QLatin1Char('/')) return key;
+        return kRejectedKey;
+    case etString:
+    case etTime:
+    case etPhone:
+        break;
+    }
+    return key;
+}
+
+QImage EllipsisGlyph(int buttonWidth) {
+    const int w = qMax(1, buttonWidth - 6);
+    QImage img(w, 4, QImage::Format_Mono);
+    img.setColor(0, qRgb(255, 255, 255));
+    img.setColor(1, qRgb(0, 0, 0));
+    img.fill(0);
+    const int gap = qBound(1, (w - 6) / 2, 3);
+    const int first = (w - 6 - 2 * gap) / 2;
+    for (int x0 : {first, first + gap + 2, first + 2 * gap + 4})
+        for (int dx = 0; dx < 2; ++dx)
+            for (int dy = 0; dy < 2; ++dy)
+                if (x0 + dx >= 0 && x0 + dx < w) img.setPixel(x0 + dx, 1 + dy, 1);
+    return img;
+}
+
+QColor ControlColor(const QWidget* control) { return control->palette().color(QPalette::Base); }
+
+void SetControlColor(QWidget* control, const QColor& color) {
+    QPalette p = control->palette();
+    p.setColor(QPalette::Base, color);
+    // A drop-down list paints its face with the button role.
+    if (qobject_cast<QComboBox*>(control)) p.setColor(QPalette::Button, color);
+    control->setPalette(p);
+}
+
+void TFocusColour::Enter(QWidget* control) {
+    m_painted = FocusColorChange;
+    if (!m_painted) return;
+    m_saved = ControlColor(control);
+    SetControlColor(control, ColorOnFocus);
+}
+
+void TFocusColour::Exit(QWidget* control) {
+    if (m_painted) SetControlColor(control, m_saved);
+    m_painted = false;
+}
+
+namespace {
+
+// The bound of an edit in GBK bytes; a change that would pass it is undone
+// by the line edit, typed or pasted alike.
+class TGbkBound : public QValidator {
+public:
+    explicit TGbkBound(QObject* parent) : QValidator(parent) {}
+    int MaxBytes = 0;
+    State validate(QString& input, int&) const override {
+        return MaxBytes > 0 && CodePage::GbkLength(input) > MaxBytes ? Invalid : Acceptable;
+    }
+};
+
+void SetBound(QValidator* bound, int bytes) { static_cast<TGbkBound*>(bound)->MaxBytes = bytes; }
+
+// Focus that leaves for a context menu or a drop-down list and comes back is
+// no exit and entry of the control.
+bool IsPopupFocus(const QFocusEvent* event) { return event->reason() == Qt::PopupFocusReason; }
+
+bool SelectsOnEntry(const QFocusEvent* event) {
+    return event->reason() != Qt::MouseFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+}
+
+// Characters typed without Ctrl or Meta: what the key filter looks at. Enter,
+// backspace and Esc pass unfiltered, so the base control and the form see them.
+bool TypesCharacters(const QKeyEvent* event) {
+    const QString t = event->text();
+    if (t.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) return false;
+    for (QChar c : t)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+    return true;
+}
+
+// Runs the filter over typed text; answers what may be inserted. After the
+// first accepted character the selection is gone.
+QString FilterTyped(TEditTypes type, const QString& typed, const QLineEdit* edit, int& maxLength) {
+    const QString text = edit->text();
+    const bool fromStart = edit->hasSelectedText() && edit->selectionStart() == 0;
+    QString rest = text;
+    if (edit->hasSelectedText()) rest.remove(edit->selectionStart(), edit->selectedText().size());
+    QString out;
+    for (QChar c : typed) {
+        const bool first = out.isEmpty();
+        QChar r = FilterEditKey(type, c, first ? text : rest + out, fromStart && first, maxLength);
+        if (r != kRejectedKey) out += r;
+    }
+    return out;
+}
+
+// A key event carrying other text; printable ASCII has its own key code.
+QKeyEvent Retyped(const QKeyEvent* event, const QString& text) {
+    int key = text.size() == 1 && text[0].unicode() < 0x80 ? text[0].toUpper().unicode() : int(Qt::Key_unknown);
+    return QKeyEvent(event->type(), key, event->modifiers(), text, event->isAutoRepeat(), ushort(text.size()));
+}
+
+// Runs the key filter of a figure field over a key event. Answers false when
+// the event passes as it is; otherwise hands on what is left of it (nothing,
+// or the decimal point for a comma) and answers true.
+template <class SetBound, class Forward>
+bool FilterKeyEvent(TEditTypes type, QKeyEvent* event, const QLineEdit* edit, int maxLength, SetBound setBound,
+                    Forward forward) {
+    if (!edit || !IsFigureKind(type) || !TypesCharacters(event)) return false;
+    int bound = maxLength;
+    const QString out = FilterTyped(type, event->text(), edit, bound);
+    if (bound != maxLength) setBound(bound);
+    if (out == event->text()) return false;
+    if (!out.isEmpty()) {
+        QKeyEvent changed = Retyped(event, out);
+        forward(&changed);
+    }
+    event->accept();
+    return true;
+}
+
+// The same for text committed by an input method.
+template <class SetBound, class Forward>
+bool FilterCommit(TEditTypes type, QInputMethodEvent* event, const QLineEdit* edit, int maxLength, SetBound setBound,
+                  Forward forward) {
+    if (!edit || !IsFigureKind(type) || event->commitString().isEmpty()) return false;
+    int bound = maxLength;
+    const QString out = FilterTyped(type, event->commitString(), edit, bound);
+    if (bound != maxLength) setBound(bound);
+    if (out == event->commitString()) return false;
+    QInputMethodEvent changed(event->preeditString(), event->attributes());
+    changed.setCommitString(out, event->replacementStart(), event->replacementLength());
+    forward(&changed);
+    event->accept();
+    return true;
+}
+
+// Text fields take the input method; figure fields name none.
+void ApplyImeRule(QWidget* control, TEditTypes type, bool readOnly, QLineEdit::EchoMode echo) {
+    control->setAttribute(Qt::WA_InputMethodEnabled, !IsFigureKind(type) && !readOnly);
+    Qt::InputMethodHints hints = Qt::ImhNone;
+    if (type == etInteger || type == etFloat)
+        hints = Qt::ImhFormattedNumbersOnly;
+    else if (type == etDate)
+        hints = Qt::ImhPreferNumbers | Qt::ImhDate;
+    // A password field keeps its text away from the input method's memory.
+    if (echo != QLineEdit::Normal)
+        hints |= Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText;
+    control->setInputMethodHints(hints);
+    if (control->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
+}
+
+// The entry length bounds: amounts get 16 when unbounded, dates always 10.
+int EntryBound(TEditTypes type, int maxLength) {
+    if (type == etFloat && maxLength == 0) return 16;
+    if (type == etDate) return 10;
+    return maxLength;
+}
+
+}  // namespace
+
+// ---- TQXEdit ---------------------------------------------------------------
+
+TQXEdit::TQXEdit(QWidget* parent) : QLineEdit(parent), m_bound(new TGbkBound(this)) {
+    setValidator(m_bound);
+    setImeName(QString());
+    ApplyImeRule(this, m_editType, isReadOnly(), echoMode());
+}
+
+void TQXEdit::setEditType(TEditTypes type) {
+    m_editType = type;
+    ApplyImeRule(this, m_editType, isReadOnly(), echoMode());
+}
+
+void TQXEdit::setMaxLength(int bytes) {
+    m_maxLength = qMax(0, bytes);
+    SetBound(m_bound, m_maxLength);
+}
+
+void TQXEdit::focusInEvent(QFocusEvent* event) {
+    if (m_entered || IsPopupFocus(event)) {
+        QLineEdit::focusInEvent(event);
+        return;
+    }
+    m_entered = true;
+    setMaxLength(EntryBound(m_editType, m_maxLength));
+    m_focus.Enter(this);
+    setImeName(IsFigureKind(m_editType) ? QString() : RunContext.ImeName);
+    ApplyImeRule(this, m_editType, isReadOnly(), echoMode());
+    QLineEdit::focusInEvent(event);
+    if (m_autoSelect && SelectsOnEntry(event)) selectAll();
+}
+
+void TQXEdit::focusOutEvent(QFocusEvent* event) {
+    if (m_entered && !IsPopupFocus(event)) {
+        m_entered = false;
+        m_focus.Exit(this);
+        if (!IsFigureKind(m_editType)) RecordActiveImeName();
+    }
+    QLineEdit::focusOutEvent(event);
+}
+
+void TQXEdit::keyPressEvent(QKeyEvent* event) {
+    if (FilterKeyEvent(m_editType, event, this, m_maxLength, [this](int b) { setMaxLength(b); },
+                       [this](QKeyEvent* e) { QLineEdit::keyPressEvent(e); }))
+        return;
+    QLineEdit::keyPressEvent(event);
+}
+
+void TQXEdit::inputMethodEvent(QInputMethodEvent* event) {
+    if (FilterCommit(m_editType, event, this, m_maxLength, [this](int b) { setMaxLength(b); },
+                     [this](QInputMethodEvent* e) { QLineEdit::inputMethodEvent(e); }))
+        return;
+    QLineEdit::inputMethodEvent(event);
+}
+
+void TQXEdit::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    // The line edit turns its input method back on when it becomes writable.
+    if (event->type() == QEvent::ReadOnlyChange) ApplyImeRule(this, m_editType, isReadOnly(), echoMode());
+}
+
+// ---- TQXMEdit ----------------------------------------------------------------
+
+TQXMEdit::TQXMEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void TQXMEdit::focusInEvent(QFocusEvent* event) {
+    if (m_entered || IsPopupFocus(event)) {
+        QLineEdit::focusInEvent(event);
+        return;
+    }
+    m_entered = true;
+    m_focus.Enter(this);
+    m_imeName = RunContext.ImeName;
+    QLineEdit::focusInEvent(event);
+    if (m_autoSelect && SelectsOnEntry(event)) selectAll();
+}
+
+void TQXMEdit::focusOutEvent(QFocusEvent* event) {
+    if (m_entered && !IsPopupFocus(event)) {
+        m_entered = false;
+        m_focus.Exit(this);
+        RecordActiveImeName();
+    }
+    QLineEdit::focusOutEvent(event);
+}
+
+// ---- TQXComboBox -----------------------------------------------------------
+
+TQXComboBox::TQXComboBox(QWidget* parent) : QComboBox(parent), m_bound(new TGbkBound(this)) {
+    setEditable(true);
+    AttachBound();
+    ApplyInputMethodRule();
+}
+
+void TQXComboBox::setEditType(TEditTypes type) {
+    m_editType = type;
+    ApplyInputMethodRule();
+}
+
+void TQXComboBox::setMaxLength(int bytes) {
+    m_maxLength = qMax(0, bytes);
+    SetBound(m_bound, m_maxLength);
+    AttachBound();
+}
+
+void TQXComboBox::AttachBound() {
+    if (lineEdit() && lineEdit()->validator() != m_bound) lineEdit()->setValidator(m_bound);
+}
+
+void TQXComboBox::ApplyInputMethodRule() {
+    ApplyImeRule(this, m_editType, false, QLineEdit::Normal);
+    if (lineEdit()) ApplyImeRule(lineEdit(), m_editType, lineEdit()->isReadOnly(), lineEdit()->echoMode());
+}
+
+void TQXComboBox::focusInEvent(QFocusEvent* event) {
+    if (m_entered || IsPopupFocus(event)) {
+        QComboBox::focusInEvent(event);
+        return;
+    }
+    m_entered = true;
+    setMaxLength(EntryBound(m_editType, m_maxLength));
+    m_focus.Enter(this);
+    setImeName(IsFigureKind(m_editType) ? QString() : RunContext.ImeName);
+    ApplyInputMethodRule();
+    QComboBox::focusInEvent(event);
+}
+
+void TQXComboBox::focusOutEvent(QFocusEvent* event) {
+    if (m_entered && !IsPopupFocus(event)) {
+        m_entered = false;
+        m_focus.Exit(this);
+        if (!IsFigureKind(m_editType)) RecordActiveImeName();
+    }
+    QComboBox::focusOutEvent(event);
+}
+
+void TQXComboBox::keyPressEvent(QKeyEvent* event) {
+    AttachBound();
+    if (FilterKeyEvent(m_editType, event, lineEdit(), m_maxLength, [this](int b) { setMaxLength(b); },
+                       [this](QKeyEvent* e) { QComboBox::keyPressEvent(e); }))
+        return;
+    QComboBox::keyPressEvent(event);
+}
+
+void TQXComboBox::inputMethodEvent(QInputMethodEvent* event) {
+    AttachBound();
+    if (FilterCommit(m_editType, event, lineEdit(), m_maxLength, [this](int b) { setMaxLength(b); },
+                     [this](QInputMethodEvent* e) { QComboBox::inputMethodEvent(e); }))
+        return;
+    QComboBox::inputMethodEvent(event);
+}
+
+// ---- TQXListBox --------------------------------------------------------------
+
+TQXListBox::TQXListBox(QWidget* parent) : QListWidget(parent) {}
+
+void TQXListBox::focusInEvent(QFocusEvent* event) {
+    if (!m_entered && !IsPopupFocus(event)) {
+        m_entered = true;
+        m_focus.Enter(this);
+    }
+    QListWidget::focusInEvent(event);
+}
+
+void TQXListBox::focusOutEvent(QFocusEvent* event) {
+    if (m_entered && !IsPopupFocus(event)) {
+        m_entered = false;
+        m_focus.Exit(this);
+        RecordActiveImeName();
+    }
+    QListWidget::focusOutEvent(event);
+}
+
+// ---- TEditButton -------------------------------------------------------------
+
+TEditButton::TEditButton(QWidget* parent) : QToolButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+}
+
+void TEditButton::paintEvent(QPaintEvent* event) {
+    QToolButton::paintEvent(event);
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Button));
+    p.drawLine(0, 0, 0, height() - 1);
+    p.setPen(palette().color(QPalette::Light));
+    p.drawLine(1, 1, 1, height() - 2);
+}
+
+// ---- TQXCustomComboEdit ------------------------------------------------------
+
+TQXCustomComboEdit::TQXCustomComboEdit(QWidget* parent)
+    : QLineEdit(parent),
+      m_container(new QWidget(this)),
+      m_button(new TEditButton(m_container)),
+      m_clickKey(QKeyCombination(Qt::AltModifier, Qt::Key_Down)),
+      m_bound(new TGbkBound(this)) {
+    m_container->setObjectName(QStringLiteral("ButtonContainer"));
+    m_button->setObjectName(QStringLiteral("Button"));
+    m_container->resize(21, 17);
+    m_button->resize(21, 17);
+    m_savedButtonWidth = m_button->width();
+    m_buttonWidth = m_savedButtonWidth;
+    connect(m_button, &QToolButton::clicked, this, [this] { ButtonClick(); });
+    connect(this, &QLineEdit::textChanged, this, [this] { Change(); });
+    setValidator(m_bound);
+    setImeName(QString());
+    setMinimumHeight(MinimumEditHeight());
+    resize(121, qMax(21, MinimumEditHeight()));
+    ApplyInputMethodRule();
+    UpdateButtonBounds();
+}
+
+TQXCustomComboEdit::~TQXCustomComboEdit() { disconnect(m_button, nullptr, this, nullptr); }
+
+QString TQXCustomComboEdit::ButtonCaption() const { return m_button->text(); }
+void TQXCustomComboEdit::setButtonCaption(const QString& caption) { m_button->setText(caption); }
+QString TQXCustomComboEdit::ButtonHint() const { return m_button->toolTip(); }
+void TQXCustomComboEdit::setButtonHint(const QString& hint) { m_button->setToolTip(hint); }
+
+void TQXCustomComboEdit::setButtonWidth(int width) {
+    if (width == m_buttonWidth) return;
+    // A shown control keeps its edit area: the button may not cover it all.
+    if (isVisible() && width >= this->width()) return;
+    m_buttonWidth = width;
+    BuildGlyph();
+    UpdateButtonBounds();
+}
+
+void TQXCustomComboEdit::setGlyph(const QPixmap& glyph) {
+    m_glyph = glyph;
+    m_glyphKind = gkCustom;
+    BuildGlyph();
+}
+
+int TQXCustomComboEdit::NumGlyphs() const {
+    switch (m_glyphKind) {
+    case gkDropDown:
+    case gkEllipsis: return 1;
+    case gkDefault: return m_defaultNumGlyphs;
+    case gkCustom: break;
+    }
+    return m_numGlyphs;
+}
+
+void TQXCustomComboEdit::setNumGlyphs(int count) {
+    m_numGlyphs = qBound(1, count, 4);
+    BuildGlyph();
+}
+
+void TQXCustomComboEdit::setGlyphKind(TGlyphKind kind) {
+    m_glyphKind = kind;
+    BuildGlyph();
+    if (kind == gkDefault) {
+        const QPixmap p = GetDefaultGlyph();
+        if (!p.isNull()) setButtonWidth(qMax(p.width() / m_defaultNumGlyphs + 6, m_buttonWidth));
+    } else if (kind == gkDropDown) {
+        setButtonWidth(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    }
+}
+
+void TQXCustomComboEdit::BuildGlyph() {
+    // The first of the side-by-side states is the picture of the up button.
+    auto firstState = [](const QPixmap& p, int states) {
+        return p.isNull() ? QPixmap() : p.copy(0, 0, p.width() / qMax(1, states), p.height());
+    };
+    m_button->setArrowType(Qt::NoArrow);
+    switch (m_glyphKind) {
+    case gkCustom: m_button->setIcon(QIcon(firstState(m_glyph, m_numGlyphs))); break;
+    case gkDefault: m_button->setIcon(QIcon(firstState(GetDefaultGlyph(), m_defaultNumGlyphs))); break;
+    case gkDropDown:
+        m_button->setIcon(QIcon());
+        m_button->setArrowType(Qt::DownArrow);
+        break;
+    case gkEllipsis: {
+        const QImage img = EllipsisGlyph(m_buttonWidth);
+        QPixmap pm = QPixmap::fromImage(img);
+        pm.setMask(QBitmap::fromImage(img));
+        m_button->setIcon(QIcon(pm));
+        m_button->setIconSize(img.size());
+        break;
+    }
+    }
+}
+
+bool TQXCustomComboEdit::ButtonEnabled() const { return m_button->isEnabledTo(this); }
+
+void TQXCustomComboEdit::setButtonEnabled(bool enabled) {
+    m_button->setEnabled(enabled);
+    if (!m_buttonVisible) {
+        // The button stays in place, greyed while disabled.
+        m_buttonWidth = m_savedButtonWidth;
+    } else if (enabled) {
+        m_button->setHidden(false);
+        m_buttonWidth = m_savedButtonWidth;
+    } else {
+        m_button->setHidden(true);
+        m_buttonWidth = 0;
+    }
+    BuildGlyph();
+    UpdateButtonBounds();
+}
+
+void TQXCustomComboEdit::setDirectInput(bool on) {
+    m_directInput = on;
+    UpdateReadOnly();
+}
+
+void TQXCustomComboEdit::setReadOnly(bool on) {
+    m_readOnly = on;
+    UpdateReadOnly();
+}
+
+void TQXCustomComboEdit::UpdateReadOnly() {
+    QLineEdit::setReadOnly(GetReadOnly() || !m_directInput);
+    ApplyInputMethodRule();
+}
+
+void TQXCustomComboEdit::setMaxLength(int bytes) {
+    m_maxLength = qMax(0, bytes);
+    SetBound(m_bound, m_maxLength);
+}
+
+void TQXCustomComboEdit::setEditType(TEditTypes type) {
+    m_editType = type;
+    ApplyInputMethodRule();
+}
+
+void TQXCustomComboEdit::ApplyInputMethodRule() { ApplyImeRule(this, m_editType, isReadOnly(), echoMode()); }
+
+int TQXCustomComboEdit::MinimumEditHeight() const {
+    const int textHeight = qMin(QFontMetrics(QApplication::font()).height(), fontMetrics().height());
+    const int borderHeight = 1;
+    return textHeight + 4 * borderHeight + 1;
+}
+
+bool TQXCustomComboEdit::CanAcceptValue(const QVariant&) const { return true; }
+
+void TQXCustomComboEdit::ApplyValue(const QVariant& value) {
+    const QString t = value.toString();
+    if (text() != t) setText(t);
+    setModified(true);
+}
+
+void TQXCustomComboEdit::ButtonClick() {
+    if (OnButtonClick) OnButtonClick(this);
+}
+
+void TQXCustomComboEdit::UpdateButtonBounds() {
+    const int frame = hasFrame() ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) : 0;
+    const int w = qMax(0, m_buttonWidth);
+    const QRect r(width() - w - frame, frame, w, qMax(0, height() - 2 * frame));
+    m_container->setGeometry(r);
+    m_button->setGeometry(0, 0, w, r.height());
+    const bool shown = !m_button->isHidden() && w > 1;
+    m_container->setVisible(shown);
+    setTextMargins(0, 0, (shown ? w : 0) + 2, 0);
+}
+
+void TQXCustomComboEdit::DoEnter() {
+    setMaxLength(EntryBound(m_editType, m_maxLength));
+    m_focus.Enter(this);
+    setImeName(IsFigureKind(m_editType) ? QString() : RunContext.ImeName);
+    ApplyInputMethodRule();
+}
+
+void TQXCustomComboEdit::DoExit() {
+    m_focus.Exit(this);
+    if (!IsFigureKind(m_editType)) RecordActiveImeName();
+}
+
+void TQXCustomComboEdit::focusInEvent(QFocusEvent* event) {
+    if (m_entered || IsPopupFocus(event)) {
+        QLineEdit::focusInEvent(event);
+        return;
+    }
+    m_entered = true;
+    UpdateButtonBounds();
+    DoEnter();
+    QLineEdit::focusInEvent(event);
+    if (!m_directInput)
+        deselect();
+    else if (m_autoSelect && SelectsOnEntry(event))
+        selectAll();
+}
+
+void TQXCustomComboEdit::focusOutEvent(QFocusEvent* event) {
+    if (m_entered && !IsPopupFocus(event)) {
+        m_entered = false;
+        DoExit();
+    }
+    QLineEdit::focusOutEvent(event);
+}
+
+void TQXCustomComboEdit::keyPressEvent(QKeyEvent* event) {
+    UpdateButtonBounds();
+    const QKeyCombination pressed(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key()));
+    if (!m_clickKey.isEmpty() && QKeySequence(pressed) == m_clickKey && m_buttonWidth > 0) {
+        ButtonClick();
+        event->accept();
+        return;
+    }
+    if ((event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste)) &&
+        (!m_directInput || !EditCanModify())) {
+        event->accept();
+        return;
+    }
+    // Enter and Esc pass to the line edit, which hands them on to the form
+    // (its default and cancel buttons); a single-line edit takes no line break.
+    if (FilterKeyEvent(m_editType, event, this, m_maxLength, [this](int b) { setMaxLength(b); },
+                       [this](QKeyEvent* e) { QLineEdit::keyPressEvent(e); }))
+        return;
+    QLineEdit::keyPressEvent(event);
+}
+
+void TQXCustomComboEdit::inputMethodEvent(QInputMethodEvent* event) {
+    if (FilterCommit(m_editType, event, this, m_maxLength, [this](int b) { setMaxLength(b); },
+                     [this](QInputMethodEvent* e) { QLineEdit::inputMethodEvent(e); }))
+        return;
+    QLineEdit::inputMethodEvent(event);
+}
+
+void TQXCustomComboEdit::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    UpdateButtonBounds();
+}
+
+void TQXCustomComboEdit::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::FontChange:
+        setMinimumHeight(MinimumEditHeight());
+        UpdateButtonBounds();
+        break;
+    case QEvent::ReadOnlyChange: ApplyInputMethodRule(); break;
+    default: break;
+    }
+}

@@ -1,0 +1,292 @@
+#include "TestSupport.h"
+
+#include "core/Money.h"
+#include "platform/Exceptions.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+std::string U8(const QString& s) { return s.toStdString(); }
+
+const char* const kFiveSix = "五舍六入";
+const char* const kThreeFour = "三舍四入";
+const char* const kTwoThree = "二舍三入";
+const char* const kOneTwo = "一舍二入";
+
+struct RoundCase {
+    int n;
+    const char* rule;
+    double value;
+    const char* expected;
+};
+
+const RoundCase kRoundCases[] = {
+    // Ordinary rounding is half away from zero on the decimal digits.
+    {2, "", 1.005, "1.01"},
+    {2, "", -1.005, "-1.01"},
+    {2, "", 1.004999, "1.00"},
+    {0, "", 0.5, "1"},
+    {0, "", -0.5, "-1"},
+    {0, "", 2.4999, "2"},
+    {1, "", 0.05, "0.1"},
+    {3, "", 1.0005, "1.001"},
+    {4, "", 1.23455, "1.2346"},
+    {9, "", 0.1234567895, "0.123456790"},
+    {2, "", 999.995, "1000.00"},
+    {2, "", 0.1 + 0.2, "0.30"},
+    {2, "", 1234567.891, "1234567.89"},
+    {2, "", 1e20, "100000000000000000000.00"},
+    {2, "", 1e-7, "0.00"},
+    {2, "", 0, "0.00"},
+    {2, "", -0.0, "0.00"},
+    {0, "", -0.4, "0"},
+    {2, "", -0.004, "0.00"},
+    // 五舍六入: up from 6, on the magnitude.
+    {1, kFiveSix, 2.36, "2.4"},
+    {1, kFiveSix, 2.35, "2.3"},
+    {1, kFiveSix, 2.56, "2.6"},
+    {1, kFiveSix, -2.35, "-2.3"},
+    {1, kFiveSix, -2.36, "-2.4"},
+    {0, kFiveSix, 2.5, "2"},
+    {0, kFiveSix, 2.6, "3"},
+    {2, kFiveSix, 0.005, "0.00"},
+    {2, kFiveSix, -0.006, "-0.01"},
+    // The rule looks at the digit after rounding to one place more.
+    {1, kFiveSix, 2.355, "2.4"},
+    {1, kFiveSix, 2.3549, "2.3"},
+    {1, kFiveSix, 9.96, "10.0"},
+    // 三舍四入: up from 4.
+    {1, kThreeFour, 2.37, "2.4"},
+    {1, kThreeFour, 2.33, "2.3"},
+    {1, kThreeFour, 2.34, "2.4"},
+    {1, kThreeFour, -2.34, "-2.4"},
+    {1, kThreeFour, -2.33, "-2.3"},
+    {1, kThreeFour, 2.335, "2.4"},
+    {2, kThreeFour, 1.999, "2.00"},
+    {3, kThreeFour, 0.0003, "0.000"},
+    {3, kThreeFour, 0.0004, "0.001"},
+    {3, kThreeFour, 0.00035, "0.001"},
+    // 二舍三入: up from 3.
+    {1, kTwoThree, 1.03, "1.1"},
+    {1, kTwoThree, 1.02, "1.0"},
+    {1, kTwoThree, -1.03, "-1.1"},
+    {4, kTwoThree, 1.00003, "1.0001"},
+    // 一舍二入: up from 2.
+    {1, kOneTwo, 1.03, "1.1"},
+    {1, kOneTwo, 1.02, "1.1"},
+    {1, kOneTwo, 1.01, "1.0"},
+    {2, kOneTwo, -0.001, "0.00"},
+    {2, kOneTwo, -0.002, "-0.01"},
+    {0, kOneTwo, 7.2, "8"},
+    // The rule names are compared exactly; anything else rounds ordinarily.
+    {1, "五舍六入 ", 2.35, "2.4"},
+    {1, "5舍6入", 2.35, "2.4"},
+    // n outside 0..9 rounds to whole numbers.
+    {12, "", 2.5, "3"},
+    {-1, "", 2.5, "3"},
+    {10, kFiveSix, 2.5, "2"},
+    {-1, kThreeFour, 2.4, "3"},
+};
+
+TEST(RoundByRule, RoundsExactlyUnderEachRule) {
+    for (const auto& c : kRoundCases)
+        EXPECT_EQ(U8(QXFun::RoundByRule(c.n, QString::fromUtf8(c.rule), c.value)), c.expected)
+            << c.n << " " << c.rule << " " << c.value;
+}
+
+TEST(RoundByRule, ValueThatIsNoNumberCountsAsZero) {
+    EXPECT_EQ(U8(QXFun::RoundByRule(2, "", std::numeric_limits<double>::quiet_NaN())), "0.00");
+    EXPECT_EQ(U8(QXFun::RoundByRule(1, kFiveSix, std::numeric_limits<double>::infinity())), "0.0");
+}
+
+TEST(RoundTextByRule, RoundsTheDigitsOfTheText) {
+    const struct { int n; const char* rule; const char* text; const char* expected; } cases[] = {
+        {2, kFiveSix, "2.345", "2.34"},
+        {2, kFiveSix, "2.346", "2.35"},
+        {2, "", "1,234.565", "1234.57"},
+        {2, "", "￥-0.005", "-0.01"},
+        {2, "", "abc", "0.00"},
+        {2, "", "1，234", "0.00"},
+        {0, "", "", "0"},
+        {2, "", "12345678901234567890.125", "12345678901234567890.13"},
+        {1, kThreeFour, "-7.04", "-7.1"},
+        {3, "", "1.5e-3", "0.002"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(U8(QXFun::RoundTextByRule(c.n, QString::fromUtf8(c.rule), QString::fromUtf8(c.text))), c.expected)
+            << c.text;
+}
+
+TEST(FormatMoney, SeparatorsPaddingAndSign) {
+    const struct { int decimals; bool sign; double value; const char* expected; } cases[] = {
+        {10, false, 1234.5, "1,234.5"},
+        {10, false, 1234, "1,234"},
+        {10, false, 1234.567, "1,234.57"},
+        {10, false, 1.005, "1.01"},
+        {10, false, 100, "100"},
+        {10, false, 123456, "123,456"},
+        {10, false, -1234567.5, "-1,234,567.5"},
+        {10, false, 0, "0"},
+        {10, true, 0, "￥0.00"},
+        {10, false, -0.004, "0"},
+        {10, true, 0.5, "￥0.5"},
+        {10, false, 0.5, "0.5"},
+        {10, false, -0.5, "-0.5"},
+        {2, false, -0.5, "-0.50"},
+        {2, false, 1234.5, "1,234.50"},
+        {2, false, 7, "7.00"},
+        {2, false, 999.995, "1,000.00"},
+        {2, true, 0, "￥0.00"},
+        {1, false, 0.05, "0.1"},
+        {3, true, -1234567.8915, "￥-1,234,567.892"},
+        {4, false, 0, "0.0000"},
+        {4, false, 12.5, "12.5000"},
+        {0, false, 1234.5, "1,235"},
+        {0, false, 0, "0"},
+        {0, true, 0, "￥0.00"},
+        {0, true, 999, "￥999"},
+        {7, false, 1.23456, "1.2346"},
+        {-3, false, 2.5, "3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(U8(QXFun::FormatMoney(c.decimals, c.sign, c.value)), c.expected)
+            << c.decimals << " " << c.sign << " " << c.value;
+}
+
+TEST(MoneyTextToFloat, ReadsMoneyTextAndMapsTheRestToZero) {
+    const struct { const char* text; double expected; } cases[] = {
+        {"1,234.50", 1234.5},
+        {"￥1,234.50", 1234.5},
+        {"￥ 12", 12},
+        {"abc￥5", 5},
+        {"-1,234.5", -1234.5},
+        {"  12.5 \t", 12.5},
+        {"\x01 7\x02", 7},
+        {",5", 5},
+        {"5,", 5},
+        {"1e3", 1000},
+        {"2.5E-1", 0.25},
+        {"+5", 5},
+        {"1.", 1},
+        {".5", 0.5},
+        {"", 0},
+        {"   ", 0},
+        {"abc", 0},
+        {"1, 234", 0},
+        {"1 234", 0},
+        {"1，234", 0},
+        {"１２", 0},
+        {"+-5", 0},
+        {"--5", 0},
+        {"- 5", 0},
+        {"12.3.4", 0},
+        {"1e", 0},
+        {"e5", 0},
+        {".", 0},
+        {"inf", 0},
+        {"nan", 0},
+        {"0x10", 0},
+        {"1e400", 0},
+        {"1e-400", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QXFun::MoneyTextToFloat(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
+TEST(MaxOfMinOf, SignedComparison) {
+    EXPECT_EQ(QXFun::MaxOf(-1, 0), 0);
+    EXPECT_EQ(QXFun::MinOf(-1, 0), -1);
+    EXPECT_EQ(QXFun::MaxOf(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()),
+              std::numeric_limits<int>::max());
+    EXPECT_EQ(QXFun::MinOf(7, 7), 7);
+}
+
+TEST(Money, SumsAreExact) {
+    Money sum = Money::FromDouble(0.1) + Money::FromDouble(0.2) + Money::FromDouble(0.3);
+    EXPECT_EQ(sum, Money::FromText("0.6"));
+    EXPECT_EQ(sum.ToDouble(), 0.6);
+    EXPECT_EQ(U8(sum.ToText()), "0.6");
+
+    Money cents;
+    for (int i = 0; i < 1000; ++i) cents += Money::FromDouble(0.01);
+    EXPECT_EQ(cents.ToDouble(), 10.0);
+
+    Money cells = Money::FromText("1,234.50") + Money::FromText(QString::fromUtf8("￥-234.5")) - Money::FromText("abc");
+    EXPECT_EQ(U8(cells.ToFixed(2)), "1000.00");
+    EXPECT_EQ(U8((Money::FromText("0.3") - Money::FromText("0.5")).ToText()), "-0.2");
+    EXPECT_EQ(U8((-Money::FromText("12.34")).ToText()), "-12.34");
+}
+
+TEST(Money, MadeFromTheShortestTextAndRoundedToFourDecimals) {
+    const struct { double value; std::int64_t scaled; } cases[] = {
+        {1.00005, 10001},  // the binary value lies below the half
+        {-1.00005, -10001},
+        {2.36, 23600},
+        {0.00004, 0},
+        {-0.0, 0},
+        {123456789.1234, 1234567891234},
+        {1e-300, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Money::FromDouble(c.value).Scaled(), c.scaled) << c.value;
+    EXPECT_EQ(Money::FromText(" 1e3 ").Scaled(), 10000000);
+    EXPECT_EQ(Money::FromText("1, 234").Scaled(), 0);
+    EXPECT_EQ(Money::FromText("0.00005").Scaled(), 1);
+}
+
+TEST(Money, ComparesByAmount) {
+    EXPECT_LT(Money::FromText("-1"), Money::FromText("0.5"));
+    EXPECT_GT(Money::FromText("1,000"), Money::FromText("999.9999"));
+    EXPECT_EQ(Money::FromText("1.50"), Money::FromDouble(1.5));
+    EXPECT_NE(Money::FromText("1.5001"), Money::FromDouble(1.5));
+    EXPECT_TRUE(Money::FromText("0.00004").IsZero());
+}
+
+TEST(Money, RoundsAsRoundByRule) {
+    const char* const rules[] = {"", kFiveSix, kThreeFour, kTwoThree, kOneTwo};
+    const char* const values[] = {"2.36",   "2.35",  "-2.35", "2.355", "-2.3549", "1.005",  "9.9951",
+                                  "0.0004", "-0.002", "7.2",  "1.03",  "999.995", "-0.0051", "12345.6789"};
+    for (const char* rule : rules)
+        for (const char* value : values)
+            for (int n : {-1, 0, 1, 2, 3, 4, 12}) {
+                const QString r = QString::fromUtf8(rule);
+                const Money m = Money::FromText(value);
+                const int shown = n < 0 || n > 9 ? 0 : n;
+                EXPECT_EQ(U8(m.Round(n, r).ToFixed(shown)), U8(QXFun::RoundTextByRule(n, r, value)))
+                    << rule << " " << value << " " << n;
+            }
+    EXPECT_EQ(Money::FromText("1.2345").Round(7), Money::FromText("1.2345"));
+    EXPECT_EQ(U8(Money::FromText("-2.35").Round(1, RoundRule::FiveDownSixUp).ToText()), "-2.3");
+}
+
+TEST(Money, TextOutput) {
+    const struct { const char* text; int n; const char* fixed; const char* shortest; } cases[] = {
+        {"3", 2, "3.00", "3"},
+        {"-0.5", 2, "-0.50", "-0.5"},
+        {"1.005", 2, "1.01", "1.005"},
+        {"-0.004", 2, "0.00", "-0.004"},
+        {"1234567.8", 0, "1234568", "1234567.8"},
+        {"0", 4, "0.0000", "0"},
+    };
+    for (const auto& c : cases) {
+        const Money m = Money::FromText(c.text);
+        EXPECT_EQ(U8(m.ToFixed(c.n)), c.fixed) << c.text;
+        EXPECT_EQ(U8(m.ToText()), c.shortest) << c.text;
+    }
+}
+
+TEST(Money, OutOfRangeRaises) {
+    EXPECT_THROW(Money::FromText("1e15"), ERangeError);
+    EXPECT_THROW(Money::FromDouble(std::nan("")), ERangeError);
+    EXPECT_THROW(Money::FromDouble(-std::numeric_limits<double>::infinity()), ERangeError);
+    const Money big = Money::FromText("900000000000000");
+    EXPECT_THROW(big + big, ERangeError);
+    EXPECT_THROW(-big - big, ERangeError);
+    EXPECT_THROW(Money::FromScaled(std::numeric_limits<std::int64_t>::max()).Round(0), ERangeError);
+    EXPECT_EQ(Money::FromText("922337203685477.5807").Scaled(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(Money::FromScaled(std::numeric_limits<std::int64_t>::max()).ToDouble(), 922337203685477.5807);
+}
+
+}  // namespace

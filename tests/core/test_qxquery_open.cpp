@@ -1,0 +1,267 @@
+#include "TestSupport.h"
+
+#include "core/QXDataSourceUnit.h"
+#include "core/QXQueryUnit.h"
+#include "platform/db/DataSource.h"
+#include "platform/Tag.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A grid as the query sees it: stored rows to hand out, calls recorded.
+class FakeGrid : public TQXGridLink {
+public:
+    QWidget* GridWidget() override { return &widget; }
+    void LoadStoredLayout() override { log << "load"; }
+    QList<QPair<QString, int>> StoredColumns() const override { return stored; }
+    void DeleteStoredColumn(const QString& f) override { deleted << f; }
+    void SetTrackWidths(bool on) override { log << (on ? "track" : "notrack"); }
+    void ApplyFieldsData() override { log << "apply"; }
+    void MarkNotLaidOut() override { log << "unlaid"; }
+    bool FooterSumsActive() const override { return false; }
+    void RecalculateFooterSums() override {}
+    QWidget widget;
+    QList<QPair<QString, int>> stored;
+    QStringList deleted, log;
+};
+
+class QueryOpen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(),
+                                   "CREATE TABLE QX_T (T_ID VARCHAR(16) PRIMARY KEY, T_NAME VARCHAR(20), "
+                                   "AMOUNT REAL, T_DATE DATETEXT, STATUS VARCHAR(6))"));
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(), "INSERT INTO QX_T VALUES ('1', 'one', 1234.5, '2026-01-02', '未审核')"));
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(), "INSERT INTO QX_T VALUES ('2', 'two', 2, '2026-01-03', '已审核')"));
+        q.SetTableName("QX_T");
+    }
+    TFieldsDataArray Descriptions() {
+        TFieldsDataArray a(4);
+        a[0] = Desc("T_ID", "编号", 8);
+        a[1] = Desc("T_NAME", "名称", 0);
+        a[2] = Desc("AMOUNT", "金额", 0);
+        a[2].FieldKind = "N";
+        a[2].FooterKind = "@Sum";
+        a[3] = Desc("T_DATE", "日期", 0);
+        a[3].FieldKind = "D";
+        for (TFieldsData& d : a) d.Visible = true;
+        return a;
+    }
+    TestDatabase t;
+    QWidget window;
+    TQXQuery q{&window};
+};
+
+}  // namespace
+
+TEST_F(QueryOpen, TableNameSetsTheStatement) {
+    EXPECT_EQ(q.SQLText(), "SELECT  *  FROM  QX_T");
+    q.OpenQuery();
+    EXPECT_EQ(q.RecordCount(), 2);
+}
+
+TEST_F(QueryOpen, WindowHandlersRunAfterTheQuerysAndLateOnesAreNotChained) {
+    QStringList log;
+    q.AfterScroll = [&](db::DataSet&) { log << "scroll"; };
+    q.BeforeEdit = [&](db::DataSet&) { log << "edit"; };
+    q.OpenQuery();  // the opening scroll stays silent; then one call
+    EXPECT_EQ(log, QStringList{"scroll"});
+    q.OpenQuery();  // already open: only the after-scroll call
+    EXPECT_EQ(log, (QStringList{"scroll", "scroll"}));
+    q.Next();
+    EXPECT_EQ(log.size(), 3);
+    // The query's own before-edit (status rules, check old values) ran too.
+    TCheckDataArray checks(1);
+    checks[0].TriggerField = "T_NAME";
+    checks[0].SelectText = "SELECT T_ID FROM QX_T WHERE ";
+    checks[0].Fields[0] = CheckField("T_NAME", "T_NAME");
+    q.SetCheckData(checks);
+    q.EditRecord();
+    EXPECT_EQ(log.back(), "edit");
+    EXPECT_EQ(checks[0].Fields[0].OldValue, "two");
+    q.CancelRecord();
+    // Assigned after the first open: replaces the query's handler.
+    q.ActiveStatus = true;
+    q.SetStatusEditValue("未审核");
+    q.BeforeEdit = [&](db::DataSet&) { log << "late"; };
+    q.EditRecord();  // row "two" is verified, but the late handler skips the rule
+    EXPECT_EQ(log.back(), "late");
+    EXPECT_EQ(q.State(), db::DataSetState::Edit);
+}
+
+TEST_F(QueryOpen, MasterOpeningClosesTheDetail) {
+    TQXQuery detail(&window);
+    detail.SetTableName("QX_T");
+    detail.OpenQuery();
+    q.QyDetail = &detail;
+    FakeGrid grid;
+    detail.DBNGride = &grid;
+    q.OpenQuery();
+    EXPECT_FALSE(detail.Active());
+    EXPECT_TRUE(grid.log.contains("unlaid"));
+}
+
+TEST_F(QueryOpen, StoredLayoutRules) {
+    FakeGrid grid;
+    q.DBNGride = &grid;
+    TFieldsDataArray a = Descriptions();
+    a[1].FooterKind = "合计";
+    q.SetFieldsData(a);
+    // 10 px -> 2 characters; 9 px hides unless the footer is a sum/count;
+    // a description without a stored row is hidden.
+    grid.stored = {{"T_ID", 10}, {"T_NAME", 9}, {"AMOUNT", 9}};
+    q.OpenQuery();
+    EXPECT_EQ(a[0].Width, 2);
+    EXPECT_TRUE(a[0].Visible);
+    EXPECT_EQ(a[1].Width, 0);
+    EXPECT_FALSE(a[1].Visible);
+    EXPECT_EQ(a[2].Width, 0);
+    EXPECT_TRUE(a[2].Visible);
+    EXPECT_FALSE(a[3].Visible);
+    EXPECT_EQ(grid.deleted, QStringList{"T_NAME"});
+    EXPECT_EQ(grid.log, (QStringList{"load", "notrack", "track", "apply"}));
+    EXPECT_FALSE(q.FieldByName("T_NAME")->Visible());
+    EXPECT_FALSE(q.FieldByName("STATUS")->Visible());  // named by no description
+}
+
+TEST_F(QueryOpen, DisplayFormatsFromDescriptions) {
+    TFieldsDataArray a = Descriptions();
+    a[1].Width = -1;
+    a[1].Visible = false;
+    q.SetFieldsData(a);
+    q.OpenQuery();
+    db::Field* amount = q.FieldByName("AMOUNT");
+    EXPECT_EQ(amount->DisplayWidth(), 13);
+    EXPECT_EQ(amount->DisplayText(), "1234.5");
+    EXPECT_EQ(amount->DisplayLabel(), "金额");
+    EXPECT_EQ(q.FieldByName("T_DATE")->DisplayWidth(), 10);
+    EXPECT_EQ(q.FieldByName("T_ID")->DisplayWidth(), 8);
+    EXPECT_TRUE(q.FieldByName("T_NAME")->Visible());  // -1 keeps it with width 0
+    EXPECT_EQ(q.FieldByName("T_NAME")->DisplayWidth(), 0);
+    // A change made to the shared array afterwards is seen by the query.
+    a[0].DisplayName = "新编号";
+    q.CloseQuery();
+    q.OpenQuery();
+    EXPECT_EQ(q.FieldByName("T_ID")->DisplayLabel(), "新编号");
+}
+
+TEST_F(QueryOpen, FailingOpenPromptsAndAborts) {
+    ScopedRecorder rec;
+    q.SetSQLText("SELECT * FROM NO_SUCH_TABLE");
+    EXPECT_THROW(q.OpenQuery(), EAbort);
+    EXPECT_EQ(rec->Texts(), QStringList{"数据库操作过程发生错误"});
+    EXPECT_FALSE(q.Active());
+    EXPECT_FALSE(q.ControlsDisabled());
+}
+
+TEST(QueryCountNote, ShownFromTheCapOnCountingTheUnchangedStatement) {
+    TestDatabase t;
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "CREATE TABLE BIG (N INTEGER, NAME TEXT)"));
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(),
+                               "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 261632) "
+                               "INSERT INTO BIG SELECT x, CASE WHEN x = 1 THEN 'low' ELSE 'Low' END FROM c"));
+    for (int rows : {261631, 261632}) {
+        ScopedRecorder rec;
+        TQXQuery q;
+        q.CountField = "N";
+        // The quoted value keeps its case: an upper-cased statement would
+        // count differently.
+        q.SetSQLText("SELECT * FROM BIG WHERE N <= :LIMIT AND NAME <> 'low' OR N = 1 ORDER BY N");
+        q.SetParam("LIMIT", rows);
+        q.OpenQuery();
+        if (rows == 261631) {
+            EXPECT_TRUE(rec->entries.isEmpty());
+        } else {
+            EXPECT_EQ(rec->Texts(), QStringList{"记录总数是：261632,\n\r实际显示记录数量是：261632。"});
+        }
+    }
+}
+
+TEST_F(QueryOpen, DataSourceEnablesButtonsByStateAndRights) {
+    TQXDataSource ds(&window);
+    ds.SetDataSet(&q);
+    q.QXDS = &ds;
+    QAction add("add"), edit("edit"), save("save"), cancel("cancel");
+    ds.ButtonAdd = &add;
+    ds.ButtonEdit = &edit;
+    ds.ButtonSave = &save;
+    ds.ButtonCancel = &cancel;
+    ds.RightEdit = false;
+    int windowHandler = 0;
+    ds.OnStateChange = [&](db::DataSource&) { ++windowHandler; };
+    // Switching is off: nothing changes, the window's handler still runs.
+    q.OpenQuery();
+    EXPECT_TRUE(edit.isEnabled());
+    EXPECT_GT(windowHandler, 0);
+    ds.ActiveColor = true;
+    ds.Activate();
+    EXPECT_TRUE(add.isEnabled());
+    EXPECT_FALSE(edit.isEnabled());
+    EXPECT_FALSE(save.isEnabled());
+    q.AppendRecord();
+    EXPECT_FALSE(add.isEnabled());
+    EXPECT_TRUE(save.isEnabled());
+    EXPECT_TRUE(cancel.isEnabled());
+    q.CancelRecord();
+    EXPECT_TRUE(add.isEnabled());
+    EXPECT_FALSE(edit.isEnabled());
+    // The same right holds on the command path, not only on the button.
+    ScopedRecorder rec;
+    EXPECT_THROW(q.EditRecord(), EAbort);
+    EXPECT_EQ(rec->Texts(), QStringList{"您没有该项操作的权限"});
+    EXPECT_EQ(q.State(), db::DataSetState::Browse);
+}
+
+TEST_F(QueryOpen, DataSourceSwitchesControlsByTagAndClass) {
+    TQXDataSource ds(&window);
+    ds.SetDataSet(&q);
+    ds.ActiveColor = true;
+    auto* plain = new QLineEdit(&window);
+    auto* bound = new QLineEdit(&window);
+    db::BindLineEdit(bound, &ds, "T_NAME");
+    auto* always = new QLineEdit(&window);
+    SetTag(always, 2);
+    auto* fixed = new QLineEdit(&window);
+    db::BindLineEdit(fixed, &ds, "T_ID");
+    SetTag(fixed, 3);
+    auto* combo = new QComboBox(&window);
+    auto* left = new QLineEdit(&window);
+    SetTag(left, 100);
+    left->setReadOnly(true);
+    auto* grid = new QTableView(&window);
+    auto* pinned = new QTableView(&window);
+    SetTag(pinned, 1);
+    q.OpenQuery();
+    ds.Activate();
+    EXPECT_TRUE(plain->isReadOnly());
+    EXPECT_TRUE(bound->isReadOnly());
+    EXPECT_TRUE(combo->isEnabled());
+    EXPECT_EQ(bound->palette().color(QPalette::Base), ds.BrowseColor);
+    q.EditRecord();
+    EXPECT_FALSE(plain->isReadOnly());
+    EXPECT_FALSE(bound->isReadOnly());
+    EXPECT_EQ(bound->palette().color(QPalette::Base), ds.EditColor);
+    EXPECT_TRUE(always->isReadOnly());
+    EXPECT_TRUE(fixed->isReadOnly());
+    EXPECT_EQ(fixed->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(combo->isEnabled());
+    EXPECT_TRUE(left->isReadOnly());  // tag 100 is left alone
+    EXPECT_FALSE(grid->isEnabled());
+    EXPECT_TRUE(pinned->isEnabled());
+    q.CancelRecord();
+    EXPECT_TRUE(grid->isEnabled());
+    // Detail mode: only controls tagged 500 or more are switched.
+    ds.IS_DETAIL_CHANGE = true;
+    auto* detailEdit = new QLineEdit(&window);
+    SetTag(detailEdit, 500);
+    detailEdit->setReadOnly(true);
+    q.EditRecord();
+    EXPECT_FALSE(detailEdit->isReadOnly());
+    EXPECT_TRUE(plain->isReadOnly());  // below 500: untouched since browsing
+    q.CancelRecord();
+}

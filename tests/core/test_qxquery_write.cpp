@@ -1,0 +1,492 @@
+#include "TestSupport.h"
+
+#include "core/QXQueryUnit.h"
+#include "platform/db/DataSource.h"
+#include "core/RunContext.h"
+
+#include <QLineEdit>
+#include <QSet>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+class QueryWrite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Exec("CREATE TABLE QX_DOC (DOC_ID VARCHAR(16) PRIMARY KEY, DOC_NO VARCHAR(16), DOC_NAME VARCHAR(20), "
+             "AMOUNT REAL, DOC_DATE DATETEXT, FILE_ORDER INTEGER, OWNER_ID VARCHAR(16), STATUS VARCHAR(6), "
+             "VERIFY_NAME VARCHAR(20), VERIFY_DATE DATETEXT, CREATE_NAME VARCHAR(20), CREATE_DATE DATETEXT, "
+             "EDIT_NAME VARCHAR(20), EDIT_DATE DATETEXT)");
+        Exec("CREATE TABLE QX_LINE (LINE_ID VARCHAR(16) PRIMARY KEY, DOC_ID VARCHAR(16))");
+        Exec("INSERT INTO QX_DOC (DOC_ID, DOC_NO, DOC_NAME, STATUS, OWNER_ID, FILE_ORDER) "
+             "VALUES ('D1', 'F0007', 'first', '未审核', 'O1', 1)");
+        Exec("INSERT INTO QX_DOC (DOC_ID, DOC_NO, DOC_NAME, STATUS, OWNER_ID, FILE_ORDER) "
+             "VALUES ('D2', 'F0012', 'second', '已审核', 'O1', 9)");
+        Exec("INSERT INTO QX_LINE VALUES ('L1', 'D1'), ('L2', 'D1'), ('L3', 'D2')");
+        RunContext.UserName = "张三";
+        SetClock([] { return QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30)); });
+        RefreshToday();
+        upd.ModifySQL = {"update QX_DOC",
+                         "set DOC_ID = :DOC_ID, DOC_NO = :DOC_NO, DOC_NAME = :DOC_NAME, AMOUNT = :AMOUNT,",
+                         "DOC_DATE = :DOC_DATE, FILE_ORDER = :FILE_ORDER, OWNER_ID = :OWNER_ID, STATUS = :STATUS,",
+                         "VERIFY_NAME = :VERIFY_NAME, VERIFY_DATE = :VERIFY_DATE, CREATE_NAME = :CREATE_NAME,",
+                         "CREATE_DATE = :CREATE_DATE, EDIT_NAME = :EDIT_NAME, EDIT_DATE = :EDIT_DATE",
+                         "where DOC_ID = :OLD_DOC_ID"};
+        upd.InsertSQL = {"insert into QX_DOC",
+                         "(DOC_ID, DOC_NO, DOC_NAME, AMOUNT, DOC_DATE, FILE_ORDER, OWNER_ID, STATUS, VERIFY_NAME,",
+                         "VERIFY_DATE, CREATE_NAME, CREATE_DATE, EDIT_NAME, EDIT_DATE) values (:DOC_ID, :DOC_NO,",
+                         ":DOC_NAME, :AMOUNT, :DOC_DATE, :FILE_ORDER, :OWNER_ID, :STATUS, :VERIFY_NAME, :VERIFY_DATE,",
+                         ":CREATE_NAME, :CREATE_DATE, :EDIT_NAME, :EDIT_DATE)"};
+        upd.DeleteSQL = {"delete from QX_DOC", "where DOC_ID = :OLD_DOC_ID"};
+        q.SetTableName("QX_DOC");
+        q.SetSQLText("SELECT * FROM QX_DOC ORDER BY DOC_ID");
+        q.SetUpdateObject(&upd);
+        q.setObjectName("Query_Doc");
+    }
+    void TearDown() override { SetClock(nullptr); }
+    void Exec(const QString& sql, const QVariantList& p = {}) { ASSERT_TRUE(QXFun::ExecSql(t.Name(), sql, p)) << sql.toStdString(); }
+    QString Get(const QString& sql, const QVariantList& p = {}) { return QXFun::GetString(t.Name(), sql, p); }
+    TInsertData Rule(const char* field, const char* kind, int digits = 0, const char* prefix = "", const char* value = "") {
+        TInsertData r;
+        r.FieldName = field;
+        r.DisplayName = field;
+        r.Kind = kind;
+        r.Digits = digits;
+        r.Prefix = prefix;
+        r.Value = value;
+        return r;
+    }
+    // Sets the insert rules and adds one row; returns the field's value.
+    QString Generated(const TInsertData& rule) {
+        TInsertDataArray rules(1);
+        rules[0] = rule;
+        q.SetInsertData(rules);
+        if (!q.Active()) q.OpenQuery();
+        q.AppendRecord();
+        db::Field* f = q.FindField(rule.FieldName);
+        QString v = q.Editing() && f ? f->AsString() : QString();
+        if (q.Editing()) q.CancelRecord();
+        return v;
+    }
+    TestDatabase t;
+    QWidget window;
+    TQXQuery q{&window};
+    db::UpdateSql upd;
+};
+
+}  // namespace
+
+TEST_F(QueryWrite, InsertKindsWithPrefixesAndDigits) {
+    ScopedRecorder rec;
+    struct Case { TInsertData rule; const char* expected; };
+    TInsertData owner = Rule("FILE_ORDER", "c");
+    owner.Condition = "OWNER_ID = 'O1'";
+    const Case cases[] = {
+        {Rule("DOC_NAME", "A", 0, "", "固定"), "固定"},
+        {Rule("STATUS", "L", 0, "", "是"), "是"},
+        {Rule("STATUS", "L", 0, "", "否"), "否"},
+        {Rule("DOC_ID", "T", 0, "E"), "E260304102030"},
+        {Rule("DOC_NO", "C", 4, "F"), "F0013"},
+        {Rule("DOC_NO", "C", 4, "G"), "G0001"},
+        {owner, "10"},
+        {Rule("DOC_NO", "Y", 10, "K"), "K2026000001"},
+        {Rule("DOC_NO", "M", 10, ""), "2026030001"},
+        {Rule("DOC_NO", "D", 11, ""), "20260304001"},
+        {Rule("NOT_A_FIELD", "C", 4), ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Generated(c.rule), c.expected) << c.rule.FieldName.toStdString() << c.rule.Kind.toStdString();
+    EXPECT_TRUE(rec->entries.isEmpty()) << rec->Texts().join("|").toStdString();
+}
+
+TEST_F(QueryWrite, DatedSerialsRollOverByYearAndMonth) {
+    Exec("INSERT INTO QX_DOC (DOC_ID, DOC_NO) VALUES ('Y1', 'K2026000041'), ('Y2', 'K2025000099'), "
+         "('M1', '2026030007'), ('M2', '2026020050')");
+    EXPECT_EQ(Generated(Rule("DOC_NO", "Y", 10, "K")), "K2026000042");
+    EXPECT_EQ(Generated(Rule("DOC_NO", "M", 10)), "2026030008");
+    SetClock([] { return QDateTime(QDate(2027, 1, 1), QTime(8, 0)); });
+    RefreshToday();
+    EXPECT_EQ(Generated(Rule("DOC_NO", "Y", 10, "K")), "K2027000001");
+    EXPECT_EQ(Generated(Rule("DOC_NO", "M", 10)), "2027010001");
+}
+
+TEST_F(QueryWrite, CountersNeverRepeatOrWrap) {
+    ScopedRecorder rec;
+    // Text values with a prefix and no digit count: counted after the prefix.
+    Exec("INSERT INTO QX_DOC (DOC_ID, DOC_NO) VALUES ('X1', 'P9'), ('X2', 'P10')");
+    EXPECT_EQ(Generated(Rule("DOC_NO", "C", 0, "P")), "P11");
+    // An exhausted serial range refuses rather than wrapping to 00.
+    Exec("INSERT INTO QX_DOC (DOC_ID, DOC_NO) VALUES ('X3', 'Z99')");
+    EXPECT_EQ(Generated(Rule("DOC_NO", "C", 2, "Z")), "");
+    EXPECT_EQ(rec->Texts(), (QStringList{"DOC_NO字段的编号已经用完,不能再生成新的编号", "数据插入错误"}));
+    EXPECT_EQ(q.State(), db::DataSetState::Browse);
+    // No serial digits left for a Y rule.
+    rec->Clear();
+    EXPECT_EQ(Generated(Rule("DOC_NO", "Y", 4)), "");
+    EXPECT_EQ(rec->Texts(), (QStringList{"DOC_NO字段需插入的值是空的", "数据插入错误"}));
+}
+
+TEST_F(QueryWrite, GenerationFailuresAndMessages) {
+    ScopedRecorder rec;
+    EXPECT_EQ(Generated(Rule("DOC_NAME", "A")), "");
+    EXPECT_EQ(rec->Texts(), (QStringList{"DOC_NAME字段需插入的值是空的", "数据插入错误"}));
+    rec->Clear();
+    TQXQuery noTable(&window);
+    noTable.setObjectName("Query_X");
+    noTable.SetSQLText("SELECT * FROM QX_DOC");
+    TInsertDataArray rules(1);
+    rules[0] = Rule("DOC_NO", "C", 4, "F");
+    noTable.SetInsertData(rules);
+    noTable.OpenQuery();
+    noTable.AppendRecord();
+    EXPECT_EQ(rec->Texts(), (QStringList{"Query_X必须有一个表名", "数据插入错误"}));
+    EXPECT_EQ(noTable.State(), db::DataSetState::Insert);  // the row stays
+    noTable.CancelRecord();
+}
+
+TEST_F(QueryWrite, ThousandTimeStampsWithinOneSecondAreDistinct) {
+    TInsertDataArray rules(1);
+    rules[0] = Rule("DOC_ID", "T", 0, "A");
+    q.SetInsertData(rules);
+    q.OpenQuery();
+    QSet<QString> keys;
+    for (int i = 0; i < 1000; ++i) {
+        q.AppendRecord();
+        QString k = q.FieldByName("DOC_ID")->AsString();
+        EXPECT_LE(k.size(), 16);
+        EXPECT_TRUE(k.startsWith("A"));
+        keys.insert(k);
+        q.CancelRecord();
+    }
+    EXPECT_EQ(keys.size(), 1000);
+}
+
+TEST_F(QueryWrite, SaveWritesAuditValuesTakenAtTheAdd) {
+    TInsertDataArray ins(3);
+    ins[0] = Rule("DOC_ID", "T", 0, "S");
+    ins[1] = Rule("CREATE_NAME", "A", 0, "", "旧用户");
+    ins[2] = Rule("CREATE_DATE", "A", 0, "", "2020-01-01");  // frozen when the window was shown
+    q.SetInsertData(ins);
+    q.OpenQuery();
+    q.AppendRecord();
+    q.FieldByName("DOC_NAME")->SetAsString("new doc");
+    q.FieldByName("DOC_DATE")->SetAsString("2026-3-5");
+    q.SaveRecord();
+    EXPECT_TRUE(q.Done);
+    EXPECT_EQ(q.State(), db::DataSetState::Browse);
+    QString id = q.FieldByName("DOC_ID")->AsString();
+    QVariantList row = QXFun::GetRow(t.Name(), "SELECT DOC_NAME, CREATE_NAME, CREATE_DATE, DOC_DATE FROM QX_DOC WHERE DOC_ID = ?", {id}).toList();
+    ASSERT_EQ(row.size(), 4);
+    EXPECT_EQ(row[0].toString(), "new doc");
+    EXPECT_EQ(row[1].toString(), "张三");
+    EXPECT_EQ(row[2].toString(), "2026-03-04");
+    EXPECT_EQ(row[3].toString(), "2026-03-05");
+    EXPECT_EQ(q.RecordCount(), 3);
+    EXPECT_FALSE(q.UpdatesPending());
+}
+
+TEST_F(QueryWrite, FieldTestsRequiredNumberDateAndBoundControls) {
+    ScopedRecorder rec;
+    TFieldsDataArray f(3);
+    f[0] = Desc("DOC_NAME", "文档名称");
+    f[0].Required = true;
+    f[1] = Desc("AMOUNT", "金额");
+    f[1].FieldKind = "N";
+    f[2] = Desc("DOC_DATE", "日期");
+    f[2].FieldKind = "D";
+    q.SetFieldsData(f);
+    q.OpenQuery();
+    q.EditRecord();
+    q.FieldByName("DOC_NAME")->Clear();
+    EXPECT_THROW(q.SaveRecord(), EAbort);
+    EXPECT_EQ(rec->Texts(), QStringList{"文档名称必须有一个值"});
+    EXPECT_EQ(q.State(), db::DataSetState::Edit);
+    // Text typed into the bound control but not yet in the field counts.
+    QLineEdit edit(&window);
+    db::DataSource src;
+    src.SetDataSet(&q);
+    db::FieldDataLink* link = db::BindLineEdit(&edit, &src, "DOC_NAME");
+    edit.setText("typed");
+    link->Modified();
+    rec->Clear();
+    q.SaveRecord();
+    EXPECT_TRUE(rec->entries.isEmpty()) << rec->Texts().join("|").toStdString();
+    EXPECT_EQ(Get("SELECT DOC_NAME FROM QX_DOC WHERE DOC_ID = 'D1'"), "typed");
+}
+
+TEST_F(QueryWrite, ChecksDuplicateExistenceQuestionsAndCopies) {
+    ScopedRecorder rec;
+    TCheckDataArray checks(2);
+    checks[0].SelectText = "SELECT DOC_ID FROM QX_DOC WHERE ";
+    checks[0].TriggerField = "DOC_NAME";
+    checks[0].Fields[0] = CheckField("DOC_NAME", "DOC_NAME");
+    checks[0].FailWhenFound = true;
+    checks[0].KeepValue = true;
+    checks[0].AskUser = true;
+    checks[0].Message = "名称已经存在,是否继续";
+    checks[1].SelectText = "SELECT OWNER_ID, FILE_ORDER FROM QX_DOC WHERE ";
+    checks[1].TriggerField = "DOC_NO";
+    checks[1].Fields[0] = CheckField("DOC_NO", "DOC_NO");
+    checks[1].Fields[1] = CheckField("DOC_NO", "");  // no column: ignored
+    checks[1].CopyFields = "OWNER_ID, FILE_ORDER";
+    checks[1].Message = "编号不存在";
+    q.SetCheckData(checks);
+    q.OpenQuery();
+    // Unchanged row: the duplicate check does not run at all.
+    q.EditRecord();
+    q.FieldByName("DOC_NO")->SetAsString("F0012");
+    q.SaveRecord();
+    EXPECT_TRUE(rec->entries.isEmpty());
+    EXPECT_EQ(q.FieldByName("FILE_ORDER")->AsInteger(), 9);  // copied from the row found
+    // Yes once; a later failing check; the next save does not ask again.
+    q.EditRecord();
+    q.FieldByName("DOC_NAME")->SetAsString("second");
+    q.FieldByName("DOC_NO")->SetAsString("NONE");
+    rec->answers = {true};
+    EXPECT_THROW(q.SaveRecord(), EAbort);
+    EXPECT_EQ(rec->Texts(), (QStringList{"名称已经存在,是否继续 ?", "编号不存在"}));
+    rec->Clear();
+    q.FieldByName("DOC_NO")->SetAsString("F0012");
+    q.SaveRecord();
+    EXPECT_TRUE(rec->entries.isEmpty()) << rec->Texts().join("|").toStdString();
+    // No: the save stops and the memory is gone.
+    Exec("UPDATE QX_DOC SET DOC_NAME = 'other' WHERE DOC_ID = 'D2'");
+    q.Refresh();
+    q.Last();
+    q.EditRecord();
+    q.FieldByName("DOC_NAME")->SetAsString("second");
+    rec->answers = {false};
+    EXPECT_THROW(q.SaveRecord(), EAbort);
+    rec->answers = {false};
+    EXPECT_THROW(q.SaveRecord(), EAbort);
+    EXPECT_EQ(rec->entries.size(), 2);
+    q.CancelRecord();
+}
+
+TEST_F(QueryWrite, ClashingCounterIsRegeneratedSilently) {
+    ScopedRecorder rec;
+    TInsertDataArray ins(2);
+    ins[0] = Rule("DOC_ID", "T");
+    ins[1] = Rule("DOC_NO", "C", 4, "F");
+    q.SetInsertData(ins);
+    TCheckDataArray checks(1);
+    checks[0].SelectText = "SELECT DOC_ID FROM QX_DOC WHERE ";
+    checks[0].TriggerField = "DOC_NO";
+    checks[0].Fields[0] = CheckField("DOC_NO", "DOC_NO", "c");
+    checks[0].FailWhenFound = true;
+    checks[0].Message = "编号重复";
+    q.SetCheckData(checks);
+    q.OpenQuery();
+    q.AppendRecord();
+    EXPECT_EQ(q.FieldByName("DOC_NO")->AsString(), "F0013");
+    Exec("INSERT INTO QX_DOC (DOC_ID, DOC_NO) VALUES ('OTHER', 'F0013')");  // another user took it
+    q.SaveRecord();
+    EXPECT_TRUE(rec->entries.isEmpty());
+    EXPECT_EQ(q.FieldByName("DOC_NO")->AsString(), "F0014");
+}
+
+TEST_F(QueryWrite, EditedKeyIsFoundByItsOldValueAndUpdateTableRedirects) {
+    q.OpenQuery();
+    q.EditRecord();
+    q.FieldByName("DOC_ID")->SetAsString("D1NEW");
+    q.SaveRecord();
+    EXPECT_EQ(Get("SELECT DOC_NAME FROM QX_DOC WHERE DOC_ID = 'D1NEW'"), "first");
+    EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_DOC WHERE DOC_ID = 'D1'"), "0");
+    // Statements written for another table write into TableName.
+    Exec("CREATE TABLE QX_DOC_COPY AS SELECT * FROM QX_DOC");
+    db::UpdateSql other;
+    other.ModifySQL = {"update QX_WRONG", "set DOC_NAME = :DOC_NAME", "where DOC_ID = :OLD_DOC_ID"};
+    TQXQuery copy(&window);
+    copy.SetTableName("QX_DOC_COPY");
+    copy.SetUpdateObject(&other);
+    copy.UpDateTable = true;
+    copy.OpenQuery();
+    TSqlCondition key = copy.BuildKeyWhere(false);
+    EXPECT_EQ(copy.InnerUpdateObject()->ModifySQL.value(0), "update QX_DOC_COPY ");
+    EXPECT_EQ(key.text, "DOC_ID = ?");
+    copy.EditRecord();
+    copy.FieldByName("DOC_NAME")->SetAsString("copied");
+    copy.SaveRecord();
+    EXPECT_EQ(Get("SELECT DOC_NAME FROM QX_DOC_COPY WHERE DOC_ID = ?", {copy.FieldByName("DOC_ID")->AsString()}),
+              "copied");
+}
+
+TEST_F(QueryWrite, ConcurrentChangeDeletedRowAndDuplicateNewKey) {
+    ScopedRecorder rec;
+    q.OpenQuery();
+    q.EditRecord();
+    q.FieldByName("DOC_NAME")->SetAsString("mine");
+    // Another connection changes the stored row meanwhile.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-user");
+        other.setDatabaseName(t.Db().FilePath());
+        ASSERT_TRUE(other.open());
+        QSqlQuery u(other);
+        ASSERT_TRUE(u.exec("UPDATE QX_DOC SET DOC_NAME = 'theirs' WHERE DOC_ID = 'D1'"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other-user");
+    try {
+        q.SaveRecord();
+        FAIL() << "saved over another user's change";
+    } catch (const db::EDBEngineError& e) {
+        EXPECT_EQ(e.Entries().value(0).code, 10763);
+        EXPECT_EQ(e.Entries().value(0).category, 42);
+        EXPECT_EQ(e.Entries().value(0).subcode, 11);
+    }
+    EXPECT_EQ(q.State(), db::DataSetState::Edit);
+    EXPECT_EQ(Get("SELECT DOC_NAME FROM QX_DOC WHERE DOC_ID = 'D1'"), "theirs");
+    q.CancelRecord();
+    // Deleted meanwhile: the prompt, nothing written, still editing.
+    q.EditRecord();
+    Exec("DELETE FROM QX_DOC WHERE DOC_ID = 'D1'");
+    q.SaveRecord();
+    EXPECT_EQ(rec->Texts(), QStringList{"该记录已被其它用户删除或在其它窗口被删除"});
+    EXPECT_EQ(q.State(), db::DataSetState::Edit);
+    EXPECT_FALSE(q.Done);
+    q.CancelRecord();
+    // A new row whose key is stored already is a key violation.
+    q.AppendRecord();
+    q.FieldByName("DOC_ID")->SetAsString("D2");
+    q.FieldByName("DOC_NAME")->SetAsString("overwrite?");
+    try {
+        q.SaveRecord();
+        FAIL() << "overwrote a stored row";
+    } catch (const db::EDBEngineError& e) {
+        EXPECT_EQ(e.Entries().value(0).code, 9729);
+    }
+    EXPECT_EQ(q.State(), db::DataSetState::Insert);
+    EXPECT_EQ(Get("SELECT DOC_NAME FROM QX_DOC WHERE DOC_ID = 'D2'"), "second");
+    q.CancelRecord();
+}
+
+TEST_F(QueryWrite, StatusRules) {
+    const struct { const char* status; QStringList edit, end; bool refused; } cases[] = {
+        {"已审核", {"未审核"}, {}, true},   {"未审核", {"未审核"}, {}, false},
+        {" 未审核", {"未审核"}, {}, true},  {"   ", {"未审核"}, {}, false},
+        {"未审核", {"已审核"}, {"已审核"}, false},  // the end list decides
+        {"已审核", {}, {"已审核"}, true},   {"任何", {}, {}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TQXQuery::StatusRefused(c.status, c.edit, c.end), c.refused) << c.status;
+
+    ScopedRecorder rec;
+    q.ActiveStatus = true;
+    q.SetStatusEditValue("未审核");
+    q.OpenQuery();
+    q.Next();  // D2 is verified
+    EXPECT_THROW(q.EditRecord(), EAbort);
+    EXPECT_EQ(rec->Texts(), QStringList{"状态为： “ 已审核 ”  的记录不能编辑"});
+    rec->Clear();
+    EXPECT_THROW(q.DeleteRecord(), EAbort);
+    EXPECT_EQ(rec->Texts(), QStringList{"状态为： “ 已审核 ”   的记录不能删除"});
+
+    // Master rules for a detail query.
+    TQXQuery lines(&window);
+    lines.SetTableName("QX_LINE");
+    lines.QyMaster = &q;
+    lines.OpenQuery();
+    rec->Clear();
+    q.StatusMsg = "";
+    EXPECT_THROW(lines.AppendRecord(), EAbort);
+    EXPECT_EQ(rec->Texts(), QStringList{"主档纪录状态为： “ 已审核 ”的从档不能增加新记录"});
+    rec->Clear();
+    q.StatusMsg = "销售单";
+    EXPECT_THROW(lines.EditRecord(), EAbort);
+    EXPECT_EQ(rec->Texts(), QStringList{"销售单的状态是 “ 已审核 ” , 不能修改记录"});
+    rec->Clear();
+    TQXQuery emptyMaster(&window);
+    emptyMaster.SetSQLText("SELECT * FROM QX_DOC WHERE 0");
+    emptyMaster.OpenQuery();
+    lines.QyMaster = &emptyMaster;
+    EXPECT_THROW(lines.AppendRecord(), EAbort);
+    EXPECT_EQ(rec->Texts(), QStringList{"主数据库页面没有数据纪录，从数据页面不能有新的纪录"});
+}
+
+TEST_F(QueryWrite, DeleteWithDetailIsOneTransaction) {
+    ScopedRecorder rec;
+    q.DetailTable = "QX_LINE";
+    q.KeyValue = "DOC_ID";
+    q.OpenQuery();
+    rec->answers = {false};
+    EXPECT_THROW(q.DeleteRecord(), EAbort);
+    EXPECT_EQ(rec->Texts(), QStringList{"请确认是否删除 ?"});
+    EXPECT_EQ(q.RecordCount(), 2);
+    // A failing stored delete (injected by a trigger) deletes nothing at all.
+    Exec("CREATE TRIGGER NO_DELETE BEFORE DELETE ON QX_DOC BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    rec->Clear();
+    q.SkipDeleteQuestion = true;
+    EXPECT_THROW(q.DeleteRecord(), EAbort);
+    EXPECT_EQ(rec->Texts(), QStringList{"数据删除过程发生错误"});
+    EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_LINE WHERE DOC_ID = 'D1'"), "2");
+    EXPECT_EQ(q.RecordCount(), 2);
+    EXPECT_EQ(q.FieldByName("DOC_ID")->AsString(), "D1");
+    Exec("DROP TRIGGER NO_DELETE");
+    rec->Clear();
+    q.SkipDeleteQuestion = true;
+    q.DeleteRecord();
+    EXPECT_TRUE(rec->entries.isEmpty());
+    EXPECT_FALSE(q.SkipDeleteQuestion);  // the next delete asks again
+    EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_LINE WHERE DOC_ID = 'D1'"), "0");
+    EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_DOC WHERE DOC_ID = 'D1'"), "0");
+    EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_LINE"), "1");
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_TRUE(q.Done);
+    // A missing key field is refused before anything is deleted.
+    q.KeyValue = "NO_SUCH";
+    q.SkipDeleteQuestion = true;
+    rec->Clear();
+    EXPECT_THROW(q.DeleteRecord(), EAbort);
+    EXPECT_EQ(rec->Texts(), QStringList{"没有KeyValue 属性"});
+    EXPECT_EQ(q.RecordCount(), 1);
+}
+
+TEST_F(QueryWrite, VerifyRecordAndItsEmptyCases) {
+    TQXQuery closed(&window);
+    closed.VerifyRecord("已审核");  // nothing
+    TQXQuery empty(&window);
+    empty.SetSQLText("SELECT * FROM QX_DOC WHERE 0");
+    empty.OpenQuery();
+    empty.VerifyRecord("已审核");
+    EXPECT_EQ(empty.State(), db::DataSetState::Browse);
+
+    q.ActiveStatus = true;
+    q.SetStatusEditValue("未审核");
+    q.OpenQuery();
+    q.VerifyRecord("已审核");
+    EXPECT_EQ(q.State(), db::DataSetState::Browse);
+    QVariantList row = QXFun::GetRow(t.Name(), "SELECT STATUS, VERIFY_NAME, VERIFY_DATE FROM QX_DOC WHERE DOC_ID = 'D1'").toList();
+    EXPECT_EQ(row.value(0).toString(), "已审核");
+    EXPECT_EQ(row.value(1).toString(), "张三");
+    EXPECT_EQ(row.value(2).toString(), "2026-03-04");
+    // Taking it back is not subject to the rules.
+    q.VerifyRecord("未审核");
+    EXPECT_EQ(Get("SELECT STATUS FROM QX_DOC WHERE DOC_ID = 'D1'"), "未审核");
+    // A failing verification leaves the row browsing with its old values.
+    Exec("CREATE TRIGGER NO_UPDATE BEFORE UPDATE ON QX_DOC BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    ScopedRecorder rec;
+    EXPECT_THROW(q.VerifyRecord("已审核"), EAbort);
+    EXPECT_EQ(q.State(), db::DataSetState::Browse);
+    EXPECT_EQ(q.FieldByName("STATUS")->AsString(), "未审核");
+    EXPECT_EQ(rec->Texts(), QStringList{"数据保存过程发生错误"});
+}
+
+TEST_F(QueryWrite, EditRulesUseTodayOfTheEdit) {
+    TEditDataArray edits(2);
+    edits[0].FieldName = "EDIT_NAME";
+    edits[0].Value = "张三";
+    edits[1].FieldName = "EDIT_DATE";
+    edits[1].Value = "2020-01-01";
+    q.SetEditData(edits);
+    q.OpenQuery();
+    SetClock([] { return QDateTime(QDate(2026, 3, 9), QTime(9, 0)); });
+    q.EditRecord();
+    EXPECT_EQ(q.FieldByName("EDIT_DATE")->AsString(), "2026-03-09");
+    EXPECT_TRUE(q.Snapshot().value(q.FieldByName("EDIT_DATE")->Index()).isNull());  // before the rules
+    q.CancelRecord();
+    q.NotEdit = true;
+    q.EditRecord();
+    EXPECT_TRUE(q.FieldByName("EDIT_DATE")->IsNull());
+    EXPECT_FALSE(q.NotEdit);
+    q.CancelRecord();
+}
