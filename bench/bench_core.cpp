@@ -3,6 +3,8 @@
 // a hand-written QSqlQuery for the SQL readers. The ratios are printed at the
 // end.
 
+#include "BenchSupport.h"
+
 #include "core/QXFun.h"
 #include "platform/db/Database.h"
 
@@ -80,7 +82,6 @@ BENCHMARK(BM_RoundByRule_Baseline);
 // ---- one-shot SQL on a small table -------------------------------------
 
 const QString kDatabaseName = QStringLiteral("BenchDatabase");
-const QString kAlias = QStringLiteral("BenchAlias");
 constexpr int kRows = 1000;
 const QString kStringSql = QStringLiteral("SELECT NAME FROM BENCH_TABLE WHERE ID = ?");
 const QString kNumberSql = QStringLiteral("SELECT AMOUNT FROM BENCH_TABLE WHERE ID = ?");
@@ -88,26 +89,19 @@ const QString kRowSql = QStringLiteral("SELECT ID, NAME, AMOUNT FROM BENCH_TABLE
 
 class SqlFixture {
 public:
-    SqlFixture() {
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("settings")));
-        QDir(m_dir.path()).mkpath(QStringLiteral("Data"));
-        db::Aliases::Set(kAlias, m_dir.filePath(QStringLiteral("Data")));
-        m_db = std::make_unique<db::Database>(kDatabaseName, kAlias);
-        m_db->Open();
-        QSqlDatabase c = m_db->Connection();
+    SqlFixture() : m_db(kDatabaseName) {
+        QSqlDatabase c = m_db.Db().Connection();
         db::ExecBound(c, QStringLiteral("CREATE TABLE BENCH_TABLE (ID INTEGER PRIMARY KEY, NAME TEXT, AMOUNT REAL)"));
-        db::Transaction t(*m_db);
+        db::Transaction t(m_db.Db());
         for (int i = 1; i <= kRows; ++i)
             db::ExecBound(c, QStringLiteral("INSERT INTO BENCH_TABLE (ID, NAME, AMOUNT) VALUES (?, ?, ?)"),
                           {i, QStringLiteral("客户%1").arg(i), i * 1.25});
         t.commit();
     }
-    QSqlDatabase Connection() { return m_db->Connection(); }
+    QSqlDatabase Connection() { return m_db.Db().Connection(); }
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<db::Database> m_db;
+    bench::TempDatabase m_db;
 };
 
 SqlFixture* g_sql = nullptr;
@@ -173,44 +167,12 @@ void BM_GetRow_Baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_GetRow_Baseline);
 
-// Keeps each benchmark's time per iteration, so the ratios to the
-// baselines can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios() const {
-        std::printf("\nratio to baseline (time per call; baseline measured in the same run):\n");
-        for (const auto& [name, time] : m_times) {
-            auto base = m_times.find(name + "_Baseline");
-            if (base == m_times.end() || base->second <= 0) continue;
-            std::printf("  %-22s %8.2fx  (%.1f ns vs %.1f ns)\n", name.c_str(), time / base->second, time,
-                        base->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("DIZEZEZEZU"));
-    QCoreApplication::setApplicationName(QStringLiteral("dozarizi-bench"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    SqlFixture sql;
-    g_sql = &sql;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    g_sql = nullptr;
-    return 0;
+    return bench::Main<QCoreApplication>(argc, argv, [] {
+        auto sql = std::make_shared<SqlFixture>();
+        g_sql = sql.get();
+        return sql;
+    });
 }

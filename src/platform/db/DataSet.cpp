@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace db {
 
@@ -50,9 +51,11 @@ FieldType TypeFromDecl(const char* decl, int storage) {
 
 int SizeFromDecl(const char* decl) {
     if (!decl) return 0;
-    static const QRegularExpression re(QStringLiteral("\\((\\d+)"));
-    QRegularExpressionMatch m = re.match(QString::fromLatin1(decl));
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
+    const char* open = std::strchr(decl, '(');
+    if (!open) return 0;
+    int n = 0;
+    for (const char* p = open + 1; *p >= '0' && *p <= '9'; ++p) n = n * 10 + (*p - '0');
+    return n;
 }
 
 QString FloatText(double v) {
