@@ -2,6 +2,7 @@
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
 #include "core/RunContext.h"
+#include "shell/ShellSchema.h"
 
 #include <QDir>
 #include <QLabel>
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     SetTodayFromClock();
 
     TDM dm;
+    RegisterShellSchema();
     dm.DataModuleCreate();
     if (RunContext.AliasMissing) return 0;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 
 #include <QByteArray>
@@ -14,6 +15,7 @@
 class QWidget;
 class QToolBar;
 class QMenuBar;
+class QComboBox;
 
 // The shared routines every window calls: message boxes, money text and
 // rounding, one-shot SQL, and small text, date and file helpers.
@@ -78,6 +80,15 @@ double GetNumber(const QString& databaseName, const QString& sql, const QVariant
 // One column: its value; several: a QVariantList of the first row; no row: a
 // null QVariant.
 QVariant GetRow(const QString& databaseName, const QString& sql, const QVariantList& params = {});
+
+// Opens a result for the caller, who owns it; a failure goes on to the
+// caller. The "For" form first brings the given window to the front.
+std::unique_ptr<db::DataSet> OpenSql(const QString& databaseName, const QString& sql, const QVariantList& params = {});
+std::unique_ptr<db::DataSet> OpenSqlFor(QWidget* window, const QString& databaseName, const QString& sql,
+                                        const QVariantList& params = {});
+// Replaces the combo box's items with the texts of one field, row by row
+// from the first; the dataset is left after its last row.
+void FillComboItems(db::DataSet& query, const QString& fieldName, QComboBox* combo);
 
 // "%s" and "%d" place holders filled with texts the system made itself (its
 // own numbers and identifiers); "%%" is a percent sign.

@@ -1,5 +1,6 @@
 #include "QXFun.h"
 
+#include <QComboBox>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -65,6 +66,44 @@ QVariant GetRow(const QString& databaseName, const QString& sql, const QVariantL
     row.reserve(n);
     for (int i = 0; i < n; ++i) row << q.value(i);
     return row;
+}
+
+std::unique_ptr<db::DataSet> OpenSql(const QString& databaseName, const QString& sql, const QVariantList& params) {
+    auto q = std::make_unique<db::DataSet>();
+    q->SetDatabaseName(databaseName);
+    q->SetSQLText(sql);
+    q->SetParams(params);
+    q->Open();
+    return q;
+}
+
+std::unique_ptr<db::DataSet> OpenSqlFor(QWidget* window, const QString& databaseName, const QString& sql,
+                                        const QVariantList& params) {
+    try {
+        return OpenSql(databaseName, sql, params);
+    } catch (...) {
+        ForceFocus(window);
+        throw;
+    }
+}
+
+void FillComboItems(db::DataSet& query, const QString& fieldName, QComboBox* combo) {
+    db::Field* f = query.FieldByName(fieldName);
+    QStringList items;
+    query.DisableControls();
+    try {
+        query.First();
+        while (!query.Eof()) {
+            items << f->AsString();
+            query.Next();
+        }
+    } catch (...) {
+        query.EnableControls();
+        throw;
+    }
+    query.EnableControls();
+    combo->clear();
+    combo->addItems(items);
 }
 
 QString FormatSql(const QString& format, const QVariantList& args) {

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <QComboBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,4 +65,20 @@ TEST_F(OneShotSql, FormatFormsFillPlaceholders) {
 TEST_F(OneShotSql, AliasPathIsTheDatabaseFolder) {
     EXPECT_EQ(QXFun::GetAliasPath(kAliasName), t.Folder());
     EXPECT_EQ(QXFun::GetAliasPath("NoSuchAlias"), "");
+}
+
+TEST_F(OneShotSql, OpenSqlHandsTheResultToTheCallerAndFillsComboItems) {
+    auto q = QXFun::OpenSql(t.Name(), "SELECT NAME FROM T ORDER BY ID");
+    ASSERT_TRUE(q->Active());
+    QComboBox combo;
+    combo.addItem("old");
+    QXFun::FillComboItems(*q, "NAME", &combo);
+    ASSERT_EQ(combo.count(), 2);
+    EXPECT_EQ(combo.itemText(0), "a:b");
+    EXPECT_EQ(combo.itemText(1), "O'Neil");
+    EXPECT_TRUE(q->Eof());
+    EXPECT_THROW(QXFun::OpenSqlFor(nullptr, t.Name(), "SELECT * FROM NO_TABLE"), db::EDBEngineError);
+    auto none = QXFun::OpenSql(t.Name(), "SELECT NAME FROM T WHERE 0");
+    QXFun::FillComboItems(*none, "NAME", &combo);
+    EXPECT_EQ(combo.count(), 0);
 }

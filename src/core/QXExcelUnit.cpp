@@ -1,0 +1,365 @@
+#include "core/QXExcelUnit.h"
+
+#include "core/QXFun.h"
+#include "core/RunContext.h"
+#include "platform/Exceptions.h"
+#include "platform/db/DataSet.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include <cmath>
+#include <cstdio>
+#include <xlsxwriter.h>
+
+namespace {
+
+const QString kNoDataSource = QStringLiteral("没有数据源");
+const QString kNoReportName = QStringLiteral("没有报表名称");
+const QString kNoData = QStringLiteral("没有数据");
+const QString kNoSpreadsheet = QStringLiteral("请先安装电子表格软件才能将数据导出到电子表格中 ");
+const QString kWriteFailed = QStringLiteral("Excel打开过程发生错误");
+
+// Doubles hold integers exactly only up to 2^53; beyond that a number cell
+// would change the value, so such integers are written as text.
+constexpr qint64 kExactIntegerLimit = qint64(1) << 53;
+
+TExcelCell EmptyCell(int column) {
+    TExcelCell c;
+    c.Column = column;
+    return c;
+}
+
+TExcelCell TextCell(int column, const QString& text, bool keepAsText) {
+    TExcelCell c;
+    c.Column = column;
+    if (text.isEmpty()) return c;
+    c.Kind = TExcelCellKind::Text;
+    c.Text = text;
+    c.KeepAsText = keepAsText;
+    return c;
+}
+
+TExcelCell NumberCell(int column, double value) {
+    TExcelCell c;
+    c.Column = column;
+    c.Kind = TExcelCellKind::Number;
+    c.Number = value;
+    return c;
+}
+
+// A number written the plain way ("-12", "1234.50"): no leading zeros, no
+// separators, no more digits than a double keeps. Anything else stays text,
+// so codes such as "00001234" keep their zeros.
+bool PlainNumber(const QString& text, double& value) {
+    static const QRegularExpression re(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?$"));
+    if (!re.match(text).hasMatch()) return false;
+    qsizetype digits = 0;
+    for (QChar ch : text) digits += ch.isDigit() ? 1 : 0;
+    if (digits > 15) return false;
+    bool ok = false;
+    value = text.toDouble(&ok);
+    return ok;
+}
+
+// Title and footer values carry no field kind: a plain number becomes a
+// number, everything else text under the text rule.
+TExcelCell ValueCell(int column, const QString& text) {
+    const bool keep = ExcelNeedsTextFormat(text);
+    double n = 0;
+    if (!keep && PlainNumber(text, n)) return NumberCell(column, n);
+    return TextCell(column, text, keep);
+}
+
+// A data cell by the field's kind: number fields give number cells, all
+// others text cells.
+TExcelCell FieldCell(int column, const db::Field& field) {
+    const QVariant v = field.Value();
+    if (v.isNull() || !v.isValid()) return EmptyCell(column);
+    if (field.IsNumeric()) {
+        switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int: {
+            const qint64 n = v.toLongLong();
+            if (n <= kExactIntegerLimit && n >= -kExactIntegerLimit) return NumberCell(column, double(n));
+            break;
+        }
+        case QMetaType::Double: {
+            const double d = v.toDouble();
+            if (std::isfinite(d)) return NumberCell(column, d);
+            break;
+        }
+        default:
+            break;  // a text that the column's affinity could not turn into a number
+        }
+    }
+    const QString text = field.AsString().trimmed();
+    return TextCell(column, text, ExcelNeedsTextFormat(text));
+}
+
+// ---- writing -------------------------------------------------------------------
+
+struct WriteFailure {};
+
+[[noreturn]] void refuse(const QString& text) {
+    QXFun::ShowPrompt(text);
+    Abort();
+}
+
+QString DefaultFolder() {
+    QString folder = RunContext.TempFolder.isEmpty() ? QDir::tempPath() : RunContext.TempFolder;
+    return QDir::cleanPath(QDir::fromNativeSeparators(folder));
+}
+
+// The report name as part of a file name: separators and the characters other
+// systems forbid in names become "_".
+QString FileBaseName(const QString& reportName) {
+    QString base = reportName.trimmed();
+    for (QChar& ch : base)
+        if (ch.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(ch)) ch = QLatin1Char('_');
+    if (base.startsWith(QLatin1Char('.'))) base.prepend(QLatin1Char('_'));
+    return base;
+}
+
+TSpreadsheetOpener& Opener() {
+    static TSpreadsheetOpener opener;
+    return opener;
+}
+
+bool OpenWorkbook(const QString& path) {
+    if (Opener()) return Opener()(path);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+// A workbook that is discarded unless it was closed successfully.
+class Workbook {
+public:
+    Workbook(const QByteArray& path, const QByteArray& tmpdir) {
+        lxw_workbook_options options{};
+        options.constant_memory = 1;
+        options.tmpdir = const_cast<char*>(tmpdir.constData());
+        m_book = workbook_new_opt(path.constData(), &options);
+    }
+    ~Workbook() {
+        if (m_book) lxw_workbook_free(m_book);
+    }
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    lxw_workbook* get() const { return m_book; }
+    bool Close() {
+        lxw_error e = workbook_close(m_book);  // frees the workbook whatever the result
+        m_book = nullptr;
+        return e == LXW_NO_ERROR;
+    }
+
+private:
+    lxw_workbook* m_book = nullptr;
+};
+
+// Removes a file on the way out unless told to keep it.
+class FileGuard {
+public:
+    explicit FileGuard(QString path) : m_path(std::move(path)) {}
+    ~FileGuard() {
+        if (!m_path.isEmpty()) QFile::remove(m_path);
+    }
+    void Release() { m_path.clear(); }
+
+private:
+    QString m_path;
+};
+
+void WriteRow(lxw_worksheet* sheet, lxw_format* textFormat, const TExcelRow& row) {
+    QByteArray utf8;
+    for (const TExcelCell& c : row.Cells) {
+        const lxw_row_t r = lxw_row_t(row.Row - 1);
+        const lxw_col_t col = lxw_col_t(c.Column - 1);
+        lxw_error e = LXW_NO_ERROR;
+        switch (c.Kind) {
+        case TExcelCellKind::Empty:
+            continue;
+        case TExcelCellKind::Number:
+            e = worksheet_write_number(sheet, r, col, c.Number, nullptr);
+            break;
+        case TExcelCellKind::Text:
+            utf8 = c.Text.toUtf8();
+            e = worksheet_write_string(sheet, r, col, utf8.constData(), c.KeepAsText ? textFormat : nullptr);
+            break;
+        }
+        if (e != LXW_NO_ERROR) throw WriteFailure{};
+    }
+}
+
+}  // namespace
+
+// ---- the sheet as data ---------------------------------------------------------
+
+bool ExcelNeedsTextFormat(const QString& value) {
+    const qsizetype n = value.size();
+    return n > 10 || ((n == 9 || n == 10) && !value.contains(QLatin1Char('.')));
+}
+
+void BuildExcelRows(db::DataSet& dataSet, bool id, const TFieldsDataArray& columns, const TExcelFieldArray& titles,
+                    const TExcelFieldArray& footers, const std::function<void(const TExcelRow&)>& sink) {
+    std::vector<const db::Field*> fields(size_t(columns.size()), nullptr);
+    for (int i = 0; i < columns.size(); ++i)
+        if (!columns[i].FieldName.isEmpty()) fields[size_t(i)] = dataSet.FieldByName(columns[i].FieldName);
+
+    TExcelRow row;
+    auto start = [&](int r, TExcelRowRole role) {
+        row.Row = r;
+        row.Role = role;
+        row.Cells.clear();
+    };
+    auto hand = [&] {
+        if (!row.Cells.empty()) sink(row);
+    };
+
+    // Title block: a titled entry takes rows 1 and 2, an untitled one row 1.
+    // The header goes below the deepest entry, so it never covers a value.
+    bool anyTitle = false, anyValue = false;
+    start(1, TExcelRowRole::Title);
+    for (int i = 0; i < titles.size(); ++i) {
+        const TExcelFieldName& t = titles[i];
+        if (t.FieldName.isEmpty()) continue;
+        anyValue = true;
+        if (t.Title.isEmpty()) {
+            row.Cells.push_back(ValueCell(i + 1, t.FieldName));
+        } else {
+            anyTitle = true;
+            row.Cells.push_back(TextCell(i + 1, t.Title, false));
+        }
+    }
+    hand();
+    if (anyTitle) {
+        start(2, TExcelRowRole::Title);
+        for (int i = 0; i < titles.size(); ++i)
+            if (!titles[i].FieldName.isEmpty() && !titles[i].Title.isEmpty())
+                row.Cells.push_back(ValueCell(i + 1, titles[i].FieldName));
+        hand();
+    }
+    const int header = anyTitle ? 3 : anyValue ? 2 : 1;
+    const int first = id ? 2 : 1;
+
+    start(header, TExcelRowRole::Header);
+    if (id) row.Cells.push_back(TextCell(1, QStringLiteral("序号"), false));
+    for (int i = 0; i < columns.size(); ++i) row.Cells.push_back(TextCell(first + i, columns[i].DisplayName, false));
+    hand();
+
+    int r = header + 1;
+    int serial = 1;
+    for (dataSet.First(); !dataSet.Eof(); dataSet.Next(), ++r, ++serial) {
+        start(r, TExcelRowRole::Data);
+        if (id) row.Cells.push_back(NumberCell(1, serial));
+        for (int i = 0; i < columns.size(); ++i) {
+            const db::Field* f = fields[size_t(i)];
+            row.Cells.push_back(f ? FieldCell(first + i, *f) : EmptyCell(first + i));
+        }
+        hand();
+    }
+
+    // Footer block in the row after the last record; footer entries start in
+    // column 2, under the first data column of an exported "序号" sheet.
+    const int f = r;
+    bool anyFooterTitle = false;
+    start(f, TExcelRowRole::Footer);
+    for (int i = 0; i < footers.size(); ++i) {
+        const TExcelFieldName& e = footers[i];
+        if (e.FieldName.isEmpty()) continue;
+        if (e.Title.isEmpty()) {
+            row.Cells.push_back(ValueCell(i + 2, e.FieldName));
+        } else {
+            anyFooterTitle = true;
+            row.Cells.push_back(TextCell(i + 2, e.Title, false));
+        }
+    }
+    hand();
+    if (anyFooterTitle) {
+        start(f + 1, TExcelRowRole::Footer);
+        for (int i = 0; i < footers.size(); ++i)
+            if (!footers[i].FieldName.isEmpty() && !footers[i].Title.isEmpty())
+                row.Cells.push_back(ValueCell(i + 2, footers[i].FieldName));
+        hand();
+    }
+}
+
+std::vector<TExcelRow> ExcelRows(db::DataSet& dataSet, bool id, const TFieldsDataArray& columns,
+                                 const TExcelFieldArray& titles, const TExcelFieldArray& footers) {
+    std::vector<TExcelRow> rows;
+    BuildExcelRows(dataSet, id, columns, titles, footers, [&](const TExcelRow& r) { rows.push_back(r); });
+    return rows;
+}
+
+// ---- opening ---------------------------------------------------------------------
+
+TSpreadsheetOpener SetSpreadsheetOpener(TSpreadsheetOpener opener) {
+    TSpreadsheetOpener previous = std::move(Opener());
+    Opener() = std::move(opener);
+    return previous;
+}
+
+// ---- the component ---------------------------------------------------------------
+
+TQXExcel::TQXExcel(QObject* parent) : QObject(parent) {}
+
+// The workbook belongs to the user's spreadsheet program once it is open;
+// nothing is closed or removed here.
+TQXExcel::~TQXExcel() = default;
+
+void TQXExcel::Export(const TFieldsDataArray& columns, const TExcelFieldArray& titles,
+                      const TExcelFieldArray& footers) {
+    db::DataSet* ds = m_dataSet.data();
+    if (!ds || !ds->Active()) refuse(kNoDataSource);
+    if (m_reportName.trimmed().isEmpty()) refuse(kNoReportName);
+    if (ds->IsEmpty()) refuse(kNoData);
+
+    // The workbook is written under a name of its own in the target folder and
+    // renamed only when complete, so the final name never shows a torn file.
+    const QString folder = DefaultFolder();
+    QTemporaryFile reserve(folder + QLatin1Char('/') + FileBaseName(m_reportName) +
+                           QStringLiteral("-XXXXXX.xlsx.part"));
+    reserve.setAutoRemove(false);
+    if (!reserve.open()) refuse(kNoSpreadsheet);
+    const QString partial = reserve.fileName();
+    reserve.close();
+    FileGuard partialGuard(partial);
+    const QString target = partial.chopped(int(qstrlen(".part")));
+
+    Workbook book(QFile::encodeName(partial), QFile::encodeName(folder));
+    if (!book.get()) refuse(kNoSpreadsheet);
+    const QByteArray sheetName = m_reportName.toUtf8();
+    if (workbook_validate_sheet_name(book.get(), sheetName.constData()) != LXW_NO_ERROR) refuse(kNoSpreadsheet);
+    lxw_worksheet* sheet = workbook_add_worksheet(book.get(), sheetName.constData());
+    lxw_format* textFormat = workbook_add_format(book.get());
+    if (!sheet || !textFormat) refuse(kNoSpreadsheet);
+    format_set_num_format_index(textFormat, 49);  // the built-in text format "@"
+
+    // The walk moves the dataset; the user's row comes back afterwards and
+    // bound controls repaint once.
+    const db::DataSet::Bookmark position = ds->GetBookmark();
+    ds->DisableControls();
+    bool written = false;
+    try {
+        BuildExcelRows(*ds, m_id, columns, titles, footers,
+                       [&](const TExcelRow& row) { WriteRow(sheet, textFormat, row); });
+        written = book.Close() && std::rename(QFile::encodeName(partial).constData(),
+                                              QFile::encodeName(target).constData()) == 0;
+    } catch (const WriteFailure&) {
+    } catch (const std::exception&) {  // the dataset failed while it was read
+    }
+    try {
+        if (ds->BookmarkValid(position)) ds->GotoBookmark(position);
+    } catch (const std::exception&) {
+    }
+    ds->EnableControls();
+    if (!written) refuse(kWriteFailed);
+    partialGuard.Release();
+    m_lastFileName = target;
+
+    if (!OpenWorkbook(target)) refuse(kNoSpreadsheet);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// One-call choices among two to six options in a small radio window. Each
+// returns the 1-based number of the chosen option, or 0 when the window
+// closed without OK. A preset is a 1-based option number; 0 checks nothing
+// and the window then checks the first option itself.
+
+int ChooseOneOf2(int preset, const QString& option1, const QString& option2, const QString& caption);
+int ChooseOneOf3(int preset, const QString& option1, const QString& option2, const QString& option3,
+                 const QString& caption);
+// The preset is taken but not applied: the first option is checked.
+int ChooseOneOf4(int preset, const QString& option1, const QString& option2, const QString& option3,
+                 const QString& option4, const QString& caption);
+int ChooseOneOf5(int preset, const QString& option1, const QString& option2, const QString& option3,
+                 const QString& option4, const QString& option5, const QString& caption);
+int ChooseOneOf6(const QString& option1, const QString& option2, const QString& option3, const QString& option4,
+                 const QString& option5, const QString& option6, const QString& caption);
+
+// The same with a "关闭" button; the first option is checked.
+int ChooseQueryOf2(const QString& option1, const QString& option2, const QString& caption);
+int ChooseQueryOf3(const QString& option1, const QString& option2, const QString& option3, const QString& caption);
+int ChooseQueryOf4(const QString& option1, const QString& option2, const QString& option3, const QString& option4,
+                   const QString& caption);

@@ -1,0 +1,6 @@
+#pragma once
+
+// Registers the users, rights, groups and programs tables (with the shipped
+// groups and programs) with the database layer; they are created when a
+// database connects.
+void RegisterShellSchema();

@@ -1,0 +1,450 @@
+#include "TestSupport.h"
+
+#include "core/QXExcelUnit.h"
+#include "core/RunContext.h"
+#include "platform/Exceptions.h"
+#include "platform/db/DataSet.h"
+
+#include <QDir>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <tuple>
+
+namespace {
+
+struct Column { const char* field; const char* caption; };
+
+TFieldsDataArray Columns(std::initializer_list<Column> list) {
+    TFieldsDataArray a(int(list.size()));
+    int i = 0;
+    for (const Column& c : list) a[i++] = Desc(c.field, c.caption);
+    return a;
+}
+
+struct Entry { const char* value; const char* title; };
+
+TExcelFieldArray Entries(std::initializer_list<Entry> list) {
+    TExcelFieldArray a(int(list.size()));
+    int i = 0;
+    for (const Entry& e : list) {
+        a[i].FieldName = e.value;
+        a[i++].Title = e.title;
+    }
+    return a;
+}
+
+const TExcelCell* CellAt(const std::vector<TExcelRow>& rows, int row, int column) {
+    for (const TExcelRow& r : rows)
+        if (r.Row == row)
+            for (const TExcelCell& c : r.Cells)
+                if (c.Column == column) return &c;
+    return nullptr;
+}
+
+// Two records over every field kind: a code with leading zeros, a text with
+// blanks around it, money, a count and a date; the second has gaps.
+class ExcelFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(),
+                                   "CREATE TABLE QX_EXPORT (CODE VARCHAR(20), NAME VARCHAR(20), AMOUNT REAL, "
+                                   "QTY INTEGER, DAY DATETEXT)"));
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(), "INSERT INTO QX_EXPORT VALUES ('00001234', ' 张三 ', 12.5, 3, '2026-01-02')"));
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(), "INSERT INTO QX_EXPORT VALUES ('110101199001011234', NULL, NULL, 7, NULL)"));
+        ds.SetDatabaseName(t.Name());
+        ds.SetSQLText("SELECT * FROM QX_EXPORT ORDER BY rowid");
+        ds.Open();
+    }
+    TestDatabase t;
+    db::DataSet ds;
+};
+
+using ExcelLayout = ExcelFixture;
+
+}  // namespace
+
+// ---- the sheet as data -------------------------------------------------------------
+
+TEST(ExcelTextRule, KeepsLongCodesAsText) {
+    const struct { const char* value; bool text; } cases[] = {
+        {"110101199001011234", true},  // identity number
+        {"123456789", true},           // 9-digit code
+        {"1234567890", true},
+        {"1234567.89", false},  // 10 characters with a decimal point
+        {"12345678.901", true},
+        {"12345678", false},
+        {"00001234", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ExcelNeedsTextFormat(c.value), c.text) << c.value;
+}
+
+TEST_F(ExcelLayout, SerialColumnPrecedesTheCaptions) {
+    const auto rows = ExcelRows(ds, true, Columns({{"CODE", "编号"}, {"NAME", "姓名"}, {"QTY", "数量"}}), {}, {});
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].Role, TExcelRowRole::Header);
+    EXPECT_EQ(rows[0].Row, 1);
+    QStringList header;
+    for (const TExcelCell& c : rows[0].Cells) header << QString::number(c.Column) + ":" + c.Text;
+    EXPECT_EQ(header, (QStringList{"1:序号", "2:编号", "3:姓名", "4:数量"}));
+    for (int serial : {1, 2}) {
+        const TExcelCell* c = CellAt(rows, 1 + serial, 1);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->Kind, TExcelCellKind::Number);
+        EXPECT_EQ(c->Number, serial);
+        EXPECT_EQ(CellAt(rows, 1 + serial, 4)->Number, serial == 1 ? 3 : 7);
+    }
+
+    const auto plain = ExcelRows(ds, false, Columns({{"CODE", "编号"}}), {}, {});
+    ASSERT_EQ(plain.size(), 3u);
+    EXPECT_EQ(CellAt(plain, 1, 1)->Text, "编号");
+    EXPECT_EQ(CellAt(plain, 2, 1)->Text, "00001234");
+}
+
+TEST_F(ExcelLayout, HeaderRowFollowsTheTitleBlock) {
+    using Placed = std::tuple<int, int, QString>;  // row, column, text
+    const struct {
+        TExcelFieldArray titles;
+        int header;
+        std::vector<Placed> cells;
+    } cases[] = {
+        {{}, 1, {}},
+        {Entries({{"2026年1月", ""}}), 2, {{1, 1, "2026年1月"}}},
+        {Entries({{"张三", "经手人"}}), 3, {{1, 1, "经手人"}, {2, 1, "张三"}}},
+        {Entries({{"", "无值"}, {"李四", "经手人"}}), 3, {{1, 2, "经手人"}, {2, 2, "李四"}}},
+        // An untitled entry after a titled one must not pull the header onto
+        // the titled entry's value.
+        {Entries({{"张三", "经手人"}, {"月报", ""}}), 3, {{1, 1, "经手人"}, {1, 2, "月报"}, {2, 1, "张三"}}},
+    };
+    for (const auto& c : cases) {
+        const auto rows = ExcelRows(ds, false, Columns({{"CODE", "编号"}, {"NAME", "姓名"}}), c.titles, {});
+        std::vector<Placed> titles;
+        int header = 0;
+        for (const TExcelRow& r : rows) {
+            if (r.Role == TExcelRowRole::Header) header = r.Row;
+            if (r.Role == TExcelRowRole::Title)
+                for (const TExcelCell& cell : r.Cells) titles.emplace_back(r.Row, cell.Column, cell.Text);
+        }
+        EXPECT_EQ(header, c.header) << c.titles.size();
+        EXPECT_EQ(titles, c.cells) << c.titles.size();
+        const TExcelCell* first = CellAt(rows, c.header + 1, 1);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->Text, "00001234");
+    }
+}
+
+TEST_F(ExcelLayout, DataCellsFollowTheFieldKind) {
+    TFieldsDataArray cols =
+        Columns({{"CODE", "编号"}, {"NAME", "姓名"}, {"AMOUNT", "金额"}, {"QTY", "数量"}, {"DAY", "日期"}, {"", "备注"}});
+    const auto rows = ExcelRows(ds, false, cols, {}, {});
+    const struct { int row, column; TExcelCellKind kind; const char* text; double number; bool keep; } cases[] = {
+        {2, 1, TExcelCellKind::Text, "00001234", 0, false},  // stays text: leading zeros kept
+        {2, 2, TExcelCellKind::Text, "张三", 0, false},      // trimmed
+        {2, 3, TExcelCellKind::Number, "", 12.5, false},
+        {2, 4, TExcelCellKind::Number, "", 3, false},
+        {2, 5, TExcelCellKind::Text, "2026-01-02", 0, true},
+        {2, 6, TExcelCellKind::Empty, "", 0, false},  // no field name
+        {3, 1, TExcelCellKind::Text, "110101199001011234", 0, true},
+        {3, 2, TExcelCellKind::Empty, "", 0, false},  // NULL
+        {3, 3, TExcelCellKind::Empty, "", 0, false},
+        {3, 5, TExcelCellKind::Empty, "", 0, false},
+    };
+    for (const auto& c : cases) {
+        const TExcelCell* cell = CellAt(rows, c.row, c.column);
+        ASSERT_NE(cell, nullptr) << c.row << "," << c.column;
+        EXPECT_EQ(cell->Kind, c.kind) << c.row << "," << c.column;
+        EXPECT_EQ(cell->KeepAsText, c.keep) << c.row << "," << c.column;
+        if (c.kind == TExcelCellKind::Text) {
+            EXPECT_EQ(cell->Text, c.text) << c.row << "," << c.column;
+        }
+        if (c.kind == TExcelCellKind::Number) {
+            EXPECT_EQ(cell->Number, c.number) << c.row << "," << c.column;
+        }
+    }
+}
+
+TEST_F(ExcelLayout, IntegersBeyondDoublePrecisionStayText) {
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "UPDATE QX_EXPORT SET QTY = 9007199254740993 WHERE QTY = 7"));
+    ds.Close();
+    ds.Open();
+    const auto rows = ExcelRows(ds, false, Columns({{"QTY", "数量"}}), {}, {});
+    EXPECT_EQ(CellAt(rows, 2, 1)->Kind, TExcelCellKind::Number);
+    const TExcelCell* big = CellAt(rows, 3, 1);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->Kind, TExcelCellKind::Text);
+    EXPECT_EQ(big->Text, "9007199254740993");
+}
+
+TEST_F(ExcelLayout, FooterCellsGoBelowTheLastRecordFromColumnTwo) {
+    const auto footers = Entries({{"合计：", ""}, {"12.5", ""}, {"10", "数量"}, {"", "无值"}, {"00001234", ""}});
+    const auto rows = ExcelRows(ds, true, Columns({{"CODE", "编号"}}), Entries({{"x", "标题"}}), footers);
+    // Title rows 1 and 2, header 3, records 4 and 5: the footer starts at 6.
+    const struct { int row, column; TExcelCellKind kind; const char* text; double number; } cases[] = {
+        {6, 2, TExcelCellKind::Text, "合计：", 0},
+        {6, 3, TExcelCellKind::Number, "", 12.5},
+        {6, 4, TExcelCellKind::Text, "数量", 0},
+        {7, 4, TExcelCellKind::Number, "", 10},
+        {6, 6, TExcelCellKind::Text, "00001234", 0},
+    };
+    for (const auto& c : cases) {
+        const TExcelCell* cell = CellAt(rows, c.row, c.column);
+        ASSERT_NE(cell, nullptr) << c.row << "," << c.column;
+        EXPECT_EQ(cell->Kind, c.kind) << c.row << "," << c.column;
+        if (c.kind == TExcelCellKind::Text) {
+            EXPECT_EQ(cell->Text, c.text);
+        }
+        if (c.kind == TExcelCellKind::Number) {
+            EXPECT_EQ(cell->Number, c.number);
+        }
+    }
+    EXPECT_EQ(CellAt(rows, 6, 5), nullptr);  // the entry without a value
+    EXPECT_EQ(CellAt(rows, 7, 4 + 1), nullptr);
+    EXPECT_EQ(rows.back().Row, 7);
+    EXPECT_EQ(rows.back().Role, TExcelRowRole::Footer);
+}
+
+TEST_F(ExcelLayout, UnknownFieldFailsBeforeAnyRow) {
+    int handed = 0;
+    EXPECT_THROW(BuildExcelRows(ds, false, Columns({{"CODE", "编号"}, {"NO_SUCH", "无"}}), {}, {},
+                                [&](const TExcelRow&) { ++handed; }),
+                 EDatabaseError);
+    EXPECT_EQ(handed, 0);
+}
+
+// ---- the written workbook ------------------------------------------------------------
+
+namespace {
+
+// One member of a zip archive, read through its central directory (stored
+// or deflated); empty when missing. QuaZip cannot be used here: it exports
+// minizip's function names, which the workbook writer would then call.
+QByteArray ZipEntry(const QString& path, const QString& name) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray zip = f.readAll();
+    auto u16 = [&](qsizetype at) { return at + 2 <= zip.size() ? quint16(uchar(zip[at]) | uchar(zip[at + 1]) << 8) : 0; };
+    auto u32 = [&](qsizetype at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+    qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0) return {};
+    qsizetype at = u32(end + 16);
+    for (int n = u16(end + 10); n > 0 && u32(at) == 0x02014b50; --n) {
+        const int method = u16(at + 10);
+        const quint32 packed = u32(at + 20), size = u32(at + 24);
+        const int nameLen = u16(at + 28), extraLen = u16(at + 30), commentLen = u16(at + 32);
+        const quint32 local = u32(at + 42);
+        if (zip.mid(at + 46, nameLen) == name.toUtf8()) {
+            const qsizetype data = local + 30 + u16(local + 26) + u16(local + 28);
+            const QByteArray raw = zip.mid(data, packed);
+            if (method == 0) return raw;
+            QByteArray outBuf(qsizetype(size), Qt::Uninitialized);
+            z_stream z{};
+            if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return {};
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.constData()));
+            z.avail_in = uInt(raw.size());
+            z.next_out = reinterpret_cast<Bytef*>(outBuf.data());
+            z.avail_out = uInt(outBuf.size());
+            const int rc = inflate(&z, Z_FINISH);
+            inflateEnd(&z);
+            return rc == Z_STREAM_END ? outBuf : QByteArray();
+        }
+        at += 46 + nameLen + extraLen + commentLen;
+    }
+    return {};
+}
+
+struct XlsxCell {
+    QString type;  // the "t" attribute: "inlineStr", "s", "n" or empty (a number)
+    QString value;
+    int style = 0;
+};
+
+// The cells of the first sheet by reference ("B4"), shared strings resolved.
+QMap<QString, XlsxCell> SheetCells(const QString& path) {
+    QStringList shared;
+    QXmlStreamReader sst(ZipEntry(path, "xl/sharedStrings.xml"));
+    while (!sst.atEnd())
+        if (sst.readNext() == QXmlStreamReader::StartElement && sst.name() == u"t") shared << sst.readElementText();
+
+    QMap<QString, XlsxCell> cells;
+    QXmlStreamReader x(ZipEntry(path, "xl/worksheets/sheet1.xml"));
+    QString ref;
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement) continue;
+        if (x.name() == u"c") {
+            ref = x.attributes().value("r").toString();
+            cells[ref].type = x.attributes().value("t").toString();
+            cells[ref].style = x.attributes().value("s").toInt();
+        } else if (x.name() == u"v" || x.name() == u"t") {
+            cells[ref].value = x.readElementText();
+        }
+    }
+    for (XlsxCell& c : cells)
+        if (c.type == "s") c.value = shared.value(c.value.toInt());
+    return cells;
+}
+
+QString SheetName(const QString& path) {
+    QXmlStreamReader x(ZipEntry(path, "xl/workbook.xml"));
+    while (!x.atEnd())
+        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"sheet")
+            return x.attributes().value("name").toString();
+    return {};
+}
+
+// numFmtId of each cell style, by style index.
+QList<int> StyleFormats(const QString& path) {
+    QList<int> formats;
+    QXmlStreamReader x(ZipEntry(path, "xl/styles.xml"));
+    bool inCellXfs = false;
+    while (!x.atEnd()) {
+        const auto token = x.readNext();
+        if (token == QXmlStreamReader::StartElement && x.name() == u"cellXfs") inCellXfs = true;
+        if (token == QXmlStreamReader::EndElement && x.name() == u"cellXfs") inCellXfs = false;
+        if (token == QXmlStreamReader::StartElement && inCellXfs && x.name() == u"xf")
+            formats << x.attributes().value("numFmtId").toInt();
+    }
+    return formats;
+}
+
+class ExcelExport : public ExcelFixture {
+protected:
+    void SetUp() override {
+        ExcelFixture::SetUp();
+        RunContext.TempFolder = out.path();
+        previous = SetSpreadsheetOpener([this](const QString& path) {
+            opened << path;
+            return openerWorks;
+        });
+        excel.SetDataSet(&ds);
+        excel.SetReportName("客户资料");
+    }
+    void TearDown() override { SetSpreadsheetOpener(std::move(previous)); }
+    QStringList FilesLeft() const { return QDir(out.path()).entryList(QDir::Files | QDir::Hidden); }
+    // Exports and answers the prompt it ended with (empty when none).
+    QString ExportExpectingPrompt(const TFieldsDataArray& cols) {
+        EXPECT_THROW(excel.Export(cols, {}, {}), EAbort);
+        return rec->Texts().value(0);
+    }
+
+    QTemporaryDir out;
+    ScopedRecorder rec;
+    QStringList opened;
+    bool openerWorks = true;
+    TSpreadsheetOpener previous;
+    TQXExcel excel;
+};
+
+}  // namespace
+
+TEST_F(ExcelExport, WritesTheWorkbookAndOpensIt) {
+    ds.Next();  // the user stands on the second record
+    TFieldsDataArray cols = Columns({{"CODE", "编号"}, {"NAME", "姓名"}, {"AMOUNT", "金额"}});
+    excel.SetID(true);
+    excel.Export(cols, Entries({{"2026-01", "月份"}}), Entries({{"合计：", ""}, {"12.5", ""}}));
+
+    EXPECT_TRUE(rec->entries.isEmpty());
+    ASSERT_EQ(opened.size(), 1);
+    const QString path = opened[0];
+    EXPECT_EQ(path, excel.LastFileName());
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(out.path()).absoluteFilePath());
+    EXPECT_TRUE(path.endsWith(".xlsx"));
+    EXPECT_EQ(FilesLeft(), QStringList{QFileInfo(path).fileName()});  // no partial file beside it
+    EXPECT_EQ(ds.RecNo(), 2);
+    EXPECT_FALSE(ds.ControlsDisabled());
+
+    EXPECT_EQ(SheetName(path), "客户资料");
+    const auto cells = SheetCells(path);
+    const QList<int> formats = StyleFormats(path);
+    auto text = [&](const char* ref) {
+        const XlsxCell c = cells.value(ref);
+        EXPECT_TRUE(c.type == "inlineStr" || c.type == "s") << ref << " " << c.type.toStdString();
+        return c.value;
+    };
+    auto number = [&](const char* ref) {
+        const XlsxCell c = cells.value(ref);
+        EXPECT_TRUE(c.type.isEmpty() || c.type == "n") << ref << " " << c.type.toStdString();
+        return c.value.toDouble();
+    };
+    EXPECT_EQ(text("A1"), "月份");
+    EXPECT_EQ(text("A2"), "2026-01");
+    EXPECT_EQ(text("A3"), "序号");
+    EXPECT_EQ(text("D3"), "金额");
+    EXPECT_EQ(number("A4"), 1);
+    EXPECT_EQ(text("B4"), "00001234");
+    EXPECT_EQ(text("C4"), "张三");
+    EXPECT_EQ(number("D4"), 12.5);
+    EXPECT_EQ(number("A5"), 2);
+    EXPECT_EQ(text("B5"), "110101199001011234");
+    EXPECT_FALSE(cells.contains("C5"));
+    EXPECT_EQ(text("B6"), "合计：");
+    EXPECT_EQ(number("C6"), 12.5);
+    // The long code carries the text format "@" (built-in format 49); the
+    // short one does not.
+    EXPECT_EQ(formats.value(cells.value("B5").style), 49);
+    EXPECT_NE(formats.value(cells.value("B4").style), 49);
+
+    // A second export gets a file of its own; the first one stays.
+    excel.Export(cols, {}, {});
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_NE(opened[1], opened[0]);
+    EXPECT_TRUE(QFile::exists(opened[0]));
+    EXPECT_EQ(SheetCells(opened[1]).value("B2").value, "00001234");
+}
+
+TEST_F(ExcelExport, RefusesWithoutSourceNameOrRows) {
+    db::DataSet none;
+    none.SetDatabaseName(t.Name());
+    none.SetSQLText("SELECT * FROM QX_EXPORT WHERE 0");
+    none.Open();
+    db::DataSet closed;
+    const struct { db::DataSet* source; const char* name; const char* prompt; } cases[] = {
+        {nullptr, "客户资料", "没有数据源"},
+        {&closed, "客户资料", "没有数据源"},
+        {&ds, "   ", "没有报表名称"},
+        {&none, "客户资料", "没有数据"},
+    };
+    for (const auto& c : cases) {
+        rec->Clear();
+        excel.SetDataSet(c.source);
+        excel.SetReportName(c.name);
+        EXPECT_EQ(ExportExpectingPrompt(Columns({{"CODE", "编号"}})), c.prompt);
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(FilesLeft().isEmpty());
+}
+
+TEST_F(ExcelExport, RefusedSheetNameLeavesNothingBehind) {
+    for (const char* name : {"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二", "月/日", "[客户]", "'客户'"}) {
+        rec->Clear();
+        excel.SetReportName(name);
+        EXPECT_EQ(ExportExpectingPrompt(Columns({{"CODE", "编号"}})), "请先安装电子表格软件才能将数据导出到电子表格中 ")
+            << name;
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(FilesLeft().isEmpty()) << FilesLeft().join(",").toStdString();
+}
+
+TEST_F(ExcelExport, FailureWhileWritingLeavesNoWorkbook) {
+    // Longer than a spreadsheet cell holds.
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "UPDATE QX_EXPORT SET NAME = ? WHERE QTY = 7", {QString(40000, QChar(u'字'))}));
+    ds.Close();
+    ds.Open();
+    EXPECT_EQ(ExportExpectingPrompt(Columns({{"CODE", "编号"}, {"NAME", "姓名"}})), "Excel打开过程发生错误");
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(FilesLeft().isEmpty()) << FilesLeft().join(",").toStdString();
+    EXPECT_TRUE(excel.LastFileName().isEmpty());
+    EXPECT_FALSE(ds.ControlsDisabled());
+    EXPECT_EQ(ds.RecNo(), 1);
+}
+
+TEST_F(ExcelExport, MissingSpreadsheetProgramIsReported) {
+    openerWorks = false;
+    EXPECT_EQ(ExportExpectingPrompt(Columns({{"CODE", "编号"}})), "请先安装电子表格软件才能将数据导出到电子表格中 ");
+    ASSERT_EQ(opened.size(), 1);
+    // The workbook itself is complete.
+    EXPECT_EQ(SheetCells(opened[0]).value("A2").value, "00001234");
+}
