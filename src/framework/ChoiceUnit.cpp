@@ -3,7 +3,10 @@
 #include "SelectItemFormUnit.h"
 #include "SelectItemQueryFormUnit.h"
 
+#include "core/DMUnit.h"
 #include "core/QXFun.h"
+#include "core/QXQueryUnit.h"
+#include "core/RunContext.h"
 
 #include <QTimer>
 
@@ -58,4 +61,46 @@ int ChooseQueryOf3(const QString& option1, const QString& option2, const QString
 int ChooseQueryOf4(const QString& option1, const QString& option2, const QString& option3, const QString& option4,
                    const QString& caption) {
     return RunChoice<TSelectItemQueryForm>({option1, option2, option3, option4}, 1, caption);
+}
+
+QString ChooseSortOrder(const QStringList& captions, const QStringList& terms, const QString& alias,
+                        const QString& caption) {
+    TSelectItemForm form;
+    if (captions.size() > 8) {
+        form.setFixedHeight(252);
+        form.RadioGroup->setFixedHeight(166);
+    }
+    const int offered = static_cast<int>(std::min<qsizetype>(12, std::min(captions.size(), terms.size())));
+    for (int i = 0; i < offered; ++i) form.RadioGroup->AddItem(QStringLiteral("按") + captions[i] + QStringLiteral("排序"));
+    form.setWindowTitle(caption);
+    QTimer::singleShot(0, &form, [&form] { QXFun::ForceFocus(&form); });
+    if (form.exec() != QDialog::Accepted) return QString();
+    int k = form.ChosenNumber();
+    if (k < 1 || k > offered) return QString();
+    // The terms come from a settings table: only plain column names (with
+    // an optional " DESC") reach the statement.
+    QString term = terms[k - 1].trimmed();
+    QString column = term.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive) ? term.chopped(5).trimmed() : term;
+    if (!IsSqlName(column) || (!alias.isEmpty() && !IsSqlName(alias))) return QString();
+    return QStringLiteral(" ORDER BY ") + (alias.isEmpty() ? QString() : alias + QLatin1Char('.')) + term;
+}
+
+void SortChoicesFromFieldTable(const QString& fieldTable, QStringList& captions, QStringList& terms) {
+    captions.clear();
+    terms.clear();
+    if (!IsSqlName(fieldTable)) return;
+    auto q = QXFun::OpenSql(QString::fromLatin1(kDatabaseName),
+                            QStringLiteral("SELECT FIELD_DISPLAY_NAME, FIELD_NAME FROM %1 WHERE FIELD_ORDER_TYPE = ? "
+                                           "ORDER BY rowid")
+                                .arg(fieldTable),
+                            {QStringLiteral("是")});
+    while (!q->Eof()) {
+        QString name = q->Fields(1)->AsString();
+        if (IsSqlName(name)) {
+            captions << q->Fields(0)->AsString();
+            terms << (name.contains(QLatin1String("_DATE")) && RunContext.DateDescending ? name + QStringLiteral(" DESC")
+                                                                                       : name);
+        }
+        q->Next();
+    }
 }

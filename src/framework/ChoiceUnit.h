@@ -24,3 +24,15 @@ int ChooseQueryOf2(const QString& option1, const QString& option2, const QString
 int ChooseQueryOf3(const QString& option1, const QString& option2, const QString& option3, const QString& caption);
 int ChooseQueryOf4(const QString& option1, const QString& option2, const QString& option3, const QString& option4,
                    const QString& caption);
+
+// Asks by which column a list is sorted: options "按" + caption + "排序"
+// for at most the first 12 captions. Returns " ORDER BY " with the chosen
+// term (behind "alias." when an alias is given), or empty text when the
+// window closed without a choice.
+QString ChooseSortOrder(const QStringList& captions, const QStringList& terms, const QString& alias,
+                        const QString& caption);
+
+// The sort choices of a configurable list: the captions and column names
+// of the field-table rows offered for sorting, in table order; a date
+// column sorts newest first when dates are listed descending.
+void SortChoicesFromFieldTable(const QString& fieldTable, QStringList& captions, QStringList& terms);

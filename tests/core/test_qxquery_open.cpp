@@ -2,10 +2,12 @@
 
 #include "core/QXDataSourceUnit.h"
 #include "core/QXQueryUnit.h"
+#include "core/QXSearchUnit.h"
 #include "platform/db/DataSource.h"
 #include "platform/Tag.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableView>
@@ -264,4 +266,19 @@ TEST_F(QueryOpen, DataSourceSwitchesControlsByTagAndClass) {
     EXPECT_FALSE(detailEdit->isReadOnly());
     EXPECT_TRUE(plain->isReadOnly());  // below 500: untouched since browsing
     q.CancelRecord();
+}
+
+TEST_F(QueryOpen, SearchWithProgressReportsTheRowsFound) {
+    ScopedRecorder rec;
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "INSERT INTO QX_T (T_ID, T_NAME) VALUES ('3', 'three')"));
+    QXFun::SearchWithProgress(q, "SELECT * FROM QX_T ORDER BY T_ID");
+    EXPECT_EQ(rec->Texts(), QStringList{"共找到 3 个符合条件的纪录"});
+    EXPECT_EQ(q.RecNo(), 1);
+    rec->Clear();
+    QXFun::SearchWithProgress(q, "SELECT * FROM QX_T WHERE T_ID = 'none'");
+    EXPECT_EQ(rec->Texts(), QStringList{"没有找到符合条件的纪录"});
+    rec->Clear();
+    EXPECT_THROW(QXFun::SearchWithProgress(q, "SELECT * FROM NOWHERE"), EAbort);
+    EXPECT_EQ(rec->Texts(), QStringList{"数据库操作过程发生错误"});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/RegistryUnit.h"
+#include "core/RunContext.h"
 #include "framework/BackupFolderUnit.h"
 #include "framework/ChoiceUnit.h"
 #include "framework/OpenDirFormUnit.h"
@@ -360,4 +361,52 @@ TEST_F(BackupFolder, TheFolderDialogIsThePickerByDefault) {
     });
     EXPECT_EQ(GetBackupFolder(kName, true), Existing() + "/");
     EXPECT_EQ(Stored(), Existing() + "/");
+}
+
+// ---- sort choice ---------------------------------------------------------------
+
+TEST(SortChoice, OffersTwelveOptionsAndBuildsTheClause) {
+    QStringList captions, terms;
+    for (int i = 1; i <= 14; ++i) {
+        captions << QString("列%1").arg(i);
+        terms << QString("COL_%1").arg(i);
+    }
+    int offered = 0, groupHeight = 0, windowHeight = 0;
+    QString first;
+    WhenShown([&](QDialog* d) {
+        offered = GroupOf(d)->Count();
+        groupHeight = GroupOf(d)->height();
+        windowHeight = d->height();
+        first = GroupOf(d)->Items().value(0);
+        ClickOption(d, 2);
+        ClickOk<TSelectItemForm>(d);
+    });
+    EXPECT_EQ(ChooseSortOrder(captions, terms, "A", "排序选择"), " ORDER BY A.COL_3");
+    EXPECT_EQ(offered, 12);
+    EXPECT_EQ(groupHeight, 166);
+    EXPECT_EQ(windowHeight, 252);
+    EXPECT_EQ(first, "按列1排序");
+    // Closing gives no clause; a term that is no column name is never used.
+    WhenShown([](QDialog* d) { d->reject(); });
+    EXPECT_EQ(ChooseSortOrder(captions, terms, "", "排序选择"), "");
+    WhenShown([](QDialog* d) { ClickOk<TSelectItemForm>(d); });
+    EXPECT_EQ(ChooseSortOrder({"坏"}, {"X; DROP TABLE T"}, "", "排序选择"), "");
+}
+
+TEST(SortChoice, ChoicesFromTheFieldTableWithDescendingDates) {
+    TestDatabase t;
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "CREATE TABLE SYS_X_FIELD_TABLE (FIELD_NAME TEXT, FIELD_DISPLAY_NAME TEXT, "
+                                         "FIELD_ORDER_TYPE TEXT)"));
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "INSERT INTO SYS_X_FIELD_TABLE VALUES ('X_NAME', '名称', '是'), "
+                                         "('X_DATE', '日期', '是'), ('X_NOTE', '备注', '否')"));
+    QStringList captions, terms;
+    RunContext.DateDescending = true;
+    SortChoicesFromFieldTable("SYS_X_FIELD_TABLE", captions, terms);
+    EXPECT_EQ(captions, (QStringList{"名称", "日期"}));
+    EXPECT_EQ(terms, (QStringList{"X_NAME", "X_DATE DESC"}));
+    RunContext.DateDescending = false;
+    SortChoicesFromFieldTable("SYS_X_FIELD_TABLE", captions, terms);
+    EXPECT_EQ(terms, (QStringList{"X_NAME", "X_DATE"}));
+    WhenShown([](QDialog* d) { ClickOk<TSelectItemForm>(d); });
+    EXPECT_EQ(ChooseSortOrder(captions, {"X_DATE DESC", "X_NAME"}, "", "排序选择"), " ORDER BY X_DATE DESC");
 }

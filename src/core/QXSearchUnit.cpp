@@ -1,0 +1,41 @@
+#include "QXSearchUnit.h"
+
+#include "QXFun.h"
+#include "QXQueryUnit.h"
+#include "QXThreadUnit.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+namespace QXFun {
+
+void SearchWithProgress(TQXQuery& query, const QString& statement) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    TQXThread progress;
+    progress.setCaption(QStringLiteral("正在读取数据，请稍候....."));
+    progress.setKind(TOptionKind::crFind);
+    auto restore = [&] {
+        progress.Stop();
+        QGuiApplication::restoreOverrideCursor();
+    };
+    try {
+        progress.Start();
+        query.CloseQuery();
+        query.SetSQLText(statement);
+        query.OpenQuery();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    if (!query.IsEmpty()) {
+        // Moving away and back makes the grid show the first rows.
+        query.Next();
+        query.Prior();
+        ShowPromptFor(nullptr, QStringLiteral("共找到 %1 个符合条件的纪录").arg(query.RecordCount()));
+    } else {
+        ShowPromptFor(nullptr, QStringLiteral("没有找到符合条件的纪录"));
+    }
+}
+
+}  // namespace QXFun

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+class TQXQuery;
+
+namespace QXFun {
+
+// Re-opens a list window's query with a new statement behind the progress
+// window and tells the user how many records were found. An invalid
+// statement's error goes on to the caller once the window is gone.
+void SearchWithProgress(TQXQuery& query, const QString& statement);
+
+}  // namespace QXFun
