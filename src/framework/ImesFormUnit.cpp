@@ -2,6 +2,7 @@
 
 #include "QXEditUnit.h"
 
+#include "core/QXFun.h"
 #include "core/RunContext.h"
 #include "platform/Settings.h"
 
@@ -78,8 +79,8 @@ TSelectImesForm::TSelectImesForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TSelectImesForm::FormCreate() {
-    m_comboBox->setColor(ColorFromRef(RunContext.EditColor));
-    m_comboBox->setColorOnFocus(ColorFromRef(RunContext.FocusColor));
+    m_comboBox->setColor(QXFun::ColorFromRef(RunContext.EditColor));
+    m_comboBox->setColorOnFocus(QXFun::ColorFromRef(RunContext.FocusColor));
     m_comboBox->clear();
     for (const InputMethodList::Entry& e : InputMethods().Installed()) m_comboBox->addItem(e.Name);
     for (int i = 0; i < 3; ++i) m_comboBox->addItem(QString());

@@ -2,6 +2,7 @@
 
 #include "ImesFormUnit.h"
 
+#include "core/AppExceptionUnit.h"
 #include "core/RunContext.h"
 #include "platform/CodePage.h"
 
@@ -16,10 +17,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QValidator>
-
-QColor ColorFromRef(unsigned colorRef) {
-    return QColor(int(colorRef & 0xFF), int((colorRef >> 8) & 0xFF), int((colorRef >> 16) & 0xFF));
-}
+#include <QWheelEvent>
 
 bool IsFigureKind(TEditTypes type) { return type == etInteger || type == etFloat || type == etDate; }
 
@@ -79,6 +77,12 @@ void SetControlColor(QWidget* control, const QColor& color) {
     // A drop-down list paints its face with the button role.
     if (qobject_cast<QComboBox*>(control)) p.setColor(QPalette::Button, color);
     control->setPalette(p);
+}
+
+void SwitchControlColors(QWidget* control, TFocusColour& focus, const QColor& color, const QColor& focusColor) {
+    SetControlColor(control, color);
+    focus.SetSaved(color);
+    focus.ColorOnFocus = focusColor;
 }
 
 void TFocusColour::Enter(QWidget* control) {
@@ -522,7 +526,7 @@ void TQXCustomComboEdit::setReadOnly(bool on) {
 }
 
 void TQXCustomComboEdit::UpdateReadOnly() {
-    QLineEdit::setReadOnly(GetReadOnly() || !m_directInput);
+    QLineEdit::setReadOnly(m_readOnly || !m_directInput);
     ApplyInputMethodRule();
 }
 
@@ -645,4 +649,611 @@ void TQXCustomComboEdit::changeEvent(QEvent* event) {
     case QEvent::ReadOnlyChange: ApplyInputMethodRule(); break;
     default: break;
     }
+}
+
+// ---- data-aware controls -------------------------------------------------------
+
+TDBFieldLink::TDBFieldLink(QObject* control) : m_link(new db::FieldDataLink(control)) {
+    m_link->OnDataChange = [this] {
+        if (!OnDataChange) return;
+        const bool was = m_showing;
+        m_showing = true;
+        try {
+            OnDataChange();
+        } catch (...) {
+            m_showing = was;
+            throw;
+        }
+        m_showing = was;
+    };
+    m_link->OnEditingChange = [this] {
+        if (OnEditingChange) OnEditingChange();
+    };
+    m_link->OnActiveChange = [this] {
+        if (OnEditingChange) OnEditingChange();
+    };
+    m_link->OnUpdateData = [this] {
+        if (OnUpdateData) OnUpdateData();
+    };
+}
+
+// The link is a child of the control; it must not call back into a control
+// whose members are already gone.
+TDBFieldLink::~TDBFieldLink() { delete m_link; }
+
+void TDBFieldLink::SetDataSource(db::DataSource* source) {
+    m_link->SetDataSource(source);
+    if (OnEditingChange) OnEditingChange();
+}
+
+void TDBFieldLink::SetDataField(const QString& name) {
+    m_link->SetFieldName(name);
+    if (OnEditingChange) OnEditingChange();
+}
+
+void TDBFieldLink::SetReadOnly(bool on) {
+    m_readOnly = on;
+    if (OnEditingChange) OnEditingChange();
+}
+
+bool TDBFieldLink::CanModify() const {
+    const db::Field* f = Field();
+    return !m_readOnly && f && !f->ReadOnly();
+}
+
+bool TDBFieldLink::Editing() const { return m_link->Editing() && CanModify(); }
+
+bool TDBFieldLink::Edit() {
+    if (!CanModify()) return false;
+    try {
+        const bool was = m_link->Editing();
+        const bool editing = m_link->Edit();
+        // The link keeps quiet about an edit its own control started.
+        if (editing && !was && OnEditingChange) OnEditingChange();
+        return editing;
+    } catch (...) {
+        // Key and mouse handlers end here; the refusal is shown, not thrown
+        // through the event loop.
+        AppException::HandleCurrentException(m_link->parent());
+        return false;
+    }
+}
+
+void TDBFieldLink::Modified() {
+    if (m_showing || !Editing()) return;
+    m_link->Modified();
+}
+
+bool TDBFieldLink::UpdateRecord(std::exception_ptr* error) {
+    try {
+        m_link->UpdateRecord();
+        return true;
+    } catch (...) {
+        if (error) *error = std::current_exception();
+        return false;
+    }
+}
+
+QChar TypedChar(const QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) return QChar(27);
+    return TypesCharacters(event) ? event->text().at(0) : QChar();
+}
+
+bool FieldAcceptsChar(const db::Field* field, QChar c) {
+    if (!field) return true;
+    const bool digitOrSign = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') ||
+                             c == QLatin1Char('-');
+    switch (field->DataType()) {
+    case db::FieldType::Integer: return digitOrSign;
+    case db::FieldType::Float:
+        return digitOrSign || c == QLatin1Char('.') || c == QLatin1Char('e') || c == QLatin1Char('E');
+    default: return true;
+    }
+}
+
+bool DBEditKeyStep(TDBFieldLink& data, QLineEdit* edit, const QKeyEvent* event, QChar filtered, bool directInput) {
+    const int key = event->key();
+    if (key == Qt::Key_Delete || (key == Qt::Key_Insert && (event->modifiers() & Qt::ShiftModifier)) ||
+        key == Qt::Key_Backspace || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)) {
+        data.Edit();
+        return false;
+    }
+    if (filtered.isNull() || filtered == kRejectedKey) return false;
+    if (filtered == QChar(27)) {
+        // Esc still reaches the form afterwards (its cancel button).
+        data.Reset();
+        if (directInput) edit->selectAll();
+        return false;
+    }
+    if (filtered.unicode() >= 0x20) {
+        if (!FieldAcceptsChar(data.Field(), filtered)) {
+            QApplication::beep();
+            return true;
+        }
+        data.Edit();
+    }
+    return false;
+}
+
+void ShowFieldInEdit(TDBFieldLink& data, QLineEdit* edit, const std::function<int()>& maxLength,
+                     const std::function<void(int)>& setMaxLength) {
+    const db::Field* f = data.Field();
+    if (!f) {
+        edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        edit->clear();
+        return;
+    }
+    const Qt::Alignment a = (f->IsNumeric() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    if (edit->alignment() != a) {
+        edit->clear();
+        edit->setAlignment(a);
+    }
+    if (f->DataType() == db::FieldType::String && f->Size() > 0 && maxLength() == 0) setMaxLength(f->Size());
+    const QString t = data.Focused() && data.CanModify() ? f->AsString() : f->DisplayText();
+    if (edit->text() != t) edit->setText(t);
+}
+
+void RefocusAfterRefusal(QLineEdit* edit, std::function<void()> report) {
+    QPointer<QLineEdit> p(edit);
+    QMetaObject::invokeMethod(
+        edit,
+        [p, report] {
+            if (report) report();
+            if (!p) return;
+            if (p->isVisible() && p->isEnabled() && p->window()->isActiveWindow()) p->setFocus(Qt::OtherFocusReason);
+            p->selectAll();
+        },
+        Qt::QueuedConnection);
+}
+
+namespace {
+
+// What the typed-edit filter makes of a key of a figure field, without
+// changing the control's bound.
+QChar FilteredChar(TEditTypes type, const QKeyEvent* event, const QLineEdit* edit, int maxLength) {
+    const QChar c = TypedChar(event);
+    if (c.isNull() || !IsFigureKind(type)) return c;
+    const bool fromStart = edit->hasSelectedText() && edit->selectionStart() == 0;
+    return FilterEditKey(type, c, edit->text(), fromStart, maxLength);
+}
+
+// A string field's size taken as the bound is given back before the
+// control binds another field, so the next field's size can take its place.
+template <class Control>
+void ReleaseFieldBound(Control* control, const TDBFieldLink& data) {
+    const db::Field* f = data.Field();
+    if (f && f->DataType() == db::FieldType::String && f->Size() > 0 && control->MaxLength() == f->Size())
+        control->setMaxLength(0);
+}
+
+void ReportLater(QLineEdit* edit, std::exception_ptr error) {
+    QPointer<QLineEdit> p(edit);
+    RefocusAfterRefusal(edit, [p, error] {
+        try {
+            std::rethrow_exception(error);
+        } catch (...) {
+            AppException::HandleCurrentException(p);
+        }
+    });
+}
+
+bool IsListStepKey(const QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_F4: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+// ---- TQXDBEdit ------------------------------------------------------------------
+
+TQXDBEdit::TQXDBEdit(QWidget* parent) : TQXEdit(parent), m_data(this) {
+    QLineEdit::setReadOnly(true);
+    m_data.OnDataChange = [this] {
+        ShowFieldInEdit(m_data, this, [this] { return MaxLength(); }, [this](int b) { setMaxLength(b); });
+    };
+    m_data.OnEditingChange = [this] { QLineEdit::setReadOnly(!m_data.Editing()); };
+    m_data.OnUpdateData = [this] {
+        if (db::Field* f = m_data.Field()) f->SetAsString(text());
+    };
+    connect(this, &QLineEdit::textChanged, this, [this] { m_data.Modified(); });
+}
+
+void TQXDBEdit::setDataField(const QString& name) {
+    ReleaseFieldBound(this, m_data);
+    m_data.SetDataField(name);
+}
+
+void TQXDBEdit::focusInEvent(QFocusEvent* event) {
+    if (!m_dbEntered && event->reason() != Qt::PopupFocusReason) {
+        m_dbEntered = true;
+        m_data.SetFocused(true);
+        // Back after a refused value: the text typed stays.
+        if (m_refocus)
+            m_refocus = false;
+        else
+            m_data.Reset();
+    }
+    TQXEdit::focusInEvent(event);
+}
+
+void TQXDBEdit::focusOutEvent(QFocusEvent* event) {
+    if (m_dbEntered && event->reason() != Qt::PopupFocusReason) {
+        m_dbEntered = false;
+        std::exception_ptr error;
+        if (m_data.UpdateRecord(&error)) {
+            m_data.SetFocused(false);
+            m_data.Reset();
+        } else {
+            m_refocus = true;
+            selectAll();
+            ReportLater(this, error);
+        }
+    }
+    TQXEdit::focusOutEvent(event);
+}
+
+void TQXDBEdit::keyPressEvent(QKeyEvent* event) {
+    if (DBEditKeyStep(m_data, this, event, FilteredChar(EditType(), event, this, MaxLength()), true)) {
+        event->accept();
+        return;
+    }
+    TQXEdit::keyPressEvent(event);
+}
+
+// ---- TQXDBComboBox ------------------------------------------------------------------
+
+TQXDBComboBox::TQXDBComboBox(QWidget* parent) : TQXComboBox(parent), m_data(this) {
+    m_data.OnDataChange = [this] { Show(); };
+    m_data.OnEditingChange = [this] { UpdateEditReadOnly(); };
+    m_data.OnUpdateData = [this] {
+        if (db::Field* f = m_data.Field()) f->SetAsString(currentText());
+    };
+    connect(this, &QComboBox::currentTextChanged, this, [this] { m_data.Modified(); });
+    UpdateEditReadOnly();
+}
+
+void TQXDBComboBox::setDataField(const QString& name) {
+    ReleaseFieldBound(this, m_data);
+    m_data.SetDataField(name);
+}
+
+void TQXDBComboBox::Show() {
+    const db::Field* f = m_data.Field();
+    QString t;
+    if (f) {
+        if (f->DataType() == db::FieldType::String && f->Size() > 0 && MaxLength() == 0) setMaxLength(f->Size());
+        t = m_data.Focused() && m_data.CanModify() ? f->AsString() : f->DisplayText();
+    }
+    const int i = findText(t);
+    if (i != currentIndex()) setCurrentIndex(i);
+    if (isEditable() && currentText() != t) setEditText(t);
+}
+
+void TQXDBComboBox::UpdateEditReadOnly() {
+    if (lineEdit()) lineEdit()->setReadOnly(!m_data.Editing());
+}
+
+void TQXDBComboBox::showPopup() {
+    if (!m_data.Edit()) return;
+    TQXComboBox::showPopup();
+}
+
+void TQXDBComboBox::focusInEvent(QFocusEvent* event) {
+    if (!m_dbEntered && event->reason() != Qt::PopupFocusReason) {
+        m_dbEntered = true;
+        m_data.SetFocused(true);
+        if (m_refocus)
+            m_refocus = false;
+        else
+            m_data.Reset();
+    }
+    TQXComboBox::focusInEvent(event);
+}
+
+void TQXDBComboBox::focusOutEvent(QFocusEvent* event) {
+    if (m_dbEntered && event->reason() != Qt::PopupFocusReason) {
+        m_dbEntered = false;
+        std::exception_ptr error;
+        if (m_data.UpdateRecord(&error)) {
+            m_data.SetFocused(false);
+            m_data.Reset();
+        } else if (lineEdit()) {
+            m_refocus = true;
+            ReportLater(lineEdit(), error);
+        }
+    }
+    TQXComboBox::focusOutEvent(event);
+}
+
+void TQXDBComboBox::keyPressEvent(QKeyEvent* event) {
+    if (IsListStepKey(event) && !m_data.Edit()) {
+        event->accept();
+        return;
+    }
+    if (lineEdit() &&
+        DBEditKeyStep(m_data, lineEdit(), event, FilteredChar(EditType(), event, lineEdit(), MaxLength()), true)) {
+        event->accept();
+        return;
+    }
+    TQXComboBox::keyPressEvent(event);
+}
+
+void TQXDBComboBox::wheelEvent(QWheelEvent* event) {
+    if (!m_data.Editing()) {
+        event->ignore();
+        return;
+    }
+    TQXComboBox::wheelEvent(event);
+}
+
+// ---- look-up controls ------------------------------------------------------------------
+
+TLookupList::TLookupList(QObject* control, std::function<void()> changed)
+    : m_control(control), m_changed(std::move(changed)) {}
+
+void TLookupList::SetListSource(db::DataSource* source) {
+    for (const auto& c : m_connections) QObject::disconnect(c);
+    m_connections.clear();
+    m_source = source;
+    if (source) {
+        auto changed = [this] {
+            if (!m_reading && m_changed) m_changed();
+        };
+        m_connections << QObject::connect(source, &db::DataSource::DataChanged, m_control, [changed](db::Field* f) {
+            // A value of the list's current row changes no key or text of
+            // the list but through a post, which repaints the whole row.
+            if (!f) changed();
+        });
+        m_connections << QObject::connect(source, &db::DataSource::ActiveChanged, m_control, changed);
+    }
+    if (m_changed) m_changed();
+}
+
+QList<TLookupRow> TLookupList::Rows() const {
+    QList<TLookupRow> rows;
+    db::DataSet* ds = m_source ? m_source->GetDataSet() : nullptr;
+    if (!ds || !ds->Active()) return rows;
+    const db::Field* key = ds->FindField(KeyField);
+    const db::Field* list = ListField.isEmpty() ? key : ds->FindField(ListField);
+    if (!key || !list) return rows;
+    auto* self = const_cast<TLookupList*>(this);
+    self->m_reading = true;
+    try {
+        ds->RecordCount();
+    } catch (...) {
+        self->m_reading = false;
+        throw;
+    }
+    self->m_reading = false;
+    for (int r = 0; r < ds->FetchedCount(); ++r) {
+        const QVariant k = ds->ValueAt(r, key->Index());
+        rows.append({k, key->TextOf(k, false), list->TextOf(ds->ValueAt(r, list->Index()), true)});
+    }
+    return rows;
+}
+
+namespace {
+constexpr int kKeyTextRole = Qt::UserRole + 1;
+
+QString BoundKeyText(const TDBFieldLink& data) {
+    const db::Field* f = data.Field();
+    return f ? f->TextOf(f->Value(), false) : QString();
+}
+
+// Writes a chosen key; answers false when the field cannot take it now.
+bool WriteKey(TDBFieldLink& data, QObject* control, const QVariant& key) {
+    if (!data.Edit()) return false;
+    try {
+        data.Field()->SetValue(key);
+    } catch (...) {
+        AppException::HandleCurrentException(control);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+TQXDBLookupComboBox::TQXDBLookupComboBox(QWidget* parent)
+    : QComboBox(parent), m_data(this), m_list(this, [this] { Fill(); }) {
+    setEditable(false);
+    m_data.OnDataChange = [this] { ShowKey(); };
+    connect(this, &QComboBox::activated, this, [this](int i) { Choose(i); });
+}
+
+void TQXDBLookupComboBox::setListField(const QString& name) {
+    m_list.ListField = name;
+    Fill();
+}
+
+void TQXDBLookupComboBox::setKeyField(const QString& name) {
+    m_list.KeyField = name;
+    Fill();
+}
+
+void TQXDBLookupComboBox::Fill() {
+    m_syncing = true;
+    clear();
+    for (const TLookupRow& r : m_list.Rows()) {
+        addItem(r.text, r.key);
+        setItemData(count() - 1, r.keyText, kKeyTextRole);
+    }
+    m_syncing = false;
+    ShowKey();
+}
+
+void TQXDBLookupComboBox::ShowKey() {
+    m_syncing = true;
+    const QString key = BoundKeyText(m_data);
+    setCurrentIndex(key.isEmpty() ? -1 : findData(key, kKeyTextRole));
+    m_syncing = false;
+}
+
+void TQXDBLookupComboBox::Choose(int index) {
+    if (m_syncing || index < 0) return;
+    if (!WriteKey(m_data, this, itemData(index))) ShowKey();
+}
+
+void TQXDBLookupComboBox::showPopup() {
+    if (!m_data.Edit()) return;
+    QComboBox::showPopup();
+}
+
+void TQXDBLookupComboBox::keyPressEvent(QKeyEvent* event) {
+    // Stepping and typing choose a row: only while the field can change.
+    if ((IsListStepKey(event) || !TypedChar(event).isNull()) && TypedChar(event) != QChar(27) && !m_data.Edit()) {
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void TQXDBLookupComboBox::wheelEvent(QWheelEvent* event) {
+    if (!m_data.Editing()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
+}
+
+void TQXDBLookupComboBox::focusInEvent(QFocusEvent* event) {
+    if (!m_entered && event->reason() != Qt::PopupFocusReason) {
+        m_entered = true;
+        m_focus.Enter(this);
+        setImeName(RunContext.ImeName);
+    }
+    QComboBox::focusInEvent(event);
+}
+
+void TQXDBLookupComboBox::focusOutEvent(QFocusEvent* event) {
+    if (m_entered && event->reason() != Qt::PopupFocusReason) {
+        m_entered = false;
+        m_focus.Exit(this);
+        RecordActiveImeName();
+    }
+    QComboBox::focusOutEvent(event);
+}
+
+TQXDBLookupListBox::TQXDBLookupListBox(QWidget* parent)
+    : QListWidget(parent), m_data(this), m_list(this, [this] { Fill(); }) {
+    m_data.OnDataChange = [this] { ShowKey(); };
+    connect(this, &QListWidget::currentRowChanged, this, [this](int r) { Choose(r); });
+}
+
+void TQXDBLookupListBox::setListField(const QString& name) {
+    m_list.ListField = name;
+    Fill();
+}
+
+void TQXDBLookupListBox::setKeyField(const QString& name) {
+    m_list.KeyField = name;
+    Fill();
+}
+
+QVariant TQXDBLookupListBox::KeyValue() const {
+    const QListWidgetItem* i = currentItem();
+    return i ? i->data(Qt::UserRole) : QVariant();
+}
+
+void TQXDBLookupListBox::Fill() {
+    m_syncing = true;
+    clear();
+    for (const TLookupRow& r : m_list.Rows()) {
+        auto* item = new QListWidgetItem(r.text, this);
+        item->setData(Qt::UserRole, r.key);
+        item->setData(kKeyTextRole, r.keyText);
+    }
+    m_syncing = false;
+    ShowKey();
+}
+
+void TQXDBLookupListBox::ShowKey() {
+    m_syncing = true;
+    const QString key = BoundKeyText(m_data);
+    int row = -1;
+    for (int i = 0; !key.isEmpty() && i < count(); ++i)
+        if (item(i)->data(kKeyTextRole).toString() == key) row = i;
+    setCurrentRow(row);
+    if (row < 0) clearSelection();
+    m_syncing = false;
+}
+
+void TQXDBLookupListBox::Choose(int row) {
+    if (m_syncing || row < 0) return;
+    if (WriteKey(m_data, this, item(row)->data(Qt::UserRole))) return;
+    // The view is still handling the click or key that moved the row.
+    QPointer<TQXDBLookupListBox> self(this);
+    QMetaObject::invokeMethod(this, [self] { if (self) self->ShowKey(); }, Qt::QueuedConnection);
+}
+
+void TQXDBLookupListBox::focusInEvent(QFocusEvent* event) {
+    if (!m_entered && event->reason() != Qt::PopupFocusReason) {
+        m_entered = true;
+        m_focus.Enter(this);
+    }
+    QListWidget::focusInEvent(event);
+}
+
+void TQXDBLookupListBox::focusOutEvent(QFocusEvent* event) {
+    if (m_entered && event->reason() != Qt::PopupFocusReason) {
+        m_entered = false;
+        m_focus.Exit(this);
+        RecordActiveImeName();
+    }
+    QListWidget::focusOutEvent(event);
+}
+
+// ---- TQXDBComboEdit ---------------------------------------------------------------
+
+TQXDBComboEdit::TQXDBComboEdit(QWidget* parent) : TQXCustomComboEdit(parent), m_data(this) {
+    TQXCustomComboEdit::setReadOnly(true);
+    m_data.OnDataChange = [this] {
+        ShowFieldInEdit(m_data, this, [this] { return MaxLength(); }, [this](int b) { setMaxLength(b); });
+    };
+    m_data.OnEditingChange = [this] { TQXCustomComboEdit::setReadOnly(!m_data.Editing()); };
+    m_data.OnUpdateData = [this] {
+        if (db::Field* f = m_data.Field()) f->SetAsString(text());
+    };
+}
+
+void TQXDBComboEdit::setDataField(const QString& name) {
+    ReleaseFieldBound(this, m_data);
+    m_data.SetDataField(name);
+}
+
+void TQXDBComboEdit::DoEnter() {
+    m_data.SetFocused(true);
+    if (m_refocus)
+        m_refocus = false;
+    else
+        m_data.Reset();
+    TQXCustomComboEdit::DoEnter();
+}
+
+void TQXDBComboEdit::DoExit() {
+    if (m_data.UpdateRecord()) {
+        m_data.SetFocused(false);
+        m_data.Reset();
+    } else {
+        // No message: the control keeps the focus with the text selected.
+        m_refocus = true;
+        selectAll();
+        RefocusAfterRefusal(this, {});
+    }
+    TQXCustomComboEdit::DoExit();
+}
+
+void TQXDBComboEdit::keyPressEvent(QKeyEvent* event) {
+    if (DBEditKeyStep(m_data, this, event, FilteredChar(EditType(), event, this, MaxLength()), DirectInput())) {
+        event->accept();
+        return;
+    }
+    TQXCustomComboEdit::keyPressEvent(event);
 }

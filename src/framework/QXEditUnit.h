@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/QXDataSourceUnit.h"
+
 #include <QColor>
 #include <QComboBox>
 #include <QImage>
@@ -7,9 +9,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPointer>
+#include <QVariant>
 #include <QString>
 #include <QToolButton>
 
+#include <exception>
 #include <functional>
 
 class QValidator;
@@ -35,8 +40,6 @@ using enum QXEditUnit::TEditTypes;
 using TSelectEvent = std::function<void(QObject* sender, bool& value)>;
 using TNotifyEvent = std::function<void(QObject* sender)>;
 
-// A colour held as 0x00BBGGRR (the run context's and the settings' form).
-QColor ColorFromRef(unsigned colorRef);
 // The default focus colour, clAqua.
 inline const QColor kDefaultFocusColor{0, 255, 255};
 
@@ -80,6 +83,8 @@ public:
 
     void Enter(QWidget* control);
     void Exit(QWidget* control);
+    // The colour the control returns to on exit, when it holds the focus now.
+    void SetSaved(const QColor& color) { m_saved = color; }
 
 private:
     QColor m_saved;
@@ -89,10 +94,13 @@ private:
 // The background colour of one of these controls (the palette's base role).
 QColor ControlColor(const QWidget* control);
 void SetControlColor(QWidget* control, const QColor& color);
+// The data source's colours: the colour, the same as the one to return to
+// on exit, and the focus colour.
+void SwitchControlColors(QWidget* control, TFocusColour& focus, const QColor& color, const QColor& focusColor);
 
 // ---- TQXEdit ---------------------------------------------------------------
 
-class TQXEdit : public QLineEdit, public TImeNameCarrier {
+class TQXEdit : public QLineEdit, public TImeNameCarrier, public TQXSwitchable {
     Q_OBJECT
     Q_PROPERTY(QXEditUnit::TEditTypes EditType READ EditType WRITE setEditType)
 public:
@@ -114,6 +122,12 @@ public:
 
     TSelectEvent OnSelect;
 
+    TQXControlKind ControlKind() const override { return TQXControlKind::Edit; }
+    void SetSwitchReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+    void SetSwitchColors(const QColor& color, const QColor& focusColor) override {
+        SwitchControlColors(this, m_focus, color, focusColor);
+    }
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -132,7 +146,7 @@ private:
 
 // ---- TQXMEdit: a masked edit; no input kind, always a text field -----------
 
-class TQXMEdit : public QLineEdit {
+class TQXMEdit : public QLineEdit, public TQXSwitchable {
     Q_OBJECT
 public:
     explicit TQXMEdit(QWidget* parent = nullptr);
@@ -149,6 +163,12 @@ public:
 
     TSelectEvent OnSelect;
 
+    TQXControlKind ControlKind() const override { return TQXControlKind::Edit; }
+    void SetSwitchReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+    void SetSwitchColors(const QColor& color, const QColor& focusColor) override {
+        SwitchControlColors(this, m_focus, color, focusColor);
+    }
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -162,7 +182,7 @@ private:
 
 // ---- TQXComboBox: editable by default; the filter acts on its edit part ----
 
-class TQXComboBox : public QComboBox, public TImeNameCarrier {
+class TQXComboBox : public QComboBox, public TImeNameCarrier, public TQXSwitchable {
     Q_OBJECT
     Q_PROPERTY(QXEditUnit::TEditTypes EditType READ EditType WRITE setEditType)
 public:
@@ -179,6 +199,12 @@ public:
     // The bound of the edit part in GBK bytes; 0 is none.
     int MaxLength() const { return m_maxLength; }
     void setMaxLength(int bytes);
+
+    TQXControlKind ControlKind() const override { return TQXControlKind::ComboBox; }
+    void SetSwitchReadOnly(bool readOnly) override { setEnabled(!readOnly); }
+    void SetSwitchColors(const QColor& color, const QColor& focusColor) override {
+        SwitchControlColors(this, m_focus, color, focusColor);
+    }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -200,7 +226,7 @@ private:
 
 // ---- TQXListBox ------------------------------------------------------------
 
-class TQXListBox : public QListWidget, public TImeNameCarrier {
+class TQXListBox : public QListWidget, public TImeNameCarrier, public TQXSwitchable {
     Q_OBJECT
 public:
     explicit TQXListBox(QWidget* parent = nullptr);
@@ -211,6 +237,12 @@ public:
     void setFocusColorChange(bool on) { m_focus.FocusColorChange = on; }
     QColor Color() const { return ControlColor(this); }
     void setColor(const QColor& color) { SetControlColor(this, color); }
+
+    TQXControlKind ControlKind() const override { return TQXControlKind::ListBox; }
+    void SetSwitchReadOnly(bool readOnly) override { setEnabled(!readOnly); }
+    void SetSwitchColors(const QColor& color, const QColor& focusColor) override {
+        SwitchControlColors(this, m_focus, color, focusColor);
+    }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -240,7 +272,7 @@ protected:
 // is usually picked: the window handles OnButtonClick and writes the result.
 // The data-aware form derives from this class and overrides the virtual
 // operations below (read-only state, modify permission, change, focus steps).
-class TQXCustomComboEdit : public QLineEdit, public TImeNameCarrier {
+class TQXCustomComboEdit : public QLineEdit, public TImeNameCarrier, public TQXSwitchable {
     Q_OBJECT
     Q_PROPERTY(QXEditUnit::TEditTypes EditType READ EditType WRITE setEditType)
 public:
@@ -296,6 +328,13 @@ public:
 
     TEditButton* Button() const { return m_button; }
 
+    TQXControlKind ControlKind() const override { return TQXControlKind::ComboEdit; }
+    void SetSwitchReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+    void SetSwitchColors(const QColor& color, const QColor& focusColor) override {
+        SwitchControlColors(this, m_focus, color, focusColor);
+    }
+    void SetSwitchButtonEnabled(bool enabled) override { setButtonEnabled(enabled); }
+
 protected:
     // The picture for gkDefault; the base class has none.
     virtual QPixmap GetDefaultGlyph() const { return {}; }
@@ -315,7 +354,7 @@ protected:
 
     // Places the button at the right edge and keeps the text clear of it.
     void UpdateButtonBounds();
-    // Applies the read-only flag and DirectInput to the edit.
+    // Applies the control's own read-only flag and DirectInput to the edit.
     void UpdateReadOnly();
 
     void focusInEvent(QFocusEvent* event) override;
@@ -353,4 +392,328 @@ class TQXComboEdit : public TQXCustomComboEdit {
     Q_OBJECT
 public:
     explicit TQXComboEdit(QWidget* parent = nullptr) : TQXCustomComboEdit(parent) {}
+};
+
+// ---- data-aware controls ------------------------------------------------------
+
+// The binding of a data-aware control to one field of its data source. The
+// control may change the field only while the dataset adds or edits a row
+// and neither this link (the control's ReadOnly) nor the field is
+// read-only; it never starts an edit unless the data source allows controls
+// to (TQXDataSource does not: editing starts through the query).
+class TDBFieldLink {
+public:
+    explicit TDBFieldLink(QObject* control);
+    ~TDBFieldLink();
+    TDBFieldLink(const TDBFieldLink&) = delete;
+    TDBFieldLink& operator=(const TDBFieldLink&) = delete;
+
+    db::FieldDataLink* Link() const { return m_link; }
+    db::DataSource* DataSource() const { return m_link->GetDataSource(); }
+    void SetDataSource(db::DataSource* source);
+    QString DataField() const { return m_link->FieldName(); }
+    void SetDataField(const QString& name);
+    db::Field* Field() const { return m_link->GetField(); }
+
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool on);
+    bool CanModify() const;
+    bool Editing() const;
+    // Puts the dataset into edit state when allowed; true when editing.
+    bool Edit();
+    // The control's value changed; ignored while it shows the field's value
+    // and while no row is being edited.
+    void Modified();
+    // Shows the field's value again and forgets a pending change.
+    void Reset() { m_link->Reset(); }
+    // Writes a pending change into the row; false when the field refused
+    // it, with the failure in `error`.
+    bool UpdateRecord(std::exception_ptr* error = nullptr);
+
+    bool Focused() const { return m_focused; }
+    void SetFocused(bool on) { m_focused = on; }
+    // True while the field's value is being put into the control.
+    bool Showing() const { return m_showing; }
+
+    // Show the field's value (run with Showing() set), the editing state
+    // changed, write the control's value into the field.
+    std::function<void()> OnDataChange;
+    std::function<void()> OnEditingChange;
+    std::function<void()> OnUpdateData;
+
+private:
+    db::FieldDataLink* m_link;
+    bool m_readOnly = false;
+    bool m_focused = false;
+    bool m_showing = false;
+};
+
+// The character a key event types (its first), or Esc; QChar() for keys
+// that type nothing.
+QChar TypedChar(const QKeyEvent* event);
+
+// True when a field of this type takes the character (numbers take digits,
+// signs and, for amounts, the decimal point and an exponent).
+bool FieldAcceptsChar(const db::Field* field, QChar c);
+
+// The data-aware steps of a key typed into a bound line edit, run before the
+// control's own handling. `filtered` is what the control's key filter makes
+// of the key's character (QChar() for keys without one). Delete, Shift+Insert,
+// backspace, cut, paste and printable characters put the dataset into edit
+// state; Esc that passed the filter shows the field's value again and
+// selects it. Answers true when the key is consumed (a character the field
+// refuses, with a beep).
+bool DBEditKeyStep(TDBFieldLink& data, QLineEdit* edit, const QKeyEvent* event, QChar filtered, bool directInput);
+
+// Puts the field's value into a bound line edit: alignment by the field's
+// type, a string field's size as the bound when none is set, the edit text
+// while the control has the focus and may change the field, else the
+// display text.
+void ShowFieldInEdit(TDBFieldLink& data, QLineEdit* edit, const std::function<int()>& maxLength,
+                     const std::function<void(int)>& setMaxLength);
+
+// After a failed exit: the control takes the focus back with its text
+// selected once the focus change is over; `report` (may be empty) runs first.
+void RefocusAfterRefusal(QLineEdit* edit, std::function<void()> report);
+
+// ---- TQXDBEdit -----------------------------------------------------------------
+
+// A typed edit bound to a field. A value the field refuses on leaving keeps
+// the focus in the control and is reported by the application's handler.
+class TQXDBEdit : public TQXEdit {
+    Q_OBJECT
+public:
+    explicit TQXDBEdit(QWidget* parent = nullptr);
+
+    db::DataSource* DataSource() const { return m_data.DataSource(); }
+    void setDataSource(db::DataSource* source) { m_data.SetDataSource(source); }
+    QString DataField() const { return m_data.DataField(); }
+    void setDataField(const QString& name);
+    // The link's read-only setting; the edit is read-only also while no row
+    // is being edited.
+    bool ReadOnly() const { return m_data.ReadOnly(); }
+    void setReadOnly(bool on) { m_data.SetReadOnly(on); }
+    db::FieldDataLink* DataLink() const { return m_data.Link(); }
+
+    TQXControlKind ControlKind() const override { return TQXControlKind::DBEdit; }
+    void SetSwitchReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void ResetBoundMaxLength();
+
+    TDBFieldLink m_data;
+    bool m_dbEntered = false;
+    bool m_refocus = false;
+};
+
+// ---- TQXDBComboBox ---------------------------------------------------------------
+
+// A typed combo box bound to a text field; its items are the window's fixed
+// choices. The list cannot be dropped or stepped through while the field
+// cannot be changed.
+class TQXDBComboBox : public TQXComboBox {
+    Q_OBJECT
+public:
+    explicit TQXDBComboBox(QWidget* parent = nullptr);
+
+    db::DataSource* DataSource() const { return m_data.DataSource(); }
+    void setDataSource(db::DataSource* source) { m_data.SetDataSource(source); }
+    QString DataField() const { return m_data.DataField(); }
+    void setDataField(const QString& name);
+    bool ReadOnly() const { return m_data.ReadOnly(); }
+    void setReadOnly(bool on) { m_data.SetReadOnly(on); }
+    db::FieldDataLink* DataLink() const { return m_data.Link(); }
+
+    TQXControlKind ControlKind() const override { return TQXControlKind::DBComboBox; }
+    void SetSwitchReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+
+    void showPopup() override;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void Show();
+    void UpdateEditReadOnly();
+
+    TDBFieldLink m_data;
+    bool m_dbEntered = false;
+    bool m_refocus = false;
+};
+
+// ---- look-up controls ------------------------------------------------------------
+
+// The rows of a look-up list: the key of each row of the list source's
+// dataset (KeyField) with the text shown for it (ListField).
+struct TLookupRow {
+    QVariant key;
+    QString keyText;  // the key as its field writes it, for comparing
+    QString text;
+};
+
+// The list side of a look-up control: follows its data source and reads
+// its rows without moving the list dataset's current row.
+class TLookupList {
+public:
+    explicit TLookupList(QObject* control, std::function<void()> changed);
+    db::DataSource* ListSource() const { return m_source; }
+    void SetListSource(db::DataSource* source);
+    QString ListField;
+    QString KeyField;
+    QList<TLookupRow> Rows() const;
+
+private:
+    QObject* m_control;
+    QPointer<db::DataSource> m_source;
+    std::function<void()> m_changed;
+    QList<QMetaObject::Connection> m_connections;
+    bool m_reading = false;
+};
+
+// A drop-down list of the list source's texts; choosing one writes its key
+// into the bound field while a row is being added or edited.
+class TQXDBLookupComboBox : public QComboBox, public TImeNameCarrier, public TQXSwitchable {
+    Q_OBJECT
+public:
+    explicit TQXDBLookupComboBox(QWidget* parent = nullptr);
+
+    db::DataSource* DataSource() const { return m_data.DataSource(); }
+    void setDataSource(db::DataSource* source) { m_data.SetDataSource(source); }
+    QString DataField() const { return m_data.DataField(); }
+    void setDataField(const QString& name) { m_data.SetDataField(name); }
+    db::DataSource* ListSource() const { return m_list.ListSource(); }
+    void setListSource(db::DataSource* source) { m_list.SetListSource(source); }
+    QString ListField() const { return m_list.ListField; }
+    void setListField(const QString& name);
+    QString KeyField() const { return m_list.KeyField; }
+    void setKeyField(const QString& name);
+    bool ReadOnly() const { return m_data.ReadOnly(); }
+    void setReadOnly(bool on) { m_data.SetReadOnly(on); }
+    // The key of the row shown (invalid when none).
+    QVariant KeyValue() const { return currentIndex() >= 0 ? itemData(currentIndex()) : QVariant(); }
+
+    QColor ColorOnFocus() const { return m_focus.ColorOnFocus; }
+    void setColorOnFocus(const QColor& color) { m_focus.ColorOnFocus = color; }
+    bool FocusColorChange() const { return m_focus.FocusColorChange; }
+    void setFocusColorChange(bool on) { m_focus.FocusColorChange = on; }
+    QColor Color() const { return ControlColor(this); }
+    void setColor(const QColor& color) { SetControlColor(this, color); }
+
+    TQXControlKind ControlKind() const override { return TQXControlKind::DBLookupCombo; }
+    void SetSwitchReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+    void SetSwitchColors(const QColor& color, const QColor& focusColor) override {
+        SwitchControlColors(this, m_focus, color, focusColor);
+    }
+
+    void showPopup() override;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void Fill();
+    void ShowKey();
+    void Choose(int index);
+
+    TDBFieldLink m_data;
+    TLookupList m_list;
+    TFocusColour m_focus;
+    bool m_entered = false;
+    bool m_syncing = false;
+};
+
+// A list of the list source's texts; choosing a row writes its key into the
+// bound field while a row is being added or edited.
+class TQXDBLookupListBox : public QListWidget, public TImeNameCarrier, public TQXSwitchable {
+    Q_OBJECT
+public:
+    explicit TQXDBLookupListBox(QWidget* parent = nullptr);
+
+    db::DataSource* DataSource() const { return m_data.DataSource(); }
+    void setDataSource(db::DataSource* source) { m_data.SetDataSource(source); }
+    QString DataField() const { return m_data.DataField(); }
+    void setDataField(const QString& name) { m_data.SetDataField(name); }
+    db::DataSource* ListSource() const { return m_list.ListSource(); }
+    void setListSource(db::DataSource* source) { m_list.SetListSource(source); }
+    QString ListField() const { return m_list.ListField; }
+    void setListField(const QString& name);
+    QString KeyField() const { return m_list.KeyField; }
+    void setKeyField(const QString& name);
+    bool ReadOnly() const { return m_data.ReadOnly(); }
+    void setReadOnly(bool on) { m_data.SetReadOnly(on); }
+    QVariant KeyValue() const;
+
+    QColor ColorOnFocus() const { return m_focus.ColorOnFocus; }
+    void setColorOnFocus(const QColor& color) { m_focus.ColorOnFocus = color; }
+    bool FocusColorChange() const { return m_focus.FocusColorChange; }
+    void setFocusColorChange(bool on) { m_focus.FocusColorChange = on; }
+    QColor Color() const { return ControlColor(this); }
+    void setColor(const QColor& color) { SetControlColor(this, color); }
+
+    TQXControlKind ControlKind() const override { return TQXControlKind::DBLookupList; }
+    void SetSwitchReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+    void SetSwitchColors(const QColor& color, const QColor& focusColor) override {
+        SwitchControlColors(this, m_focus, color, focusColor);
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void Fill();
+    void ShowKey();
+    void Choose(int row);
+
+    TDBFieldLink m_data;
+    TLookupList m_list;
+    TFocusColour m_focus;
+    bool m_entered = false;
+    bool m_syncing = false;
+};
+
+// ---- TQXDBComboEdit ---------------------------------------------------------------
+
+// A button edit bound to a field: read-only while no row is being edited;
+// the window's button handler usually writes the picked value into the
+// field itself. A value the field refuses on leaving keeps the focus in the
+// control with its text selected, without a message.
+class TQXDBComboEdit : public TQXCustomComboEdit {
+    Q_OBJECT
+public:
+    explicit TQXDBComboEdit(QWidget* parent = nullptr);
+
+    db::DataSource* DataSource() const { return m_data.DataSource(); }
+    void setDataSource(db::DataSource* source) { m_data.SetDataSource(source); }
+    QString DataField() const { return m_data.DataField(); }
+    void setDataField(const QString& name);
+    // The link's read-only setting (the control's own flag follows editing).
+    void setReadOnly(bool on) { m_data.SetReadOnly(on); }
+    db::FieldDataLink* DataLink() const { return m_data.Link(); }
+
+    TQXControlKind ControlKind() const override { return TQXControlKind::DBComboEdit; }
+    void SetSwitchReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+
+protected:
+    bool GetReadOnly() const override { return m_data.ReadOnly(); }
+    bool EditCanModify() override { return m_data.Edit(); }
+    void Change() override { m_data.Modified(); }
+    void DoEnter() override;
+    void DoExit() override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    TDBFieldLink m_data;
+    bool m_refocus = false;
 };

@@ -282,9 +282,9 @@ TEST_F(EditTest, DefaultFocusColourIsAqua) {
 }
 
 TEST(ColorFromRef, ReadsBlueGreenRed) {
-    EXPECT_EQ(ColorFromRef(0x0000FF), QColor(255, 0, 0));
-    EXPECT_EQ(ColorFromRef(0xFF0000), QColor(0, 0, 255));
-    EXPECT_EQ(ColorFromRef(0xF8F7C7), QColor(0xC7, 0xF7, 0xF8));
+    EXPECT_EQ(QXFun::ColorFromRef(0x0000FF), QColor(255, 0, 0));
+    EXPECT_EQ(QXFun::ColorFromRef(0xFF0000), QColor(0, 0, 255));
+    EXPECT_EQ(QXFun::ColorFromRef(0xF8F7C7), QColor(0xC7, 0xF7, 0xF8));
 }
 
 // ---- input methods -----------------------------------------------------------
@@ -450,8 +450,8 @@ TEST_F(ImesFormTest, ListsTheInputMethodsAndThreeEmptyEntries) {
     QStringList items;
     for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
     EXPECT_EQ(items, QStringList({"微软拼音", "搜狗拼音", "", "", ""}));
-    EXPECT_EQ(box->Color(), ColorFromRef(RunContext.EditColor));
-    EXPECT_EQ(box->ColorOnFocus(), ColorFromRef(RunContext.FocusColor));
+    EXPECT_EQ(box->Color(), QXFun::ColorFromRef(RunContext.EditColor));
+    EXPECT_EQ(box->ColorOnFocus(), QXFun::ColorFromRef(RunContext.FocusColor));
 }
 
 TEST_F(ImesFormTest, ConfirmingStoresTheChoice) {

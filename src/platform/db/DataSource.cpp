@@ -97,11 +97,12 @@ void FieldDataLink::Connect() {
     });
     m_connections << connect(m_source, &DataSource::StateChanged, this, [this] {
         bool editing = Editing();
-        if (editing != m_editing && !m_startingEdit) {
-            m_editing = editing;
-            if (!editing) m_modified = false;
-            if (OnEditingChange) OnEditingChange();
-        }
+        if (editing == m_editing) return;
+        // An edit the control starts itself is still recorded, so that the
+        // end of that edit is noticed.
+        m_editing = editing;
+        if (!editing) m_modified = false;
+        if (!m_startingEdit && OnEditingChange) OnEditingChange();
     });
     m_connections << connect(m_source, &DataSource::ActiveChanged, this, [this] {
         if (OnActiveChange) OnActiveChange();
