@@ -152,7 +152,12 @@ void ScrollToEndAndBack(QAbstractItemView* view) {
     if (view->model()->rowCount() != kRows) std::printf("  (only %d rows reached)\n", view->model()->rowCount());
 }
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
+// Blocks taken from the heap plus the large ones malloc maps on its own: a
+// view whose rows sit in one big array would otherwise look free.
+size_t HeapInUse() {
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
 
 template <typename W>
 size_t HeapAfterScrolling(QAbstractItemView* (*viewOf)(W&)) {
