@@ -15,8 +15,9 @@ const char* kOpenError = "数据库操作过程发生错误";
 
 bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// The statement without its trailing ORDER BY (outside quotes and brackets).
-QString WithoutOrderBy(const QString& sql) {
+}  // namespace
+
+QString StatementWithoutOrderBy(const QString& sql) {
     int depth = 0;
     QChar quote;
     qsizetype cut = -1;
@@ -38,6 +39,8 @@ QString WithoutOrderBy(const QString& sql) {
     QString s = cut >= 0 ? sql.left(cut) : sql;
     return s.trimmed();
 }
+
+namespace {
 
 // The last successful time stamp, so two rows made within one second never
 // get the same identifier.
@@ -246,7 +249,7 @@ void TQXQuery::ShowRecordCountNote() {
     db::DataSet count;
     count.SetDatabaseName(DatabaseName());
     count.CopyParamsFrom(*this);
-    count.SetSQLText(QStringLiteral("SELECT COUNT(%1) FROM (%2)").arg(CountField, WithoutOrderBy(SQLText())));
+    count.SetSQLText(QStringLiteral("SELECT COUNT(%1) FROM (%2)").arg(CountField, StatementWithoutOrderBy(SQLText())));
     count.Open();
     qint64 n = count.FieldCount() > 0 ? count.Fields(0)->AsInteger() : 0;
     count.Close();

@@ -179,5 +179,8 @@ private:
 
 // Doubles embedded single quotes, for the few SQL texts windows build.
 QString QuotedStr(const QString& s);
+// The statement without its outermost ORDER BY (outside quotes and
+// brackets), so that it can stand inside a FROM for a count or a sum.
+QString StatementWithoutOrderBy(const QString& sql);
 // True for a plain SQL name (table, column, optionally with its alias).
 bool IsSqlName(const QString& s);

@@ -1,0 +1,37 @@
+#include "FormServicesUnit.h"
+
+#include "QXEditUnit.h"
+#include "QXNDBGridUnit.h"
+
+#include "core/QXFun.h"
+#include "platform/Tag.h"
+
+#include <QTableView>
+
+void SetFormImeNameExcept(QWidget* window, const QString& imeName) {
+    if (!window) return;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        auto* carrier = dynamic_cast<TImeNameCarrier*>(w);
+        if (!carrier || Tag(w) == 100) continue;
+        if (qobject_cast<QTableView*>(w)) {
+            carrier->setImeName(QString());
+            continue;
+        }
+        QVariant type = w->property("EditType");
+        bool text = !type.isValid() || type.toInt() == static_cast<int>(etString);
+        carrier->setImeName(text ? imeName : QString());
+    }
+}
+
+QString GetGridFooterValue(TQXNDBGrid* grid, const QString& fieldName) {
+    QAbstractItemModel* model = grid ? grid->model() : nullptr;
+    if (!model || model->columnCount() <= 1) return QString();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        auto* field = static_cast<db::Field*>(model->headerData(c, Qt::Horizontal, db::DataSetModel::FieldRole).value<void*>());
+        if (!field || field->FieldName() != fieldName) continue;
+        const TFieldsData* d = grid->ColumnSpec(c);
+        if (!d || (d->FooterKind != QLatin1String("@Sum") && d->FooterKind != QLatin1String("@Count"))) return QString();
+        return QString::number(QXFun::MoneyTextToFloat(grid->FooterText(c)), 'g', 15);
+    }
+    return QString();
+}

@@ -1,0 +1,140 @@
+#include "TestSupport.h"
+
+#include "core/QXQueryUnit.h"
+#include "core/RunContext.h"
+#include "framework/FormServicesUnit.h"
+#include "framework/FrameworkSchema.h"
+#include "framework/QXEditUnit.h"
+#include "framework/QXNDBGridUnit.h"
+#include "framework/SelectFormUnit.h"
+#include "platform/Tag.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class SelectFormTest : public ::testing::Test {
+protected:
+    SelectFormTest() : m_db((RegisterFrameworkSchema(), std::make_unique<TestDatabase>())) {
+        EXPECT_TRUE(QXFun::ExecSql(m_db->Name(), "CREATE TABLE T_PICK (ID VARCHAR(10) PRIMARY KEY, NAME VARCHAR(20), "
+                                                 "AMOUNT REAL)"));
+        EXPECT_TRUE(QXFun::ExecSql(m_db->Name(), "INSERT INTO T_PICK VALUES ('1', '甲', 1200.5), ('2', '乙', 3.25), "
+                                                 "('3', '丙', NULL)"));
+    }
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+// Runs `act` on the modal window once it shows; closes it if `act` did not.
+void WhenShown(std::function<void(QDialog*)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d) {
+            ADD_FAILURE() << "no modal window";
+            return;
+        }
+        act(d);
+        if (d->isVisible()) d->reject();
+    });
+}
+
+}  // namespace
+
+TEST(SelectFormFitting, WidensNarrowAndNarrowsWideRows) {
+    const struct { QList<int> in, out; } cases[] = {
+        {{10}, {101}},                           // 10 + round(92 - 1)
+        {{60, 40, 20}, {40, 30, 15}},            // a = round(18 / 3 - 1) = 5
+        {{50, 50}, {50, 50}},                    // a = round(2 / 2 - 1) = 0
+        {{30, 30, 30, 11}, {29, 29, 29, 10}},    // a = round(1 / 4 - 1) = -1
+        {{50, 47}, {52, 49}},                    // a = round(1.5) = 2: halves to even
+        {{200, 10}, {147, 10}},                  // a = round(54 - 1) = 53: 200 > 3a only
+    };
+    for (const auto& c : cases) EXPECT_EQ(TSelectForm::FitColumnWidths(c.in), c.out) << c.in.first();
+}
+
+TEST_F(SelectFormTest, PicksARowByDoubleClickOrKeysAndClosesItsQuery) {
+    auto form = std::make_unique<TSelectForm>();
+    EXPECT_EQ(form->windowTitle(), "数据选择窗口");
+    EXPECT_TRUE(form->DBGrid->HundredRows());
+    form->Query_Select->SetDatabaseName(m_db->Name());
+    form->Query_Select->SetSQLText("SELECT ID, NAME FROM T_PICK ORDER BY ID");
+    form->Query_Select->Open();
+    form->Query_Select->Fields(0)->SetDisplayLabel("编号");
+    int width = 0;
+    WhenShown([&](QDialog* d) {
+        auto* f = static_cast<TSelectForm*>(d);
+        width = f->Query_Select->Fields(0)->DisplayWidth() + f->Query_Select->Fields(1)->DisplayWidth();
+        f->Query_Select->Next();
+        QTest::keyClick(f, Qt::Key_F3);
+    });
+    ASSERT_EQ(form->exec(), QDialog::Accepted);
+    EXPECT_EQ(form->Query_Select->FieldByName("NAME")->AsString(), "乙");
+    EXPECT_GE(width, 100);  // 10 + 20 characters widened to fill the row
+    WhenShown([](QDialog* d) { QTest::keyClick(d, Qt::Key_F12); });
+    EXPECT_EQ(form->exec(), QDialog::Rejected);
+    WhenShown([](QDialog* d) { static_cast<TSelectForm*>(d)->DBGridDblClick(); });
+    EXPECT_EQ(form->exec(), QDialog::Accepted);
+    db::DataSet* q = form->Query_Select;
+    QSignalSpy closed(q, &db::DataSet::ActiveChanged);
+    form.reset();
+    EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(SelectFormTest, DoubleClickOnAnEmptyListDoesNotConfirm) {
+    TSelectForm form;
+    form.Query_Select->SetDatabaseName(m_db->Name());
+    form.Query_Select->SetSQLText("SELECT ID FROM T_PICK WHERE 0");
+    form.Query_Select->Open();
+    WhenShown([](QDialog* d) { static_cast<TSelectForm*>(d)->DBGridDblClick(); });
+    EXPECT_EQ(form.exec(), QDialog::Rejected);
+}
+
+TEST_F(SelectFormTest, GridFooterValueReadsTheTotalAsPlainNumber) {
+    QWidget window;
+    TQXQuery query(&window, &window);
+    db::DataSource source;
+    TQXNDBGrid grid(&window);
+    TFieldsDataArray descriptions(3);
+    descriptions[0] = Desc("ID", "编号");
+    descriptions[1] = Desc("NAME", "名称");
+    descriptions[2] = Desc("AMOUNT", "金额");
+    descriptions[2].FieldKind = "N";
+    descriptions[2].FooterKind = "@Sum";
+    descriptions[1].FooterKind = "合计";
+    for (TFieldsData& d : descriptions) d.Visible = true;
+    query.SetDatabaseName(m_db->Name());
+    query.SetSQLText("SELECT * FROM T_PICK ORDER BY ID");
+    query.SetFieldsData(descriptions);
+    grid.SetFieldSpecs(descriptions);
+    source.SetDataSet(&query);
+    grid.SetDataSource(&source);
+    query.DBNGride = &grid;
+    query.OpenQuery();
+    EXPECT_EQ(GetGridFooterValue(&grid, "AMOUNT"), "1203.75");
+    EXPECT_EQ(GetGridFooterValue(&grid, "NAME"), "");
+    EXPECT_EQ(GetGridFooterValue(&grid, "amount"), "");  // names compare exactly
+    EXPECT_EQ(GetGridFooterValue(nullptr, "AMOUNT"), "");
+}
+
+TEST(FormInputMethods, TextFieldsTakeTheNameFiguresAndGridsNone) {
+    QWidget window;
+    auto* text = new TQXEdit(&window);
+    auto* date = new TQXEdit(&window);
+    date->setEditType(etDate);
+    auto* left = new TQXEdit(&window);
+    SetTag(left, 100);
+    left->setImeName("kept");
+    auto* list = new TQXListBox(&window);
+    date->setImeName("old");
+    SetFormImeNameExcept(&window, "拼音");
+    EXPECT_EQ(text->ImeName(), "拼音");
+    EXPECT_EQ(date->ImeName(), "");
+    EXPECT_EQ(left->ImeName(), "kept");
+    EXPECT_EQ(list->ImeName(), "拼音");
+}
