@@ -79,15 +79,15 @@ struct GridWindow {
     TQXQuery* query = new TQXQuery(form.get(), form.get());
     db::DataSource* source = new db::DataSource(form.get());
     TQXNDBGrid* grid = new TQXNDBGrid(form.get());
-    TFieldsDataArray specs = Descriptions();
+    TFieldsDataArray descriptions = Descriptions();
 
     GridWindow() {
         form->resize(1000, 600);
         grid->resize(1000, 600);
         query->SetDatabaseName(g_db->Name());
         query->SetSQLText(QString::fromLatin1(kSql));
-        query->SetFieldsData(specs);
-        grid->SetFieldSpecs(specs);
+        query->SetFieldsData(descriptions);
+        grid->SetFieldsData(descriptions);
         source->SetDataSet(query);
         grid->SetDataSource(source);
         query->DBNGride = grid;

@@ -29,7 +29,7 @@ QString GetGridFooterValue(TQXNDBGrid* grid, const QString& fieldName) {
     for (int c = 0; c < model->columnCount(); ++c) {
         auto* field = static_cast<db::Field*>(model->headerData(c, Qt::Horizontal, db::DataSetModel::FieldRole).value<void*>());
         if (!field || field->FieldName() != fieldName) continue;
-        const TFieldsData* d = grid->ColumnSpec(c);
+        const TFieldsData* d = grid->ColumnDescription(c);
         if (!d || (d->FooterKind != QLatin1String("@Sum") && d->FooterKind != QLatin1String("@Count"))) return QString();
         return QString::number(QXFun::MoneyTextToFloat(grid->FooterText(c)), 'g', 15);
     }

@@ -64,13 +64,15 @@ int BoxCount(int digitTextLength, int minDigits, int cellWidth) {
 }
 
 Cell Layout(const QString& digitText, bool negative, bool drawDigits, int minDigits, int right, int top,
-            int height, int cellWidth, int zeroWidth, int zeroHeight) {
+            int height, int cellWidth, int zeroWidth, int zeroHeight, BoxCountRule rule) {
     Cell cell;
     cell.boxWidth = zeroWidth + 4;
     cell.negative = negative;
     // Truncated towards zero, as the integer division of the original layout.
     cell.digitY = top + (height - zeroHeight) / 2;
-    int n = BoxCount(static_cast<int>(digitText.size()), minDigits, cellWidth);
+    const int n = rule == BoxCountRule::ExactlyMinDigits
+                      ? minDigits
+                      : BoxCount(static_cast<int>(digitText.size()), minDigits, cellWidth);
     if (n <= 0) return cell;
     const int b = cell.boxWidth;
     const qsizetype len = digitText.size();

@@ -23,6 +23,11 @@ QString DigitText(double amount, bool* negative);
 // one per 11 pixels of the cell.
 int BoxCount(int digitTextLength, int minDigits, int cellWidth);
 
+// How a cell's box count is reached: the configurable grid fits the count to
+// the digits and the cell (BoxCount), the plain grid draws minDigits boxes
+// whatever the amount and the width.
+enum class BoxCountRule { FitDigitsToCell, ExactlyMinDigits };
+
 struct Box {
     int p;          // 1 = rightmost
     int left;       // right - p*b
@@ -42,7 +47,8 @@ struct Cell {
 // Lays out the boxes of a cell whose exclusive right edge is `right`.
 // zeroWidth and zeroHeight are the text extent of "0" in the cell's font.
 Cell Layout(const QString& digitText, bool negative, bool drawDigits, int minDigits, int right, int top,
-            int height, int cellWidth, int zeroWidth, int zeroHeight);
+            int height, int cellWidth, int zeroWidth, int zeroHeight,
+            BoxCountRule rule = BoxCountRule::FitDigitsToCell);
 
 // Digit text of a footer text ("￥" and separators allowed); false when the
 // footer is empty and its boxes stay empty.

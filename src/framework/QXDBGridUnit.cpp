@@ -36,25 +36,13 @@ QString LedgerDigits(double amount, bool& negative) {
 void DrawLedgerBoxes(QPainter& painter, const QRect& cell, const QString& digits, bool negative, int boxCount,
                      bool drawDigits, const QColor& fill) {
     painter.fillRect(cell, fill);
-    if (boxCount <= 0) return;
     const QFontMetrics fm = painter.fontMetrics();
-    const int b = fm.horizontalAdvance(QLatin1Char('0')) + 4;
-    // The last pixel column of the cell stands for its right edge.
-    const int right = cell.right();
-    const int textTop = cell.top() + (cell.height() - fm.height()) / 2;
-    const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
-    for (int p = 1; p <= boxCount; ++p) {
-        QColor line = grey;
-        if (p == 1 || p == 6 || p == 9 || p == 12 || p == 15 || p == 18) line = QColor(0, 128, 0);
-        else if (p == 3) line = QColor(255, 0, 0);
-        if (drawDigits && p <= digits.size()) {
-            painter.setPen(negative ? QColor(255, 0, 0) : QColor(Qt::black));
-            painter.drawText(QPoint(right - p * b + 2, textTop + fm.ascent()), QString(digits.at(digits.size() - p)));
-        }
-        painter.setPen(line);
-        const int x = right - (p - 1) * b;
-        painter.drawLine(x, cell.top(), x, cell.bottom());
-    }
+    const GridLedger::Cell boxes =
+        GridLedger::Layout(digits, negative, drawDigits, boxCount, cell.x() + cell.width(), cell.top(), cell.height(),
+                           cell.width(), fm.horizontalAdvance(QLatin1Char('0')), fm.height(),
+                           GridLedger::BoxCountRule::ExactlyMinDigits);
+    PaintLedgerBoxes(painter, boxes, cell, fm.ascent(), Qt::black,
+                     QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
 }
 
 namespace {
@@ -98,7 +86,7 @@ public:
             const Qt::Alignment a = f->IsNumeric() ? Qt::AlignRight : Qt::AlignLeft;
             painter->drawText(r.adjusted(2, 0, -2, 0), a | Qt::AlignVCenter | Qt::TextSingleLine, text);
         }
-        if (const TFieldsData* money = m_grid->MoneySpec(f)) {
+        if (const TFieldsData* money = m_grid->MoneyDescription(f)) {
             const int mark = m_grid->PageMarkY();
             const QColor boxFill = mark >= 0 && r.top() == mark ? m_grid->MarkColor : fill;
             bool negative = false;
@@ -150,8 +138,8 @@ TQXDBGrid::TQXDBGrid(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         LayOutColumns();
-        SpecsApplied = false;
-        ApplyFieldSpecs();
+        DescriptionsApplied = false;
+        ApplyFieldDescriptions();
         FollowCurrentRow();
     });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -192,7 +180,7 @@ QVariant TQXDBGrid::CellValue(const db::Field* field) const {
     return m_drawingRow >= 0 ? ds->ValueAt(m_drawingRow, field->Index()) : field->Value();
 }
 
-const TFieldsData* TQXDBGrid::MoneySpec(const db::Field* field) const {
+const TFieldsData* TQXDBGrid::MoneyDescription(const db::Field* field) const {
     if (!field) return nullptr;
     for (const TFieldsData& d : m_fieldsData)
         if (d.IsMoney && d.FieldName.compare(field->FieldName(), Qt::CaseInsensitive) == 0) return &d;
@@ -220,8 +208,8 @@ void TQXDBGrid::LayOutColumns() {
 
 // Column widths are set when the query lays the grid out and when the rows
 // are read anew, not while cells are drawn.
-void TQXDBGrid::ApplyFieldSpecs() {
-    if (SpecsApplied || m_fieldsData.empty()) return;
+void TQXDBGrid::ApplyFieldDescriptions() {
+    if (DescriptionsApplied || m_fieldsData.empty()) return;
     const int columns = m_model->columnCount();
     for (const TFieldsData& d : m_fieldsData) {
         if (columns <= 1) break;
@@ -239,16 +227,16 @@ void TQXDBGrid::ApplyFieldSpecs() {
         setColumnHidden(column, !d.Visible);
     }
     if (columns > 0) emit m_model->headerDataChanged(Qt::Horizontal, 0, columns - 1);
-    SpecsApplied = true;
+    DescriptionsApplied = true;
 }
 
 void TQXDBGrid::ApplyFieldsData() {
     // A grid without descriptions of its own shows its query's.
     if (m_fieldsData.empty())
         if (auto* q = qobject_cast<TQXQuery*>(m_model->GetDataSet())) m_fieldsData = q->FieldsData();
-    SpecsApplied = false;
+    DescriptionsApplied = false;
     LayOutColumns();
-    ApplyFieldSpecs();
+    ApplyFieldDescriptions();
 }
 
 void TQXDBGrid::FollowCurrentRow() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GridPaintUnit.h"
 #include "QXDBGridMemo.h"
 #include "QXEditUnit.h"
 
@@ -20,16 +21,16 @@ class QFontMetrics;
 // descriptions applied to its columns and ledger-style money cells, without
 // a stored layout. Memo and picture cells show a one-line preview and a
 // scaled picture; a click on one opens the shared memo window.
-class TQXDBGrid : public QTableView, public TQXGridLink, public TQXSwitchable {
+class TQXDBGrid : public QTableView, public TQXGridLink, public TQXSwitchable, public TImeNameCarrier {
     Q_OBJECT
 public:
-    // The draw state of a cell handed to the cell-attribute event.
-    enum TGridDrawStateFlag { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
-    using TGridDrawState = int;
-    // Raised before a data cell is drawn; the handler sets the painter's
-    // brush (background), pen (text colour) and font.
-    using TApplyCellAttrEvent =
-        std::function<void(QObject* Sender, db::Field* Field, QPainter* Canvas, TGridDrawState State)>;
+    // The draw state of a cell and the cell-attribute event, shared with
+    // the configurable grid; the handler reads the row drawn through
+    // DrawingRow() and CellValue().
+    using TGridDrawStateFlag = ::TGridDrawStateFlag;
+    using enum ::TGridDrawStateFlag;
+    using TGridDrawState = ::TGridDrawState;
+    using TApplyCellAttrEvent = ::TApplyCellAttrEvent<QObject>;
     using TDownEvent = std::function<void(QStringList& texts)>;
 
     explicit TQXDBGrid(QWidget* parent = nullptr);
@@ -61,8 +62,8 @@ public:
     // The descriptions are the window's array, shared, not copied.
     void SetFieldsData(const TFieldsDataArray& fields) { m_fieldsData = fields; }
     const TFieldsDataArray& FieldsData() const { return m_fieldsData; }
-    bool SpecsApplied = false;
-    void ApplyFieldSpecs();
+    bool DescriptionsApplied = false;
+    void ApplyFieldDescriptions();
     virtual void ApplyCellAttr(db::Field* field, QPainter* canvas, TGridDrawState state);
 
     db::Field* ColumnField(int column) const;
@@ -73,7 +74,7 @@ public:
     QVariant CellValue(const db::Field* field) const;
     void SetDrawingRow(int row) { m_drawingRow = row; }
     // The description of a money column of this field, or nullptr.
-    const TFieldsData* MoneySpec(const db::Field* field) const;
+    const TFieldsData* MoneyDescription(const db::Field* field) const;
     // Opens the memo window for a memo or picture cell.
     void CellClick(const QModelIndex& index);
     bool MemoOpened() const { return m_memoOpened; }
@@ -85,7 +86,7 @@ public:
     void DeleteStoredColumn(const QString&) override {}
     void SetTrackWidths(bool) override {}
     void ApplyFieldsData() override;
-    void MarkNotLaidOut() override { SpecsApplied = false; }
+    void MarkNotLaidOut() override { DescriptionsApplied = false; }
     bool FooterSumsActive() const override { return false; }
     void RecalculateFooterSums() override {}
 

@@ -110,15 +110,7 @@ public:
     }
 };
 
-void SetBound(QValidator* bound, int bytes) { static_cast<TGbkBound*>(bound)->MaxBytes = bytes; }
-
-// Focus that leaves for a context menu or a drop-down list and comes back is
-// no exit and entry of the control.
 bool IsPopupFocus(const QFocusEvent* event) { return event->reason() == Qt::PopupFocusReason; }
-
-bool SelectsOnEntry(const QFocusEvent* event) {
-    return event->reason() != Qt::MouseFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
-}
 
 // Characters typed without Ctrl or Meta: what the key filter looks at. Enter,
 // backspace and Esc pass unfiltered, so the base control and the form see them.
@@ -132,7 +124,8 @@ bool TypesCharacters(const QKeyEvent* event) {
 
 // Runs the filter over typed text; answers what may be inserted. After the
 // first accepted character the selection is gone.
-QString FilterTyped(TEditTypes type, const QString& typed, const QLineEdit* edit, int& maxLength) {
+QString FilterTyped(TEditKeyFilter filter, TEditTypes type, const QString& typed, const QLineEdit* edit,
+                    int& maxLength) {
     const QString text = edit->text();
     const bool fromStart = edit->hasSelectedText() && edit->selectionStart() == 0;
     QString rest = text;
@@ -140,7 +133,7 @@ QString FilterTyped(TEditTypes type, const QString& typed, const QLineEdit* edit
     QString out;
     for (QChar c : typed) {
         const bool first = out.isEmpty();
-        QChar r = FilterEditKey(type, c, first ? text : rest + out, fromStart && first, maxLength);
+        const QChar r = filter(type, c, first ? text : rest + out, fromStart && first, maxLength);
         if (r != kRejectedKey) out += r;
     }
     return out;
@@ -150,41 +143,6 @@ QString FilterTyped(TEditTypes type, const QString& typed, const QLineEdit* edit
 QKeyEvent Retyped(const QKeyEvent* event, const QString& text) {
     int key = text.size() == 1 && text[0].unicode() < 0x80 ? text[0].toUpper().unicode() : int(Qt::Key_unknown);
     return QKeyEvent(event->type(), key, event->modifiers(), text, event->isAutoRepeat(), ushort(text.size()));
-}
-
-// Runs the key filter of a figure field over a key event. Answers false when
-// the event passes as it is; otherwise hands on what is left of it (nothing,
-// or the decimal point for a comma) and answers true.
-template <class SetBound, class Forward>
-bool FilterKeyEvent(TEditTypes type, QKeyEvent* event, const QLineEdit* edit, int maxLength, SetBound setBound,
-                    Forward forward) {
-    if (!edit || !IsFigureKind(type) || !TypesCharacters(event)) return false;
-    int bound = maxLength;
-    const QString out = FilterTyped(type, event->text(), edit, bound);
-    if (bound != maxLength) setBound(bound);
-    if (out == event->text()) return false;
-    if (!out.isEmpty()) {
-        QKeyEvent changed = Retyped(event, out);
-        forward(&changed);
-    }
-    event->accept();
-    return true;
-}
-
-// The same for text committed by an input method.
-template <class SetBound, class Forward>
-bool FilterCommit(TEditTypes type, QInputMethodEvent* event, const QLineEdit* edit, int maxLength, SetBound setBound,
-                  Forward forward) {
-    if (!edit || !IsFigureKind(type) || event->commitString().isEmpty()) return false;
-    int bound = maxLength;
-    const QString out = FilterTyped(type, event->commitString(), edit, bound);
-    if (bound != maxLength) setBound(bound);
-    if (out == event->commitString()) return false;
-    QInputMethodEvent changed(event->preeditString(), event->attributes());
-    changed.setCommitString(out, event->replacementStart(), event->replacementLength());
-    forward(&changed);
-    event->accept();
-    return true;
 }
 
 // Text fields take the input method; figure fields name none.
@@ -202,14 +160,63 @@ void ApplyImeRule(QWidget* control, TEditTypes type, bool readOnly, QLineEdit::E
     if (control->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
 }
 
-// The entry length bounds: amounts get 16 when unbounded, dates always 10.
+}  // namespace
+
+bool FilterKeyEvent(TEditKeyFilter filter, TEditTypes type, QKeyEvent* event, const QLineEdit* edit, int maxLength,
+                    const std::function<void(int)>& setBound, const std::function<void(QKeyEvent*)>& forward) {
+    if (!edit || !TypesCharacters(event)) return false;
+    int bound = maxLength;
+    const QString out = FilterTyped(filter, type, event->text(), edit, bound);
+    if (bound != maxLength) setBound(bound);
+    if (out == event->text()) return false;
+    if (!out.isEmpty()) {
+        QKeyEvent changed = Retyped(event, out);
+        forward(&changed);
+    }
+    event->accept();
+    return true;
+}
+
+bool FilterCommit(TEditKeyFilter filter, TEditTypes type, QInputMethodEvent* event, const QLineEdit* edit,
+                  int maxLength, const std::function<void(int)>& setBound,
+                  const std::function<void(QInputMethodEvent*)>& forward) {
+    if (!edit || event->commitString().isEmpty()) return false;
+    int bound = maxLength;
+    const QString out = FilterTyped(filter, type, event->commitString(), edit, bound);
+    if (bound != maxLength) setBound(bound);
+    if (out == event->commitString()) return false;
+    QInputMethodEvent changed(event->preeditString(), event->attributes());
+    changed.setCommitString(out, event->replacementStart(), event->replacementLength());
+    forward(&changed);
+    event->accept();
+    return true;
+}
+
+QValidator* NewGbkBound(QObject* parent) { return new TGbkBound(parent); }
+
+void SetGbkBound(QValidator* bound, int bytes) { static_cast<TGbkBound*>(bound)->MaxBytes = bytes; }
+
 int EntryBound(TEditTypes type, int maxLength) {
     if (type == etFloat && maxLength == 0) return 16;
     if (type == etDate) return 10;
     return maxLength;
 }
 
-}  // namespace
+bool SelectsOnEntry(const QFocusEvent* event) {
+    return event->reason() != Qt::MouseFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+}
+
+bool TEntryState::Enters(const QFocusEvent* event) {
+    if (m_entered || IsPopupFocus(event)) return false;
+    m_entered = true;
+    return true;
+}
+
+bool TEntryState::Leaves(const QFocusEvent* event) {
+    if (!m_entered || IsPopupFocus(event)) return false;
+    m_entered = false;
+    return true;
+}
 
 // ---- TQXEdit ---------------------------------------------------------------
 
@@ -226,15 +233,14 @@ void TQXEdit::setEditType(TEditTypes type) {
 
 void TQXEdit::setMaxLength(int bytes) {
     m_maxLength = qMax(0, bytes);
-    SetBound(m_bound, m_maxLength);
+    SetGbkBound(m_bound, m_maxLength);
 }
 
 void TQXEdit::focusInEvent(QFocusEvent* event) {
-    if (m_entered || IsPopupFocus(event)) {
+    if (!m_entry.Enters(event)) {
         QLineEdit::focusInEvent(event);
         return;
     }
-    m_entered = true;
     setMaxLength(EntryBound(m_editType, m_maxLength));
     m_focus.Enter(this);
     setImeName(IsFigureKind(m_editType) ? QString() : RunContext.ImeName);
@@ -244,8 +250,7 @@ void TQXEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void TQXEdit::focusOutEvent(QFocusEvent* event) {
-    if (m_entered && !IsPopupFocus(event)) {
-        m_entered = false;
+    if (m_entry.Leaves(event)) {
         m_focus.Exit(this);
         if (!IsFigureKind(m_editType)) RecordActiveImeName();
     }
@@ -253,14 +258,14 @@ void TQXEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 void TQXEdit::keyPressEvent(QKeyEvent* event) {
-    if (FilterKeyEvent(m_editType, event, this, m_maxLength, [this](int b) { setMaxLength(b); },
+    if (FilterKeyEvent(FilterEditKey, m_editType, event, this, m_maxLength, [this](int b) { setMaxLength(b); },
                        [this](QKeyEvent* e) { QLineEdit::keyPressEvent(e); }))
         return;
     QLineEdit::keyPressEvent(event);
 }
 
 void TQXEdit::inputMethodEvent(QInputMethodEvent* event) {
-    if (FilterCommit(m_editType, event, this, m_maxLength, [this](int b) { setMaxLength(b); },
+    if (FilterCommit(FilterEditKey, m_editType, event, this, m_maxLength, [this](int b) { setMaxLength(b); },
                      [this](QInputMethodEvent* e) { QLineEdit::inputMethodEvent(e); }))
         return;
     QLineEdit::inputMethodEvent(event);
@@ -277,11 +282,10 @@ void TQXEdit::changeEvent(QEvent* event) {
 TQXMEdit::TQXMEdit(QWidget* parent) : QLineEdit(parent) {}
 
 void TQXMEdit::focusInEvent(QFocusEvent* event) {
-    if (m_entered || IsPopupFocus(event)) {
+    if (!m_entry.Enters(event)) {
         QLineEdit::focusInEvent(event);
         return;
     }
-    m_entered = true;
     m_focus.Enter(this);
     m_imeName = RunContext.ImeName;
     QLineEdit::focusInEvent(event);
@@ -289,8 +293,7 @@ void TQXMEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void TQXMEdit::focusOutEvent(QFocusEvent* event) {
-    if (m_entered && !IsPopupFocus(event)) {
-        m_entered = false;
+    if (m_entry.Leaves(event)) {
         m_focus.Exit(this);
         RecordActiveImeName();
     }
@@ -312,7 +315,7 @@ void TQXComboBox::setEditType(TEditTypes type) {
 
 void TQXComboBox::setMaxLength(int bytes) {
     m_maxLength = qMax(0, bytes);
-    SetBound(m_bound, m_maxLength);
+    SetGbkBound(m_bound, m_maxLength);
     AttachBound();
 }
 
@@ -326,11 +329,10 @@ void TQXComboBox::ApplyInputMethodRule() {
 }
 
 void TQXComboBox::focusInEvent(QFocusEvent* event) {
-    if (m_entered || IsPopupFocus(event)) {
+    if (!m_entry.Enters(event)) {
         QComboBox::focusInEvent(event);
         return;
     }
-    m_entered = true;
     setMaxLength(EntryBound(m_editType, m_maxLength));
     m_focus.Enter(this);
     setImeName(IsFigureKind(m_editType) ? QString() : RunContext.ImeName);
@@ -339,8 +341,7 @@ void TQXComboBox::focusInEvent(QFocusEvent* event) {
 }
 
 void TQXComboBox::focusOutEvent(QFocusEvent* event) {
-    if (m_entered && !IsPopupFocus(event)) {
-        m_entered = false;
+    if (m_entry.Leaves(event)) {
         m_focus.Exit(this);
         if (!IsFigureKind(m_editType)) RecordActiveImeName();
     }
@@ -349,7 +350,7 @@ void TQXComboBox::focusOutEvent(QFocusEvent* event) {
 
 void TQXComboBox::keyPressEvent(QKeyEvent* event) {
     AttachBound();
-    if (FilterKeyEvent(m_editType, event, lineEdit(), m_maxLength, [this](int b) { setMaxLength(b); },
+    if (FilterKeyEvent(FilterEditKey, m_editType, event, lineEdit(), m_maxLength, [this](int b) { setMaxLength(b); },
                        [this](QKeyEvent* e) { QComboBox::keyPressEvent(e); }))
         return;
     QComboBox::keyPressEvent(event);
@@ -357,7 +358,7 @@ void TQXComboBox::keyPressEvent(QKeyEvent* event) {
 
 void TQXComboBox::inputMethodEvent(QInputMethodEvent* event) {
     AttachBound();
-    if (FilterCommit(m_editType, event, lineEdit(), m_maxLength, [this](int b) { setMaxLength(b); },
+    if (FilterCommit(FilterEditKey, m_editType, event, lineEdit(), m_maxLength, [this](int b) { setMaxLength(b); },
                      [this](QInputMethodEvent* e) { QComboBox::inputMethodEvent(e); }))
         return;
     QComboBox::inputMethodEvent(event);
@@ -368,16 +369,14 @@ void TQXComboBox::inputMethodEvent(QInputMethodEvent* event) {
 TQXListBox::TQXListBox(QWidget* parent) : QListWidget(parent) {}
 
 void TQXListBox::focusInEvent(QFocusEvent* event) {
-    if (!m_entered && !IsPopupFocus(event)) {
-        m_entered = true;
+    if (m_entry.Enters(event)) {
         m_focus.Enter(this);
     }
     QListWidget::focusInEvent(event);
 }
 
 void TQXListBox::focusOutEvent(QFocusEvent* event) {
-    if (m_entered && !IsPopupFocus(event)) {
-        m_entered = false;
+    if (m_entry.Leaves(event)) {
         m_focus.Exit(this);
         RecordActiveImeName();
     }
@@ -532,7 +531,7 @@ void TQXCustomComboEdit::UpdateReadOnly() {
 
 void TQXCustomComboEdit::setMaxLength(int bytes) {
     m_maxLength = qMax(0, bytes);
-    SetBound(m_bound, m_maxLength);
+    SetGbkBound(m_bound, m_maxLength);
 }
 
 void TQXCustomComboEdit::setEditType(TEditTypes type) {
@@ -584,11 +583,10 @@ void TQXCustomComboEdit::DoExit() {
 }
 
 void TQXCustomComboEdit::focusInEvent(QFocusEvent* event) {
-    if (m_entered || IsPopupFocus(event)) {
+    if (!m_entry.Enters(event)) {
         QLineEdit::focusInEvent(event);
         return;
     }
-    m_entered = true;
     UpdateButtonBounds();
     DoEnter();
     QLineEdit::focusInEvent(event);
@@ -599,8 +597,7 @@ void TQXCustomComboEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void TQXCustomComboEdit::focusOutEvent(QFocusEvent* event) {
-    if (m_entered && !IsPopupFocus(event)) {
-        m_entered = false;
+    if (m_entry.Leaves(event)) {
         DoExit();
     }
     QLineEdit::focusOutEvent(event);
@@ -621,14 +618,14 @@ void TQXCustomComboEdit::keyPressEvent(QKeyEvent* event) {
     }
     // Enter and Esc pass to the line edit, which hands them on to the form
     // (its default and cancel buttons); a single-line edit takes no line break.
-    if (FilterKeyEvent(m_editType, event, this, m_maxLength, [this](int b) { setMaxLength(b); },
+    if (FilterKeyEvent(FilterEditKey, m_editType, event, this, m_maxLength, [this](int b) { setMaxLength(b); },
                        [this](QKeyEvent* e) { QLineEdit::keyPressEvent(e); }))
         return;
     QLineEdit::keyPressEvent(event);
 }
 
 void TQXCustomComboEdit::inputMethodEvent(QInputMethodEvent* event) {
-    if (FilterCommit(m_editType, event, this, m_maxLength, [this](int b) { setMaxLength(b); },
+    if (FilterCommit(FilterEditKey, m_editType, event, this, m_maxLength, [this](int b) { setMaxLength(b); },
                      [this](QInputMethodEvent* e) { QLineEdit::inputMethodEvent(e); }))
         return;
     QLineEdit::inputMethodEvent(event);
@@ -793,6 +790,14 @@ void ShowFieldInEdit(TDBFieldLink& data, QLineEdit* edit, const std::function<in
     if (edit->text() != t) edit->setText(t);
 }
 
+QChar FilteredChar(TEditKeyFilter filter, TEditTypes type, const QKeyEvent* event, const QLineEdit* edit,
+                   int maxLength) {
+    const QChar c = TypedChar(event);
+    if (c.isNull()) return c;
+    const bool fromStart = edit->hasSelectedText() && edit->selectionStart() == 0;
+    return filter(type, c, edit->text(), fromStart, maxLength);
+}
+
 void RefocusAfterRefusal(QLineEdit* edit, std::function<void()> report) {
     QPointer<QLineEdit> p(edit);
     QMetaObject::invokeMethod(
@@ -807,24 +812,6 @@ void RefocusAfterRefusal(QLineEdit* edit, std::function<void()> report) {
 }
 
 namespace {
-
-// What the typed-edit filter makes of a key of a figure field, without
-// changing the control's bound.
-QChar FilteredChar(TEditTypes type, const QKeyEvent* event, const QLineEdit* edit, int maxLength) {
-    const QChar c = TypedChar(event);
-    if (c.isNull() || !IsFigureKind(type)) return c;
-    const bool fromStart = edit->hasSelectedText() && edit->selectionStart() == 0;
-    return FilterEditKey(type, c, edit->text(), fromStart, maxLength);
-}
-
-// A string field's size taken as the bound is given back before the
-// control binds another field, so the next field's size can take its place.
-template <class Control>
-void ReleaseFieldBound(Control* control, const TDBFieldLink& data) {
-    const db::Field* f = data.Field();
-    if (f && f->DataType() == db::FieldType::String && f->Size() > 0 && control->MaxLength() == f->Size())
-        control->setMaxLength(0);
-}
 
 void ReportLater(QLineEdit* edit, std::exception_ptr error) {
     QPointer<QLineEdit> p(edit);
@@ -854,44 +841,21 @@ bool IsListStepKey(const QKeyEvent* event) {
 
 // ---- TQXDBEdit ------------------------------------------------------------------
 
-TQXDBEdit::TQXDBEdit(QWidget* parent) : TQXEdit(parent), m_data(this) {
+TQXDBEdit::TQXDBEdit(QWidget* parent) : TQXEdit(parent), TDataAware(this) {
     QLineEdit::setReadOnly(true);
-    m_data.OnDataChange = [this] {
-        ShowFieldInEdit(m_data, this, [this] { return MaxLength(); }, [this](int b) { setMaxLength(b); });
-    };
-    m_data.OnEditingChange = [this] { QLineEdit::setReadOnly(!m_data.Editing()); };
-    m_data.OnUpdateData = [this] {
-        if (db::Field* f = m_data.Field()) f->SetAsString(text());
-    };
+    BindLineEdit([this](bool on) { QLineEdit::setReadOnly(on); });
     connect(this, &QLineEdit::textChanged, this, [this] { m_data.Modified(); });
 }
 
-void TQXDBEdit::setDataField(const QString& name) {
-    ReleaseFieldBound(this, m_data);
-    m_data.SetDataField(name);
-}
-
 void TQXDBEdit::focusInEvent(QFocusEvent* event) {
-    if (!m_dbEntered && event->reason() != Qt::PopupFocusReason) {
-        m_dbEntered = true;
-        m_data.SetFocused(true);
-        // Back after a refused value: the text typed stays.
-        if (m_refocus)
-            m_refocus = false;
-        else
-            m_data.Reset();
-    }
+    if (m_dbEntry.Enters(event)) EnterField();
     TQXEdit::focusInEvent(event);
 }
 
 void TQXDBEdit::focusOutEvent(QFocusEvent* event) {
-    if (m_dbEntered && event->reason() != Qt::PopupFocusReason) {
-        m_dbEntered = false;
+    if (m_dbEntry.Leaves(event)) {
         std::exception_ptr error;
-        if (m_data.UpdateRecord(&error)) {
-            m_data.SetFocused(false);
-            m_data.Reset();
-        } else {
+        if (!LeaveField(&error)) {
             m_refocus = true;
             selectAll();
             ReportLater(this, error);
@@ -901,16 +865,13 @@ void TQXDBEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 void TQXDBEdit::keyPressEvent(QKeyEvent* event) {
-    if (DBEditKeyStep(m_data, this, event, FilteredChar(EditType(), event, this, MaxLength()), true)) {
-        event->accept();
-        return;
-    }
+    if (FieldKeyStep(event, FilteredChar(FilterEditKey, EditType(), event, this, MaxLength()), true)) return;
     TQXEdit::keyPressEvent(event);
 }
 
 // ---- TQXDBComboBox ------------------------------------------------------------------
 
-TQXDBComboBox::TQXDBComboBox(QWidget* parent) : TQXComboBox(parent), m_data(this) {
+TQXDBComboBox::TQXDBComboBox(QWidget* parent) : TQXComboBox(parent), TDataAware(this) {
     m_data.OnDataChange = [this] { Show(); };
     m_data.OnEditingChange = [this] { UpdateEditReadOnly(); };
     m_data.OnUpdateData = [this] {
@@ -918,11 +879,6 @@ TQXDBComboBox::TQXDBComboBox(QWidget* parent) : TQXComboBox(parent), m_data(this
     };
     connect(this, &QComboBox::currentTextChanged, this, [this] { m_data.Modified(); });
     UpdateEditReadOnly();
-}
-
-void TQXDBComboBox::setDataField(const QString& name) {
-    ReleaseFieldBound(this, m_data);
-    m_data.SetDataField(name);
 }
 
 void TQXDBComboBox::Show() {
@@ -947,25 +903,14 @@ void TQXDBComboBox::showPopup() {
 }
 
 void TQXDBComboBox::focusInEvent(QFocusEvent* event) {
-    if (!m_dbEntered && event->reason() != Qt::PopupFocusReason) {
-        m_dbEntered = true;
-        m_data.SetFocused(true);
-        if (m_refocus)
-            m_refocus = false;
-        else
-            m_data.Reset();
-    }
+    if (m_dbEntry.Enters(event)) EnterField();
     TQXComboBox::focusInEvent(event);
 }
 
 void TQXDBComboBox::focusOutEvent(QFocusEvent* event) {
-    if (m_dbEntered && event->reason() != Qt::PopupFocusReason) {
-        m_dbEntered = false;
+    if (m_dbEntry.Leaves(event)) {
         std::exception_ptr error;
-        if (m_data.UpdateRecord(&error)) {
-            m_data.SetFocused(false);
-            m_data.Reset();
-        } else if (lineEdit()) {
+        if (!LeaveField(&error) && lineEdit()) {
             m_refocus = true;
             ReportLater(lineEdit(), error);
         }
@@ -979,7 +924,8 @@ void TQXDBComboBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (lineEdit() &&
-        DBEditKeyStep(m_data, lineEdit(), event, FilteredChar(EditType(), event, lineEdit(), MaxLength()), true)) {
+        DBEditKeyStep(m_data, lineEdit(), event,
+                      FilteredChar(FilterEditKey, EditType(), event, lineEdit(), MaxLength()), true)) {
         event->accept();
         return;
     }
@@ -1062,7 +1008,7 @@ bool WriteKey(TDBFieldLink& data, QObject* control, const QVariant& key) {
 }  // namespace
 
 TQXDBLookupComboBox::TQXDBLookupComboBox(QWidget* parent)
-    : QComboBox(parent), m_data(this), m_list(this, [this] { Fill(); }) {
+    : QComboBox(parent), TDataAware(this), m_list(this, [this] { Fill(); }) {
     setEditable(false);
     m_data.OnDataChange = [this] { ShowKey(); };
     connect(this, &QComboBox::activated, this, [this](int i) { Choose(i); });
@@ -1124,8 +1070,7 @@ void TQXDBLookupComboBox::wheelEvent(QWheelEvent* event) {
 }
 
 void TQXDBLookupComboBox::focusInEvent(QFocusEvent* event) {
-    if (!m_entered && event->reason() != Qt::PopupFocusReason) {
-        m_entered = true;
+    if (m_entry.Enters(event)) {
         m_focus.Enter(this);
         setImeName(RunContext.ImeName);
     }
@@ -1133,8 +1078,7 @@ void TQXDBLookupComboBox::focusInEvent(QFocusEvent* event) {
 }
 
 void TQXDBLookupComboBox::focusOutEvent(QFocusEvent* event) {
-    if (m_entered && event->reason() != Qt::PopupFocusReason) {
-        m_entered = false;
+    if (m_entry.Leaves(event)) {
         m_focus.Exit(this);
         RecordActiveImeName();
     }
@@ -1142,7 +1086,7 @@ void TQXDBLookupComboBox::focusOutEvent(QFocusEvent* event) {
 }
 
 TQXDBLookupListBox::TQXDBLookupListBox(QWidget* parent)
-    : QListWidget(parent), m_data(this), m_list(this, [this] { Fill(); }) {
+    : QListWidget(parent), TDataAware(this), m_list(this, [this] { Fill(); }) {
     m_data.OnDataChange = [this] { ShowKey(); };
     connect(this, &QListWidget::currentRowChanged, this, [this](int r) { Choose(r); });
 }
@@ -1194,16 +1138,14 @@ void TQXDBLookupListBox::Choose(int row) {
 }
 
 void TQXDBLookupListBox::focusInEvent(QFocusEvent* event) {
-    if (!m_entered && event->reason() != Qt::PopupFocusReason) {
-        m_entered = true;
+    if (m_entry.Enters(event)) {
         m_focus.Enter(this);
     }
     QListWidget::focusInEvent(event);
 }
 
 void TQXDBLookupListBox::focusOutEvent(QFocusEvent* event) {
-    if (m_entered && event->reason() != Qt::PopupFocusReason) {
-        m_entered = false;
+    if (m_entry.Leaves(event)) {
         m_focus.Exit(this);
         RecordActiveImeName();
     }
@@ -1212,48 +1154,22 @@ void TQXDBLookupListBox::focusOutEvent(QFocusEvent* event) {
 
 // ---- TQXDBComboEdit ---------------------------------------------------------------
 
-TQXDBComboEdit::TQXDBComboEdit(QWidget* parent) : TQXCustomComboEdit(parent), m_data(this) {
+TQXDBComboEdit::TQXDBComboEdit(QWidget* parent) : TQXCustomComboEdit(parent), TDataAware(this) {
     TQXCustomComboEdit::setReadOnly(true);
-    m_data.OnDataChange = [this] {
-        ShowFieldInEdit(m_data, this, [this] { return MaxLength(); }, [this](int b) { setMaxLength(b); });
-    };
-    m_data.OnEditingChange = [this] { TQXCustomComboEdit::setReadOnly(!m_data.Editing()); };
-    m_data.OnUpdateData = [this] {
-        if (db::Field* f = m_data.Field()) f->SetAsString(text());
-    };
-}
-
-void TQXDBComboEdit::setDataField(const QString& name) {
-    ReleaseFieldBound(this, m_data);
-    m_data.SetDataField(name);
+    BindLineEdit([this](bool on) { TQXCustomComboEdit::setReadOnly(on); });
 }
 
 void TQXDBComboEdit::DoEnter() {
-    m_data.SetFocused(true);
-    if (m_refocus)
-        m_refocus = false;
-    else
-        m_data.Reset();
+    EnterField();
     TQXCustomComboEdit::DoEnter();
 }
 
 void TQXDBComboEdit::DoExit() {
-    if (m_data.UpdateRecord()) {
-        m_data.SetFocused(false);
-        m_data.Reset();
-    } else {
-        // No message: the control keeps the focus with the text selected.
-        m_refocus = true;
-        selectAll();
-        RefocusAfterRefusal(this, {});
-    }
+    if (!LeaveField()) RefocusSilently();
     TQXCustomComboEdit::DoExit();
 }
 
 void TQXDBComboEdit::keyPressEvent(QKeyEvent* event) {
-    if (DBEditKeyStep(m_data, this, event, FilteredChar(EditType(), event, this, MaxLength()), DirectInput())) {
-        event->accept();
-        return;
-    }
+    if (FieldKeyStep(event, FilteredChar(FilterEditKey, EditType(), event, this, MaxLength()), DirectInput())) return;
     TQXCustomComboEdit::keyPressEvent(event);
 }

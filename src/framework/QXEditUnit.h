@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +18,8 @@
 #include <exception>
 #include <functional>
 
+class QFocusEvent;
+class QInputMethodEvent;
 class QValidator;
 
 // The program's own edit, list and combo controls: a focus colour while they
@@ -53,6 +56,47 @@ inline constexpr QChar kRejectedKey{15};
 // means the control has a selection beginning at its first character, which
 // lets integer and amount fields take any key.
 QChar FilterEditKey(TEditTypes type, QChar key, const QString& text, bool selectedFromStart, int& maxLength);
+
+// A key filter of the family: FilterEditKey, or FilterCaptionEditKey of the
+// caption twins. Both pass the keys of the kinds they do not filter as they are.
+using TEditKeyFilter = QChar (*)(TEditTypes type, QChar key, const QString& text, bool selectedFromStart,
+                                 int& maxLength);
+
+// Runs a key filter over a key event of a line edit (or a combo box's edit
+// part; none: the event passes). Answers false when the event passes as it
+// is; otherwise hands what is left of it (nothing, or the decimal point for
+// a comma) to `forward` and answers true. A bound the filter changes goes to
+// setBound.
+bool FilterKeyEvent(TEditKeyFilter filter, TEditTypes type, QKeyEvent* event, const QLineEdit* edit, int maxLength,
+                    const std::function<void(int)>& setBound, const std::function<void(QKeyEvent*)>& forward);
+// The same for text committed by an input method.
+bool FilterCommit(TEditKeyFilter filter, TEditTypes type, QInputMethodEvent* event, const QLineEdit* edit,
+                  int maxLength, const std::function<void(int)>& setBound,
+                  const std::function<void(QInputMethodEvent*)>& forward);
+
+// The validator that bounds an edit's text in GBK bytes (0: no bound); a
+// change that would pass it is undone, typed or pasted alike.
+QValidator* NewGbkBound(QObject* parent);
+void SetGbkBound(QValidator* bound, int bytes);
+
+// The entry length bounds: amounts get 16 when unbounded, dates always 10.
+int EntryBound(TEditTypes type, int maxLength);
+
+// An entry that selects the text: not one by the mouse or by the window
+// coming to the front.
+bool SelectsOnEntry(const QFocusEvent* event);
+
+// Whether the focus is in a control. Focus that leaves for a context menu or
+// a drop-down list and comes back is no exit and entry of the control.
+class TEntryState {
+public:
+    // True when the event enters (leaves) the control.
+    bool Enters(const QFocusEvent* event);
+    bool Leaves(const QFocusEvent* event);
+
+private:
+    bool m_entered = false;
+};
 
 // Integer, amount and date fields name no input method.
 bool IsFigureKind(TEditTypes type);
@@ -98,9 +142,29 @@ void SetControlColor(QWidget* control, const QColor& color);
 // on exit, and the focus colour.
 void SwitchControlColors(QWidget* control, TFocusColour& focus, const QColor& color, const QColor& focusColor);
 
+// The focus-colour properties of a control of the family and its part in the
+// data source's switching of colours. Control is the control's own class.
+template <class Control>
+class TFocusColoured : public TQXSwitchable {
+public:
+    QColor ColorOnFocus() const { return m_focus.ColorOnFocus; }
+    void setColorOnFocus(const QColor& color) { m_focus.ColorOnFocus = color; }
+    bool FocusColorChange() const { return m_focus.FocusColorChange; }
+    void setFocusColorChange(bool on) { m_focus.FocusColorChange = on; }
+    QColor Color() const { return ControlColor(static_cast<const Control*>(this)); }
+    void setColor(const QColor& color) { SetControlColor(static_cast<Control*>(this), color); }
+
+    void SetSwitchColors(const QColor& color, const QColor& focusColor) override {
+        SwitchControlColors(static_cast<Control*>(this), m_focus, color, focusColor);
+    }
+
+protected:
+    TFocusColour m_focus;
+};
+
 // ---- TQXEdit ---------------------------------------------------------------
 
-class TQXEdit : public QLineEdit, public TImeNameCarrier, public TQXSwitchable {
+class TQXEdit : public QLineEdit, public TImeNameCarrier, public TFocusColoured<TQXEdit> {
     Q_OBJECT
     Q_PROPERTY(QXEditUnit::TEditTypes EditType READ EditType WRITE setEditType)
 public:
@@ -108,12 +172,6 @@ public:
 
     TEditTypes EditType() const { return m_editType; }
     void setEditType(TEditTypes type);
-    QColor ColorOnFocus() const { return m_focus.ColorOnFocus; }
-    void setColorOnFocus(const QColor& color) { m_focus.ColorOnFocus = color; }
-    bool FocusColorChange() const { return m_focus.FocusColorChange; }
-    void setFocusColorChange(bool on) { m_focus.FocusColorChange = on; }
-    QColor Color() const { return ControlColor(this); }
-    void setColor(const QColor& color) { SetControlColor(this, color); }
     // The bound in GBK bytes; 0 is none.
     int MaxLength() const { return m_maxLength; }
     void setMaxLength(int bytes);
@@ -124,9 +182,6 @@ public:
 
     TQXControlKind ControlKind() const override { return TQXControlKind::Edit; }
     void SetSwitchReadOnly(bool readOnly) override { setReadOnly(readOnly); }
-    void SetSwitchColors(const QColor& color, const QColor& focusColor) override {
-        SwitchControlColors(this, m_focus, color, focusColor);
-    }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -137,10 +192,9 @@ protected:
 
 private:
     TEditTypes m_editType = etString;
-    TFocusColour m_focus;
     int m_maxLength = 0;
     bool m_autoSelect = true;
-    bool m_entered = false;
+    TEntryState m_entry;
     QValidator* m_bound;
 };
 
@@ -177,12 +231,12 @@ private:
     TFocusColour m_focus;
     QString m_imeName;
     bool m_autoSelect = true;
-    bool m_entered = false;
+    TEntryState m_entry;
 };
 
 // ---- TQXComboBox: editable by default; the filter acts on its edit part ----
 
-class TQXComboBox : public QComboBox, public TImeNameCarrier, public TQXSwitchable {
+class TQXComboBox : public QComboBox, public TImeNameCarrier, public TFocusColoured<TQXComboBox> {
     Q_OBJECT
     Q_PROPERTY(QXEditUnit::TEditTypes EditType READ EditType WRITE setEditType)
 public:
@@ -190,21 +244,12 @@ public:
 
     TEditTypes EditType() const { return m_editType; }
     void setEditType(TEditTypes type);
-    QColor ColorOnFocus() const { return m_focus.ColorOnFocus; }
-    void setColorOnFocus(const QColor& color) { m_focus.ColorOnFocus = color; }
-    bool FocusColorChange() const { return m_focus.FocusColorChange; }
-    void setFocusColorChange(bool on) { m_focus.FocusColorChange = on; }
-    QColor Color() const { return ControlColor(this); }
-    void setColor(const QColor& color) { SetControlColor(this, color); }
     // The bound of the edit part in GBK bytes; 0 is none.
     int MaxLength() const { return m_maxLength; }
     void setMaxLength(int bytes);
 
     TQXControlKind ControlKind() const override { return TQXControlKind::ComboBox; }
     void SetSwitchReadOnly(bool readOnly) override { setEnabled(!readOnly); }
-    void SetSwitchColors(const QColor& color, const QColor& focusColor) override {
-        SwitchControlColors(this, m_focus, color, focusColor);
-    }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -218,39 +263,28 @@ private:
     void ApplyInputMethodRule();
 
     TEditTypes m_editType = etString;
-    TFocusColour m_focus;
     int m_maxLength = 0;
-    bool m_entered = false;
+    TEntryState m_entry;
     QValidator* m_bound;
 };
 
 // ---- TQXListBox ------------------------------------------------------------
 
-class TQXListBox : public QListWidget, public TImeNameCarrier, public TQXSwitchable {
+class TQXListBox : public QListWidget, public TImeNameCarrier, public TFocusColoured<TQXListBox> {
     Q_OBJECT
 public:
     explicit TQXListBox(QWidget* parent = nullptr);
 
-    QColor ColorOnFocus() const { return m_focus.ColorOnFocus; }
-    void setColorOnFocus(const QColor& color) { m_focus.ColorOnFocus = color; }
-    bool FocusColorChange() const { return m_focus.FocusColorChange; }
-    void setFocusColorChange(bool on) { m_focus.FocusColorChange = on; }
-    QColor Color() const { return ControlColor(this); }
-    void setColor(const QColor& color) { SetControlColor(this, color); }
 
     TQXControlKind ControlKind() const override { return TQXControlKind::ListBox; }
     void SetSwitchReadOnly(bool readOnly) override { setEnabled(!readOnly); }
-    void SetSwitchColors(const QColor& color, const QColor& focusColor) override {
-        SwitchControlColors(this, m_focus, color, focusColor);
-    }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    TFocusColour m_focus;
-    bool m_entered = false;
+    TEntryState m_entry;
 };
 
 // ---- button edits ----------------------------------------------------------
@@ -272,7 +306,7 @@ protected:
 // is usually picked: the window handles OnButtonClick and writes the result.
 // The data-aware form derives from this class and overrides the virtual
 // operations below (read-only state, modify permission, change, focus steps).
-class TQXCustomComboEdit : public QLineEdit, public TImeNameCarrier, public TQXSwitchable {
+class TQXCustomComboEdit : public QLineEdit, public TImeNameCarrier, public TFocusColoured<TQXCustomComboEdit> {
     Q_OBJECT
     Q_PROPERTY(QXEditUnit::TEditTypes EditType READ EditType WRITE setEditType)
 public:
@@ -313,12 +347,6 @@ public:
 
     TEditTypes EditType() const { return m_editType; }
     void setEditType(TEditTypes type);
-    QColor ColorOnFocus() const { return m_focus.ColorOnFocus; }
-    void setColorOnFocus(const QColor& color) { m_focus.ColorOnFocus = color; }
-    bool FocusColorChange() const { return m_focus.FocusColorChange; }
-    void setFocusColorChange(bool on) { m_focus.FocusColorChange = on; }
-    QColor Color() const { return ControlColor(this); }
-    void setColor(const QColor& color) { SetControlColor(this, color); }
 
     // The text height plus four border heights plus 1.
     int MinimumEditHeight() const;
@@ -330,9 +358,6 @@ public:
 
     TQXControlKind ControlKind() const override { return TQXControlKind::ComboEdit; }
     void SetSwitchReadOnly(bool readOnly) override { setReadOnly(readOnly); }
-    void SetSwitchColors(const QColor& color, const QColor& focusColor) override {
-        SwitchControlColors(this, m_focus, color, focusColor);
-    }
     void SetSwitchButtonEnabled(bool enabled) override { setButtonEnabled(enabled); }
 
 protected:
@@ -383,8 +408,7 @@ private:
     bool m_autoSelect = true;
     int m_maxLength = 0;
     TEditTypes m_editType = etString;
-    TFocusColour m_focus;
-    bool m_entered = false;
+    TEntryState m_entry;
     QValidator* m_bound;
 };
 
@@ -476,24 +500,106 @@ void ShowFieldInEdit(TDBFieldLink& data, QLineEdit* edit, const std::function<in
 // selected once the focus change is over; `report` (may be empty) runs first.
 void RefocusAfterRefusal(QLineEdit* edit, std::function<void()> report);
 
-// ---- TQXDBEdit -----------------------------------------------------------------
+// What a key filter makes of a key's character (TypedChar), without changing
+// the control's bound; QChar() for keys that type nothing.
+QChar FilteredChar(TEditKeyFilter filter, TEditTypes type, const QKeyEvent* event, const QLineEdit* edit,
+                   int maxLength);
 
-// A typed edit bound to a field. A value the field refuses on leaving keeps
-// the focus in the control and is reported by the application's handler.
-class TQXDBEdit : public TQXEdit {
-    Q_OBJECT
+// The binding of a data-aware control of the family to its field: the
+// data properties, the entry and exit steps, and the glue of a bound line
+// edit. Control is the control's own class.
+template <class Control>
+class TDataAware {
 public:
-    explicit TQXDBEdit(QWidget* parent = nullptr);
-
     db::DataSource* DataSource() const { return m_data.DataSource(); }
     void setDataSource(db::DataSource* source) { m_data.SetDataSource(source); }
     QString DataField() const { return m_data.DataField(); }
     void setDataField(const QString& name);
-    // The link's read-only setting; the edit is read-only also while no row
-    // is being edited.
+    // The link's read-only setting; the control is read-only also while no
+    // row is being edited.
     bool ReadOnly() const { return m_data.ReadOnly(); }
     void setReadOnly(bool on) { m_data.SetReadOnly(on); }
     db::FieldDataLink* DataLink() const { return m_data.Link(); }
+
+protected:
+    explicit TDataAware(Control* control) : m_data(control) {}
+
+    // Entry: the field's value is shown afresh, unless the control is back
+    // after a refused value, whose text stays.
+    void EnterField() {
+        m_data.SetFocused(true);
+        if (m_refocus)
+            m_refocus = false;
+        else
+            m_data.Reset();
+    }
+    // Exit: writes a pending change; false when the field refused it (the
+    // failure in `error`), and the control is to take the focus back.
+    bool LeaveField(std::exception_ptr* error = nullptr) {
+        if (!m_data.UpdateRecord(error)) return false;
+        m_data.SetFocused(false);
+        m_data.Reset();
+        return true;
+    }
+    // A bound line edit shows the field's value, turns writable while a row
+    // is being edited (through setEditReadOnly) and writes its text back.
+    void BindLineEdit(std::function<void(bool)> setEditReadOnly);
+    // The button edits' answer to a refused value: no message, the control
+    // takes the focus back with its text selected.
+    void RefocusSilently() {
+        m_refocus = true;
+        static_cast<Control*>(this)->selectAll();
+        RefocusAfterRefusal(static_cast<Control*>(this), {});
+    }
+    // DBEditKeyStep for the control's own edit; true when the key is consumed.
+    bool FieldKeyStep(QKeyEvent* event, QChar filtered, bool directInput);
+
+    TDBFieldLink m_data;
+    bool m_refocus = false;
+};
+
+template <class Control>
+void TDataAware<Control>::setDataField(const QString& name) {
+    // A string field's size taken as the bound is given back first, so the
+    // next field's size can take its place.
+    if constexpr (requires(Control& c) { c.setMaxLength(c.MaxLength()); }) {
+        Control* c = static_cast<Control*>(this);
+        const db::Field* f = m_data.Field();
+        if (f && f->DataType() == db::FieldType::String && f->Size() > 0 && c->MaxLength() == f->Size())
+            c->setMaxLength(0);
+    }
+    m_data.SetDataField(name);
+}
+
+template <class Control>
+void TDataAware<Control>::BindLineEdit(std::function<void(bool)> setEditReadOnly) {
+    Control* c = static_cast<Control*>(this);
+    m_data.OnDataChange = [this, c] {
+        ShowFieldInEdit(m_data, c, [c] { return c->MaxLength(); }, [c](int b) { c->setMaxLength(b); });
+    };
+    m_data.OnEditingChange = [this, setEditReadOnly] { setEditReadOnly(!m_data.Editing()); };
+    m_data.OnUpdateData = [this, c] {
+        if (db::Field* f = m_data.Field()) f->SetAsString(c->text());
+    };
+}
+
+template <class Control>
+bool TDataAware<Control>::FieldKeyStep(QKeyEvent* event, QChar filtered, bool directInput) {
+    if (!DBEditKeyStep(m_data, static_cast<Control*>(this), event, filtered, directInput)) return false;
+    event->accept();
+    return true;
+}
+
+// ---- TQXDBEdit -----------------------------------------------------------------
+
+// A typed edit bound to a field. A value the field refuses on leaving keeps
+// the focus in the control and is reported by the application's handler.
+class TQXDBEdit : public TQXEdit, public TDataAware<TQXDBEdit> {
+    Q_OBJECT
+public:
+    explicit TQXDBEdit(QWidget* parent = nullptr);
+
+    using TDataAware::setReadOnly;
 
     TQXControlKind ControlKind() const override { return TQXControlKind::DBEdit; }
     void SetSwitchReadOnly(bool readOnly) override { setReadOnly(readOnly); }
@@ -506,9 +612,7 @@ protected:
 private:
     void ResetBoundMaxLength();
 
-    TDBFieldLink m_data;
-    bool m_dbEntered = false;
-    bool m_refocus = false;
+    TEntryState m_dbEntry;
 };
 
 // ---- TQXDBComboBox ---------------------------------------------------------------
@@ -516,18 +620,10 @@ private:
 // A typed combo box bound to a text field; its items are the window's fixed
 // choices. The list cannot be dropped or stepped through while the field
 // cannot be changed.
-class TQXDBComboBox : public TQXComboBox {
+class TQXDBComboBox : public TQXComboBox, public TDataAware<TQXDBComboBox> {
     Q_OBJECT
 public:
     explicit TQXDBComboBox(QWidget* parent = nullptr);
-
-    db::DataSource* DataSource() const { return m_data.DataSource(); }
-    void setDataSource(db::DataSource* source) { m_data.SetDataSource(source); }
-    QString DataField() const { return m_data.DataField(); }
-    void setDataField(const QString& name);
-    bool ReadOnly() const { return m_data.ReadOnly(); }
-    void setReadOnly(bool on) { m_data.SetReadOnly(on); }
-    db::FieldDataLink* DataLink() const { return m_data.Link(); }
 
     TQXControlKind ControlKind() const override { return TQXControlKind::DBComboBox; }
     void SetSwitchReadOnly(bool readOnly) override { setReadOnly(readOnly); }
@@ -544,9 +640,7 @@ private:
     void Show();
     void UpdateEditReadOnly();
 
-    TDBFieldLink m_data;
-    bool m_dbEntered = false;
-    bool m_refocus = false;
+    TEntryState m_dbEntry;
 };
 
 // ---- look-up controls ------------------------------------------------------------
@@ -580,38 +674,24 @@ private:
 
 // A drop-down list of the list source's texts; choosing one writes its key
 // into the bound field while a row is being added or edited.
-class TQXDBLookupComboBox : public QComboBox, public TImeNameCarrier, public TQXSwitchable {
+class TQXDBLookupComboBox : public QComboBox, public TImeNameCarrier, public TFocusColoured<TQXDBLookupComboBox>,
+                            public TDataAware<TQXDBLookupComboBox> {
     Q_OBJECT
 public:
     explicit TQXDBLookupComboBox(QWidget* parent = nullptr);
 
-    db::DataSource* DataSource() const { return m_data.DataSource(); }
-    void setDataSource(db::DataSource* source) { m_data.SetDataSource(source); }
-    QString DataField() const { return m_data.DataField(); }
-    void setDataField(const QString& name) { m_data.SetDataField(name); }
     db::DataSource* ListSource() const { return m_list.ListSource(); }
     void setListSource(db::DataSource* source) { m_list.SetListSource(source); }
     QString ListField() const { return m_list.ListField; }
     void setListField(const QString& name);
     QString KeyField() const { return m_list.KeyField; }
     void setKeyField(const QString& name);
-    bool ReadOnly() const { return m_data.ReadOnly(); }
-    void setReadOnly(bool on) { m_data.SetReadOnly(on); }
     // The key of the row shown (invalid when none).
     QVariant KeyValue() const { return currentIndex() >= 0 ? itemData(currentIndex()) : QVariant(); }
 
-    QColor ColorOnFocus() const { return m_focus.ColorOnFocus; }
-    void setColorOnFocus(const QColor& color) { m_focus.ColorOnFocus = color; }
-    bool FocusColorChange() const { return m_focus.FocusColorChange; }
-    void setFocusColorChange(bool on) { m_focus.FocusColorChange = on; }
-    QColor Color() const { return ControlColor(this); }
-    void setColor(const QColor& color) { SetControlColor(this, color); }
 
     TQXControlKind ControlKind() const override { return TQXControlKind::DBLookupCombo; }
     void SetSwitchReadOnly(bool readOnly) override { setReadOnly(readOnly); }
-    void SetSwitchColors(const QColor& color, const QColor& focusColor) override {
-        SwitchControlColors(this, m_focus, color, focusColor);
-    }
 
     void showPopup() override;
 
@@ -626,46 +706,30 @@ private:
     void ShowKey();
     void Choose(int index);
 
-    TDBFieldLink m_data;
     TLookupList m_list;
-    TFocusColour m_focus;
-    bool m_entered = false;
+    TEntryState m_entry;
     bool m_syncing = false;
 };
 
 // A list of the list source's texts; choosing a row writes its key into the
 // bound field while a row is being added or edited.
-class TQXDBLookupListBox : public QListWidget, public TImeNameCarrier, public TQXSwitchable {
+class TQXDBLookupListBox : public QListWidget, public TImeNameCarrier, public TFocusColoured<TQXDBLookupListBox>,
+                            public TDataAware<TQXDBLookupListBox> {
     Q_OBJECT
 public:
     explicit TQXDBLookupListBox(QWidget* parent = nullptr);
 
-    db::DataSource* DataSource() const { return m_data.DataSource(); }
-    void setDataSource(db::DataSource* source) { m_data.SetDataSource(source); }
-    QString DataField() const { return m_data.DataField(); }
-    void setDataField(const QString& name) { m_data.SetDataField(name); }
     db::DataSource* ListSource() const { return m_list.ListSource(); }
     void setListSource(db::DataSource* source) { m_list.SetListSource(source); }
     QString ListField() const { return m_list.ListField; }
     void setListField(const QString& name);
     QString KeyField() const { return m_list.KeyField; }
     void setKeyField(const QString& name);
-    bool ReadOnly() const { return m_data.ReadOnly(); }
-    void setReadOnly(bool on) { m_data.SetReadOnly(on); }
     QVariant KeyValue() const;
 
-    QColor ColorOnFocus() const { return m_focus.ColorOnFocus; }
-    void setColorOnFocus(const QColor& color) { m_focus.ColorOnFocus = color; }
-    bool FocusColorChange() const { return m_focus.FocusColorChange; }
-    void setFocusColorChange(bool on) { m_focus.FocusColorChange = on; }
-    QColor Color() const { return ControlColor(this); }
-    void setColor(const QColor& color) { SetControlColor(this, color); }
 
     TQXControlKind ControlKind() const override { return TQXControlKind::DBLookupList; }
     void SetSwitchReadOnly(bool readOnly) override { setReadOnly(readOnly); }
-    void SetSwitchColors(const QColor& color, const QColor& focusColor) override {
-        SwitchControlColors(this, m_focus, color, focusColor);
-    }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -676,10 +740,8 @@ private:
     void ShowKey();
     void Choose(int row);
 
-    TDBFieldLink m_data;
     TLookupList m_list;
-    TFocusColour m_focus;
-    bool m_entered = false;
+    TEntryState m_entry;
     bool m_syncing = false;
 };
 
@@ -689,18 +751,14 @@ private:
 // the window's button handler usually writes the picked value into the
 // field itself. A value the field refuses on leaving keeps the focus in the
 // control with its text selected, without a message.
-class TQXDBComboEdit : public TQXCustomComboEdit {
+class TQXDBComboEdit : public TQXCustomComboEdit, public TDataAware<TQXDBComboEdit> {
     Q_OBJECT
 public:
     explicit TQXDBComboEdit(QWidget* parent = nullptr);
 
-    db::DataSource* DataSource() const { return m_data.DataSource(); }
-    void setDataSource(db::DataSource* source) { m_data.SetDataSource(source); }
-    QString DataField() const { return m_data.DataField(); }
-    void setDataField(const QString& name);
     // The link's read-only setting (the control's own flag follows editing).
-    void setReadOnly(bool on) { m_data.SetReadOnly(on); }
-    db::FieldDataLink* DataLink() const { return m_data.Link(); }
+    using TDataAware::ReadOnly;
+    using TDataAware::setReadOnly;
 
     TQXControlKind ControlKind() const override { return TQXControlKind::DBComboEdit; }
     void SetSwitchReadOnly(bool readOnly) override { setReadOnly(readOnly); }
@@ -712,8 +770,4 @@ protected:
     void DoEnter() override;
     void DoExit() override;
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    TDBFieldLink m_data;
-    bool m_refocus = false;
 };

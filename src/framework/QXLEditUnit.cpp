@@ -1,63 +1,10 @@
 #include "QXLEditUnit.h"
 
-#include "platform/CodePage.h"
-
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QValidator>
-
-#include <algorithm>
-
-namespace {
-
-// The bound in GBK bytes; a change that would pass it is undone.
-class TCaptionBound : public QValidator {
-public:
-    explicit TCaptionBound(QObject* parent) : QValidator(parent) {}
-    int MaxBytes = 0;
-    State validate(QString& input, int&) const override {
-        return MaxBytes > 0 && CodePage::GbkLength(input) > MaxBytes ? Invalid : Acceptable;
-    }
-};
-
-bool Filtered(TEditTypes type) { return IsFigureKind(type) || type == etTime; }
-
-// Runs the filter over typed text; what may be inserted.
-QString FilterText(TEditTypes type, const QString& typed, const QLineEdit* edit, int& maxLength) {
-    const QString text = edit->text();
-    const bool fromStart = edit->hasSelectedText() && edit->selectionStart() == 0;
-    QString rest = text;
-    if (edit->hasSelectedText()) rest.remove(edit->selectionStart(), edit->selectedText().size());
-    QString out;
-    for (QChar c : typed) {
-        const bool first = out.isEmpty();
-        const QChar r = FilterCaptionEditKey(type, c, first ? text : rest + out, fromStart && first, maxLength);
-        if (r != kRejectedKey) out += r;
-    }
-    return out;
-}
-
-QKeyEvent Retyped(const QKeyEvent* event, const QString& text) {
-    const int key =
-        text.size() == 1 && text[0].unicode() < 0x80 ? text[0].toUpper().unicode() : int(Qt::Key_unknown);
-    return QKeyEvent(event->type(), key, event->modifiers(), text, event->isAutoRepeat(), ushort(text.size()));
-}
-
-bool IsPopupFocus(const QFocusEvent* event) { return event->reason() == Qt::PopupFocusReason; }
-
-bool SelectsOnEntry(const QFocusEvent* event) {
-    return event->reason() != Qt::MouseFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
-}
-
-int EntryBound(TEditTypes type, int maxLength) {
-    if (type == etFloat && maxLength == 0) return 16;
-    if (type == etDate) return 10;
-    return maxLength;
-}
-
-}  // namespace
 
 QChar FilterCaptionEditKey(TEditTypes type, QChar key, const QString& text, bool selectedFromStart, int& maxLength) {
     if (type != etTime) return FilterEditKey(type, key, text, selectedFromStart, maxLength);
@@ -70,7 +17,7 @@ QChar FilterCaptionEditKey(TEditTypes type, QChar key, const QString& text, bool
 
 TQXLCustomComboEdit::TQXLCustomComboEdit(QWidget* parent)
     : QLineEdit(parent), m_container(new QWidget(this)), m_label(new QLabel(m_container)),
-      m_bound(new TCaptionBound(this)) {
+      m_bound(NewGbkBound(this)) {
     m_container->setObjectName(QStringLiteral("ButtonContainer"));
     m_label->setObjectName(QStringLiteral("Button"));
     m_container->resize(21, 17);
@@ -121,7 +68,7 @@ void TQXLCustomComboEdit::UpdateReadOnly() { QLineEdit::setReadOnly(m_readOnly |
 
 void TQXLCustomComboEdit::setMaxLength(int bytes) {
     m_maxLength = qMax(0, bytes);
-    static_cast<TCaptionBound*>(m_bound)->MaxBytes = m_maxLength;
+    SetGbkBound(m_bound, m_maxLength);
 }
 
 bool TQXLCustomComboEdit::CanAcceptValue(const QVariant&) const { return true; }
@@ -150,11 +97,10 @@ void TQXLCustomComboEdit::DoEnter() {
 void TQXLCustomComboEdit::DoExit() { m_focus.Exit(this); }
 
 void TQXLCustomComboEdit::focusInEvent(QFocusEvent* event) {
-    if (m_entered || IsPopupFocus(event)) {
+    if (!m_entry.Enters(event)) {
         QLineEdit::focusInEvent(event);
         return;
     }
-    m_entered = true;
     UpdateButtonBounds();
     DoEnter();
     QLineEdit::focusInEvent(event);
@@ -165,8 +111,7 @@ void TQXLCustomComboEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void TQXLCustomComboEdit::focusOutEvent(QFocusEvent* event) {
-    if (m_entered && !IsPopupFocus(event)) {
-        m_entered = false;
+    if (m_entry.Leaves(event)) {
         DoExit();
     }
     QLineEdit::focusOutEvent(event);
@@ -178,38 +123,16 @@ void TQXLCustomComboEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    const QString typed = event->text();
-    const bool characters = !typed.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
-                            std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() != 0x7F; });
-    if (Filtered(m_editType) && characters) {
-        int bound = m_maxLength;
-        const QString out = FilterText(m_editType, typed, this, bound);
-        if (bound != m_maxLength) setMaxLength(bound);
-        if (out != typed) {
-            if (!out.isEmpty()) {
-                QKeyEvent changed = Retyped(event, out);
-                QLineEdit::keyPressEvent(&changed);
-            }
-            event->accept();
-            return;
-        }
-    }
+    if (FilterKeyEvent(FilterCaptionEditKey, m_editType, event, this, m_maxLength, [this](int b) { setMaxLength(b); },
+                       [this](QKeyEvent* e) { QLineEdit::keyPressEvent(e); }))
+        return;
     QLineEdit::keyPressEvent(event);
 }
 
 void TQXLCustomComboEdit::inputMethodEvent(QInputMethodEvent* event) {
-    if (Filtered(m_editType) && !event->commitString().isEmpty()) {
-        int bound = m_maxLength;
-        const QString out = FilterText(m_editType, event->commitString(), this, bound);
-        if (bound != m_maxLength) setMaxLength(bound);
-        if (out != event->commitString()) {
-            QInputMethodEvent changed(event->preeditString(), event->attributes());
-            changed.setCommitString(out, event->replacementStart(), event->replacementLength());
-            QLineEdit::inputMethodEvent(&changed);
-            event->accept();
-            return;
-        }
-    }
+    if (FilterCommit(FilterCaptionEditKey, m_editType, event, this, m_maxLength, [this](int b) { setMaxLength(b); },
+                     [this](QInputMethodEvent* e) { QLineEdit::inputMethodEvent(e); }))
+        return;
     QLineEdit::inputMethodEvent(event);
 }
 
@@ -220,53 +143,23 @@ void TQXLCustomComboEdit::resizeEvent(QResizeEvent* event) {
 
 // ---- TQXLDBComboEdit ---------------------------------------------------------------
 
-TQXLDBComboEdit::TQXLDBComboEdit(QWidget* parent) : TQXLCustomComboEdit(parent), m_data(this) {
+TQXLDBComboEdit::TQXLDBComboEdit(QWidget* parent) : TQXLCustomComboEdit(parent), TDataAware(this) {
     TQXLCustomComboEdit::setReadOnly(true);
-    m_data.OnDataChange = [this] {
-        ShowFieldInEdit(m_data, this, [this] { return MaxLength(); }, [this](int b) { setMaxLength(b); });
-    };
-    m_data.OnEditingChange = [this] { TQXLCustomComboEdit::setReadOnly(!m_data.Editing()); };
-    m_data.OnUpdateData = [this] {
-        if (db::Field* f = m_data.Field()) f->SetAsString(text());
-    };
-}
-
-void TQXLDBComboEdit::setDataField(const QString& name) {
-    const db::Field* f = m_data.Field();
-    if (f && f->DataType() == db::FieldType::String && f->Size() > 0 && MaxLength() == f->Size()) setMaxLength(0);
-    m_data.SetDataField(name);
+    BindLineEdit([this](bool on) { TQXLCustomComboEdit::setReadOnly(on); });
 }
 
 void TQXLDBComboEdit::DoEnter() {
-    m_data.SetFocused(true);
-    if (m_refocus)
-        m_refocus = false;
-    else
-        m_data.Reset();
+    EnterField();
     TQXLCustomComboEdit::DoEnter();
 }
 
 void TQXLDBComboEdit::DoExit() {
-    if (m_data.UpdateRecord()) {
-        m_data.SetFocused(false);
-        m_data.Reset();
-    } else {
-        m_refocus = true;
-        selectAll();
-        RefocusAfterRefusal(this, {});
-    }
+    if (!LeaveField()) RefocusSilently();
     TQXLCustomComboEdit::DoExit();
 }
 
 void TQXLDBComboEdit::keyPressEvent(QKeyEvent* event) {
-    QChar c = TypedChar(event);
-    if (!c.isNull() && Filtered(EditType())) {
-        int bound = MaxLength();
-        c = FilterCaptionEditKey(EditType(), c, text(), hasSelectedText() && selectionStart() == 0, bound);
-    }
-    if (DBEditKeyStep(m_data, this, event, c, DirectInput())) {
-        event->accept();
+    if (FieldKeyStep(event, FilteredChar(FilterCaptionEditKey, EditType(), event, this, MaxLength()), DirectInput()))
         return;
-    }
     TQXLCustomComboEdit::keyPressEvent(event);
 }

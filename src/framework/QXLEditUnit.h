@@ -11,7 +11,7 @@
 // caption at the right edge of the field (the "%" of a percentage), for
 // display only. They share the key filter and focus colour of the typed
 // edits (with a time filter besides), but leave the input method alone.
-class TQXLCustomComboEdit : public QLineEdit, public TQXSwitchable {
+class TQXLCustomComboEdit : public QLineEdit, public TFocusColoured<TQXLCustomComboEdit> {
     Q_OBJECT
     Q_PROPERTY(QXEditUnit::TEditTypes EditType READ EditType WRITE setEditType)
 public:
@@ -44,12 +44,6 @@ public:
 
     TEditTypes EditType() const { return m_editType; }
     void setEditType(TEditTypes type) { m_editType = type; }
-    QColor ColorOnFocus() const { return m_focus.ColorOnFocus; }
-    void setColorOnFocus(const QColor& color) { m_focus.ColorOnFocus = color; }
-    bool FocusColorChange() const { return m_focus.FocusColorChange; }
-    void setFocusColorChange(bool on) { m_focus.FocusColorChange = on; }
-    QColor Color() const { return ControlColor(this); }
-    void setColor(const QColor& color) { SetControlColor(this, color); }
 
     QLabel* Caption() const { return m_label; }
 
@@ -57,9 +51,6 @@ public:
 
     TQXControlKind ControlKind() const override { return TQXControlKind::CaptionComboEdit; }
     void SetSwitchReadOnly(bool readOnly) override { setReadOnly(readOnly); }
-    void SetSwitchColors(const QColor& color, const QColor& focusColor) override {
-        SwitchControlColors(this, m_focus, color, focusColor);
-    }
 
 protected:
     // Hooks of a drop-down list attached to the edit; no window attaches one.
@@ -92,8 +83,7 @@ private:
     bool m_autoSelect = true;
     int m_maxLength = 0;
     TEditTypes m_editType = etString;
-    TFocusColour m_focus;
-    bool m_entered = false;
+    TEntryState m_entry;
     QValidator* m_bound;
 };
 
@@ -109,18 +99,14 @@ public:
 
 // The caption twin bound to a field; the windows place it as a percentage
 // field (etFloat, caption "%", caption width 6, window-coloured caption).
-class TQXLDBComboEdit : public TQXLCustomComboEdit {
+class TQXLDBComboEdit : public TQXLCustomComboEdit, public TDataAware<TQXLDBComboEdit> {
     Q_OBJECT
 public:
     explicit TQXLDBComboEdit(QWidget* parent = nullptr);
 
-    db::DataSource* DataSource() const { return m_data.DataSource(); }
-    void setDataSource(db::DataSource* source) { m_data.SetDataSource(source); }
-    QString DataField() const { return m_data.DataField(); }
-    void setDataField(const QString& name);
     // The link's read-only setting (the control's own flag follows editing).
-    void setReadOnly(bool on) { m_data.SetReadOnly(on); }
-    db::FieldDataLink* DataLink() const { return m_data.Link(); }
+    using TDataAware::ReadOnly;
+    using TDataAware::setReadOnly;
 
     void SetSwitchReadOnly(bool readOnly) override { setReadOnly(readOnly); }
 
@@ -131,8 +117,4 @@ protected:
     void DoEnter() override;
     void DoExit() override;
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    TDBFieldLink m_data;
-    bool m_refocus = false;
 };

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -35,38 +36,20 @@ bool IsSumOrCount(const QString& kind) {
     return kind == QLatin1String("@Sum") || kind == QLatin1String("@Count");
 }
 
+// Sets a flag for the length of a scope and gives back what it held.
+class TFlagScope {
+public:
+    explicit TFlagScope(bool& flag) : m_flag(flag), m_was(flag) { flag = true; }
+    ~TFlagScope() { m_flag = m_was; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_was;
+};
+
 bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-// The statement without its outermost ORDER BY, so it can stand in a FROM.
-QString WithoutOrderBy(const QString& sql) {
-    int depth = 0;
-    QChar quote;
-    qsizetype cut = -1;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        QChar c = sql[i];
-        if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) quote = c;
-        else if (c == QLatin1Char('(')) ++depth;
-        else if (c == QLatin1Char(')')) --depth;
-        else if (depth == 0 && (i == 0 || sql[i - 1].isSpace()) &&
-                 QStringView(sql).mid(i, 5).compare(QLatin1String("ORDER"), Qt::CaseInsensitive) == 0 &&
-                 (i + 5 >= sql.size() || sql[i + 5].isSpace()))
-            cut = i;
-    }
-    return (cut >= 0 ? sql.left(cut) : sql).trimmed();
-}
-
-QColor LineQColor(GridLedger::LineColor c, const QPalette& palette) {
-    switch (c) {
-    case GridLedger::LineColor::Green: return QColor(0, 128, 0);
-    case GridLedger::LineColor::Red: return QColor(255, 0, 0);
-    case GridLedger::LineColor::Grey: break;
-    }
-    return palette.color(QPalette::Disabled, QPalette::Text);
-}
 
 class TQXGridDelegate : public QStyledItemDelegate {
 public:
@@ -130,7 +113,7 @@ void TQXGridModel::SetMinimumRows(int rows) {
 void TQXGridModel::SourceAboutToInsert(int first, int last) {
     const int records = m_source->rowCount();
     const int after = records + last - first + 1;
-    m_change = Change{records, after, first, false, false};
+    m_change = Change{records, after, first};
     if (records >= m_minRows) {
         m_change.plain = true;
         beginInsertRows(QModelIndex(), first, last);
@@ -144,20 +127,19 @@ void TQXGridModel::SourceAboutToInsert(int first, int last) {
 }
 
 void TQXGridModel::SourceInserted() {
-    const Change c = m_change;
-    m_change = Change{};
+    const Change c = std::exchange(m_change, Change{});
     if (c.plain || c.structural) {
         endInsertRows();
         m_suppressBlanks = false;
-    } else if (columnCount() > 0) {
-        emit dataChanged(index(c.first, 0), index(c.after - 1, columnCount() - 1));
+    } else {
+        RowsFilledInPlace(c.first, c.after - 1);
     }
 }
 
 void TQXGridModel::SourceAboutToRemove(int first, int last) {
     const int records = m_source->rowCount();
     const int remaining = records - (last - first + 1);
-    m_change = Change{records, remaining, first, false, false};
+    m_change = Change{records, remaining, first};
     if (remaining >= m_minRows) {
         m_change.plain = true;
         beginRemoveRows(QModelIndex(), first, last);
@@ -169,8 +151,7 @@ void TQXGridModel::SourceAboutToRemove(int first, int last) {
 }
 
 void TQXGridModel::SourceRemoved() {
-    const Change c = m_change;
-    m_change = Change{};
+    const Change c = std::exchange(m_change, Change{});
     if (c.plain) {
         endRemoveRows();
     } else if (c.structural) {
@@ -178,9 +159,13 @@ void TQXGridModel::SourceRemoved() {
         beginInsertRows(QModelIndex(), c.after, m_minRows - 1);
         m_suppressBlanks = false;
         endInsertRows();
-    } else if (columnCount() > 0) {
-        emit dataChanged(index(c.first, 0), index(m_minRows - 1, columnCount() - 1));
+    } else {
+        RowsFilledInPlace(c.first, m_minRows - 1);
     }
+}
+
+void TQXGridModel::RowsFilledInPlace(int first, int last) {
+    if (columnCount() > 0) emit dataChanged(index(first, 0), index(last, columnCount() - 1));
 }
 
 int TQXGridModel::rowCount(const QModelIndex& parent) const {
@@ -294,9 +279,9 @@ void TQXNDBGrid::SetHundredRows(bool on) {
     m_model->SetMinimumRows(on ? kHundredRecordRows : 0);
 }
 
-void TQXNDBGrid::SetFieldSpecs(const TFieldsDataArray& specs) {
-    m_specs = specs;
-    MatchSpecs();
+void TQXNDBGrid::SetFieldsData(const TFieldsDataArray& descriptions) {
+    m_descriptions = descriptions;
+    MatchDescriptions();
 }
 
 // ---- columns -----------------------------------------------------------------------
@@ -335,8 +320,7 @@ void TQXNDBGrid::LayOutFromFields() {
     db::DataSet* d = m_dataSet;
     int n = d && d->Active() ? m_model->columnCount() : 0;
     m_columns.resize(static_cast<size_t>(n));
-    bool internal = m_internalResize;
-    m_internalResize = true;
+    const TFlagScope internal(m_internalResize);
     for (int i = 0; i < n; ++i) {
         db::Field* f = d->Fields(i);
         Column& c = m_columns[static_cast<size_t>(i)];
@@ -348,16 +332,15 @@ void TQXNDBGrid::LayOutFromFields() {
         horizontalHeader()->resizeSection(i, c.width);
         QTableView::setColumnHidden(i, c.hidden);
     }
-    m_internalResize = internal;
-    MatchSpecs();
+    MatchDescriptions();
 }
 
-void TQXNDBGrid::MatchSpecs() {
+void TQXNDBGrid::MatchDescriptions() {
     for (Column& c : m_columns) {
-        c.spec = -1;
-        for (int i = 0; i < m_specs.size(); ++i) {
-            if (!m_specs[i].FieldName.isEmpty() && SameName(m_specs[i].FieldName, c.name)) {
-                c.spec = i;
+        c.desc = -1;
+        for (int i = 0; i < m_descriptions.size(); ++i) {
+            if (!m_descriptions[i].FieldName.isEmpty() && SameName(m_descriptions[i].FieldName, c.name)) {
+                c.desc = i;
                 break;
             }
         }
@@ -366,18 +349,23 @@ void TQXNDBGrid::MatchSpecs() {
 
 void TQXNDBGrid::SetColumnWidth(int column, int width) {
     m_columns[static_cast<size_t>(column)].width = width;
-    bool internal = m_internalResize;
-    m_internalResize = true;
+    const TFlagScope internal(m_internalResize);
     horizontalHeader()->resizeSection(column, width);
-    m_internalResize = internal;
+}
+
+// A description's width -1 drops the column (no width), -2 hides it; true
+// when the width was one of these.
+bool TQXNDBGrid::HideByWidth(int column, int width) {
+    if (width == -1) SetColumnWidth(column, 0);
+    else if (width != -2) return false;
+    SetColumnHidden(column, true);
+    return true;
 }
 
 void TQXNDBGrid::SetColumnHidden(int column, bool hidden) {
     m_columns[static_cast<size_t>(column)].hidden = hidden;
-    bool internal = m_internalResize;
-    m_internalResize = true;
+    const TFlagScope internal(m_internalResize);
     QTableView::setColumnHidden(column, hidden);
-    m_internalResize = internal;
 }
 
 int TQXNDBGrid::ColumnOf(const QString& fieldName) const {
@@ -391,10 +379,10 @@ db::Field* TQXNDBGrid::ColumnField(int column) const {
     return m_dataSet->Fields(column);
 }
 
-const TFieldsData* TQXNDBGrid::ColumnSpec(int column) const {
+const TFieldsData* TQXNDBGrid::ColumnDescription(int column) const {
     if (column < 0 || column >= static_cast<int>(m_columns.size())) return nullptr;
-    int s = m_columns[static_cast<size_t>(column)].spec;
-    return s >= 0 && s < m_specs.size() ? &m_specs[s] : nullptr;
+    int d = m_columns[static_cast<size_t>(column)].desc;
+    return d >= 0 && d < m_descriptions.size() ? &m_descriptions[d] : nullptr;
 }
 
 int TQXNDBGrid::ViewPixels(int layoutPixels) const {
@@ -500,19 +488,12 @@ void TQXNDBGrid::ApplyColumnSettings() {
     LayOutFromFields();
     const int n = static_cast<int>(m_columns.size());
     if (n >= 2) {
-        MatchSpecs();
-        for (const TFieldsData& d : m_specs) {
+        MatchDescriptions();
+        for (const TFieldsData& d : m_descriptions) {
             int col = ColumnOf(d.FieldName);
             if (d.FieldName.isEmpty() || col < 0) continue;
             if (db::Field* f = ColumnField(col)) f->SetDisplayLabel(d.DisplayName);
-            if (d.Width == -1) {
-                SetColumnWidth(col, 0);
-                SetColumnHidden(col, true);
-            } else if (d.Width == -2) {
-                SetColumnHidden(col, true);
-            } else {
-                SetColumnHidden(col, !d.Visible);
-            }
+            if (!HideByWidth(col, d.Width)) SetColumnHidden(col, !d.Visible);
             Column& c = m_columns[static_cast<size_t>(col)];
             if (d.FooterKind == QLatin1String("@Sum")) {
                 c.footer = FooterKind::Sum;
@@ -534,7 +515,7 @@ void TQXNDBGrid::ApplyColumnSettings() {
             if (m_layoutList->isEmpty()) SelectLayoutRows(*m_layoutList);
             // Only rows read from the table count here: an entry recorded in
             // this session carries no stored width.
-            for (const TFieldsData& d : m_specs) {
+            for (const TFieldsData& d : m_descriptions) {
                 if (!d.Visible || d.FieldName.isEmpty()) continue;
                 for (int col = 0; col < n; ++col) {
                     if (!SameName(m_columns[static_cast<size_t>(col)].name, d.FieldName)) continue;
@@ -554,17 +535,12 @@ void TQXNDBGrid::ApplyColumnSettings() {
                 }
             }
         }
-        for (const TFieldsData& d : m_specs) {
+        for (const TFieldsData& d : m_descriptions) {
             if (d.FieldName.isEmpty()) continue;
             for (int col = 0; col < n; ++col) {
                 if (!SameName(m_columns[static_cast<size_t>(col)].name, d.FieldName)) continue;
                 if (db::Field* f = ColumnField(col)) f->SetDisplayLabel(d.DisplayName);
-                if (d.Width == -1) {
-                    SetColumnWidth(col, 0);
-                    SetColumnHidden(col, true);
-                } else if (d.Width == -2) {
-                    SetColumnHidden(col, true);
-                }
+                HideByWidth(col, d.Width);
             }
         }
         if (n > 0) emit m_model->headerDataChanged(Qt::Horizontal, 0, n - 1);
@@ -684,7 +660,7 @@ void TQXNDBGrid::RestoreAllDefaults() {
 bool TQXNDBGrid::FooterSumsActive() const {
     if (!m_dataSet || !m_dataSet->Active()) return false;
     for (const Column& c : m_columns)
-        if (c.footer == FooterKind::Sum || c.footer == FooterKind::Count) return true;
+        if (c.HasTotal()) return true;
     return false;
 }
 
@@ -708,7 +684,7 @@ void TQXNDBGrid::RecalculateFooterSums() {
     m_sumsDirty = false;
     if (!FooterSumsActive()) {
         for (Column& c : m_columns)
-            if (c.footer == FooterKind::Sum || c.footer == FooterKind::Count) c.footerText.clear();
+            if (c.HasTotal()) c.footerText.clear();
     } else if (AllRowsAtHand()) {
         RecalculateFromRows();
     } else {
@@ -746,7 +722,7 @@ void TQXNDBGrid::RecalculateFromRows() {
     };
     std::vector<Item> items;
     for (Column& c : m_columns) {
-        if (c.footer != FooterKind::Sum && c.footer != FooterKind::Count) continue;
+        if (!c.HasTotal()) continue;
         db::Field* f = d->FindField(c.footerField);
         c.footerText.clear();
         if (f) items.push_back(Item{&c, f->Index()});
@@ -783,7 +759,7 @@ void TQXNDBGrid::RecalculateBySql() {
     std::vector<Item> items;
     QStringList inner, outer;
     for (Column& c : m_columns) {
-        if (c.footer != FooterKind::Sum && c.footer != FooterKind::Count) continue;
+        if (!c.HasTotal()) continue;
         c.footerText.clear();
         db::Field* f = d->FindField(c.footerField);
         if (!f || !IsSqlName(f->FieldName())) continue;
@@ -818,7 +794,7 @@ void TQXNDBGrid::RecalculateBySql() {
     q.CopyParamsFrom(*d);
     q.SetSQLText(QStringLiteral("SELECT %1 FROM (SELECT %2 FROM (%3))")
                      .arg(outer.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")),
-                          WithoutOrderBy(d->SQLText())));
+                          StatementWithoutOrderBy(d->SQLText())));
     q.Open();
     std::vector<QVariant> values;
     for (int i = 0; i < q.FieldCount(); ++i) values.push_back(q.Fields(i)->Value());
@@ -855,9 +831,9 @@ QString TQXNDBGrid::FooterText(int column) {
     const Column& c = m_columns[static_cast<size_t>(column)];
     if (c.footer == FooterKind::None) return QString();
     QString text = c.footerText;
-    const TFieldsData* spec = ColumnSpec(column);
-    if (spec && c.footer != FooterKind::Text && spec->FieldKind == QLatin1String("N"))
-        text = GridLedger::RoundFooterText(text, spec->RoundDigits, spec->RoundRule);
+    const TFieldsData* desc = ColumnDescription(column);
+    if (desc && c.footer != FooterKind::Text && desc->FieldKind == QLatin1String("N"))
+        text = GridLedger::RoundFooterText(text, desc->RoundDigits, desc->RoundRule);
     return text;
 }
 
@@ -871,27 +847,18 @@ void TQXNDBGrid::PaintLedger(QPainter* painter, const QRect& rect, const QString
                              int minDigits, int width) {
     QFontMetrics fm(painter->font());
     painter->fillRect(rect, painter->brush());
-    const QColor textColor = negative ? QColor(255, 0, 0) : painter->pen().color();
-    GridLedger::Cell cell =
+    const GridLedger::Cell cell =
         GridLedger::Layout(digits, negative, draw, minDigits, rect.x() + rect.width(), rect.y(), rect.height(), width,
                            fm.horizontalAdvance(QLatin1Char('0')), fm.height());
-    const QPalette pal = palette();
-    for (const GridLedger::Box& box : cell.boxes) {
-        if (!box.digit.isNull()) {
-            painter->setPen(textColor);
-            painter->drawText(QPoint(box.digitX, cell.digitY + fm.ascent()), QString(box.digit));
-        }
-        // The box's right edge is exclusive; its line takes the last pixel.
-        painter->setPen(LineQColor(box.line, pal));
-        painter->drawLine(box.right - 1, rect.top(), box.right - 1, rect.bottom());
-    }
+    PaintLedgerBoxes(*painter, cell, rect, fm.ascent(), painter->pen().color(),
+                     palette().color(QPalette::Disabled, QPalette::Text));
 }
 
 void TQXNDBGrid::PaintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) {
     const int column = index.column();
     const bool record = index.row() < m_model->RecordRows();
     db::Field* field = ColumnField(column);
-    const TFieldsData* spec = ColumnSpec(column);
+    const TFieldsData* desc = ColumnDescription(column);
     TGridDrawState state = 0;
     if (option.state & QStyle::State_Selected) state |= gdSelected;
     if (index == currentIndex() && hasFocus()) state |= gdFocused;
@@ -903,7 +870,7 @@ void TQXNDBGrid::PaintCell(QPainter* painter, const QStyleOptionViewItem& option
     painter->setBrush((state & gdSelected) ? pal.color(group, QPalette::Highlight) : pal.color(QPalette::Base));
     painter->setPen((state & gdSelected) ? pal.color(group, QPalette::HighlightedText) : pal.color(QPalette::Text));
     painter->setFont(option.font);
-    const bool money = spec && spec->IsMoney;
+    const bool money = desc && desc->IsMoney;
     if (record) {
         ApplyCellAttr(field, painter, state);
         painter->fillRect(option.rect, painter->brush());
@@ -916,12 +883,12 @@ void TQXNDBGrid::PaintCell(QPainter* painter, const QStyleOptionViewItem& option
             double amount = v.typeId() == QMetaType::QString ? QXFun::MoneyTextToFloat(v.toString()) : v.toDouble();
             bool negative = false;
             QString digits = GridLedger::DigitText(amount, &negative);
-            PaintLedger(painter, option.rect, digits, negative, !text.isEmpty(), spec->MinDigits, option.rect.width());
+            PaintLedger(painter, option.rect, digits, negative, !text.isEmpty(), desc->MinDigits, option.rect.width());
         }
     } else {
         painter->setBrush(pal.color(QPalette::Base));
         painter->fillRect(option.rect, painter->brush());
-        if (money) PaintLedger(painter, option.rect, QString(), false, false, spec->MinDigits, ColumnWidthOf(column));
+        if (money) PaintLedger(painter, option.rect, QString(), false, false, desc->MinDigits, ColumnWidthOf(column));
     }
     painter->restore();
 }
@@ -947,12 +914,12 @@ void TQXNDBGrid::PaintFooter(QPainter* painter) {
         m_sumsDirty = dirty;
         const Column& c = m_columns[static_cast<size_t>(col)];
         painter->drawText(rect.adjusted(2, 0, -2, 0), int(c.footerAlign | Qt::AlignVCenter), text);
-        const TFieldsData* spec = ColumnSpec(col);
-        if (spec && spec->IsMoney) {
+        const TFieldsData* desc = ColumnDescription(col);
+        if (desc && desc->IsMoney) {
             QString digits;
             bool negative = false;
             bool draw = GridLedger::FooterDigitText(text, &digits, &negative);
-            PaintLedger(painter, rect, digits, negative, draw, spec->MinDigits, rect.width());
+            PaintLedger(painter, rect, digits, negative, draw, desc->MinDigits, rect.width());
         }
         painter->setPen(pal.color(QPalette::Mid));
         painter->drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());

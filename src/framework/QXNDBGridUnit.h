@@ -1,6 +1,7 @@
 #pragma once
 
-#include "GridLedgerUnit.h"
+#include "GridPaintUnit.h"
+#include "QXEditUnit.h"
 
 #include "core/QXFunRecords.h"
 #include "core/QXQueryUnit.h"
@@ -20,15 +21,6 @@
 class QPainter;
 class TQXNDBGrid;
 
-// Draw state of a grid cell, as the cell-attribute event receives it.
-enum TGridDrawStateFlag { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
-using TGridDrawState = int;
-
-// Raised before a data cell is drawn. Canvas is the painter of the cell: its
-// brush is the cell's background, its pen colour the text colour, its font
-// the text font; a handler changes them to give a row or cell its look.
-using TApplyCellAttrEvent =
-    std::function<void(TQXNDBGrid* Sender, db::Field* Field, QPainter* Canvas, TGridDrawState State)>;
 // Raised after the display text of a data cell is drawn, before its boxes.
 using TDrawDataCellEvent =
     std::function<void(TQXNDBGrid* Sender, const QRect& Rect, db::Field* Field, TGridDrawState State)>;
@@ -60,6 +52,7 @@ private:
     void SourceInserted();
     void SourceAboutToRemove(int first, int last);
     void SourceRemoved();
+    void RowsFilledInPlace(int first, int last);
 
     db::DataSetModel* m_source;
     int m_minRows = 0;
@@ -86,7 +79,7 @@ private:
 // the layout tables' pixels, 0.16 characters each; the view's pixels follow
 // the font (one character = the width of "0"), so a stored layout reads the
 // same under any font and does not creep from one session to the next.
-class TQXNDBGrid : public QTableView, public TQXGridLink {
+class TQXNDBGrid : public QTableView, public TQXGridLink, public TImeNameCarrier {
     Q_OBJECT
 public:
     explicit TQXNDBGrid(QWidget* parent = nullptr);
@@ -97,7 +90,7 @@ public:
     db::DataSet* GetDataSet() const;
 
     // ---- published properties --------------------------------------------
-    TApplyCellAttrEvent OnApplyCellAttr;
+    TApplyCellAttrEvent<TQXNDBGrid> OnApplyCellAttr;
     TDrawDataCellEvent OnDrawDataCell;
     QColor ColorOnFocus = QColor(0, 0, 0);
     bool FocusColorChange = false;
@@ -110,8 +103,8 @@ public:
     QString LayoutTable;
     QString DataBaseName;
     QString UserId;
-    void SetFieldSpecs(const TFieldsDataArray& specs);
-    const TFieldsDataArray& FieldSpecs() const { return m_specs; }
+    void SetFieldsData(const TFieldsDataArray& descriptions);
+    const TFieldsDataArray& FieldsData() const { return m_descriptions; }
 
     // ---- stored layout ------------------------------------------------------
     struct TLayoutEntry {
@@ -135,7 +128,7 @@ public:
     int ColumnOf(const QString& fieldName) const;
     db::Field* ColumnField(int column) const;
     // The description of a column's field, or nullptr.
-    const TFieldsData* ColumnSpec(int column) const;
+    const TFieldsData* ColumnDescription(int column) const;
     // Width of one character in view pixels (the font's "0").
     int CharWidth() const { return m_charWidth; }
     // View pixels of a width in layout pixels, and back.
@@ -185,7 +178,9 @@ private:
         QString footerText;  // fixed text, or the computed value
         QString footerFormat;
         Qt::Alignment footerAlign = Qt::AlignRight;
-        int spec = -1;  // index into the descriptions
+        int desc = -1;  // index into the descriptions
+        // A sum or a count, computed over the rows.
+        bool HasTotal() const { return footer == FooterKind::Sum || footer == FooterKind::Count; }
     };
 
     void ConnectDataSet();
@@ -194,9 +189,10 @@ private:
     void LayOutFromFields();
     void SetColumnWidth(int column, int width);
     void SetColumnHidden(int column, bool hidden);
+    bool HideByWidth(int column, int width);
     void ColWidthsChanged();
     void SectionResized(int logical, int oldSize, int newSize);
-    void MatchSpecs();
+    void MatchDescriptions();
     bool SelectLayoutRows(QList<TLayoutEntry>& rows) const;
     QString CheckedLayoutTable() const;
     QString GridName() const { return objectName(); }
@@ -214,7 +210,7 @@ private:
     db::DataSetModel* m_dataModel;
     TQXGridModel* m_model;
     QWidget* m_footer;
-    TFieldsDataArray m_specs;
+    TFieldsDataArray m_descriptions;
     std::vector<Column> m_columns;
     std::optional<QList<TLayoutEntry>> m_layoutList;
     QList<QMetaObject::Connection> m_dataConnections;

@@ -1,7 +1,5 @@
-#include "TestSupport.h"
+#include "FrameworkTestSupport.h"
 
-#include "core/QXDataSourceUnit.h"
-#include "core/QXQueryUnit.h"
 #include "core/RunContext.h"
 #include "framework/QXEditUnit.h"
 #include "framework/QXLEditUnit.h"
@@ -16,23 +14,9 @@
 
 namespace {
 
-// Types text as key presses; Chinese characters have no key of their own.
-void Type(QWidget* w, const QString& text) {
-    for (QChar c : text) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClicks(w, QString(c));
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
-
 // A window with a query on a small table and its data source, which
 // switches the window's controls as TQXDataSource does in every data window.
-class DBControls : public ::testing::Test {
+class DBControls : public DataWindowTest {
 protected:
     void SetUp() override {
         RunContext = TRunContext();
@@ -42,19 +26,11 @@ protected:
              "('I2', '螺母', 7, 2.25, '2026-02-03', 'D2')");
         Exec("CREATE TABLE QX_DEPT (DEPT_ID VARCHAR(6), DEPT_NAME VARCHAR(20))");
         Exec("INSERT INTO QX_DEPT VALUES ('D1', '销售部'), ('D2', '维修部'), ('D3', '仓库')");
-        upd.ModifySQL = {"update QX_ITEM set ITEM_NAME = :ITEM_NAME, QTY = :QTY, PRICE = :PRICE,",
-                         "BUY_DATE = :BUY_DATE, DEPT_ID = :DEPT_ID where ITEM_ID = :OLD_ITEM_ID"};
-        q.SetTableName("QX_ITEM");
-        q.SetSQLText("SELECT * FROM QX_ITEM ORDER BY ITEM_ID");
-        q.SetUpdateObject(&upd);
-        ds.SetDataSet(&q);
-        q.QXDS = &ds;
-        ds.ActiveColor = true;
-        window.setLayout(new QVBoxLayout);
+        BindQuery("QX_ITEM", "SELECT * FROM QX_ITEM ORDER BY ITEM_ID",
+                  {"update QX_ITEM set ITEM_NAME = :ITEM_NAME, QTY = :QTY, PRICE = :PRICE,",
+                   "BUY_DATE = :BUY_DATE, DEPT_ID = :DEPT_ID where ITEM_ID = :OLD_ITEM_ID"});
         window.resize(300, 500);
     }
-    void Exec(const QString& sql) { ASSERT_TRUE(QXFun::ExecSql(t.Name(), sql, {})) << sql.toStdString(); }
-    QString Get(const QString& sql) { return QXFun::GetString(t.Name(), sql, {}); }
 
     template <class T>
     T* Add(const char* field, int tag = 0) {
@@ -64,14 +40,6 @@ protected:
         c->setDataSource(&ds);
         c->setDataField(field);
         return c;
-    }
-    // Opens the query, activates the switching and shows the window.
-    void Open() {
-        q.OpenQuery();
-        ds.Activate();
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
     static void Focus(QWidget* w) {
         w->setFocus(Qt::OtherFocusReason);
@@ -83,11 +51,6 @@ protected:
         QApplication::processEvents();
     }
 
-    TestDatabase t;
-    QWidget window;
-    TQXQuery q{&window};
-    TQXDataSource ds{&window};
-    db::UpdateSql upd;
     QLineEdit* other = [this] {
         auto* e = new QLineEdit(&window);
         SetTag(e, 100);

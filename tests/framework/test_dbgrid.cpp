@@ -1,7 +1,5 @@
-#include "TestSupport.h"
+#include "FrameworkTestSupport.h"
 
-#include "core/QXDataSourceUnit.h"
-#include "core/QXQueryUnit.h"
 #include "framework/QXDBGridMemo.h"
 #include "framework/QXDBGridUnit.h"
 #include "platform/Tag.h"
@@ -16,20 +14,6 @@
 
 namespace {
 
-// Types text as key presses; Chinese characters have no key of their own.
-void Type(QWidget* w, const QString& text) {
-    for (QChar c : text) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClicks(w, QString(c));
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
-
 QByteArray PngBytes() {
     QImage img(8, 4, QImage::Format_RGB32);
     img.fill(Qt::blue);
@@ -40,7 +24,7 @@ QByteArray PngBytes() {
     return bytes;
 }
 
-class DBGrid : public ::testing::Test {
+class DBGrid : public DataWindowTest {
 protected:
     void SetUp() override {
         Exec("CREATE TABLE QX_NOTE (NOTE_ID VARCHAR(10) PRIMARY KEY, TITLE VARCHAR(20), AMOUNT REAL, "
@@ -48,15 +32,8 @@ protected:
         Exec("INSERT INTO QX_NOTE (NOTE_ID, TITLE, AMOUNT, NOTE) VALUES ('N1', '甲', 1234.5, '第一条备注'), "
              "('N2', '乙', -12.3, '第二条')");
         ASSERT_TRUE(QXFun::ExecSql(t.Name(), "UPDATE QX_NOTE SET PIC = ? WHERE NOTE_ID = 'N2'", {PngBytes()}));
-        upd.ModifySQL = {"update QX_NOTE set TITLE = :TITLE, AMOUNT = :AMOUNT, NOTE = :NOTE",
-                         "where NOTE_ID = :OLD_NOTE_ID"};
-        q.SetTableName("QX_NOTE");
-        q.SetSQLText("SELECT * FROM QX_NOTE ORDER BY NOTE_ID");
-        q.SetUpdateObject(&upd);
-        ds.SetDataSet(&q);
-        q.QXDS = &ds;
-        ds.ActiveColor = true;
-        window.setLayout(new QVBoxLayout);
+        BindQuery("QX_NOTE", "SELECT * FROM QX_NOTE ORDER BY NOTE_ID",
+                  {"update QX_NOTE set TITLE = :TITLE, AMOUNT = :AMOUNT, NOTE = :NOTE", "where NOTE_ID = :OLD_NOTE_ID"});
         grid = new TQXDBGrid(&window);
         window.layout()->addWidget(grid);
         grid->setDataSource(&ds);
@@ -65,15 +42,6 @@ protected:
     }
     void TearDown() override {
         TFormMemo::Instance()->close();
-    }
-    void Exec(const QString& sql) { ASSERT_TRUE(QXFun::ExecSql(t.Name(), sql, {})) << sql.toStdString(); }
-    QString Get(const QString& sql) { return QXFun::GetString(t.Name(), sql, {}); }
-    void Open() {
-        q.OpenQuery();
-        ds.Activate();
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
     int Column(const char* name) { return q.FieldByName(name)->Index(); }
     void ClickCell(int row, const char* field) {
@@ -84,11 +52,6 @@ protected:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(i).center());
     }
 
-    TestDatabase t;
-    QWidget window;
-    TQXQuery q{&window};
-    TQXDataSource ds{&window};
-    db::UpdateSql upd;
     TQXDBGrid* grid;
 };
 
@@ -105,7 +68,7 @@ TEST_F(DBGrid, QueryLaysOutColumnsFromDescriptions) {
     q.SetFieldsData(f);
     SetTag(grid, 100);
     Open();
-    EXPECT_TRUE(grid->SpecsApplied);
+    EXPECT_TRUE(grid->DescriptionsApplied);
     EXPECT_EQ(grid->model()->headerData(Column("TITLE"), Qt::Horizontal).toString(), "标题");
     EXPECT_EQ(grid->columnWidth(Column("TITLE")), 90);
     EXPECT_EQ(grid->columnWidth(Column("NOTE")), 200);
@@ -115,7 +78,7 @@ TEST_F(DBGrid, QueryLaysOutColumnsFromDescriptions) {
     // The grid shares the window's array: a change reaches it on the next layout.
     f[2].Visible = true;
     q.CloseQuery();
-    EXPECT_FALSE(grid->SpecsApplied);
+    EXPECT_FALSE(grid->DescriptionsApplied);
     q.OpenQuery();
     EXPECT_FALSE(grid->isColumnHidden(Column("AMOUNT")));
 }

@@ -75,7 +75,7 @@ protected:
         TQXQuery* query = new TQXQuery(form.get(), form.get());
         db::DataSource* source = new db::DataSource(form.get());
         TQXNDBGrid* grid = new TQXNDBGrid(form.get());
-        TFieldsDataArray specs;
+        TFieldsDataArray descriptions;
 
         int Col(const char* field) const { return grid->ColumnOf(QString::fromLatin1(field)); }
         // Drags a column to a width given in layout pixels, as the user would.
@@ -94,13 +94,13 @@ protected:
         w->grid->LayoutTable = QString::fromLatin1(kLayoutTable);
         w->grid->UserId = RunContext.UserId;
         for (const TFieldsData& d : descriptions) {
-            w->specs.resize(w->specs.size() + 1);
-            w->specs[w->specs.size() - 1] = d;
+            w->descriptions.resize(w->descriptions.size() + 1);
+            w->descriptions[w->descriptions.size() - 1] = d;
         }
         w->query->SetDatabaseName(m_db->Name());
         w->query->SetSQLText(sql);
-        w->query->SetFieldsData(w->specs);
-        w->grid->SetFieldSpecs(w->specs);
+        w->query->SetFieldsData(w->descriptions);
+        w->grid->SetFieldsData(w->descriptions);
         w->source->SetDataSet(w->query);
         w->grid->SetDataSource(w->source);
         w->query->DBNGride = w->grid;
@@ -138,7 +138,7 @@ TEST_F(GridTest, SecondApplicationInARowDoesNothing) {
     auto w = MakeWindow(ThreeColumns());
     w->query->OpenQuery();
     ASSERT_TRUE(w->grid->LayoutApplied());
-    w->specs[1].Visible = false;
+    w->descriptions[1].Visible = false;
     w->grid->ApplyColumnSettings();
     EXPECT_FALSE(w->grid->isColumnHidden(w->Col("NAME")));
     EXPECT_FALSE(w->grid->LayoutApplied());
@@ -206,7 +206,7 @@ TEST_F(GridTest, DroppedDescriptionWinsOverStoredLayout) {
     w->query->OpenQuery();
     EXPECT_TRUE(w->grid->isColumnHidden(w->Col("NAME")));
     EXPECT_EQ(w->grid->ColumnWidthOf(w->Col("NAME")), 0);
-    w->specs[2].Width = -2;
+    w->descriptions[2].Width = -2;
     w->grid->ApplyFieldsData();
     EXPECT_TRUE(w->grid->isColumnHidden(w->Col("AMOUNT")));
     EXPECT_FALSE(w->grid->isColumnHidden(w->Col("ID")));
@@ -346,8 +346,8 @@ TEST_F(GridTest, FooterFollowsTheColumnsRoundingRule) {
     auto w = MakeWindow({Shown("ID", "编号"), amount});
     w->query->OpenQuery();
     EXPECT_EQ(w->grid->FooterText(w->Col("AMOUNT")), QStringLiteral("2.4"));  // 2.36 rounds up from 6
-    w->specs[1].RoundRule.clear();
-    w->specs[1].RoundDigits = QStringLiteral("0");
+    w->descriptions[1].RoundRule.clear();
+    w->descriptions[1].RoundDigits = QStringLiteral("0");
     EXPECT_EQ(w->grid->FooterText(w->Col("AMOUNT")), QStringLiteral("2"));
 }
 

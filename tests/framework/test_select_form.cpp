@@ -111,7 +111,7 @@ TEST_F(SelectFormTest, GridFooterValueReadsTheTotalAsPlainNumber) {
     query.SetDatabaseName(m_db->Name());
     query.SetSQLText("SELECT * FROM T_PICK ORDER BY ID");
     query.SetFieldsData(descriptions);
-    grid.SetFieldSpecs(descriptions);
+    grid.SetFieldsData(descriptions);
     source.SetDataSet(&query);
     grid.SetDataSource(&source);
     query.DBNGride = &grid;
@@ -131,10 +131,13 @@ TEST(FormInputMethods, TextFieldsTakeTheNameFiguresAndGridsNone) {
     SetTag(left, 100);
     left->setImeName("kept");
     auto* list = new TQXListBox(&window);
+    auto* grid = new TQXNDBGrid(&window);
+    grid->setImeName("old");
     date->setImeName("old");
     SetFormImeNameExcept(&window, "拼音");
     EXPECT_EQ(text->ImeName(), "拼音");
     EXPECT_EQ(date->ImeName(), "");
     EXPECT_EQ(left->ImeName(), "kept");
     EXPECT_EQ(list->ImeName(), "拼音");
+    EXPECT_EQ(grid->ImeName(), "");
 }
