@@ -326,22 +326,34 @@ QString StatusOf(TQXQuery* q) {
     QXFun::ShowPrompt(text);
     Abort();
 }
+
+// Refuses an operation on a detail row by its master's status. The two
+// lists word the message apart by their blanks, as users have seen them.
+[[noreturn]] void RefuseByMaster(const QString& message, const QString& status, bool endList,
+                                 const QString& withMessage, const QString& withoutMessage) {
+    if (!message.isEmpty())
+        Refuse(message + (endList ? QStringLiteral("的状态是 “") : QStringLiteral("的状态是 “ ")) + status +
+               QStringLiteral(" ” , ") + withMessage);
+    Refuse((endList ? QStringLiteral("主档纪录状态为：  “") + status + QStringLiteral(" ”  ")
+                    : QStringLiteral("主档纪录状态为： “ ") + status + QStringLiteral(" ”")) +
+           withoutMessage);
+}
+
 }  // namespace
+
+void TQXQuery::MasterRules(const QString& withMessage, const QString& withoutMessage) {
+    if (!QyMaster || !QyMaster->ActiveStatus) return;
+    QString s = StatusOf(QyMaster);
+    if (!StatusRefused(s, QyMaster->m_editList, QyMaster->m_endList)) return;
+    RefuseByMaster(QyMaster->StatusMsg.isEmpty() ? StatusMsg : QyMaster->StatusMsg, s, !QyMaster->m_endList.isEmpty(),
+                   withMessage, withoutMessage);
+}
 
 void TQXQuery::MasterRulesForAdd() {
     if (!QyMaster) return;
     if (!QyMaster->Active() || QyMaster->IsEmpty())
         Refuse(QStringLiteral("主数据库页面没有数据纪录，从数据页面不能有新的纪录"));
-    if (!QyMaster->ActiveStatus) return;
-    QString s = StatusOf(QyMaster);
-    if (!StatusRefused(s, QyMaster->m_editList, QyMaster->m_endList)) return;
-    const QString& m = QyMaster->StatusMsg.isEmpty() ? StatusMsg : QyMaster->StatusMsg;
-    bool end = !QyMaster->m_endList.isEmpty();
-    if (!m.isEmpty())
-        Refuse(end ? m + QStringLiteral("的状态是 “") + s + QStringLiteral(" ” , 不能增加新的记录")
-                   : m + QStringLiteral("的状态是 “ ") + s + QStringLiteral(" ” , 不能增加新的记录"));
-    Refuse(end ? QStringLiteral("主档纪录状态为：  “") + s + QStringLiteral(" ”  ") + QStringLiteral("的从档不能增加新记录")
-               : QStringLiteral("主档纪录状态为： “ ") + s + QStringLiteral(" ”") + QStringLiteral("的从档不能增加新记录"));
+    MasterRules(QStringLiteral("不能增加新的记录"), QStringLiteral("的从档不能增加新记录"));
 }
 
 void TQXQuery::StatusRulesForEdit() {
@@ -350,17 +362,7 @@ void TQXQuery::StatusRulesForEdit() {
         if (StatusRefused(s, m_editList, m_endList))
             Refuse(QStringLiteral("状态为： “ ") + s + QStringLiteral(" ”  ") + QStringLiteral("的记录不能编辑"));
     }
-    if (QyMaster && QyMaster->ActiveStatus) {
-        QString s = StatusOf(QyMaster);
-        if (!StatusRefused(s, QyMaster->m_editList, QyMaster->m_endList)) return;
-        const QString& m = QyMaster->StatusMsg.isEmpty() ? StatusMsg : QyMaster->StatusMsg;
-        bool end = !QyMaster->m_endList.isEmpty();
-        if (!m.isEmpty())
-            Refuse(end ? m + QStringLiteral("的状态是 “") + s + QStringLiteral(" ” , 不能修改记录")
-                       : m + QStringLiteral("的状态是 “ ") + s + QStringLiteral(" ” , 不能修改记录"));
-        Refuse(end ? QStringLiteral("主档纪录状态为：  “") + s + QStringLiteral(" ”  ") + QStringLiteral("的记录不能编辑")
-                   : QStringLiteral("主档纪录状态为： “ ") + s + QStringLiteral(" ”") + QStringLiteral("的记录不能编辑"));
-    }
+    MasterRules(QStringLiteral("不能修改记录"), QStringLiteral("的记录不能编辑"));
 }
 
 void TQXQuery::StatusRulesForDelete() {

@@ -150,6 +150,7 @@ private:
     void PaintActiveControl();
     void TakeSnapshot();
     void CheckRight(bool granted) const;
+    void MasterRules(const QString& withMessage, const QString& withoutMessage);
     void MasterRulesForAdd();
     void StatusRulesForEdit();
     void StatusRulesForDelete();
