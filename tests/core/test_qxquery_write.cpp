@@ -490,3 +490,54 @@ TEST_F(QueryWrite, EditRulesUseTodayOfTheEdit) {
     EXPECT_FALSE(q.NotEdit);
     q.CancelRecord();
 }
+
+TEST_F(QueryWrite, CheckConditionsFixedValuesSkipsAndWrongData) {
+    ScopedRecorder rec;
+    q.OpenQuery();
+    q.AppendRecord();
+    TCheckData check;
+    check.SelectText = "SELECT DOC_ID FROM QX_DOC WHERE ";
+    check.TriggerField = "DOC_NAME";
+    check.Fields[0] = CheckField("DOC_NAME", "DOC_NAME", "C");
+    check.Fields[1] = CheckField("OWNER_ID", "OWNER_ID", "C");
+    check.Fields[1].FixedValue = "O1";
+    check.Fields[2] = CheckField("AMOUNT", "AMOUNT", "N");
+    check.ExtraCondition = " and STATUS <> '作废'";
+    q.FieldByName("DOC_NAME")->SetAsString("first");
+    q.FieldByName("AMOUNT")->SetAsString("12.5");
+    bool changed = false;
+    TSqlCondition c = q.BuildCheckWhere(check, true, changed);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(c.text, "SELECT DOC_ID FROM QX_DOC WHERE DOC_NAME = ? and OWNER_ID = ? and AMOUNT = ? and STATUS <> '作废'");
+    ASSERT_EQ(c.params.size(), 3);
+    EXPECT_EQ(c.params[1].toString(), "O1");  // the fixed value, not the field's
+    EXPECT_DOUBLE_EQ(c.params[2].toDouble(), 12.5);
+    // An empty compared field skips the whole check when asked to.
+    check.SkipWhenEmpty = true;
+    q.FieldByName("DOC_NAME")->Clear();
+    EXPECT_TRUE(q.BuildCheckWhere(check, true, changed).empty());
+    // Without its trigger field the check never runs.
+    check.TriggerField = "NO_SUCH_FIELD";
+    EXPECT_TRUE(q.BuildCheckWhere(check, true, changed).empty());
+    q.CancelRecord();
+
+    TFieldsDataArray f(2);
+    f[0] = Desc("DOC_NO", "编号");
+    f[0].FieldKind = "N";
+    f[1] = Desc("DOC_NAME", "名称");
+    f[1].FieldKind = "D";
+    q.SetFieldsData(f);
+    q.EditRecord();
+    q.FieldByName("DOC_NO")->SetAsString("F0007");  // no number
+    EXPECT_FALSE(q.CheckValues());
+    EXPECT_EQ(rec->Texts(), QStringList{"编号是错误的数据"});
+    rec->Clear();
+    q.FieldByName("DOC_NO")->SetAsString("7");
+    q.FieldByName("DOC_NAME")->SetAsString("2026-2-30");
+    EXPECT_FALSE(q.CheckValues());
+    EXPECT_EQ(rec->Texts(), QStringList{"名称是错误的数据"});
+    q.FieldByName("DOC_NAME")->SetAsString("2026-2-3");
+    EXPECT_TRUE(q.CheckValues());
+    EXPECT_EQ(q.FieldByName("DOC_NAME")->AsString(), "2026-02-03");  // written back in full
+    q.CancelRecord();
+}
