@@ -400,23 +400,132 @@ void TEditButton::paintEvent(QPaintEvent* event) {
     p.drawLine(1, 1, 1, height() - 2);
 }
 
+// ---- TButtonEditBase ---------------------------------------------------------
+
+TButtonEditBase::TButtonEditBase(QWidget* parent, TEditKeyFilter filter)
+    : QLineEdit(parent), m_keyFilter(filter), m_container(new QWidget(this)), m_bound(new TGbkBound(this)) {
+    m_container->setObjectName(QStringLiteral("ButtonContainer"));
+    m_container->resize(21, 17);
+    connect(this, &QLineEdit::textChanged, this, [this] { Change(); });
+    setValidator(m_bound);
+}
+
+void TButtonEditBase::setButtonWidth(int width) {
+    if (width == m_buttonWidth) return;
+    // A shown control keeps its edit area: the button may not cover it all.
+    if (isVisible() && width >= this->width()) return;
+    m_buttonWidth = width;
+    ButtonWidthChanged();
+    UpdateButtonBounds();
+}
+
+void TButtonEditBase::setDirectInput(bool on) {
+    m_directInput = on;
+    UpdateReadOnly();
+}
+
+void TButtonEditBase::setReadOnly(bool on) {
+    m_readOnly = on;
+    UpdateReadOnly();
+}
+
+void TButtonEditBase::UpdateReadOnly() {
+    QLineEdit::setReadOnly(m_readOnly || !m_directInput);
+    ApplyInputMethodRule();
+}
+
+void TButtonEditBase::setMaxLength(int bytes) {
+    m_maxLength = qMax(0, bytes);
+    SetGbkBound(m_bound, m_maxLength);
+}
+
+void TButtonEditBase::setEditType(TEditTypes type) {
+    m_editType = type;
+    ApplyInputMethodRule();
+}
+
+bool TButtonEditBase::CanAcceptValue(const QVariant&) const { return true; }
+
+void TButtonEditBase::ApplyValue(const QVariant& value) {
+    const QString t = value.toString();
+    if (text() != t) setText(t);
+    setModified(true);
+}
+
+void TButtonEditBase::UpdateButtonBounds() {
+    const int frame = hasFrame() ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) : 0;
+    const int w = qMax(0, m_buttonWidth);
+    const QRect r(width() - w - frame, frame, w, qMax(0, height() - 2 * frame));
+    m_container->setGeometry(r);
+    const bool shown = PlaceButton(r);
+    m_container->setVisible(shown);
+    setTextMargins(0, 0, (shown ? w : 0) + 2, 0);
+}
+
+void TButtonEditBase::DoEnter() {
+    setMaxLength(EntryBound(m_editType, m_maxLength));
+    m_focus.Enter(this);
+}
+
+void TButtonEditBase::DoExit() { m_focus.Exit(this); }
+
+void TButtonEditBase::focusInEvent(QFocusEvent* event) {
+    if (!m_entry.Enters(event)) {
+        QLineEdit::focusInEvent(event);
+        return;
+    }
+    UpdateButtonBounds();
+    DoEnter();
+    QLineEdit::focusInEvent(event);
+    if (!m_directInput)
+        deselect();
+    else if (m_autoSelect && SelectsOnEntry(event))
+        selectAll();
+}
+
+void TButtonEditBase::focusOutEvent(QFocusEvent* event) {
+    if (m_entry.Leaves(event)) {
+        DoExit();
+    }
+    QLineEdit::focusOutEvent(event);
+}
+
+void TButtonEditBase::keyPressEvent(QKeyEvent* event) {
+    if ((event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste)) &&
+        (!m_directInput || !EditCanModify())) {
+        event->accept();
+        return;
+    }
+    // Enter and Esc pass to the line edit, which hands them on to the form
+    // (its default and cancel buttons); a single-line edit takes no line break.
+    if (FilterKeyEvent(m_keyFilter, m_editType, event, this, m_maxLength, [this](int b) { setMaxLength(b); },
+                       [this](QKeyEvent* e) { QLineEdit::keyPressEvent(e); }))
+        return;
+    QLineEdit::keyPressEvent(event);
+}
+
+void TButtonEditBase::inputMethodEvent(QInputMethodEvent* event) {
+    if (FilterCommit(m_keyFilter, m_editType, event, this, m_maxLength, [this](int b) { setMaxLength(b); },
+                     [this](QInputMethodEvent* e) { QLineEdit::inputMethodEvent(e); }))
+        return;
+    QLineEdit::inputMethodEvent(event);
+}
+
+void TButtonEditBase::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    UpdateButtonBounds();
+}
+
 // ---- TQXCustomComboEdit ------------------------------------------------------
 
 TQXCustomComboEdit::TQXCustomComboEdit(QWidget* parent)
-    : QLineEdit(parent),
-      m_container(new QWidget(this)),
-      m_button(new TEditButton(m_container)),
-      m_clickKey(QKeyCombination(Qt::AltModifier, Qt::Key_Down)),
-      m_bound(new TGbkBound(this)) {
-    m_container->setObjectName(QStringLiteral("ButtonContainer"));
+    : TButtonEditBase(parent, FilterEditKey), m_button(new TEditButton(ButtonContainer())) {
+    setClickKey(QKeyCombination(Qt::AltModifier, Qt::Key_Down));
     m_button->setObjectName(QStringLiteral("Button"));
-    m_container->resize(21, 17);
     m_button->resize(21, 17);
     m_savedButtonWidth = m_button->width();
-    m_buttonWidth = m_savedButtonWidth;
+    SetButtonWidthValue(m_savedButtonWidth);
     connect(m_button, &QToolButton::clicked, this, [this] { ButtonClick(); });
-    connect(this, &QLineEdit::textChanged, this, [this] { Change(); });
-    setValidator(m_bound);
     setImeName(QString());
     setMinimumHeight(MinimumEditHeight());
     resize(121, qMax(21, MinimumEditHeight()));
@@ -430,15 +539,6 @@ QString TQXCustomComboEdit::ButtonCaption() const { return m_button->text(); }
 void TQXCustomComboEdit::setButtonCaption(const QString& caption) { m_button->setText(caption); }
 QString TQXCustomComboEdit::ButtonHint() const { return m_button->toolTip(); }
 void TQXCustomComboEdit::setButtonHint(const QString& hint) { m_button->setToolTip(hint); }
-
-void TQXCustomComboEdit::setButtonWidth(int width) {
-    if (width == m_buttonWidth) return;
-    // A shown control keeps its edit area: the button may not cover it all.
-    if (isVisible() && width >= this->width()) return;
-    m_buttonWidth = width;
-    BuildGlyph();
-    UpdateButtonBounds();
-}
 
 void TQXCustomComboEdit::setGlyph(const QPixmap& glyph) {
     m_glyph = glyph;
@@ -466,7 +566,7 @@ void TQXCustomComboEdit::setGlyphKind(TGlyphKind kind) {
     BuildGlyph();
     if (kind == gkDefault) {
         const QPixmap p = GetDefaultGlyph();
-        if (!p.isNull()) setButtonWidth(qMax(p.width() / m_defaultNumGlyphs + 6, m_buttonWidth));
+        if (!p.isNull()) setButtonWidth(qMax(p.width() / m_defaultNumGlyphs + 6, ButtonWidth()));
     } else if (kind == gkDropDown) {
         setButtonWidth(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
     }
@@ -486,7 +586,7 @@ void TQXCustomComboEdit::BuildGlyph() {
         m_button->setArrowType(Qt::DownArrow);
         break;
     case gkEllipsis: {
-        const QImage img = EllipsisGlyph(m_buttonWidth);
+        const QImage img = EllipsisGlyph(ButtonWidth());
         QPixmap pm = QPixmap::fromImage(img);
         pm.setMask(QBitmap::fromImage(img));
         m_button->setIcon(QIcon(pm));
@@ -502,44 +602,19 @@ void TQXCustomComboEdit::setButtonEnabled(bool enabled) {
     m_button->setEnabled(enabled);
     if (!m_buttonVisible) {
         // The button stays in place, greyed while disabled.
-        m_buttonWidth = m_savedButtonWidth;
+        SetButtonWidthValue(m_savedButtonWidth);
     } else if (enabled) {
         m_button->setHidden(false);
-        m_buttonWidth = m_savedButtonWidth;
+        SetButtonWidthValue(m_savedButtonWidth);
     } else {
         m_button->setHidden(true);
-        m_buttonWidth = 0;
+        SetButtonWidthValue(0);
     }
     BuildGlyph();
     UpdateButtonBounds();
 }
 
-void TQXCustomComboEdit::setDirectInput(bool on) {
-    m_directInput = on;
-    UpdateReadOnly();
-}
-
-void TQXCustomComboEdit::setReadOnly(bool on) {
-    m_readOnly = on;
-    UpdateReadOnly();
-}
-
-void TQXCustomComboEdit::UpdateReadOnly() {
-    QLineEdit::setReadOnly(m_readOnly || !m_directInput);
-    ApplyInputMethodRule();
-}
-
-void TQXCustomComboEdit::setMaxLength(int bytes) {
-    m_maxLength = qMax(0, bytes);
-    SetGbkBound(m_bound, m_maxLength);
-}
-
-void TQXCustomComboEdit::setEditType(TEditTypes type) {
-    m_editType = type;
-    ApplyInputMethodRule();
-}
-
-void TQXCustomComboEdit::ApplyInputMethodRule() { ApplyImeRule(this, m_editType, isReadOnly(), echoMode()); }
+void TQXCustomComboEdit::ApplyInputMethodRule() { ApplyImeRule(this, EditType(), isReadOnly(), echoMode()); }
 
 int TQXCustomComboEdit::MinimumEditHeight() const {
     const int textHeight = qMin(QFontMetrics(QApplication::font()).height(), fontMetrics().height());
@@ -547,93 +622,35 @@ int TQXCustomComboEdit::MinimumEditHeight() const {
     return textHeight + 4 * borderHeight + 1;
 }
 
-bool TQXCustomComboEdit::CanAcceptValue(const QVariant&) const { return true; }
-
-void TQXCustomComboEdit::ApplyValue(const QVariant& value) {
-    const QString t = value.toString();
-    if (text() != t) setText(t);
-    setModified(true);
-}
-
 void TQXCustomComboEdit::ButtonClick() {
     if (OnButtonClick) OnButtonClick(this);
 }
 
-void TQXCustomComboEdit::UpdateButtonBounds() {
-    const int frame = hasFrame() ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) : 0;
-    const int w = qMax(0, m_buttonWidth);
-    const QRect r(width() - w - frame, frame, w, qMax(0, height() - 2 * frame));
-    m_container->setGeometry(r);
-    m_button->setGeometry(0, 0, w, r.height());
-    const bool shown = !m_button->isHidden() && w > 1;
-    m_container->setVisible(shown);
-    setTextMargins(0, 0, (shown ? w : 0) + 2, 0);
+bool TQXCustomComboEdit::PlaceButton(const QRect& area) {
+    m_button->setGeometry(0, 0, area.width(), area.height());
+    return !m_button->isHidden() && area.width() > 1;
 }
 
 void TQXCustomComboEdit::DoEnter() {
-    setMaxLength(EntryBound(m_editType, m_maxLength));
-    m_focus.Enter(this);
-    setImeName(IsFigureKind(m_editType) ? QString() : RunContext.ImeName);
+    TButtonEditBase::DoEnter();
+    setImeName(IsFigureKind(EditType()) ? QString() : RunContext.ImeName);
     ApplyInputMethodRule();
 }
 
 void TQXCustomComboEdit::DoExit() {
-    m_focus.Exit(this);
-    if (!IsFigureKind(m_editType)) RecordActiveImeName();
-}
-
-void TQXCustomComboEdit::focusInEvent(QFocusEvent* event) {
-    if (!m_entry.Enters(event)) {
-        QLineEdit::focusInEvent(event);
-        return;
-    }
-    UpdateButtonBounds();
-    DoEnter();
-    QLineEdit::focusInEvent(event);
-    if (!m_directInput)
-        deselect();
-    else if (m_autoSelect && SelectsOnEntry(event))
-        selectAll();
-}
-
-void TQXCustomComboEdit::focusOutEvent(QFocusEvent* event) {
-    if (m_entry.Leaves(event)) {
-        DoExit();
-    }
-    QLineEdit::focusOutEvent(event);
+    TButtonEditBase::DoExit();
+    if (!IsFigureKind(EditType())) RecordActiveImeName();
 }
 
 void TQXCustomComboEdit::keyPressEvent(QKeyEvent* event) {
     UpdateButtonBounds();
     const QKeyCombination pressed(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key()));
-    if (!m_clickKey.isEmpty() && QKeySequence(pressed) == m_clickKey && m_buttonWidth > 0) {
+    if (!ClickKey().isEmpty() && QKeySequence(pressed) == ClickKey() && ButtonWidth() > 0) {
         ButtonClick();
         event->accept();
         return;
     }
-    if ((event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste)) &&
-        (!m_directInput || !EditCanModify())) {
-        event->accept();
-        return;
-    }
-    // Enter and Esc pass to the line edit, which hands them on to the form
-    // (its default and cancel buttons); a single-line edit takes no line break.
-    if (FilterKeyEvent(FilterEditKey, m_editType, event, this, m_maxLength, [this](int b) { setMaxLength(b); },
-                       [this](QKeyEvent* e) { QLineEdit::keyPressEvent(e); }))
-        return;
-    QLineEdit::keyPressEvent(event);
-}
-
-void TQXCustomComboEdit::inputMethodEvent(QInputMethodEvent* event) {
-    if (FilterCommit(FilterEditKey, m_editType, event, this, m_maxLength, [this](int b) { setMaxLength(b); },
-                     [this](QInputMethodEvent* e) { QLineEdit::inputMethodEvent(e); }))
-        return;
-    QLineEdit::inputMethodEvent(event);
-}
-
-void TQXCustomComboEdit::resizeEvent(QResizeEvent* event) {
-    QLineEdit::resizeEvent(event);
-    UpdateButtonBounds();
+    TButtonEditBase::keyPressEvent(event);
 }
 
 void TQXCustomComboEdit::changeEvent(QEvent* event) {
@@ -1007,44 +1024,64 @@ bool WriteKey(TDBFieldLink& data, QObject* control, const QVariant& key) {
 }
 }  // namespace
 
-TQXDBLookupComboBox::TQXDBLookupComboBox(QWidget* parent)
-    : QComboBox(parent), TDataAware(this), m_list(this, [this] { Fill(); }) {
-    setEditable(false);
-    m_data.OnDataChange = [this] { ShowKey(); };
-    connect(this, &QComboBox::activated, this, [this](int i) { Choose(i); });
+template <class Control>
+TLookupControl<Control>::TLookupControl(Control* control)
+    : TDataAware<Control>(control), m_list(control, [this] { Fill(); }) {
+    this->m_data.OnDataChange = [this] { ShowKey(); };
 }
 
-void TQXDBLookupComboBox::setListField(const QString& name) {
+template <class Control>
+void TLookupControl<Control>::setListField(const QString& name) {
     m_list.ListField = name;
     Fill();
 }
 
-void TQXDBLookupComboBox::setKeyField(const QString& name) {
+template <class Control>
+void TLookupControl<Control>::setKeyField(const QString& name) {
     m_list.KeyField = name;
     Fill();
 }
 
-void TQXDBLookupComboBox::Fill() {
+template <class Control>
+void TLookupControl<Control>::Fill() {
+    Control* c = static_cast<Control*>(this);
     m_syncing = true;
-    clear();
-    for (const TLookupRow& r : m_list.Rows()) {
-        addItem(r.text, r.key);
-        setItemData(count() - 1, r.keyText, kKeyTextRole);
-    }
+    c->clear();
+    for (const TLookupRow& r : m_list.Rows()) c->AddLookupRow(r);
     m_syncing = false;
     ShowKey();
 }
 
-void TQXDBLookupComboBox::ShowKey() {
+template <class Control>
+void TLookupControl<Control>::ShowKey() {
     m_syncing = true;
-    const QString key = BoundKeyText(m_data);
-    setCurrentIndex(key.isEmpty() ? -1 : findData(key, kKeyTextRole));
+    static_cast<Control*>(this)->ShowLookupKey(BoundKeyText(this->m_data));
     m_syncing = false;
 }
 
+template <class Control>
+bool TLookupControl<Control>::Refused(int row) {
+    if (m_syncing || row < 0) return false;
+    Control* c = static_cast<Control*>(this);
+    return !WriteKey(this->m_data, c, c->LookupKeyAt(row));
+}
+
+TQXDBLookupComboBox::TQXDBLookupComboBox(QWidget* parent) : QComboBox(parent), TLookupControl(this) {
+    setEditable(false);
+    connect(this, &QComboBox::activated, this, [this](int i) { Choose(i); });
+}
+
+void TQXDBLookupComboBox::AddLookupRow(const TLookupRow& row) {
+    addItem(row.text, row.key);
+    setItemData(count() - 1, row.keyText, kKeyTextRole);
+}
+
+void TQXDBLookupComboBox::ShowLookupKey(const QString& keyText) {
+    setCurrentIndex(keyText.isEmpty() ? -1 : findData(keyText, kKeyTextRole));
+}
+
 void TQXDBLookupComboBox::Choose(int index) {
-    if (m_syncing || index < 0) return;
-    if (!WriteKey(m_data, this, itemData(index))) ShowKey();
+    if (Refused(index)) ShowKey();
 }
 
 void TQXDBLookupComboBox::showPopup() {
@@ -1085,20 +1122,8 @@ void TQXDBLookupComboBox::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
 }
 
-TQXDBLookupListBox::TQXDBLookupListBox(QWidget* parent)
-    : QListWidget(parent), TDataAware(this), m_list(this, [this] { Fill(); }) {
-    m_data.OnDataChange = [this] { ShowKey(); };
+TQXDBLookupListBox::TQXDBLookupListBox(QWidget* parent) : QListWidget(parent), TLookupControl(this) {
     connect(this, &QListWidget::currentRowChanged, this, [this](int r) { Choose(r); });
-}
-
-void TQXDBLookupListBox::setListField(const QString& name) {
-    m_list.ListField = name;
-    Fill();
-}
-
-void TQXDBLookupListBox::setKeyField(const QString& name) {
-    m_list.KeyField = name;
-    Fill();
 }
 
 QVariant TQXDBLookupListBox::KeyValue() const {
@@ -1106,32 +1131,22 @@ QVariant TQXDBLookupListBox::KeyValue() const {
     return i ? i->data(Qt::UserRole) : QVariant();
 }
 
-void TQXDBLookupListBox::Fill() {
-    m_syncing = true;
-    clear();
-    for (const TLookupRow& r : m_list.Rows()) {
-        auto* item = new QListWidgetItem(r.text, this);
-        item->setData(Qt::UserRole, r.key);
-        item->setData(kKeyTextRole, r.keyText);
-    }
-    m_syncing = false;
-    ShowKey();
+void TQXDBLookupListBox::AddLookupRow(const TLookupRow& row) {
+    auto* item = new QListWidgetItem(row.text, this);
+    item->setData(Qt::UserRole, row.key);
+    item->setData(kKeyTextRole, row.keyText);
 }
 
-void TQXDBLookupListBox::ShowKey() {
-    m_syncing = true;
-    const QString key = BoundKeyText(m_data);
+void TQXDBLookupListBox::ShowLookupKey(const QString& keyText) {
     int row = -1;
-    for (int i = 0; !key.isEmpty() && i < count(); ++i)
-        if (item(i)->data(kKeyTextRole).toString() == key) row = i;
+    for (int i = 0; !keyText.isEmpty() && i < count(); ++i)
+        if (item(i)->data(kKeyTextRole).toString() == keyText) row = i;
     setCurrentRow(row);
     if (row < 0) clearSelection();
-    m_syncing = false;
 }
 
 void TQXDBLookupListBox::Choose(int row) {
-    if (m_syncing || row < 0) return;
-    if (WriteKey(m_data, this, item(row)->data(Qt::UserRole))) return;
+    if (!Refused(row)) return;
     // The view is still handling the click or key that moved the row.
     QPointer<TQXDBLookupListBox> self(this);
     QMetaObject::invokeMethod(this, [self] { if (self) self->ShowKey(); }, Qt::QueuedConnection);
@@ -1152,24 +1167,5 @@ void TQXDBLookupListBox::focusOutEvent(QFocusEvent* event) {
     QListWidget::focusOutEvent(event);
 }
 
-// ---- TQXDBComboEdit ---------------------------------------------------------------
-
-TQXDBComboEdit::TQXDBComboEdit(QWidget* parent) : TQXCustomComboEdit(parent), TDataAware(this) {
-    TQXCustomComboEdit::setReadOnly(true);
-    BindLineEdit([this](bool on) { TQXCustomComboEdit::setReadOnly(on); });
-}
-
-void TQXDBComboEdit::DoEnter() {
-    EnterField();
-    TQXCustomComboEdit::DoEnter();
-}
-
-void TQXDBComboEdit::DoExit() {
-    if (!LeaveField()) RefocusSilently();
-    TQXCustomComboEdit::DoExit();
-}
-
-void TQXDBComboEdit::keyPressEvent(QKeyEvent* event) {
-    if (FieldKeyStep(event, FilteredChar(FilterEditKey, EditType(), event, this, MaxLength()), DirectInput())) return;
-    TQXCustomComboEdit::keyPressEvent(event);
-}
+template class TLookupControl<TQXDBLookupComboBox>;
+template class TLookupControl<TQXDBLookupListBox>;

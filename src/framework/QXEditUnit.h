@@ -302,33 +302,19 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// A single-line edit with a button at its right edge, for fields whose value
-// is usually picked: the window handles OnButtonClick and writes the result.
-// The data-aware form derives from this class and overrides the virtual
-// operations below (read-only state, modify permission, change, focus steps).
-class TQXCustomComboEdit : public QLineEdit, public TImeNameCarrier, public TFocusColoured<TQXCustomComboEdit> {
-    Q_OBJECT
-    Q_PROPERTY(QXEditUnit::TEditTypes EditType READ EditType WRITE setEditType)
+// What the button edits and their caption twins share: a line edit with a
+// button or caption at its right edge that the text keeps clear of, the
+// input kind and byte bound, DirectInput and the control's own read-only
+// flag, the hooks of a drop-down list, and the entry and exit steps. The
+// button or caption itself and the input method are the derived classes'
+// work. No Q_OBJECT: the derived
+// classes keep QLineEdit as their meta-object's base.
+class TButtonEditBase : public QLineEdit, public TFocusColoured<TButtonEditBase> {
 public:
-    explicit TQXCustomComboEdit(QWidget* parent = nullptr);
-    ~TQXCustomComboEdit() override;
-
     int ButtonWidth() const { return m_buttonWidth; }
     void setButtonWidth(int width);
-    QString ButtonCaption() const;
-    void setButtonCaption(const QString& caption);
-    QString ButtonHint() const;
-    void setButtonHint(const QString& hint);
-    QPixmap Glyph() const { return m_glyph; }
-    void setGlyph(const QPixmap& glyph);
-    int NumGlyphs() const;
-    void setNumGlyphs(int count);
-    TGlyphKind GlyphKind() const { return m_glyphKind; }
-    void setGlyphKind(TGlyphKind kind);
-    bool ButtonEnabled() const;
-    void setButtonEnabled(bool enabled);
-    bool ButtonVisible() const { return m_buttonVisible; }
-    void setButtonVisible(bool on) { m_buttonVisible = on; }
+    // Read by the button edits' key handling; the caption twins keep it for
+    // the form descriptions only.
     QKeySequence ClickKey() const { return m_clickKey; }
     void setClickKey(const QKeySequence& key) { m_clickKey = key; }
     bool DirectInput() const { return m_directInput; }
@@ -348,21 +334,21 @@ public:
     TEditTypes EditType() const { return m_editType; }
     void setEditType(TEditTypes type);
 
-    // The text height plus four border heights plus 1.
-    int MinimumEditHeight() const;
-
     TSelectEvent OnSelect;
-    TNotifyEvent OnButtonClick;
 
-    TEditButton* Button() const { return m_button; }
-
-    TQXControlKind ControlKind() const override { return TQXControlKind::ComboEdit; }
     void SetSwitchReadOnly(bool readOnly) override { setReadOnly(readOnly); }
-    void SetSwitchButtonEnabled(bool enabled) override { setButtonEnabled(enabled); }
 
 protected:
-    // The picture for gkDefault; the base class has none.
-    virtual QPixmap GetDefaultGlyph() const { return {}; }
+    // `filter` is the key filter of the family the control belongs to.
+    TButtonEditBase(QWidget* parent, TEditKeyFilter filter);
+
+    TEditKeyFilter KeyFilter() const { return m_keyFilter; }
+    // Where the derived class puts its button or caption.
+    QWidget* ButtonContainer() const { return m_container; }
+    // Sets the width without the checks of setButtonWidth (the button's
+    // enabling and hiding).
+    void SetButtonWidthValue(int width) { m_buttonWidth = width; }
+
     // Hooks of a drop-down list attached to the edit; no window attaches one.
     virtual bool CanAcceptValue(const QVariant& value) const;
     virtual void ApplyValue(const QVariant& value);
@@ -371,37 +357,36 @@ protected:
     virtual bool EditCanModify() { return !GetReadOnly(); }
     // Runs on every change of the text.
     virtual void Change() {}
-    // Raises OnButtonClick; the button and ClickKey come here.
-    virtual void ButtonClick();
-    // The typed-edit entry and exit steps (length bound, colour, input method).
+    // The typed-edit entry and exit steps (length bound, colour).
     virtual void DoEnter();
     virtual void DoExit();
 
-    // Places the button at the right edge and keeps the text clear of it.
+    // Sizes the button or caption to the container's rectangle (of the
+    // button width); answers whether it is to be shown.
+    virtual bool PlaceButton(const QRect& area) = 0;
+    // The button's picture follows a new button width.
+    virtual void ButtonWidthChanged() {}
+    // Runs after the input kind or the edit's read-only state is set; only
+    // the button edits carry the input method.
+    virtual void ApplyInputMethodRule() {}
+
+    // Places the button or caption at the right edge and keeps the text
+    // clear of it.
     void UpdateButtonBounds();
     // Applies the control's own read-only flag and DirectInput to the edit.
     void UpdateReadOnly();
 
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // Cut and paste while the text cannot change, then the key filter.
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
-    void BuildGlyph();
-    void ApplyInputMethodRule();
-
+    TEditKeyFilter m_keyFilter;
     QWidget* m_container;
-    TEditButton* m_button;
     int m_buttonWidth = 21;
-    int m_savedButtonWidth = 21;
-    QPixmap m_glyph;
-    int m_numGlyphs = 1;
-    int m_defaultNumGlyphs = 1;
-    TGlyphKind m_glyphKind = gkCustom;
-    bool m_buttonVisible = true;
     QKeySequence m_clickKey;
     bool m_directInput = true;
     bool m_readOnly = false;
@@ -410,6 +395,70 @@ private:
     TEditTypes m_editType = etString;
     TEntryState m_entry;
     QValidator* m_bound;
+};
+
+// A single-line edit with a button at its right edge, for fields whose value
+// is usually picked: the window handles OnButtonClick and writes the result.
+// The data-aware form derives from this class and overrides the virtual
+// operations (read-only state, modify permission, change, focus steps).
+class TQXCustomComboEdit : public TButtonEditBase, public TImeNameCarrier {
+    Q_OBJECT
+    Q_PROPERTY(QXEditUnit::TEditTypes EditType READ EditType WRITE setEditType)
+public:
+    explicit TQXCustomComboEdit(QWidget* parent = nullptr);
+    ~TQXCustomComboEdit() override;
+
+    QString ButtonCaption() const;
+    void setButtonCaption(const QString& caption);
+    QString ButtonHint() const;
+    void setButtonHint(const QString& hint);
+    QPixmap Glyph() const { return m_glyph; }
+    void setGlyph(const QPixmap& glyph);
+    int NumGlyphs() const;
+    void setNumGlyphs(int count);
+    TGlyphKind GlyphKind() const { return m_glyphKind; }
+    void setGlyphKind(TGlyphKind kind);
+    bool ButtonEnabled() const;
+    void setButtonEnabled(bool enabled);
+    bool ButtonVisible() const { return m_buttonVisible; }
+    void setButtonVisible(bool on) { m_buttonVisible = on; }
+
+    // The text height plus four border heights plus 1.
+    int MinimumEditHeight() const;
+
+    TNotifyEvent OnButtonClick;
+
+    TEditButton* Button() const { return m_button; }
+
+    TQXControlKind ControlKind() const override { return TQXControlKind::ComboEdit; }
+    void SetSwitchButtonEnabled(bool enabled) override { setButtonEnabled(enabled); }
+
+protected:
+    // The picture for gkDefault; the base class has none.
+    virtual QPixmap GetDefaultGlyph() const { return {}; }
+    // Raises OnButtonClick; the button and ClickKey come here.
+    virtual void ButtonClick();
+    // The typed-edit entry and exit steps with the input method.
+    void DoEnter() override;
+    void DoExit() override;
+
+    bool PlaceButton(const QRect& area) override;
+    void ButtonWidthChanged() override { BuildGlyph(); }
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void BuildGlyph();
+    void ApplyInputMethodRule() override;
+
+    TEditButton* m_button;
+    int m_savedButtonWidth = 21;
+    QPixmap m_glyph;
+    int m_numGlyphs = 1;
+    int m_defaultNumGlyphs = 1;
+    TGlyphKind m_glyphKind = gkCustom;
+    bool m_buttonVisible = true;
 };
 
 class TQXComboEdit : public TQXCustomComboEdit {
@@ -573,13 +622,15 @@ void TDataAware<Control>::setDataField(const QString& name) {
 
 template <class Control>
 void TDataAware<Control>::BindLineEdit(std::function<void(bool)> setEditReadOnly) {
-    Control* c = static_cast<Control*>(this);
-    m_data.OnDataChange = [this, c] {
+    // The control is cast when the link calls, not here: a base of the
+    // control may bind while the control is still being built.
+    m_data.OnDataChange = [this] {
+        Control* c = static_cast<Control*>(this);
         ShowFieldInEdit(m_data, c, [c] { return c->MaxLength(); }, [c](int b) { c->setMaxLength(b); });
     };
     m_data.OnEditingChange = [this, setEditReadOnly] { setEditReadOnly(!m_data.Editing()); };
-    m_data.OnUpdateData = [this, c] {
-        if (db::Field* f = m_data.Field()) f->SetAsString(c->text());
+    m_data.OnUpdateData = [this] {
+        if (db::Field* f = m_data.Field()) f->SetAsString(static_cast<Control*>(this)->text());
     };
 }
 
@@ -672,20 +723,42 @@ private:
     bool m_reading = false;
 };
 
-// A drop-down list of the list source's texts; choosing one writes its key
-// into the bound field while a row is being added or edited.
-class TQXDBLookupComboBox : public QComboBox, public TImeNameCarrier, public TFocusColoured<TQXDBLookupComboBox>,
-                            public TDataAware<TQXDBLookupComboBox> {
-    Q_OBJECT
+// The list properties of a look-up control, the filling from its list
+// source and the choosing of a row, bound to a field. Control adds a row
+// (AddLookupRow), shows the row of a key text (ShowLookupKey; empty: none)
+// and answers the key of a row (LookupKeyAt).
+template <class Control>
+class TLookupControl : public TDataAware<Control> {
 public:
-    explicit TQXDBLookupComboBox(QWidget* parent = nullptr);
-
     db::DataSource* ListSource() const { return m_list.ListSource(); }
     void setListSource(db::DataSource* source) { m_list.SetListSource(source); }
     QString ListField() const { return m_list.ListField; }
     void setListField(const QString& name);
     QString KeyField() const { return m_list.KeyField; }
     void setKeyField(const QString& name);
+
+protected:
+    explicit TLookupControl(Control* control);
+
+    void Fill();
+    void ShowKey();
+    // True when the field refused the key of the row chosen. A row the
+    // control moves to while it follows the list or the field is no choice.
+    bool Refused(int row);
+
+private:
+    TLookupList m_list;
+    bool m_syncing = false;
+};
+
+// A drop-down list of the list source's texts; choosing one writes its key
+// into the bound field while a row is being added or edited.
+class TQXDBLookupComboBox : public QComboBox, public TImeNameCarrier, public TFocusColoured<TQXDBLookupComboBox>,
+                            public TLookupControl<TQXDBLookupComboBox> {
+    Q_OBJECT
+public:
+    explicit TQXDBLookupComboBox(QWidget* parent = nullptr);
+
     // The key of the row shown (invalid when none).
     QVariant KeyValue() const { return currentIndex() >= 0 ? itemData(currentIndex()) : QVariant(); }
 
@@ -702,29 +775,23 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    void Fill();
-    void ShowKey();
+    friend class TLookupControl<TQXDBLookupComboBox>;
+    void AddLookupRow(const TLookupRow& row);
+    void ShowLookupKey(const QString& keyText);
+    QVariant LookupKeyAt(int index) const { return itemData(index); }
     void Choose(int index);
 
-    TLookupList m_list;
     TEntryState m_entry;
-    bool m_syncing = false;
 };
 
 // A list of the list source's texts; choosing a row writes its key into the
 // bound field while a row is being added or edited.
 class TQXDBLookupListBox : public QListWidget, public TImeNameCarrier, public TFocusColoured<TQXDBLookupListBox>,
-                            public TDataAware<TQXDBLookupListBox> {
+                           public TLookupControl<TQXDBLookupListBox> {
     Q_OBJECT
 public:
     explicit TQXDBLookupListBox(QWidget* parent = nullptr);
 
-    db::DataSource* ListSource() const { return m_list.ListSource(); }
-    void setListSource(db::DataSource* source) { m_list.SetListSource(source); }
-    QString ListField() const { return m_list.ListField; }
-    void setListField(const QString& name);
-    QString KeyField() const { return m_list.KeyField; }
-    void setKeyField(const QString& name);
     QVariant KeyValue() const;
 
 
@@ -736,38 +803,65 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void Fill();
-    void ShowKey();
+    friend class TLookupControl<TQXDBLookupListBox>;
+    void AddLookupRow(const TLookupRow& row);
+    void ShowLookupKey(const QString& keyText);
+    QVariant LookupKeyAt(int row) const { return item(row)->data(Qt::UserRole); }
     void Choose(int row);
 
-    TLookupList m_list;
     TEntryState m_entry;
-    bool m_syncing = false;
 };
+
+// Made once, with the controls, in QXEditUnit.cpp.
+extern template class TLookupControl<TQXDBLookupComboBox>;
+extern template class TLookupControl<TQXDBLookupListBox>;
 
 // ---- TQXDBComboEdit ---------------------------------------------------------------
 
-// A button edit bound to a field: read-only while no row is being edited;
-// the window's button handler usually writes the picked value into the
-// field itself. A value the field refuses on leaving keeps the focus in the
-// control with its text selected, without a message.
-class TQXDBComboEdit : public TQXCustomComboEdit, public TDataAware<TQXDBComboEdit> {
-    Q_OBJECT
+// A button edit or caption twin bound to a field: read-only while no row is
+// being edited; the window's button handler usually writes the picked value
+// into the field itself. A value the field refuses on leaving keeps the
+// focus in the control with its text selected, without a message. Edit is
+// the unbound class, Control the control's own class. No Q_OBJECT: the
+// controls keep Edit as their meta-object's base.
+template <class Edit, class Control>
+class TDBButtonEdit : public Edit, public TDataAware<Control> {
 public:
-    explicit TQXDBComboEdit(QWidget* parent = nullptr);
-
     // The link's read-only setting (the control's own flag follows editing).
-    using TDataAware::ReadOnly;
-    using TDataAware::setReadOnly;
+    using TDataAware<Control>::ReadOnly;
+    using TDataAware<Control>::setReadOnly;
 
-    TQXControlKind ControlKind() const override { return TQXControlKind::DBComboEdit; }
     void SetSwitchReadOnly(bool readOnly) override { setReadOnly(readOnly); }
 
 protected:
-    bool GetReadOnly() const override { return m_data.ReadOnly(); }
-    bool EditCanModify() override { return m_data.Edit(); }
-    void Change() override { m_data.Modified(); }
-    void DoEnter() override;
-    void DoExit() override;
-    void keyPressEvent(QKeyEvent* event) override;
+    TDBButtonEdit(QWidget* parent, Control* control) : Edit(parent), TDataAware<Control>(control) {
+        Edit::setReadOnly(true);
+        this->BindLineEdit([this](bool on) { Edit::setReadOnly(on); });
+    }
+
+    bool GetReadOnly() const override { return this->m_data.ReadOnly(); }
+    bool EditCanModify() override { return this->m_data.Edit(); }
+    void Change() override { this->m_data.Modified(); }
+    void DoEnter() override {
+        this->EnterField();
+        Edit::DoEnter();
+    }
+    void DoExit() override {
+        if (!this->LeaveField()) this->RefocusSilently();
+        Edit::DoExit();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (this->FieldKeyStep(event, FilteredChar(this->KeyFilter(), this->EditType(), event, this, this->MaxLength()),
+                               this->DirectInput()))
+            return;
+        Edit::keyPressEvent(event);
+    }
+};
+
+class TQXDBComboEdit : public TDBButtonEdit<TQXCustomComboEdit, TQXDBComboEdit> {
+    Q_OBJECT
+public:
+    explicit TQXDBComboEdit(QWidget* parent = nullptr) : TDBButtonEdit(parent, this) {}
+
+    TQXControlKind ControlKind() const override { return TQXControlKind::DBComboEdit; }
 };
