@@ -6,6 +6,7 @@
 #include "platform/Tag.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -38,7 +39,9 @@ void TQXDataSource::Activate() {
 }
 
 void TQXDataSource::DoStateChange() {
-    StateChanged();
+    // Switching starts with the first Activate; the window's handler runs
+    // either way.
+    if (m_activated) StateChanged();
     db::DataSource::DoStateChange();
 }
 
@@ -117,7 +120,6 @@ void TQXDataSource::SwitchOne(QWidget* w, bool browsing, const QColor& color, co
     if (detail) {
         if (tag < 500) return;
         tag -= 500;  // 502..507 act as 2..7
-        if (tag == 30 - 500 || tag == 100 - 500) return;
     } else if (master) {
         if (tag > 499) return;
     }
@@ -177,11 +179,25 @@ void TQXDataSource::SwitchOne(QWidget* w, bool browsing, const QColor& color, co
     }
 }
 
+// The window's own controls, not the parts Qt builds inside a control (a
+// combo box's list and line edit, a spin box's editor) nor pop-up windows.
+bool TQXDataSource::IsWindowControl(QWidget* w) const {
+    if (w->isWindow()) return false;
+    for (QWidget* p = w->parentWidget(); p && p != m_owner; p = p->parentWidget()) {
+        if (p->isWindow()) return false;
+        if (ControlKindOf(p) != TQXControlKind::None || qobject_cast<QComboBox*>(p) ||
+            qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QAbstractItemView*>(p))
+            return false;
+    }
+    return true;
+}
+
 void TQXDataSource::SwitchControls() {
     if (!m_owner) return;
     const bool browsing = !(GetDataSet() && GetDataSet()->Editing());
     const QColor color = browsing ? BrowseColor : EditColor;
     const QColor focus = browsing ? BrowseColor : ColorOnFocus;
     const QList<QWidget*> all = m_owner->findChildren<QWidget*>();
-    for (QWidget* w : all) SwitchOne(w, browsing, color, focus);
+    for (QWidget* w : all)
+        if (IsWindowControl(w)) SwitchOne(w, browsing, color, focus);
 }

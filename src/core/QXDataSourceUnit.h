@@ -83,6 +83,7 @@ protected:
 
 private:
     void SwitchOne(QWidget* w, bool browsing, const QColor& color, const QColor& focus);
+    bool IsWindowControl(QWidget* w) const;
 
     QWidget* m_owner;
     bool m_activated = false;

@@ -164,6 +164,7 @@ void TQXQuery::OpenQuery() {
             ShowRecordCountNote();
         } catch (...) {
             if (Active()) ApplyDisplayFormats();
+            Close();
             EnableControls();
             if (DBNGride) DBNGride->SetTrackWidths(true);
             m_opening = false;
@@ -245,16 +246,23 @@ void TQXQuery::ShowRecordCountNote() {
     if (CountField.isEmpty()) return;
     if (CountField != QLatin1String("*") && !IsSqlName(CountField)) return;
     // Counted over the statement as it is, with its own parameters, so
-    // quoted values and long conditions stay exactly what the rows came from.
-    db::DataSet count;
-    count.SetDatabaseName(DatabaseName());
-    count.CopyParamsFrom(*this);
-    count.SetSQLText(QStringLiteral("SELECT COUNT(%1) FROM (%2)").arg(CountField, StatementWithoutOrderBy(SQLText())));
-    count.Open();
-    qint64 n = count.FieldCount() > 0 ? count.Fields(0)->AsInteger() : 0;
-    count.Close();
-    if (n >= kMaxRows)
-        QXFun::ShowPrompt(QStringLiteral("记录总数是：%1,\n\r实际显示记录数量是：261632。").arg(n));
+    // quoted values and long conditions stay exactly what the rows came from;
+    // and only when the result reaches the most a dataset shows.
+    const QString inner = StatementWithoutOrderBy(SQLText());
+    auto firstValue = [this](const QString& sql) {
+        db::DataSet q;
+        q.SetDatabaseName(DatabaseName());
+        q.CopyParamsFrom(*this);
+        q.SetSQLText(sql);
+        q.Open();
+        QVariant v = q.IsEmpty() ? QVariant() : q.Fields(0)->Value();
+        q.Close();
+        return v;
+    };
+    if (firstValue(QStringLiteral("SELECT 1 FROM (%1) LIMIT 1 OFFSET %2").arg(inner).arg(kMaxRows - 1)).isNull())
+        return;
+    qint64 n = firstValue(QStringLiteral("SELECT COUNT(%1) FROM (%2)").arg(CountField, inner)).toLongLong();
+    QXFun::ShowPrompt(QStringLiteral("记录总数是：%1,\n\r实际显示记录数量是：261632。").arg(n));
 }
 
 void TQXQuery::EnableGrids(bool browsing) {
@@ -345,8 +353,7 @@ void TQXQuery::MasterRules(const QString& withMessage, const QString& withoutMes
     if (!QyMaster || !QyMaster->ActiveStatus) return;
     QString s = StatusOf(QyMaster);
     if (!StatusRefused(s, QyMaster->m_editList, QyMaster->m_endList)) return;
-    RefuseByMaster(QyMaster->StatusMsg.isEmpty() ? StatusMsg : QyMaster->StatusMsg, s, !QyMaster->m_endList.isEmpty(),
-                   withMessage, withoutMessage);
+    RefuseByMaster(StatusMsg, s, !QyMaster->m_endList.isEmpty(), withMessage, withoutMessage);
 }
 
 void TQXQuery::MasterRulesForAdd() {
@@ -376,8 +383,7 @@ void TQXQuery::StatusRulesForDelete() {
     if (QyMaster && QyMaster->ActiveStatus) {
         QString s = StatusOf(QyMaster);
         if (!StatusRefused(s, QyMaster->m_editList, QyMaster->m_endList)) return;
-        const QString& m = QyMaster->StatusMsg.isEmpty() ? StatusMsg : QyMaster->StatusMsg;
-        if (!m.isEmpty()) Refuse(m + QStringLiteral("的状态是 “ ") + s + QStringLiteral(" ” , 该记录不能删除"));
+        if (!StatusMsg.isEmpty()) Refuse(StatusMsg + QStringLiteral("的状态是 “ ") + s + QStringLiteral(" ” , 该记录不能删除"));
         Refuse(QStringLiteral("主档纪录状态为： “ ") + s + QStringLiteral(" ”  ") + QStringLiteral(" 的记录不能删除"));
     }
 }
@@ -900,8 +906,20 @@ void TQXQuery::SaveRecord() {
     const bool isNew = State() == db::DataSetState::Insert;
     TSqlCondition key = BuildKeyWhere(isNew);
     if (!CachedUpdates() || LocalOnly) {
-        if (LocalOnly) PostLocally();
-        else Post();
+        if (LocalOnly) {
+            // Only the window's cache changes: the update object writes nothing.
+            db::UpdateSql* keep = UpdateObject();
+            SetUpdateObject(nullptr);
+            try {
+                Post();
+            } catch (...) {
+                SetUpdateObject(keep);
+                throw;
+            }
+            SetUpdateObject(keep);
+        } else {
+            Post();
+        }
         Done = true;
     } else if (SqlType == urStandard || SqlSave) {
         if (SqlType != urStandard && (m_tableName.isEmpty() || key.empty())) {
@@ -998,46 +1016,46 @@ void TQXQuery::DeleteRecord() {
         SetUpdateObject(keep);
         CommitUpdates();
     };
+    const bool server = SqlType != urStandard;
+    const bool bySql = !m_tableName.isEmpty() && !key.empty();
+    if (!LocalOnly && CachedUpdates() && server && SqlSave && !bySql) {
+        QXFun::ShowPrompt(QStringLiteral("没有TableName或LSQLEND"));
+        Abort();
+    }
+    const bool throughUpdateObject = !LocalOnly && CachedUpdates() && !(bySql && (!server || SqlSave));
+    if (throughUpdateObject && !UpdateObject())
+        throw EDatabaseError(QStringLiteral("%1: No update object").arg(objectName()));
     // The window's own before-delete runs first, so its refusal deletes
     // nothing; the stored deletes commit together before the row leaves.
     auto windowBeforeDelete = BeforeDelete;
     if (windowBeforeDelete) windowBeforeDelete(*this);
     BeforeDelete = nullptr;
     try {
-        if (LocalOnly) {
-            removeLocally();
-        } else if (CachedUpdates() && (SqlType == urStandard || SqlSave)) {
-            if (SqlType != urStandard && (m_tableName.isEmpty() || key.empty())) {
-                QXFun::ShowPrompt(QStringLiteral("没有TableName或LSQLEND"));
-                Abort();
+        db::Transaction t(*database);
+        DeleteDetail(keyValue);
+        if (LocalOnly || !CachedUpdates()) {
+            // Without cached updates a live update object writes the delete.
+            if (LocalOnly) {
+                t.commit();
+                removeLocally();
+            } else {
+                Delete();
+                t.commit();
             }
-            db::Transaction t(*database);
-            DeleteDetail(keyValue);
-            if (!m_tableName.isEmpty() && !key.empty()) {
+        } else {
+            if (!throughUpdateObject) {
                 DeleteBySql(key);
-            } else if (UpdateObject()) {
+            } else {
                 QVariantList values;
                 for (int i = 0; i < FieldCount(); ++i) values << Fields(i)->Value();
                 UpdateObject()->Apply(*database, db::UpdateKind::Delete, FieldList(), values, values);
             }
             t.commit();
             removeLocally();
-        } else {
-            db::Transaction t(*database);
-            DeleteDetail(keyValue);
-            if (CachedUpdates() && UpdateObject()) {
-                QVariantList values;
-                for (int i = 0; i < FieldCount(); ++i) values << Fields(i)->Value();
-                UpdateObject()->Apply(*database, db::UpdateKind::Delete, FieldList(), values, values);
-                t.commit();
-                removeLocally();
-            } else {
-                Delete();  // a live update object writes the delete here
-                t.commit();
-            }
         }
     } catch (...) {
         BeforeDelete = windowBeforeDelete;
+        if (!LocalOnly && CachedUpdates()) CancelRecord();
         throw;
     }
     BeforeDelete = windowBeforeDelete;

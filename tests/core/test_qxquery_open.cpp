@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -235,6 +236,8 @@ TEST_F(QueryOpen, DataSourceSwitchesControlsByTagAndClass) {
     auto* left = new QLineEdit(&window);
     SetTag(left, 100);
     left->setReadOnly(true);
+    auto* spin = new QSpinBox(&window);  // left alone, and so are its own parts
+    SetTag(spin, 100);
     auto* grid = new QTableView(&window);
     auto* pinned = new QTableView(&window);
     SetTag(pinned, 1);
@@ -243,6 +246,7 @@ TEST_F(QueryOpen, DataSourceSwitchesControlsByTagAndClass) {
     EXPECT_TRUE(plain->isReadOnly());
     EXPECT_TRUE(bound->isReadOnly());
     EXPECT_TRUE(combo->isEnabled());
+    EXPECT_FALSE(spin->findChild<QLineEdit*>()->isReadOnly());
     EXPECT_EQ(bound->palette().color(QPalette::Base), ds.BrowseColor);
     q.EditRecord();
     EXPECT_FALSE(plain->isReadOnly());

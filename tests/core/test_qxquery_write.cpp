@@ -387,11 +387,11 @@ TEST_F(QueryWrite, StatusRules) {
     lines.QyMaster = &q;
     lines.OpenQuery();
     rec->Clear();
-    q.StatusMsg = "";
+    lines.StatusMsg = "";
     EXPECT_THROW(lines.AppendRecord(), EAbort);
     EXPECT_EQ(rec->Texts(), QStringList{"主档纪录状态为： “ 已审核 ”的从档不能增加新记录"});
     rec->Clear();
-    q.StatusMsg = "销售单";
+    lines.StatusMsg = "销售单";
     EXPECT_THROW(lines.EditRecord(), EAbort);
     EXPECT_EQ(rec->Texts(), QStringList{"销售单的状态是 “ 已审核 ” , 不能修改记录"});
     rec->Clear();
