@@ -15,6 +15,8 @@ public:
     bool Show(MessageKind kind, QWidget* owner, const QString& caption, const QString& text) override {
         QMessageBox box(owner);
         box.setWindowTitle(caption);
+        // Shown exactly as given: a text that looks like markup stays text.
+        box.setTextFormat(Qt::PlainText);
         box.setText(text);
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);

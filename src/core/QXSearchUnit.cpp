@@ -18,6 +18,7 @@ void SearchWithProgress(TQXQuery& query, const QString& statement) {
         progress.Stop();
         QGuiApplication::restoreOverrideCursor();
     };
+    // The wait cursor stays until the user has read how many were found.
     try {
         progress.Start();
         query.CloseQuery();
@@ -27,7 +28,7 @@ void SearchWithProgress(TQXQuery& query, const QString& statement) {
         restore();
         throw;
     }
-    restore();
+    progress.Stop();
     if (!query.IsEmpty()) {
         // Moving away and back makes the grid show the first rows.
         query.Next();
@@ -36,6 +37,7 @@ void SearchWithProgress(TQXQuery& query, const QString& statement) {
     } else {
         ShowPromptFor(nullptr, QStringLiteral("没有找到符合条件的纪录"));
     }
+    QGuiApplication::restoreOverrideCursor();
 }
 
 }  // namespace QXFun

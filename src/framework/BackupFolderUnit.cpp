@@ -63,7 +63,8 @@ QString GetBackupFolder(const QString& valueName, bool ask) {
 QString CheckBackupFolder(const QString& valueName, const QString& folder, bool mayChooseAnew) {
     // The folder without its last "/" and whatever follows it; the root
     // stays the root.
-    QString parent = folder.left(folder.lastIndexOf(QLatin1Char('/')));
+    const qsizetype cut = folder.lastIndexOf(QLatin1Char('/'));
+    QString parent = cut < 0 ? QString() : folder.left(cut);
     if (parent.isEmpty() && folder.startsWith(QLatin1Char('/'))) parent = QStringLiteral("/");
     if (QXFun::IsDirectory(parent)) return WithOneSlash(parent);
 

@@ -31,7 +31,8 @@ QString GetGridFooterValue(TQXNDBGrid* grid, const QString& fieldName) {
         if (!field || field->FieldName() != fieldName) continue;
         const TFieldsData* d = grid->ColumnDescription(c);
         if (!d || (d->FooterKind != QLatin1String("@Sum") && d->FooterKind != QLatin1String("@Count"))) return QString();
-        return QString::number(QXFun::MoneyTextToFloat(grid->FooterText(c)), 'g', 15);
+        const QString total = grid->FooterTotal(c);
+        return total.isEmpty() ? QString() : QString::number(QXFun::MoneyTextToFloat(total), 'g', 15);
     }
     return QString();
 }

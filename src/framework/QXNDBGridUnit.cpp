@@ -819,6 +819,19 @@ void TQXNDBGrid::RecalculateBySql() {
     }
 }
 
+QString TQXNDBGrid::FooterTotal(int column) {
+    if (column < 0 || column >= static_cast<int>(m_columns.size())) return QString();
+    if (m_sumsDirty) {
+        try {
+            RecalculateFooterSums();
+        } catch (...) {
+            m_sumsDirty = false;
+        }
+    }
+    const Column& c = m_columns[static_cast<size_t>(column)];
+    return c.HasTotal() ? c.footerText : QString();
+}
+
 QString TQXNDBGrid::FooterText(int column) {
     if (column < 0 || column >= static_cast<int>(m_columns.size())) return QString();
     if (m_sumsDirty) {

@@ -140,6 +140,8 @@ public:
     // ---- footer --------------------------------------------------------------
     // The footer text of a column as drawn (after rounding); empty without one.
     QString FooterText(int column);
+    // The footer's total before any display rounding; empty without one.
+    QString FooterTotal(int column);
     QWidget* FooterStrip() const { return m_footer; }
     TQXGridModel* GridModel() const { return m_model; }
 

@@ -106,6 +106,7 @@ TEST_F(SelectFormTest, GridFooterValueReadsTheTotalAsPlainNumber) {
     descriptions[2] = Desc("AMOUNT", "金额");
     descriptions[2].FieldKind = "N";
     descriptions[2].FooterKind = "@Sum";
+    descriptions[2].RoundDigits = "0";  // rounds what is shown, not the total
     descriptions[1].FooterKind = "合计";
     for (TFieldsData& d : descriptions) d.Visible = true;
     query.SetDatabaseName(m_db->Name());
