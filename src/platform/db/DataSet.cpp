@@ -204,7 +204,7 @@ int UpdateSql::Apply(Database& database, UpdateKind kind, const QList<Field*>& f
     sqlite3_stmt* stmt = nullptr;
     QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr) != SQLITE_OK)
-        throw EDBEngineError::FromSqlite(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
+        throw EDBEngineError::FromHandle(h);
     auto valueOf = [&](const QString& rawName) -> QVariant {
         QString name = rawName;
         bool old = false;
@@ -225,10 +225,9 @@ int UpdateSql::Apply(Database& database, UpdateKind kind, const QList<Field*>& f
     }
     int rc = sqlite3_step(stmt);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        int ext = sqlite3_extended_errcode(h);
-        QString msg = QString::fromUtf8(sqlite3_errmsg(h));
+        EDBEngineError error = EDBEngineError::FromHandle(h);
         sqlite3_finalize(stmt);
-        throw EDBEngineError::FromSqlite(ext, msg);
+        throw error;
     }
     sqlite3_finalize(stmt);
     return sqlite3_changes(h);
@@ -307,11 +306,10 @@ void DataSet::Prepare() {
     QByteArray utf8 = SQLText().toUtf8();
     int rc = sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &m_stmt, nullptr);
     if (rc != SQLITE_OK || !m_stmt) {
-        int ext = sqlite3_extended_errcode(h);
-        QString msg = QString::fromUtf8(sqlite3_errmsg(h));
+        EDBEngineError error = EDBEngineError::FromHandle(h);
         ReleaseStatement();
         if (rc == SQLITE_OK) throw EDatabaseError(QStringLiteral("No SQL statement available"));
-        throw EDBEngineError::FromSqlite(ext, msg);
+        throw error;
     }
     int n = sqlite3_bind_parameter_count(m_stmt);
     int positional = 0;
@@ -351,22 +349,28 @@ bool DataSet::FetchOne() {
     }
     int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) {
-        int n = FieldCount();
-        Row row{m_nextId++, {}};
-        row.values.reserve(n);
-        for (int i = 0; i < n; ++i) row.values.append(ColumnValue(m_stmt, i));
-        m_rows.push_back(std::move(row));
+        AppendStatementRow();
         return true;
     }
     if (rc == SQLITE_DONE) {
         ReleaseStatement();
         return false;
     }
-    sqlite3* h = sqlite3_db_handle(m_stmt);
-    int ext = sqlite3_extended_errcode(h);
-    QString msg = QString::fromUtf8(sqlite3_errmsg(h));
+    ThrowStatementError();
+}
+
+void DataSet::AppendStatementRow() {
+    const int n = sqlite3_column_count(m_stmt);
+    Row row{m_nextId++, {}};
+    row.values.reserve(n);
+    for (int i = 0; i < n; ++i) row.values.append(ColumnValue(m_stmt, i));
+    m_rows.push_back(std::move(row));
+}
+
+void DataSet::ThrowStatementError() {
+    EDBEngineError error = EDBEngineError::FromHandle(sqlite3_db_handle(m_stmt));
     ReleaseStatement();
-    throw EDBEngineError::FromSqlite(ext, msg);
+    throw error;
 }
 
 int DataSet::FetchMore(int n) {
@@ -391,13 +395,7 @@ void DataSet::InternalOpen() {
     // Fetch the first row before the fields exist: an expression column has
     // no declared type, and its first value tells what it holds.
     int rc = sqlite3_step(m_stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        sqlite3* h = sqlite3_db_handle(m_stmt);
-        int ext = sqlite3_extended_errcode(h);
-        QString msg = QString::fromUtf8(sqlite3_errmsg(h));
-        ReleaseStatement();
-        throw EDBEngineError::FromSqlite(ext, msg);
-    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) ThrowStatementError();
     m_fields.clear();
     for (int i = 0; i < n; ++i) {
         const char* decl = sqlite3_column_decltype(m_stmt, i);
@@ -406,13 +404,10 @@ void DataSet::InternalOpen() {
                                                    TypeFromDecl(decl, storage), SizeFromDecl(decl)));
     }
     m_rows.clear();
-    if (rc == SQLITE_ROW) {
-        Row row{m_nextId++, {}};
-        for (int i = 0; i < n; ++i) row.values.append(ColumnValue(m_stmt, i));
-        m_rows.push_back(std::move(row));
-    } else {
+    if (rc == SQLITE_ROW)
+        AppendStatementRow();
+    else
         ReleaseStatement();
-    }
 }
 
 void DataSet::Open() {

@@ -263,6 +263,9 @@ private:
     void Prepare();
     void ReleaseStatement();
     bool FetchOne();
+    // Keeps the statement's current row at the end of the cache.
+    void AppendStatementRow();
+    [[noreturn]] void ThrowStatementError();
     void EnsureFetched(int row);
     void SetCurrent(int row, bool notify = true);
     void CheckActive() const;

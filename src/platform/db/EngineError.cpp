@@ -35,6 +35,10 @@ EDBEngineError EDBEngineError::FromSqlite(int extendedCode, const QString& messa
     return EDBEngineError(message, {e});
 }
 
+EDBEngineError EDBEngineError::FromHandle(sqlite3* handle) {
+    return FromSqlite(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)));
+}
+
 EDBEngineError EDBEngineError::FromSql(const QSqlError& error) {
     bool ok = false;
     int code = error.nativeErrorCode().toInt(&ok);

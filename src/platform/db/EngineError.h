@@ -6,6 +6,8 @@
 #include <QSqlError>
 #include <QString>
 
+struct sqlite3;
+
 namespace db {
 
 // One entry of an engine error: what the exception map reads.
@@ -40,6 +42,9 @@ public:
     static EDBEngineError FromSql(const QSqlError& error);
     // Maps an SQLite extended result code and its message.
     static EDBEngineError FromSqlite(int extendedCode, const QString& message);
+    // The last error of a connection; take it before the statement that
+    // failed is finalized, which may reset it.
+    static EDBEngineError FromHandle(sqlite3* handle);
 
 private:
     QList<ErrorEntry> m_entries;
