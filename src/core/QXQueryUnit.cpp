@@ -803,21 +803,31 @@ TSqlCondition TQXQuery::BuildKeyWhere(bool isNew) {
     return key;
 }
 
-void TQXQuery::PostLocally() {
-    // The row is stored already: keep it in the window's cache only, and do
-    // not run the window's before-post handler a second time.
+void TQXQuery::LocallyOnly(const std::function<void()>& change) {
+    // Without its update object the dataset changes its cache and writes
+    // nothing through to the table.
     db::UpdateSql* keep = UpdateObject();
     SetUpdateObject(nullptr);
-    m_skipWindowBeforePost = true;
     try {
-        Post();
+        change();
     } catch (...) {
-        m_skipWindowBeforePost = false;
         SetUpdateObject(keep);
         throw;
     }
-    m_skipWindowBeforePost = false;
     SetUpdateObject(keep);
+}
+
+void TQXQuery::PostLocally() {
+    // The row is stored already: keep it in the window's cache only, and do
+    // not run the window's before-post handler a second time.
+    m_skipWindowBeforePost = true;
+    try {
+        LocallyOnly([this] { Post(); });
+    } catch (...) {
+        m_skipWindowBeforePost = false;
+        throw;
+    }
+    m_skipWindowBeforePost = false;
     CommitUpdates();
 }
 
@@ -906,20 +916,8 @@ void TQXQuery::SaveRecord() {
     const bool isNew = State() == db::DataSetState::Insert;
     TSqlCondition key = BuildKeyWhere(isNew);
     if (!CachedUpdates() || LocalOnly) {
-        if (LocalOnly) {
-            // Only the window's cache changes: the update object writes nothing.
-            db::UpdateSql* keep = UpdateObject();
-            SetUpdateObject(nullptr);
-            try {
-                Post();
-            } catch (...) {
-                SetUpdateObject(keep);
-                throw;
-            }
-            SetUpdateObject(keep);
-        } else {
-            Post();
-        }
+        if (LocalOnly) LocallyOnly([this] { Post(); });
+        else Post();
         Done = true;
     } else if (SqlType == urStandard || SqlSave) {
         if (SqlType != urStandard && (m_tableName.isEmpty() || key.empty())) {
@@ -1005,15 +1003,7 @@ void TQXQuery::DeleteRecord() {
     // Removes the row from the window's dataset only; the stored rows are
     // handled by the caller.
     auto removeLocally = [this] {
-        db::UpdateSql* keep = UpdateObject();
-        SetUpdateObject(nullptr);
-        try {
-            Delete();
-        } catch (...) {
-            SetUpdateObject(keep);
-            throw;
-        }
-        SetUpdateObject(keep);
+        LocallyOnly([this] { Delete(); });
         CommitUpdates();
     };
     const bool server = SqlType != urStandard;

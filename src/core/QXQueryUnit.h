@@ -155,6 +155,7 @@ private:
     void StatusRulesForEdit();
     void StatusRulesForDelete();
     QString NextTimeStamp(const QString& prefix, const QString& field);
+    void LocallyOnly(const std::function<void()>& change);
     void PostLocally();
 
     QWidget* m_owner;
