@@ -819,8 +819,8 @@ void TQXNDBGrid::RecalculateBySql() {
     }
 }
 
-QString TQXNDBGrid::FooterTotal(int column) {
-    if (column < 0 || column >= static_cast<int>(m_columns.size())) return QString();
+const TQXNDBGrid::Column* TQXNDBGrid::FooterColumn(int column) {
+    if (column < 0 || column >= static_cast<int>(m_columns.size())) return nullptr;
     if (m_sumsDirty) {
         try {
             RecalculateFooterSums();
@@ -828,21 +828,18 @@ QString TQXNDBGrid::FooterTotal(int column) {
             m_sumsDirty = false;
         }
     }
-    const Column& c = m_columns[static_cast<size_t>(column)];
-    return c.HasTotal() ? c.footerText : QString();
+    return &m_columns[static_cast<size_t>(column)];
+}
+
+QString TQXNDBGrid::FooterTotal(int column) {
+    const Column* c = FooterColumn(column);
+    return c && c->HasTotal() ? c->footerText : QString();
 }
 
 QString TQXNDBGrid::FooterText(int column) {
-    if (column < 0 || column >= static_cast<int>(m_columns.size())) return QString();
-    if (m_sumsDirty) {
-        try {
-            RecalculateFooterSums();
-        } catch (...) {
-            m_sumsDirty = false;
-        }
-    }
-    const Column& c = m_columns[static_cast<size_t>(column)];
-    if (c.footer == FooterKind::None) return QString();
+    const Column* found = FooterColumn(column);
+    if (!found || found->footer == FooterKind::None) return QString();
+    const Column& c = *found;
     QString text = c.footerText;
     const TFieldsData* desc = ColumnDescription(column);
     if (desc && c.footer != FooterKind::Text && desc->FieldKind == QLatin1String("N"))

@@ -200,6 +200,8 @@ private:
     QString GridName() const { return objectName(); }
     void DataSetScrolled();
     void MarkSumsDirty();
+    // The column with its footer brought up to date; nullptr when out of range.
+    const Column* FooterColumn(int column);
     bool AllRowsAtHand();
     void FillViewport();
     void RecalculateFromRows();
