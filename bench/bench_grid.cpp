@@ -6,7 +6,7 @@
 #include "BenchSupport.h"
 
 #include "core/QXQueryUnit.h"
-#include "framework/FrameworkSchema.h"
+#include "app/AllSchemas.h"
 #include "framework/QXNDBGridUnit.h"
 
 #include <QApplication>
@@ -184,7 +184,7 @@ void ReportMemory() {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    RegisterFrameworkSchema();
+    RegisterAllSchemas();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

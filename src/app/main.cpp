@@ -1,26 +1,13 @@
+#include "AppStart.h"
+
 #include "core/AppExceptionUnit.h"
 #include "core/DMUnit.h"
-#include "core/QXFun.h"
 #include "core/RunContext.h"
-#include "shell/ShellSchema.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
-
-namespace {
-
-// Stands for the main window until the shell's own arrives: connects the
-// database and fills the folders of the run context.
-void ConnectMainDatabase(TDM& dm) {
-    dm.MainDatabase()->Open();
-    RunContext.DatabaseFolder = QXFun::GetAliasPath(QString::fromLatin1(kAliasName));
-    RunContext.DataRoot = DataRootOf(RunContext.DatabaseFolder);
-    RunContext.TempFolder = QXFun::GetTempDir();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     TQXApplication app(argc, argv);
@@ -29,13 +16,9 @@ int main(int argc, char** argv) {
     SetTodayFromClock();
 
     TDM dm;
-    RegisterShellSchema();
-    dm.DataModuleCreate();
-    if (RunContext.AliasMissing) return 0;
-
     QMainWindow window;
     try {
-        ConnectMainDatabase(dm);
+        if (!StartDataModule(dm)) return 0;
     } catch (...) {
         AppException::HandleCurrentException(&window);
         return 1;

@@ -18,7 +18,6 @@ void RegisterCoreSchema() { db::Schema::Register(QStringLiteral("core"), 1, Core
 TDM::TDM(QObject* parent)
     : QObject(parent),
       m_mainDatabase(new db::Database(QString::fromLatin1(kDatabaseName), QString::fromLatin1(kAliasName), this)) {
-    RegisterCoreSchema();
     // Date fields read text in the program's own date format.
     db::SetDateParser([](const QString& text, QDate& date) { return QXFun::TryParseDate(text, date); });
     DM = this;

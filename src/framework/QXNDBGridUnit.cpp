@@ -209,7 +209,6 @@ TQXNDBGrid::TQXNDBGrid(QWidget* parent)
       m_dataModel(new db::DataSetModel(this)),
       m_model(new TQXGridModel(m_dataModel, this)),
       m_footer(new TQXGridFooter(this)) {
-    RegisterFrameworkSchema();
     setModel(m_model);
     setItemDelegate(new TQXGridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "app/AllSchemas.h"
 #include "core/RunContext.h"
 
 #include <QDir>
@@ -43,6 +44,7 @@ TestDatabase::TestDatabase() {
     IsolateSettings(m_dir.filePath(QStringLiteral("settings")));
     QDir(m_dir.path()).mkpath(QStringLiteral("Data"));
     db::Aliases::Set(QString::fromLatin1(kAliasName), m_dir.filePath(QStringLiteral("Data")));
+    RegisterAllSchemas();
     m_dm = std::make_unique<TDM>();
     m_dm->DataModuleCreate();
     m_dm->MainDatabase()->Open();

@@ -116,15 +116,12 @@ TEST_F(SettingTables, UserSwitchRowHoldsKeyValueAndUserInTheirColumns) {
 
 namespace {
 
-// The title rows as the installation ships them; the table itself belongs to
-// the shell, so it is made here with the same columns.
+// Only the title rows the cases read, in the table the installation ships.
 class ProgramTitles : public SettingTables {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(QXFun::ExecSql(t.Name(),
-                                   "CREATE TABLE SYS_PROGRAM_TABLE (COMPOSE_ID INTEGER NOT NULL, PROGRAM_ID INTEGER NOT NULL,"
-                                   " PROGRAM_NAME TEXT, ADD_RIGHT TEXT, EDIT_RIGHT TEXT, BROWSE_RIGHT TEXT, PRINT_RIGHT TEXT,"
-                                   " VERIFY_RIGHT TEXT, CURRENCY_RIGHT TEXT, PRIMARY KEY (COMPOSE_ID, PROGRAM_ID))"));
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DROP TRIGGER IF EXISTS REFUSE_REPORT"));
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM SYS_PROGRAM_TABLE"));
         for (const auto& [group, program, name] : std::initializer_list<std::tuple<int, int, const char*>>{
                  {1, 5, "客户回访资料管理"}, {2, 4, "客户回访资料统计报表"},
                  {1, 4, "客户投诉资料管理"}, {2, 3, "客户投诉资料统计报表"}, {1, 1, "客户资料录入编辑"}})
@@ -197,7 +194,6 @@ TEST_F(ProgramTitles, RenamingAKindWritesBothOfItsRows) {
 TEST_F(ProgramTitles, RenameChangesNeitherRowWhenOneWriteFails) {
     enum class Fault { ModuleRowMissing, ReportRowMissing, ReportUpdateRefused };
     for (Fault fault : {Fault::ModuleRowMissing, Fault::ReportRowMissing, Fault::ReportUpdateRefused}) {
-        ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DROP TABLE IF EXISTS SYS_PROGRAM_TABLE"));
         SetUp();
         switch (fault) {
         case Fault::ModuleRowMissing: Remove(1, 5); break;

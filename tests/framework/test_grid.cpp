@@ -2,7 +2,6 @@
 
 #include "core/QXQueryUnit.h"
 #include "core/RunContext.h"
-#include "framework/FrameworkSchema.h"
 #include "framework/QXNDBGridUnit.h"
 
 #include <QAbstractItemModelTester>
@@ -39,7 +38,7 @@ TFieldsData Shown(const QString& name, const QString& caption, int width = 0) {
 // A temporary database with the framework's tables and a small list table.
 class GridTest : public ::testing::Test {
 protected:
-    GridTest() : m_db((RegisterFrameworkSchema(), std::make_unique<TestDatabase>())) {
+    GridTest() : m_db(std::make_unique<TestDatabase>()) {
         Exec("CREATE TABLE T_LIST (ID TEXT PRIMARY KEY, NAME TEXT, NOTE TEXT, AMOUNT REAL, PRICE TEXT, GRP INTEGER)");
         RunContext.UserId = QStringLiteral("01");
     }

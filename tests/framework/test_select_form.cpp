@@ -3,7 +3,6 @@
 #include "core/QXQueryUnit.h"
 #include "core/RunContext.h"
 #include "framework/FormServicesUnit.h"
-#include "framework/FrameworkSchema.h"
 #include "framework/QXEditUnit.h"
 #include "framework/QXNDBGridUnit.h"
 #include "framework/SelectFormUnit.h"
@@ -22,7 +21,7 @@ namespace {
 
 class SelectFormTest : public ::testing::Test {
 protected:
-    SelectFormTest() : m_db((RegisterFrameworkSchema(), std::make_unique<TestDatabase>())) {
+    SelectFormTest() : m_db(std::make_unique<TestDatabase>()) {
         EXPECT_TRUE(QXFun::ExecSql(m_db->Name(), "CREATE TABLE T_PICK (ID VARCHAR(10) PRIMARY KEY, NAME VARCHAR(20), "
                                                  "AMOUNT REAL)"));
         EXPECT_TRUE(QXFun::ExecSql(m_db->Name(), "INSERT INTO T_PICK VALUES ('1', '甲', 1200.5), ('2', '乙', 3.25), "

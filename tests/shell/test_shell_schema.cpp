@@ -1,7 +1,6 @@
 #include "TestSupport.h"
 
 #include "core/SettingTablesUnit.h"
-#include "shell/ShellSchema.h"
 
 #include <QSqlDatabase>
 #include <QSqlRecord>
@@ -11,7 +10,6 @@ namespace {
 
 class ShellSchema : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { RegisterShellSchema(); }
     // A second connect applies every schema again, as each start does.
     void Reconnect() {
         t.Db().Close();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -88,6 +89,23 @@ QString EnsureDefault(const QString& alias) {
 namespace Schema {
 
 void Register(const QString& name, int version, const char* sql) { Schemas()[name] = {version, sql}; }
+
+QStringList Names() {
+    QStringList names;
+    for (const auto& entry : Schemas()) names << entry.first;
+    return names;
+}
+
+QStringList TablesOf(const QString& name) {
+    QStringList tables;
+    auto it = Schemas().find(name);
+    if (it == Schemas().end()) return tables;
+    static const QRegularExpression create(QStringLiteral("CREATE\\s+TABLE\\s+IF\\s+NOT\\s+EXISTS\\s+(\\w+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    auto matches = create.globalMatch(QString::fromUtf8(it->second.sql));
+    while (matches.hasNext()) tables << matches.next().captured(1);
+    return tables;
+}
 
 int StoredVersion(QSqlDatabase& c, const QString& name) {
     QSqlQuery q(c);

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 struct sqlite3;
@@ -41,6 +42,9 @@ void Register(const QString& name, int version, const char* sql);
 // Applies every registered schema to an open connection.
 void ApplyAll(QSqlDatabase& connection);
 int StoredVersion(QSqlDatabase& connection, const QString& name);
+// The names of the registered schemas and the tables each one creates.
+QStringList Names();
+QStringList TablesOf(const QString& name);
 }  // namespace Schema
 
 // Something that holds an open result on a database and must be closed

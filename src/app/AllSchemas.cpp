@@ -1,0 +1,11 @@
+#include "AllSchemas.h"
+
+#include "core/DMUnit.h"
+#include "framework/FrameworkSchema.h"
+#include "shell/ShellSchema.h"
+
+void RegisterAllSchemas() {
+    RegisterCoreSchema();
+    RegisterFrameworkSchema();
+    RegisterShellSchema();
+}
