@@ -7,12 +7,15 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
 const char* kTestSchema =
     "CREATE TABLE IF NOT EXISTS T_PARENT (ID TEXT PRIMARY KEY, NAME TEXT CHECK (length(NAME) <= 4));"
-    "CREATE TABLE IF NOT EXISTS T_CHILD (ID TEXT PRIMARY KEY, PARENT_ID TEXT REFERENCES T_PARENT(ID));";
+    "CREATE TABLE IF NOT EXISTS T_CHILD (ID TEXT PRIMARY KEY, PARENT_ID TEXT REFERENCES T_PARENT(ID));"
+    "CREATE TABLE IF NOT EXISTS T_LATE (ID TEXT PRIMARY KEY,"
+    " PARENT_ID TEXT REFERENCES T_PARENT(ID) DEFERRABLE INITIALLY DEFERRED);";
 
 class DatabaseTest : public ::testing::Test {
 protected:
@@ -104,6 +107,46 @@ TEST_F(DatabaseTest, TransactionRollsBackUnlessCommittedAndNests) {
     ASSERT_TRUE(q.exec("SELECT group_concat(ID) FROM T_PARENT") && q.next());
     EXPECT_EQ(q.value(0).toString(), "B");
     EXPECT_EQ(m_db->TransactionDepth(), 0);
+}
+
+// A deferred foreign key is checked only at COMMIT, so the COMMIT itself
+// fails; the transaction must not stay open behind the guard's back.
+TEST_F(DatabaseTest, FailingCommitRollsBackAndThrows) {
+    QSqlDatabase c = m_db->Connection();
+    auto count = [&](const char* table) {
+        QSqlQuery q(c);
+        EXPECT_TRUE(q.exec(QString("SELECT COUNT(*) FROM ") + table) && q.next());
+        return q.value(0).toInt();
+    };
+    for (bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "nested" : "flat");
+        try {
+            db::Transaction outer(*m_db);
+            db::ExecBound(c, "INSERT INTO T_PARENT (ID) VALUES ('P')");
+            if (nested) {
+                db::Transaction inner(*m_db);
+                db::ExecBound(c, "INSERT INTO T_LATE (ID, PARENT_ID) VALUES ('L', 'NONE')");
+                inner.commit();
+                EXPECT_EQ(m_db->TransactionDepth(), 1);
+            } else {
+                db::ExecBound(c, "INSERT INTO T_LATE (ID, PARENT_ID) VALUES ('L', 'NONE')");
+            }
+            outer.commit();
+            ADD_FAILURE() << "a COMMIT with a broken deferred key succeeded";
+        } catch (const db::EDBEngineError& e) {
+            EXPECT_EQ(e.Entries().value(0).code, 9734);  // the foreign-key failure, not a later one
+        }
+        EXPECT_EQ(m_db->TransactionDepth(), 0);
+        EXPECT_NE(sqlite3_get_autocommit(m_db->Handle()), 0) << "transaction left open";
+        EXPECT_EQ(count("T_PARENT"), 0);
+        EXPECT_EQ(count("T_LATE"), 0);
+        // The connection takes the next transaction as usual.
+        db::Transaction next(*m_db);
+        db::ExecBound(c, "INSERT INTO T_PARENT (ID) VALUES ('Q')");
+        next.commit();
+        EXPECT_EQ(count("T_PARENT"), 1);
+        db::ExecBound(c, "DELETE FROM T_PARENT");
+    }
 }
 
 TEST(Aliases, FirstStartRegistersTheDefaultDataRoot) {

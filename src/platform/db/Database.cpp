@@ -252,8 +252,27 @@ void Database::BeginTransaction() {
 
 void Database::Commit() {
     if (m_depth <= 0) return;
-    --m_depth;
-    Exec(m_depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE qx_%1").arg(m_depth));
+    // The depth drops only once the statement has succeeded: a failed
+    // RELEASE is still a savepoint the caller's guard rolls back.
+    if (m_depth > 1) {
+        Exec(QStringLiteral("RELEASE qx_%1").arg(m_depth - 1));
+        --m_depth;
+        return;
+    }
+    try {
+        Exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        // SQLite keeps the transaction open after a failed COMMIT (a deferred
+        // key, a busy reader); end it here, so none of it is kept and the
+        // next BEGIN works.
+        try {
+            if (sqlite3_get_autocommit(Handle()) == 0) Exec(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        m_depth = 0;
+        throw;
+    }
+    m_depth = 0;
 }
 
 void Database::Rollback() {

@@ -90,7 +90,8 @@ public:
     void RegisterDataset(DatasetHandle* d);
     void UnregisterDataset(DatasetHandle* d);
 
-    // Nested transactions become savepoints.
+    // Nested transactions become savepoints. A COMMIT that fails rolls the
+    // whole transaction back and throws.
     void BeginTransaction();
     void Commit();
     void Rollback();
