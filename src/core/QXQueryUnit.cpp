@@ -245,6 +245,14 @@ void TQXQuery::ApplyDisplayFormats() {
 void TQXQuery::ShowRecordCountNote() {
     if (CountField.isEmpty()) return;
     if (CountField != QLatin1String("*") && !IsSqlName(CountField)) return;
+    // Outside the statement its columns are known by their result names:
+    // "A.ID" is the column "ID" of the result (a plain name, as checked).
+    QString counted = CountField;
+    if (counted != QLatin1String("*")) {
+        db::Field* f = FindField(CountField.section(QLatin1Char('.'), -1));
+        if (!f) return;
+        counted = QLatin1Char('"') + f->FieldName() + QLatin1Char('"');
+    }
     // Counted over the statement as it is, with its own parameters, so
     // quoted values and long conditions stay exactly what the rows came from;
     // and only when the result reaches the most a dataset shows.
@@ -259,9 +267,14 @@ void TQXQuery::ShowRecordCountNote() {
         q.Close();
         return v;
     };
-    if (firstValue(QStringLiteral("SELECT 1 FROM (%1) LIMIT 1 OFFSET %2").arg(inner).arg(kMaxRows - 1)).isNull())
-        return;
-    qint64 n = firstValue(QStringLiteral("SELECT COUNT(%1) FROM (%2)").arg(CountField, inner)).toLongLong();
+    qint64 n = 0;
+    try {
+        if (firstValue(QStringLiteral("SELECT 1 FROM (%1) LIMIT 1 OFFSET %2").arg(inner).arg(kMaxRows - 1)).isNull())
+            return;
+        n = firstValue(QStringLiteral("SELECT COUNT(%1) FROM (%2)").arg(counted, inner)).toLongLong();
+    } catch (const Exception&) {
+        return;  // the note is a courtesy: a count that fails leaves the list open without it
+    }
     QXFun::ShowPrompt(QStringLiteral("记录总数是：%1,\n\r实际显示记录数量是：261632。").arg(n));
 }
 
@@ -391,7 +404,7 @@ void TQXQuery::StatusRulesForDelete() {
 // ---- adding and editing -------------------------------------------------------
 
 void TQXQuery::AppendRecord() {
-    if (QXDS) CheckRight(QXDS->RightAdd);
+    if (QXDS && !InternalChange && !LocalOnly) CheckRight(QXDS->RightAdd);
     if (InternalChange) SuspendColorSwitching();
     try {
         RefreshToday();
@@ -1013,6 +1026,7 @@ void TQXQuery::DeleteRecord() {
         Abort();
     }
     const bool throughUpdateObject = !LocalOnly && CachedUpdates() && !(bySql && (!server || SqlSave));
+    const bool throughSql = !LocalOnly && CachedUpdates() && !throughUpdateObject;
     if (throughUpdateObject && !UpdateObject())
         throw EDatabaseError(QStringLiteral("%1: No update object").arg(objectName()));
     // The window's own before-delete runs first, so its refusal deletes
@@ -1049,6 +1063,9 @@ void TQXQuery::DeleteRecord() {
         throw;
     }
     BeforeDelete = windowBeforeDelete;
+    // A delete through SQL finishes as a cancel does: colour switching
+    // back on, grids enabled, footer sums recounted without the row.
+    if (throughSql) CancelRecord();
     InternalChange = false;
     LocalOnly = false;
     Done = true;
@@ -1086,4 +1103,9 @@ void TQXQuery::VerifyRecord(const QString& status) {
     }
     InternalChange = false;
     if (Editing()) CancelRecord();
+}
+
+void TQXQuery::PrintRecords(const std::function<void()>& report) {
+    if (QXDS) CheckRight(QXDS->RightPrint);
+    report();
 }

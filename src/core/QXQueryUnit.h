@@ -131,6 +131,10 @@ public:
     bool DeleteBySql(const TSqlCondition& key);
     void CancelRecord();
     void VerifyRecord(const QString& status);
+    // The print command of the window's records: refused without the print
+    // right, whatever path (button, F11, menu) reached it; runs `report`
+    // otherwise.
+    void PrintRecords(const std::function<void()>& report);
     // The status test: true when the lists refuse the status.
     static bool StatusRefused(const QString& status, const QStringList& editList, const QStringList& endList);
 

@@ -26,8 +26,9 @@ public:
     void SetTrackWidths(bool on) override { log << (on ? "track" : "notrack"); }
     void ApplyFieldsData() override { log << "apply"; }
     void MarkNotLaidOut() override { log << "unlaid"; }
-    bool FooterSumsActive() const override { return false; }
-    void RecalculateFooterSums() override {}
+    bool FooterSumsActive() const override { return footerSums; }
+    void RecalculateFooterSums() override { log << "sums"; }
+    bool footerSums = false;
     QWidget widget;
     QList<QPair<QString, int>> stored;
     QStringList deleted, log;
@@ -183,6 +184,103 @@ TEST(QueryCountNote, ShownFromTheCapOnCountingTheUnchangedStatement) {
             EXPECT_EQ(rec->Texts(), QStringList{"记录总数是：261632,\n\r实际显示记录数量是：261632。"});
         }
     }
+}
+
+TEST(QueryCountNote, QualifiedOrUnknownCountFieldNeverStopsTheOpen) {
+    TestDatabase t;
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "CREATE TABLE BIG (ID INTEGER, NAME TEXT)"));
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "CREATE TABLE KIND (ID INTEGER, NOTE TEXT)"));
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(),
+                               "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 261640) "
+                               "INSERT INTO BIG SELECT x, 'n' FROM c"));
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "INSERT INTO KIND VALUES (1, 'one')"));
+    const char* joined = "SELECT A.ID, A.NAME, B.NOTE FROM BIG A LEFT JOIN KIND B ON B.ID = A.ID ORDER BY A.ID";
+    const struct { const char* countField; const char* sql; bool note; } cases[] = {
+        {"A.ID", joined, true},    // counted by its result name inside the statement
+        {"ID", joined, true},
+        {"B.NOTE", joined, true},  // a left-joined column: counted where it has a value
+        {"A.NO_SUCH", joined, false},
+        {"ID", "SELECT ID, NAME FROM BIG;", false},  // opens, but cannot stand inside a count
+    };
+    for (const auto& c : cases) {
+        ScopedRecorder rec;
+        TQXQuery q;
+        q.CountField = c.countField;
+        q.SetSQLText(c.sql);
+        q.OpenQuery();
+        EXPECT_TRUE(q.Active()) << c.countField;
+        const QString total = QString(c.countField) == "B.NOTE" ? "1" : "261640";
+        if (c.note)
+            EXPECT_EQ(rec->Texts(), QStringList{"记录总数是：" + total + ",\n\r实际显示记录数量是：261632。"})
+                << c.countField;
+        else
+            EXPECT_TRUE(rec->entries.isEmpty()) << c.countField << " " << rec->Texts().join("|").toStdString();
+    }
+}
+
+TEST_F(QueryOpen, ProgramMadeAddsSkipTheAddRight) {
+    TQXDataSource ds(&window);
+    ds.SetDataSet(&q);
+    q.QXDS = &ds;
+    ds.RightAdd = false;
+    q.OpenQuery();
+    ScopedRecorder rec;
+    EXPECT_THROW(q.AppendRecord(), EAbort);
+    EXPECT_EQ(rec->Texts(), QStringList{"您没有该项操作的权限"});
+    EXPECT_EQ(q.State(), db::DataSetState::Browse);
+    rec->Clear();
+    // Rows the program makes, e.g. a result list built in memory.
+    for (bool local : {true, false}) {
+        (local ? q.LocalOnly : q.InternalChange) = true;
+        q.AppendRecord();
+        EXPECT_EQ(q.State(), db::DataSetState::Insert) << local;
+        q.CancelRecord();
+    }
+    EXPECT_TRUE(rec->entries.isEmpty()) << rec->Texts().join("|").toStdString();
+}
+
+TEST_F(QueryOpen, PrintingNeedsThePrintRight) {
+    int printed = 0;
+    auto report = [&] { ++printed; };
+    q.OpenQuery();
+    q.PrintRecords(report);  // a window without a data source prints
+    EXPECT_EQ(printed, 1);
+    TQXDataSource ds(&window);
+    ds.SetDataSet(&q);
+    q.QXDS = &ds;
+    q.PrintRecords(report);
+    EXPECT_EQ(printed, 2);
+    ds.RightPrint = false;
+    ScopedRecorder rec;
+    EXPECT_THROW(q.PrintRecords(report), EAbort);
+    EXPECT_EQ(printed, 2);
+    EXPECT_EQ(rec->Texts(), QStringList{"您没有该项操作的权限"});
+}
+
+TEST_F(QueryOpen, DeleteFinishesAsACancel) {
+    db::UpdateSql upd;
+    upd.ModifySQL = {"update QX_T", "set T_NAME = :T_NAME", "where T_ID = :OLD_T_ID"};
+    upd.DeleteSQL = {"delete from QX_T", "where T_ID = :OLD_T_ID"};
+    q.SetUpdateObject(&upd);
+    TQXDataSource ds(&window);
+    ds.SetDataSet(&q);
+    q.QXDS = &ds;
+    FakeGrid grid;
+    grid.footerSums = true;
+    q.DBNGride = &grid;
+    q.OpenQuery();
+    // As the window leaves them after a program-made change.
+    ds.ActiveColor = false;
+    grid.widget.setEnabled(false);
+    grid.log.clear();
+    q.SkipDeleteQuestion = true;
+    q.DeleteRecord();
+    EXPECT_EQ(QXFun::GetString(t.Name(), "SELECT COUNT(*) FROM QX_T"), "1");
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_TRUE(q.Done);
+    EXPECT_TRUE(ds.ActiveColor);
+    EXPECT_TRUE(grid.widget.isEnabled());
+    EXPECT_EQ(grid.log, QStringList{"sums"});
 }
 
 TEST_F(QueryOpen, DataSourceEnablesButtonsByStateAndRights) {
