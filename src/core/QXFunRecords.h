@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 #include <QWidget>
 
 #include <array>
@@ -30,6 +31,14 @@ public:
 
 private:
     std::shared_ptr<std::vector<T>> m_items;
+};
+
+// A piece of SQL with the values it binds, in the order of its "?" marks.
+// Values never enter the text.
+struct TSqlCondition {
+    QString text;
+    QVariantList params;
+    bool empty() const { return text.isEmpty(); }
 };
 
 // One described column of a query.
@@ -72,7 +81,7 @@ struct TCheckData {
     QString Message;
     QString CopyFields;
     QString TriggerField;
-    QString ExtraCondition;  // SQL text of the window, appended unchanged
+    TSqlCondition ExtraCondition;  // appended unchanged, with its own leading " and "
     bool CheckAlways = false;
     QWidget* FocusControl = nullptr;  // borrowed
     QString SelectText;               // "SELECT key FROM table WHERE "
@@ -86,7 +95,7 @@ struct TCheckData {
 struct TInsertData {
     QString FieldName;
     QString DisplayName;
-    QString Condition;  // SQL text of the window, joined to the counter statement
+    TSqlCondition Condition;  // joined to the counter statement, e.g. {"OWNER_ID = ?", {owner}}
     int Digits = 0;
     QString Value;
     db::DataSet* SourceDataSet = nullptr;  // borrowed

@@ -565,9 +565,11 @@ bool TQXQuery::GenerateAutoValue(TInsertData& rule, bool regenerate) {
         params.prepend(p);
     }
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    if (!rule.Condition.isEmpty())
+    if (!rule.Condition.empty()) {
         sql += (sql.contains(QLatin1String("WHERE")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) +
-               rule.Condition;
+               rule.Condition.text;
+        params += rule.Condition.params;
+    }
 
     QString maxText = QXFun::GetString(DatabaseName(), sql, params);
     QString next;
@@ -576,11 +578,14 @@ bool TQXQuery::GenerateAutoValue(TInsertData& rule, bool regenerate) {
         // Never hand out a value that is taken.
         for (int guard = 0; guard < 1000; ++guard) {
             QString candidate = p + QString::number(n);
+            QVariantList takenParams{f->IsNumeric() ? QVariant(n) : QVariant(candidate)};
+            takenParams += rule.Condition.params;
             QString taken = QXFun::GetString(
                 DatabaseName(),
                 QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?%3")
-                    .arg(m_tableName, col, rule.Condition.isEmpty() ? QString() : QStringLiteral(" AND ") + rule.Condition),
-                {f->IsNumeric() ? QVariant(n) : QVariant(candidate)});
+                    .arg(m_tableName, col,
+                         rule.Condition.empty() ? QString() : QStringLiteral(" AND ") + rule.Condition.text),
+                takenParams);
             if (taken.isEmpty()) break;
             ++n;
         }
@@ -655,7 +660,8 @@ TSqlCondition TQXQuery::BuildCheckWhere(const TCheckData& check, bool isNew, boo
             c.params << value;
         }
     }
-    c.text = check.SelectText + conditions.join(QStringLiteral(" and ")) + check.ExtraCondition;
+    c.text = check.SelectText + conditions.join(QStringLiteral(" and ")) + check.ExtraCondition.text;
+    c.params += check.ExtraCondition.params;
     return c;
 }
 

@@ -31,13 +31,6 @@ public:
     virtual void RecalculateFooterSums() = 0;
 };
 
-// A key or check condition with its bound values.
-struct TSqlCondition {
-    QString text;
-    QVariantList params;
-    bool empty() const { return text.isEmpty(); }
-};
-
 // The query component of every data window: links to a master and a detail
 // query, record-status rules, field descriptions applied to the dataset and
 // its grid, values generated on add and edit, checks, saving and deleting

@@ -80,8 +80,16 @@ protected:
 TEST_F(QueryWrite, InsertKindsWithPrefixesAndDigits) {
     ScopedRecorder rec;
     struct Case { TInsertData rule; const char* expected; };
+    // Counted within one owner; the owner's identifier is a bound value,
+    // so a quote in it is just a character.
+    Exec("INSERT INTO QX_DOC (DOC_ID, DOC_NO, OWNER_ID, FILE_ORDER) VALUES ('Q1', NULL, 'O''Hara', 4), "
+         "('Q2', 'Q2026000041', 'O''Hara', NULL), ('Q3', 'Q2026000077', 'O1', NULL)");
     TInsertData owner = Rule("FILE_ORDER", "c");
-    owner.Condition = "OWNER_ID = 'O1'";
+    owner.Condition = {"OWNER_ID = ?", {"O1"}};
+    TInsertData quoted = Rule("FILE_ORDER", "C");
+    quoted.Condition = {"OWNER_ID = ?", {"O'Hara"}};
+    TInsertData dated = Rule("DOC_NO", "Y", 10, "Q");
+    dated.Condition = {"OWNER_ID = ?", {"O'Hara"}};
     const Case cases[] = {
         {Rule("DOC_NAME", "A", 0, "", "固定"), "固定"},
         {Rule("STATUS", "L", 0, "", "是"), "是"},
@@ -90,6 +98,8 @@ TEST_F(QueryWrite, InsertKindsWithPrefixesAndDigits) {
         {Rule("DOC_NO", "C", 4, "F"), "F0013"},
         {Rule("DOC_NO", "C", 4, "G"), "G0001"},
         {owner, "10"},
+        {quoted, "5"},
+        {dated, "Q2026000042"},
         {Rule("DOC_NO", "Y", 10, "K"), "K2026000001"},
         {Rule("DOC_NO", "M", 10, ""), "2026030001"},
         {Rule("DOC_NO", "D", 11, ""), "20260304001"},
@@ -502,16 +512,17 @@ TEST_F(QueryWrite, CheckConditionsFixedValuesSkipsAndWrongData) {
     check.Fields[1] = CheckField("OWNER_ID", "OWNER_ID", "C");
     check.Fields[1].FixedValue = "O1";
     check.Fields[2] = CheckField("AMOUNT", "AMOUNT", "N");
-    check.ExtraCondition = " and STATUS <> '作废'";
+    check.ExtraCondition = {" and STATUS <> ?", {"作废"}};
     q.FieldByName("DOC_NAME")->SetAsString("first");
     q.FieldByName("AMOUNT")->SetAsString("12.5");
     bool changed = false;
     TSqlCondition c = q.BuildCheckWhere(check, true, changed);
     EXPECT_TRUE(changed);
-    EXPECT_EQ(c.text, "SELECT DOC_ID FROM QX_DOC WHERE DOC_NAME = ? and OWNER_ID = ? and AMOUNT = ? and STATUS <> '作废'");
-    ASSERT_EQ(c.params.size(), 3);
+    EXPECT_EQ(c.text, "SELECT DOC_ID FROM QX_DOC WHERE DOC_NAME = ? and OWNER_ID = ? and AMOUNT = ? and STATUS <> ?");
+    ASSERT_EQ(c.params.size(), 4);
     EXPECT_EQ(c.params[1].toString(), "O1");  // the fixed value, not the field's
     EXPECT_DOUBLE_EQ(c.params[2].toDouble(), 12.5);
+    EXPECT_EQ(c.params[3].toString(), "作废");
     // An empty compared field skips the whole check when asked to.
     check.SkipWhenEmpty = true;
     q.FieldByName("DOC_NAME")->Clear();
