@@ -26,12 +26,6 @@ void TQXDataSource::SetObjectEnabled(QObject* o, bool on) {
     else if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(on);
 }
 
-bool TQXDataSource::ObjectEnabled(const QObject* o) {
-    if (auto* a = qobject_cast<const QAction*>(o)) return a->isEnabled();
-    if (auto* w = qobject_cast<const QWidget*>(o)) return w->isEnabled();
-    return false;
-}
-
 void TQXDataSource::Activate() {
     if (m_activated) return;
     m_activated = true;

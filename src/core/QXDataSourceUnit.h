@@ -76,7 +76,6 @@ public:
 
     // Enabled state of a tool button or widget.
     static void SetObjectEnabled(QObject* o, bool on);
-    static bool ObjectEnabled(const QObject* o);
 
 protected:
     void DoStateChange() override;

@@ -130,5 +130,3 @@ using TEditDataArray = TSharedArray<TEditData>;
 using TFindConnectNamearray = TSharedArray<TFindConnectTypeName>;
 using TExcelFieldArray = TSharedArray<TExcelFieldName>;
 
-// The five relations of the search dialogs, in their order.
-TFindConnectNamearray DefaultFindConnectNames();

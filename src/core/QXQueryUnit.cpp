@@ -57,23 +57,9 @@ QVariant TypedValue(db::Field* f, const QVariant& v) {
 
 }  // namespace
 
-QString QuotedStr(const QString& s) {
-    QString out = s;
-    out.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + out + QLatin1Char('\'');
-}
-
 bool IsSqlName(const QString& s) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
     return re.match(s).hasMatch();
-}
-
-TFindConnectNamearray DefaultFindConnectNames() {
-    TFindConnectNamearray a(5);
-    const char* ops[] = {"Like", "=", "<>", "<=", ">="};
-    const char* names[] = {"相似", "等于", "不等于", "小于等于", "大于等于"};
-    for (int i = 0; i < 5; ++i) a[i] = {QString::fromUtf8(ops[i]), QString::fromUtf8(names[i])};
-    return a;
 }
 
 TQXQuery::TQXQuery(QWidget* owner, QObject* parent)

@@ -176,8 +176,6 @@ private:
     UpdateErrorEvent m_windowUpdateError;
 };
 
-// Doubles embedded single quotes, for the few SQL texts windows build.
-QString QuotedStr(const QString& s);
 // The statement without its outermost ORDER BY (outside quotes and
 // brackets), so that it can stand inside a FROM for a count or a sum.
 QString StatementWithoutOrderBy(const QString& sql);

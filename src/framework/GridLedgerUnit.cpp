@@ -68,7 +68,7 @@ Cell Layout(const QString& digitText, bool negative, bool drawDigits, int minDig
     Cell cell;
     cell.boxWidth = zeroWidth + 4;
     cell.negative = negative;
-    // Truncated towards zero, as the integer division of the original layout.
+    // Centred by integer division, truncated towards zero when a digit is taller than the cell.
     cell.digitY = top + (height - zeroHeight) / 2;
     const int n = rule == BoxCountRule::ExactlyMinDigits
                       ? minDigits

@@ -192,8 +192,6 @@ bool FilterCommit(TEditKeyFilter filter, TEditTypes type, QInputMethodEvent* eve
     return true;
 }
 
-QValidator* NewGbkBound(QObject* parent) { return new TGbkBound(parent); }
-
 void SetGbkBound(QValidator* bound, int bytes) { static_cast<TGbkBound*>(bound)->MaxBytes = bytes; }
 
 int EntryBound(TEditTypes type, int maxLength) {

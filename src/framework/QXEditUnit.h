@@ -74,9 +74,8 @@ bool FilterCommit(TEditKeyFilter filter, TEditTypes type, QInputMethodEvent* eve
                   int maxLength, const std::function<void(int)>& setBound,
                   const std::function<void(QInputMethodEvent*)>& forward);
 
-// The validator that bounds an edit's text in GBK bytes (0: no bound); a
-// change that would pass it is undone, typed or pasted alike.
-QValidator* NewGbkBound(QObject* parent);
+// Sets the GBK byte bound (0: no bound) of an edit's validator; a change
+// that would pass it is undone, typed or pasted alike.
 void SetGbkBound(QValidator* bound, int bytes);
 
 // The entry length bounds: amounts get 16 when unbounded, dates always 10.
@@ -661,8 +660,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void ResetBoundMaxLength();
-
     TEntryState m_dbEntry;
 };
 

@@ -28,8 +28,6 @@ void TQXLCustomComboEdit::setButtonCaption(const QString& caption) {
     UpdateButtonBounds();
 }
 
-QColor TQXLCustomComboEdit::ButtonColor() const { return m_label->palette().color(QPalette::Window); }
-
 void TQXLCustomComboEdit::setButtonColor(const QColor& color) {
     QPalette p = m_label->palette();
     p.setColor(QPalette::Window, color);

@@ -22,7 +22,6 @@ public:
     void setButtonHint(const QString& hint) { m_label->setToolTip(hint); }
     QFont ButtonFont() const { return m_label->font(); }
     void setButtonFont(const QFont& font) { m_label->setFont(font); }
-    QColor ButtonColor() const;
     void setButtonColor(const QColor& color);
 
     QLabel* Caption() const { return m_label; }

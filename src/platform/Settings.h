@@ -4,9 +4,9 @@
 #include <QString>
 #include <memory>
 
-// Machine settings: the registry key SOFTWARE\DIZEZEZEZU of the original
-// installation. Native format in the user scope, so an ordinary user can
-// write them; every value is a string.
+// Machine settings, kept under the organisation key DIZEZEZEZU
+// (SOFTWARE\DIZEZEZEZU). Native format in the user scope, so an ordinary
+// user can write them; every value is a string.
 namespace Settings {
 
 inline constexpr const char* kOrganisation = "DIZEZEZEZU";

@@ -1,1 +1,0 @@
-// The form framework and the system's controls.
