@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -69,6 +70,15 @@ private:
 
 // Points settings and standard paths at a private folder for the test run.
 void IsolateSettings(const QString& folder);
+
+// Runs `body` in a child process that cannot write through permissions:
+// a test run as root drops to the user "nobody" there, since root writes
+// read-only files as well. Answers what the body reported (empty: it
+// passed) or how the child failed. What the child reads must be readable
+// by every user (ShareWithAll).
+QString RunWithoutRoot(const std::function<QString()>& body);
+// Lets every user read the folder and everything below it.
+void ShareWithAll(const QString& folder);
 
 // Record descriptions for fixtures: the members a case needs, the rest empty.
 inline TFieldsData Desc(const QString& name, const QString& caption, int width = 0) {

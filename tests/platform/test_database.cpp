@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "platform/Settings.h"
 #include "platform/db/Database.h"
 
@@ -8,6 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -146,6 +151,164 @@ TEST_F(DatabaseTest, FailingCommitRollsBackAndThrows) {
         next.commit();
         EXPECT_EQ(count("T_PARENT"), 1);
         db::ExecBound(c, "DELETE FROM T_PARENT");
+    }
+}
+
+// ---- opening: the file as it is found ----------------------------------------------
+
+namespace {
+
+// Another seat on the same file, holding the write lock with a change
+// of its own until it commits or rolls back.
+class OtherSeat {
+public:
+    explicit OtherSeat(const QString& file) {
+        EXPECT_EQ(sqlite3_open(file.toUtf8().constData(), &m_db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(m_db, "BEGIN IMMEDIATE; INSERT INTO T_PARENT (ID) VALUES ('OTHER')", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+    }
+    ~OtherSeat() {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+    }
+    void Commit() { sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+int CountOf(db::Database& d, const QString& sql) {
+    QSqlQuery q(d.Connection());
+    if (!q.exec(sql) || !q.next()) return -1;
+    return q.value(0).toInt();
+}
+
+}  // namespace
+
+// A connect whose schemas are unchanged only reads, so another seat's open
+// write transaction does not stand in its way.
+TEST_F(DatabaseTest, UnchangedSchemaOpensWhileAnotherSeatWrites) {
+    m_db->Close();
+    OtherSeat other(m_db->FilePath());
+    EXPECT_NO_THROW(m_db->Open());
+    EXPECT_EQ(CountOf(*m_db, "SELECT COUNT(*) FROM T_PARENT"), 0);
+}
+
+// A changed schema is written inside BEGIN IMMEDIATE: the connect waits for
+// the other seat's commit instead of failing on a stale read. A schema
+// whose text changed is applied though its version stayed.
+TEST_F(DatabaseTest, ChangedSchemaWaitsForTheWriteLockThenApplies) {
+    m_db->Close();
+    static const std::string edited = std::string(kTestSchema) + "CREATE TABLE IF NOT EXISTS T_LATER (ID TEXT PRIMARY KEY);";
+    db::Schema::Register("test", 3, edited.c_str());
+    OtherSeat other(m_db->FilePath());
+    std::thread commitSoon([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.Commit();
+    });
+    EXPECT_NO_THROW(m_db->Open());
+    commitSoon.join();
+    QSqlDatabase c = m_db->Connection();
+    EXPECT_EQ(db::Schema::StoredVersion(c, "test"), 3);
+    EXPECT_EQ(CountOf(*m_db, "SELECT COUNT(*) FROM T_LATER"), 0);
+    EXPECT_EQ(CountOf(*m_db, "SELECT COUNT(*) FROM T_PARENT"), 1);
+}
+
+// A file this user may not write opens for reading, whether or not the
+// folder lets SQLite make its shared-memory file beside it.
+TEST_F(DatabaseTest, ReadOnlyFileOpensForReading) {
+    QSqlDatabase c = m_db->Connection();
+    db::ExecBound(c, "INSERT INTO T_PARENT (ID, NAME) VALUES ('P1', 'ab')");
+    m_db->Close();
+    const QString folder = m_dir.filePath("Data");
+    ShareWithAll(m_dir.path());
+    ASSERT_TRUE(QFile::setPermissions(m_db->FilePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const auto all = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::ExeOwner | QFile::ExeGroup |
+                     QFile::ExeOther;
+    const auto writable = all | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    for (bool folderWritable : {true, false}) {
+        SCOPED_TRACE(folderWritable ? "folder writable" : "folder read-only");
+        ASSERT_TRUE(QFile::setPermissions(folder, folderWritable ? writable : all));
+        const QString fault = RunWithoutRoot([&]() -> QString {
+            db::Database reader("ReadOnlyDataBase", "TestLink");
+            reader.Open();
+            if (!reader.ReadOnly()) return "not opened read-only";
+            if (CountOf(reader, "SELECT COUNT(*) FROM T_PARENT WHERE NAME = 'ab'") != 1) return "row not read";
+            sqlite3* lazy = reader.AcquireReader();
+            sqlite3_stmt* stmt = nullptr;
+            const bool read = sqlite3_prepare_v2(lazy, "SELECT ID FROM T_PARENT", -1, &stmt, nullptr) == SQLITE_OK &&
+                              sqlite3_step(stmt) == SQLITE_ROW;
+            sqlite3_finalize(stmt);
+            reader.ReleaseReader(lazy);
+            if (!read) return "reading connection failed";
+            QSqlDatabase rc = reader.Connection();
+            try {
+                db::ExecBound(rc, "INSERT INTO T_PARENT (ID) VALUES ('P2')");
+                return "wrote a read-only file";
+            } catch (const db::EDBEngineError& e) {
+                if (e.Reason() != QStringLiteral("数据库是只读的,不能保存修改")) return "write refused as: " + e.Message();
+            }
+            return {};
+        });
+        EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+    }
+    QFile::setPermissions(folder, writable);
+    QFile::setPermissions(m_db->FilePath(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// A missing or empty file is made only where no database was set up: the
+// settings remember the file once made, and the data root shows what an
+// earlier database left behind.
+TEST_F(DatabaseTest, LostFileIsNotMadeAnewWhereADatabaseWasSetUp) {
+    const QString file = m_db->FilePath();
+    EXPECT_TRUE(m_db->SetUpBefore());
+    m_db->Close();
+    for (bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty file" : "missing file");
+        QFile::remove(file);
+        if (empty) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        EXPECT_THROW(m_db->Open(), db::EDatabaseMissing);
+        EXPECT_FALSE(m_db->Connected());
+        EXPECT_EQ(QFileInfo::exists(file), empty);
+        EXPECT_EQ(QFileInfo(file).size(), 0);
+    }
+    // The user's explicit word makes a new, working one.
+    m_db->CreateNew();
+    EXPECT_EQ(CountOf(*m_db, "SELECT COUNT(*) FROM T_PARENT"), 0);
+    EXPECT_GT(QFileInfo(file).size(), 0);
+}
+
+TEST_F(DatabaseTest, DataRootShowsAnEarlierDatabaseWithoutTheSettings) {
+    struct Case { const char* what; const char* leftover; bool setUp; };
+    const Case cases[] = {
+        {"fresh data root", nullptr, false},
+        {"a file beside the database", "Data/report.tpl", true},
+        {"the database's own journal", "Data/" "QXDazezeDuvadov.sqlite3-wal", true},
+        {"an attachment", "DataFile/A2601010101", true},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir root;
+        QDir(root.path()).mkpath("Data");
+        QDir(root.path()).mkpath("DataFile");
+        if (c.leftover) {
+            QFile f(root.filePath(c.leftover));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << c.what;
+        }
+        db::Aliases::Set("RootLink", root.filePath("Data"));
+        Settings::Remove("MadeDatabases/RootLink");
+        db::Database d("RootDataBase", "RootLink");
+        EXPECT_EQ(d.SetUpBefore(), c.setUp) << c.what;
+        if (c.setUp) {
+            EXPECT_THROW(d.Open(), db::EDatabaseMissing) << c.what;
+            EXPECT_FALSE(QFileInfo::exists(d.FilePath())) << c.what;
+        } else {
+            EXPECT_NO_THROW(d.Open()) << c.what;
+            EXPECT_TRUE(d.SetUpBefore()) << c.what;  // remembered from now on
+        }
     }
 }
 

@@ -2,13 +2,16 @@
 
 #include "../Settings.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -20,6 +23,8 @@ namespace db {
 namespace {
 
 QString AliasKey(const QString& alias) { return QStringLiteral("Aliases/") + alias; }
+// The database file last made or opened for writing on an alias.
+QString MadeKey(const QString& alias) { return QStringLiteral("MadeDatabases/") + alias; }
 
 QHash<QString, Database*>& Registry() {
     static QHash<QString, Database*> r;
@@ -115,30 +120,66 @@ int StoredVersion(QSqlDatabase& c, const QString& name) {
     return q.value(0).toInt();
 }
 
-void ApplyAll(QSqlDatabase& c) {
-    ExecScript(c,
-               "CREATE TABLE IF NOT EXISTS SYS_SCHEMA_TABLE ("
-               " SCHEMA_NAME TEXT PRIMARY KEY, SCHEMA_VERSION INTEGER NOT NULL)");
+namespace {
+
+// A positive 31-bit digest of every registered schema; 0 is a file that was
+// never brought up.
+int Fingerprint() {
+    QCryptographicHash h(QCryptographicHash::Sha1);
     for (const auto& [name, entry] : Schemas()) {
-        ExecScript(c, "BEGIN");
-        try {
-            ExecScript(c, entry.sql);
-            ExecBound(c,
-                      QStringLiteral("INSERT INTO SYS_SCHEMA_TABLE (SCHEMA_NAME, SCHEMA_VERSION) VALUES (?, ?) "
-                                     "ON CONFLICT(SCHEMA_NAME) DO UPDATE SET SCHEMA_VERSION = "
-                                     "max(SCHEMA_VERSION, excluded.SCHEMA_VERSION)"),
-                      {name, entry.version});
-            ExecScript(c, "COMMIT");
-        } catch (...) {
-            ExecScript(c, "ROLLBACK");
-            throw;
+        h.addData(name.toUtf8());
+        h.addData(QByteArray(1, '\0') + QByteArray::number(entry.version) + QByteArray(1, '\0'));
+        h.addData(QByteArray(entry.sql));
+        h.addData(QByteArray(1, '\0'));
+    }
+    const QByteArray d = h.result();
+    const int value = int(quint32(uchar(d[0])) << 24 | quint32(uchar(d[1])) << 16 | quint32(uchar(d[2])) << 8 |
+                          quint32(uchar(d[3]))) & 0x7fffffff;
+    return value == 0 ? 1 : value;
+}
+
+int UserVersion(QSqlDatabase& c) {
+    QSqlQuery q(c);
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) throw EDBEngineError::FromSql(q.lastError());
+    return q.value(0).toInt();
+}
+
+}  // namespace
+
+void ApplyAll(QSqlDatabase& c) {
+    const int wanted = Fingerprint();
+    if (UserVersion(c) == wanted) return;
+    ExecScript(c, "BEGIN IMMEDIATE");
+    try {
+        // Another seat may have brought the file up while this one waited.
+        if (UserVersion(c) != wanted) {
+            ExecScript(c,
+                       "CREATE TABLE IF NOT EXISTS SYS_SCHEMA_TABLE ("
+                       " SCHEMA_NAME TEXT PRIMARY KEY, SCHEMA_VERSION INTEGER NOT NULL)");
+            for (const auto& [name, entry] : Schemas()) {
+                ExecScript(c, entry.sql);
+                ExecBound(c,
+                          QStringLiteral("INSERT INTO SYS_SCHEMA_TABLE (SCHEMA_NAME, SCHEMA_VERSION) VALUES (?, ?) "
+                                         "ON CONFLICT(SCHEMA_NAME) DO UPDATE SET SCHEMA_VERSION = "
+                                         "max(SCHEMA_VERSION, excluded.SCHEMA_VERSION)"),
+                          {name, entry.version});
+            }
+            ExecScript(c, QByteArray("PRAGMA user_version = " + QByteArray::number(wanted)).constData());
         }
+        ExecScript(c, "COMMIT");
+    } catch (...) {
+        if (sqlite3* h = HandleOf(c); h && sqlite3_get_autocommit(h) == 0) ExecScript(c, "ROLLBACK");
+        throw;
     }
 }
 
 }  // namespace Schema
 
 // ---- database --------------------------------------------------------------
+
+EDatabaseMissing::EDatabaseMissing(const QString& path)
+    : EDBEngineError(Make(EngineCodes::kCannotOpen, 42, 18, QStringLiteral("Database file missing or empty: ") + path)),
+      m_path(path) {}
 
 Database::Database(QString databaseName, QString alias, QObject* parent)
     : QObject(parent), m_databaseName(std::move(databaseName)), m_alias(std::move(alias)) {
@@ -170,20 +211,85 @@ void Database::Open() {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         throw EDBEngineError::Make(EngineCodes::kCannotOpen, 42, 18,
                                    QStringLiteral("Database folder not found: ") + folder);
+    const QFileInfo file(FilePath());
+    if ((!file.exists() || file.size() == 0) && !m_mayCreate && SetUpBefore()) throw EDatabaseMissing(FilePath());
     QSqlDatabase c = QSqlDatabase::contains(m_databaseName)
                          ? QSqlDatabase::database(m_databaseName, false)
                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_databaseName);
     c.setDatabaseName(FilePath());
     c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!c.open()) throw EDBEngineError::FromSql(c.lastError());
+    m_readerName = FilePath();
     try {
-        ExecScript(c, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000;");
-        Schema::ApplyAll(c);
+        // SQLite falls back to reading a file it may not write.
+        m_readOnly = sqlite3_db_readonly(HandleOf(c), "main") == 1;
+        if (m_readOnly) OpenForReading(c);
+        ExecScript(c, m_readOnly ? "PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000;"
+                                 : "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000;");
+        if (!m_readOnly) {
+            Schema::ApplyAll(c);
+            RememberMade();
+        }
     } catch (...) {
         c.close();
+        m_readOnly = false;
         throw;
     }
     m_depth = 0;
+}
+
+void Database::OpenForReading(QSqlDatabase& c) {
+    {
+        QSqlQuery probe(c);
+        if (probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) return;
+    }
+    // A WAL file in a folder this user may not write either cannot get its
+    // shared-memory file; read it as a file nobody changes meanwhile.
+    c.close();
+    m_readerName = QUrl::fromLocalFile(QFileInfo(FilePath()).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                   QStringLiteral("?immutable=1");
+    c.setDatabaseName(m_readerName);
+    c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!c.open()) throw EDBEngineError::FromSql(c.lastError());
+}
+
+void Database::CreateNew() {
+    Close();
+    const QFileInfo file(FilePath());
+    if (!file.exists() || file.size() == 0) {
+        // What the lost file left would be read as its journal; it is kept
+        // aside, not deleted.
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+            const QString leftover = FilePath() + QLatin1String(suffix);
+            if (!QFileInfo::exists(leftover)) continue;
+            const QString aside = leftover + QStringLiteral(".old");
+            QFile::remove(aside);
+            QFile::rename(leftover, aside);
+        }
+    }
+    m_mayCreate = true;
+    try {
+        Open();
+    } catch (...) {
+        m_mayCreate = false;
+        throw;
+    }
+    m_mayCreate = false;
+}
+
+bool Database::SetUpBefore() const {
+    if (Settings::ReadString(MadeKey(m_alias)) == QFileInfo(FilePath()).absoluteFilePath()) return true;
+    const auto any = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QDir folder(Folder());
+    for (const QString& name : folder.entryList(any))
+        if (name != QLatin1String(kDatabaseFileName)) return true;
+    if (!folder.cdUp()) return false;
+    return !QDir(folder.filePath(QString::fromLatin1(kAttachmentFolder))).entryList(any).isEmpty();
+}
+
+void Database::RememberMade() {
+    const QString file = QFileInfo(FilePath()).absoluteFilePath();
+    if (Settings::ReadString(MadeKey(m_alias)) != file) Settings::WriteString(MadeKey(m_alias), file);
 }
 
 void Database::Close() {
@@ -195,6 +301,7 @@ void Database::Close() {
         QSqlDatabase c = QSqlDatabase::database(m_databaseName, false);
         if (c.isOpen()) c.close();
     }
+    m_readOnly = false;
     m_depth = 0;
 }
 
@@ -212,7 +319,9 @@ sqlite3* Database::AcquireReader() {
     if (!Connected()) Open();
     if (!m_idleReaders.isEmpty()) return m_idleReaders.takeLast();
     sqlite3* r = nullptr;
-    int rc = sqlite3_open_v2(FilePath().toUtf8().constData(), &r, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+    int rc = sqlite3_open_v2(m_readerName.toUtf8().constData(), &r,
+                             (m_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
+                                 SQLITE_OPEN_URI,
                              nullptr);
     if (rc != SQLITE_OK) {
         QString msg = QString::fromUtf8(r ? sqlite3_errmsg(r) : sqlite3_errstr(rc));
