@@ -24,8 +24,8 @@ QString OfErrno(int error) {
     case EPERM: return QStringLiteral("没有访问权限");
     case EROFS: return QStringLiteral("磁盘是只读的,不能写入");
     case ENOENT: return QStringLiteral("文件或文件夹不存在");
-    case ENOTDIR:
-    case EISDIR: return QStringLiteral("路径不是有效的文件夹");
+    case ENOTDIR: return QStringLiteral("路径中有不是文件夹的部分");
+    case EISDIR: return QStringLiteral("已有同名的文件夹");
     case ENAMETOOLONG: return QStringLiteral("文件名太长");
     case EIO: return QStringLiteral("读写磁盘时出错");
     case EMFILE:

@@ -14,6 +14,10 @@
 
 #include <tuple>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 struct Column { const char* field; const char* caption; };
@@ -81,6 +85,31 @@ TEST(ExcelTextRule, KeepsLongCodesAsText) {
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(ExcelNeedsTextFormat(c.value), c.text) << c.value;
+}
+
+// Every character a cell can hold arrives; those XML cannot carry stay
+// visible as U+FFFD instead of cutting the text; an over-long text is cut
+// at the cell limit, never inside a surrogate pair.
+TEST(ExcelCellText, ReplacesWhatXmlCannotCarryAndCutsAtTheLimit) {
+    const QChar r = QChar::ReplacementCharacter;
+    const QString emoji = QStringLiteral("😀");
+    const struct { QString text; QString expected; bool cut; } cases[] = {
+        {QStringLiteral("前") + QChar(0) + QStringLiteral("后"), QStringLiteral("前") + r + QStringLiteral("后"), false},
+        {QString("a") + QChar(0x01) + "b" + QChar(0x1f) + QChar(0x0b) + QChar(0x0c), QString("a") + r + "b" + r + r + r, false},
+        {QStringLiteral("列1\t列2\r\n第二行"), QStringLiteral("列1\t列2\r\n第二行"), false},
+        {QString("x") + QChar(0xD800) + "y" + QChar(0xDC00), QString("x") + r + "y" + r, false},  // lone surrogates
+        {QString("x") + QChar(0xFFFE) + QChar(0xFFFF), QString("x") + r + r, false},
+        {emoji + QStringLiteral("字"), emoji + QStringLiteral("字"), false},
+        {QString(kExcelCellLimit, 'a'), QString(kExcelCellLimit, 'a'), false},
+        {QString(kExcelCellLimit + 1, 'a'), QString(kExcelCellLimit, 'a'), true},
+        {QString(kExcelCellLimit - 1, 'a') + emoji, QString(kExcelCellLimit - 1, 'a'), true},
+        {QString(40000, QChar(u'字')), QString(kExcelCellLimit, QChar(u'字')), true},
+    };
+    for (const auto& c : cases) {
+        bool cut = !c.cut;
+        EXPECT_EQ(ExcelCellText(c.text, &cut), c.expected) << c.text.left(20).toStdString();
+        EXPECT_EQ(cut, c.cut) << c.text.left(20).toStdString();
+    }
 }
 
 TEST_F(ExcelLayout, SerialColumnPrecedesTheCaptions) {
@@ -428,17 +457,148 @@ TEST_F(ExcelExport, RefusedSheetNameLeavesNothingBehind) {
     EXPECT_TRUE(FilesLeft().isEmpty()) << FilesLeft().join(",").toStdString();
 }
 
-TEST_F(ExcelExport, FailureWhileWritingLeavesNoWorkbook) {
-    // Longer than a spreadsheet cell holds.
-    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "UPDATE QX_EXPORT SET NAME = ? WHERE QTY = 7", {QString(40000, QChar(u'字'))}));
+// A text with a NUL, control characters and more than a cell holds is
+// written whole up to the limit; the user is told how many cells were cut.
+TEST_F(ExcelExport, WritesEveryCharacterACellHoldsAndCountsTheCutCells) {
+    const QString nul = QStringLiteral("张") + QChar(0) + QStringLiteral("三\x01丰");
+    const QString longText = QString(40000, QChar(u'字'));
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "UPDATE QX_EXPORT SET NAME = ?, CODE = ? WHERE QTY = 7", {nul, longText}));
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "UPDATE QX_EXPORT SET NAME = ? WHERE QTY = 3", {longText + "尾"}));
     ds.Close();
     ds.Open();
-    EXPECT_EQ(ExportExpectingPrompt(Columns({{"CODE", "编号"}, {"NAME", "姓名"}})), "Excel打开过程发生错误");
+    excel.Export(Columns({{"CODE", "编号"}, {"NAME", "姓名"}}), {}, {});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(rec->Texts(), QStringList{"有2个单元格的内容超过了电子表格单元格能容纳的32767个字符,超出的部分没有导出"});
+    const auto cells = SheetCells(opened[0]);
+    const QChar r = QChar::ReplacementCharacter;
+    EXPECT_EQ(cells.value("B3").value, QStringLiteral("张") + r + QStringLiteral("三") + r + QStringLiteral("丰"));
+    EXPECT_EQ(cells.value("A3").value, QString(kExcelCellLimit, QChar(u'字')));
+    EXPECT_EQ(cells.value("B2").value, QString(kExcelCellLimit, QChar(u'字')));
+    EXPECT_EQ(cells.value("A2").value, "00001234");
+}
+
+namespace {
+
+// Files of the folder this process holds open, deleted ones included.
+QStringList OpenFilesUnder(const QString& folder) {
+    QStringList open;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t n = readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target - 1);
+        if (n <= 0) continue;
+        const QString path = QFile::decodeName(QByteArray(target, n));
+        if (path.startsWith(folder + '/')) open << path;
+    }
+    return open;
+}
+
+// Files may grow to `bytes` at most while it lives: a full disk for the
+// files this process writes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_handler = signal(SIGXFSZ, SIG_IGN);
+        rlimit small = m_old;
+        small.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_old{};
+    sighandler_t m_handler;
+};
+
+}  // namespace
+
+// A full disk while the rows are written, and one that cuts the sheet
+// short while the workbook is put together (which the spreadsheet library
+// does not notice), both end in the write error with its cause, and leave
+// neither a file nor an open temporary file behind.
+TEST_F(ExcelExport, FullDiskLeavesNoWorkbookAndNoOpenFile) {
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(),
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                               "INSERT INTO QX_EXPORT (CODE, NAME, QTY) SELECT 'C' || i, '客户资料 ' || i, i FROM n"));
+    ds.Close();
+    ds.Open();
+    const TFieldsDataArray cols = Columns({{"CODE", "编号"}, {"NAME", "姓名"}, {"QTY", "数量"}});
+    excel.Export(cols, {}, {});
+    ASSERT_EQ(opened.size(), 1);
+    const qsizetype sheetSize = ZipEntry(opened[0], "xl/worksheets/sheet1.xml").size();
+    ASSERT_GT(sheetSize, 100000);
+    ASSERT_LT(QFileInfo(opened[0]).size(), sheetSize / 2);
+    QFile::remove(opened[0]);
+    opened.clear();
+
+    const struct { rlim_t limit; const char* prompt; } cases[] = {
+        {64 * 1024, "Excel打开过程发生错误\n磁盘空间不足"},
+        {rlim_t(sheetSize - 1), "Excel打开过程发生错误\n导出的文件没有完整写入磁盘,可能是磁盘空间不足"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        rec->Clear();
+        {
+            FileSizeLimit full(c.limit);
+            EXPECT_THROW(excel.Export(cols, {}, {}), EAbort);
+        }
+        EXPECT_EQ(rec->Texts(), QStringList{QString::fromUtf8(c.prompt)});
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_TRUE(FilesLeft().isEmpty()) << FilesLeft().join(",").toStdString();
+        EXPECT_TRUE(OpenFilesUnder(out.path()).isEmpty()) << OpenFilesUnder(out.path()).join(",").toStdString();
+        EXPECT_FALSE(ds.ControlsDisabled());
+    }
+}
+
+// The library frees a workbook whose writing fails at once but leaves its
+// rows file open; that file is closed all the same.
+TEST_F(ExcelExport, WorkbookThatCannotBeCreatedAtTheEndLeavesNoOpenFile) {
+    bool blocked = false;
+    ds.AfterScroll = [&](db::DataSet&) {
+        if (blocked) return;
+        const QStringList parts = QDir(out.path()).entryList({"*.xlsx.part"}, QDir::Files);
+        if (parts.size() != 1) return;
+        // The file the workbook is to be written into becomes a folder.
+        blocked = QFile::remove(out.filePath(parts[0])) && QDir(out.path()).mkdir(parts[0]);
+    };
+    const QString prompt = ExportExpectingPrompt(Columns({{"CODE", "编号"}}));
+    ds.AfterScroll = nullptr;
+    ASSERT_TRUE(blocked);
+    EXPECT_TRUE(prompt.startsWith("Excel打开过程发生错误\n")) << prompt.toStdString();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(FilesLeft().isEmpty()) << FilesLeft().join(",").toStdString();
-    EXPECT_TRUE(excel.LastFileName().isEmpty());
-    EXPECT_FALSE(ds.ControlsDisabled());
-    EXPECT_EQ(ds.RecNo(), 1);
+    EXPECT_TRUE(OpenFilesUnder(out.path()).isEmpty()) << OpenFilesUnder(out.path()).join(",").toStdString();
+}
+
+// A folder the workbook cannot be written to is named with the cause, not
+// taken for a missing spreadsheet program.
+TEST_F(ExcelExport, UnwritableFolderIsNamedWithItsCause) {
+    RunContext.TempFolder = out.filePath("gone");
+    EXPECT_EQ(ExportExpectingPrompt(Columns({{"CODE", "编号"}})),
+              "导出的文件不能保存到文件夹“" + out.filePath("gone") + "”\n文件或文件夹不存在");
+
+    RunContext.TempFolder = out.path();
+    ShareWithAll(t.Root());
+    ShareWithAll(out.path());
+    ASSERT_TRUE(QFile::setPermissions(out.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    const QString fault = RunWithoutRoot([this]() -> QString {
+        rec->Clear();
+        try {
+            excel.Export(Columns({{"CODE", "编号"}}), {}, {});
+            return "exported";
+        } catch (const EAbort&) {
+        }
+        const QString expected = "导出的文件不能保存到文件夹“" + out.path() + "”\n没有访问权限";
+        return rec->Texts() == QStringList{expected} ? QString() : "prompts: " + rec->Texts().join(" | ");
+    });
+    QFile::setPermissions(out.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+    EXPECT_TRUE(FilesLeft().isEmpty());
 }
 
 TEST_F(ExcelExport, MissingSpreadsheetProgramIsReported) {
