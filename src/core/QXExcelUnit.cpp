@@ -12,8 +12,8 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QUrl>
-#include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -236,28 +236,35 @@ private:
     lxw_worksheet* m_sheet = nullptr;
 };
 
-// Reads the finished workbook's sheet back: complete XML holding every row
-// that was handed over.
+// Reads the finished workbook's sheet back: its zip entry intact, a row
+// element for every row handed over and the closing tag at its end. A
+// scan of the bytes, not a parse: a short temporary file loses the rows
+// after the failing write and the tail.
 bool SheetIsWhole(const QString& path, int rows) {
+    static const QByteArray rowTag("<row ");
+    static const QByteArray endTag("</worksheet>");
     int error = 0;
     zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!zip) return false;
     bool whole = false;
     if (zip_file_t* sheet = zip_fopen(zip, "xl/worksheets/sheet1.xml", 0)) {
-        QXmlStreamReader xml;
+        // The end of the previous chunk, where a tag may have begun, and
+        // the last bytes read.
+        QByteArray carry, last;
         int seen = 0;
         char buffer[65536];
         zip_int64_t n = 0;
         while ((n = zip_fread(sheet, buffer, sizeof buffer)) > 0) {
-            xml.addData(QByteArray(buffer, qsizetype(n)));
-            while (!xml.atEnd())
-                if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"row") ++seen;
-            if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) break;
+            const QByteArray chunk(buffer, qsizetype(n));
+            const QByteArray window = carry + chunk;
+            for (qsizetype at = window.indexOf(rowTag); at >= 0; at = window.indexOf(rowTag, at + rowTag.size()))
+                ++seen;
+            carry = window.right(rowTag.size() - 1);
+            last = (last + chunk).right(endTag.size());
         }
         // zip_fclose checks the entry's CRC.
-        const bool read = n == 0 && zip_fclose(sheet) == 0;
-        if (n != 0) zip_fclose(sheet);
-        whole = read && !xml.hasError() && seen == rows;
+        const bool read = zip_fclose(sheet) == 0 && n == 0;
+        whole = read && seen == rows && last == endTag;
     }
     zip_discard(zip);
     return whole;
@@ -322,17 +329,22 @@ bool ExcelNeedsTextFormat(const QString& value) {
 }
 
 QString ExcelCellText(const QString& text, bool* cut) {
-    QString out = text;
-    const qsizetype n = out.size();
+    // Most texts need nothing: they are handed on without a copy.
+    const qsizetype n = text.size();
+    QString out;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = out[i].unicode();
-        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(out[i + 1].unicode())) {
+        const char16_t u = text[i].unicode();
+        if (u >= 0x20 && u < 0xD800) continue;
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
             ++i;
             continue;
         }
         const bool control = u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r';
-        if (control || QChar::isSurrogate(u) || u == 0xFFFE || u == 0xFFFF) out[i] = QChar::ReplacementCharacter;
+        if (!control && !QChar::isSurrogate(u) && u != 0xFFFE && u != 0xFFFF) continue;
+        if (out.isNull()) out = text;
+        out[i] = QChar::ReplacementCharacter;
     }
+    if (out.isNull()) out = text;
     const bool tooLong = out.size() > kExcelCellLimit;
     if (tooLong) out.truncate(QChar::isHighSurrogate(out[kExcelCellLimit - 1].unicode()) ? kExcelCellLimit - 1
                                                                                          : kExcelCellLimit);
