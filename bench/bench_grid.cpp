@@ -1,7 +1,8 @@
 // The configurable grid over a 100,000-row, 40-column table against a plain
 // QTableView over QSqlQueryModel on the same table, both in this process:
 // the time from opening the query to the first painted frame, and the heap
-// held after scrolling to the end and back. Ratios are printed at the end.
+// held after scrolling to the end and back. Goals: first frame within 1.5x,
+// heap within 2x. Ratios and verdicts are printed at the end.
 
 #include "BenchSupport.h"
 
@@ -175,8 +176,9 @@ void ReportMemory() {
     size_t grid = HeapAfterScrolling<GridWindow>([](GridWindow& w) -> QAbstractItemView* { return w.grid; });
     size_t plain = HeapAfterScrolling<PlainWindow>([](PlainWindow& w) -> QAbstractItemView* { return w.view; });
     std::printf("\nheap held after scrolling %d rows to the end and back:\n", kRows);
-    std::printf("  grid %.1f MB, plain view %.1f MB, ratio %.2fx (goal: within 2x)\n", grid / 1048576.0,
-                plain / 1048576.0, plain ? double(grid) / double(plain) : 0.0);
+    std::printf("  grid %.1f MB, plain view %.1f MB\n", grid / 1048576.0, plain / 1048576.0);
+    bench::PrintVerdict("heap ratio, grid to plain view", plain ? double(grid) / double(plain) : 0.0,
+                        bench::AtMost(2));
     std::printf("  resident set now %ld kB\n", bench::ResidentKb());
 }
 
@@ -193,9 +195,9 @@ int main(int argc, char** argv) {
     Fill(database.Db().Connection());
     ReportMemory();
     bench::RatioReporter reporter;
+    reporter.SetGoal("BM_FirstFrame", bench::AtMost(1.5));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
-    std::printf("  (goal for BM_FirstFrame: within 1.5x)\n");
     benchmark::Shutdown();
     return 0;
 }

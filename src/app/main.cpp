@@ -1,4 +1,5 @@
 #include "AppStart.h"
+#include "Translations.h"
 
 #include "core/AppExceptionUnit.h"
 #include "core/DMUnit.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     TQXApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("DIZEZEZEZU"));
     QApplication::setApplicationName(QStringLiteral("dozarizi"));
+    InstallQtTranslations();
     SetTodayFromClock();
 
     TDM dm;
