@@ -10,6 +10,11 @@
 #include <QKeyEvent>
 #include <QShowEvent>
 
+QObject* CheckOnlyOne(QObject* owner, bool alreadyThere, const char* message) {
+    if (alreadyThere) throw EInvalidOperation(QString::fromUtf8(message));
+    return owner;
+}
+
 bool IsLiveWindow(const QWidget* w) { return w && w->isWindow() && !w->isHidden(); }
 
 bool RunGuarded(QObject* sender, const std::function<void()>& handler) {
@@ -69,29 +74,37 @@ void TForm::setKeyPreview(bool on) {
 
 bool TForm::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() != QEvent::KeyPress || !watched->isWidgetType()) return QWidget::eventFilter(watched, e);
-    // A key goes to the focused control first and, left unhandled, on to its
-    // parents; the form sees it once, on its way to the focused control (or
-    // to the form itself when none of its controls has the focus).
+    // The form's own delivery of a key it has seen, to the control and on to
+    // its parents.
+    if (e == m_delivering) return false;
+    // A key goes to the focused control first (to the form itself when none
+    // of its controls has the focus).
     QWidget* focus = QApplication::focusWidget();
     const bool focusHere = focus && focus->window() == this;
     if (focusHere ? watched != focus : watched != this) return false;
     auto* k = static_cast<QKeyEvent*>(e);
     QPointer<TForm> self(this);
+    QPointer<QObject> receiver(watched);
     int key = k->key();
     RunGuarded(this, [&] {
         if (OnKeyDown) OnKeyDown(key, k->modifiers());
     });
-    if (!self) return true;
-    if (key == 0) return true;
+    if (!self || !receiver || key == 0) return true;
     if (!k->text().isEmpty()) {
         QChar c = k->text().at(0);
         RunGuarded(this, [&] {
             if (OnKeyPress) OnKeyPress(c);
         });
-        if (!self) return true;
-        if (c.isNull()) return true;
+        if (!self || !receiver || c.isNull()) return true;
     }
-    return false;
+    // The key goes on to the control that had it, whatever has the focus
+    // now, and from there to its parents as usual; the form delivers it
+    // itself, so that it does not see the key a second time on the way.
+    m_delivering = e;
+    QCoreApplication::sendEvent(receiver, e);
+    if (self) m_delivering = nullptr;
+    e->accept();
+    return true;
 }
 
 int TForm::ShowModal() {
@@ -139,6 +152,11 @@ bool TForm::event(QEvent* e) {
 void TForm::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (e->spontaneous()) return;
+    if (CentreOnOwner && !m_placed && parentWidget()) {
+        m_placed = true;
+        const QRect owner = parentWidget()->window()->frameGeometry();
+        move(owner.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    }
     RunGuarded(this, [this] {
         DoCreate();
         if (OnShow) OnShow();

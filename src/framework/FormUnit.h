@@ -66,6 +66,9 @@ public:
     int ModalResult() const { return m_modalResult; }
     void setModalResult(int result);
 
+    // Centred over the owner's window when first shown.
+    bool CentreOnOwner = false;
+
     // Moves the focus to the next (previous) control in tab order.
     void SelectNext(bool forward);
 
@@ -89,14 +92,24 @@ private:
     bool m_created = false;
     bool m_destroyed = false;
     bool m_keyPreview = false;
+    bool m_placed = false;
     int m_modalResult = mrNone;
     QEventLoop* m_loop = nullptr;
+    const QEvent* m_delivering = nullptr;
 };
 
 // Runs an event handler; whatever it throws goes to the application's
 // handler (the silent abort stays silent), never into the event loop. False
 // when it threw.
 bool RunGuarded(QObject* sender, const std::function<void()>& handler);
+
+// The owner of a component of which a window holds one only; a second one
+// raises EInvalidOperation with the message.
+QObject* CheckOnlyOne(QObject* owner, bool alreadyThere, const char* message);
+template <class Component>
+QObject* OnlyOneOn(QObject* owner, const char* message) {
+    return CheckOnlyOne(owner, owner && owner->findChild<Component*>(QString(), Qt::FindDirectChildrenOnly), message);
+}
 
 // True for a widget that is a window of the program still on screen (shown
 // and not closed).

@@ -48,7 +48,7 @@ TQXAppForm::TQXAppForm(QWidget* owner) : TQXBaseForm(owner), m_layout(new QVBoxL
     button_print = AddToolButton(ToolBar1, QStringLiteral("button_print"), QStringLiteral("打印F11"));
     button_close = AddToolButton(ToolBar1, QStringLiteral("button_close"), QStringLiteral("关闭F12"), 1);
 
-    const QPair<QAction*, void (TQXAppForm::*)()> handlers[] = {
+    ConnectHandlers<TQXAppForm, QAction>(this, &QAction::triggered, {
         {button_add, &TQXAppForm::button_addClick},       {button_edit, &TQXAppForm::button_editClick},
         {button_delete, &TQXAppForm::button_deleteClick}, {button_save, &TQXAppForm::button_saveClick},
         {button_cancel, &TQXAppForm::button_cancelClick}, {button_find, &TQXAppForm::button_findClick},
@@ -56,9 +56,7 @@ TQXAppForm::TQXAppForm(QWidget* owner) : TQXBaseForm(owner), m_layout(new QVBoxL
         {button_next, &TQXAppForm::Button_NextClick},     {button_Last, &TQXAppForm::button_LastClick},
         {Button_Other, &TQXAppForm::Button_OtherClick},   {button_check, &TQXAppForm::button_checkClick},
         {button_print, &TQXAppForm::button_printClick},   {button_close, &TQXAppForm::button_closeClick},
-    };
-    for (const auto& [action, handler] : handlers)
-        connect(action, &QAction::triggered, this, [this, handler = handler] { RunGuarded(this, [&] { (this->*handler)(); }); });
+    });
 }
 
 void TQXAppForm::FormShow() {

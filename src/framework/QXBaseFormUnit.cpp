@@ -53,6 +53,19 @@ void SetupDataSourceRights(TQXDataSource* source, const TQXRights& rights) {
     source->ColorOnFocus = QXFun::ColorFromRef(RunContext.FocusColor);
 }
 
+void CreateDataParts(QWidget* form, TQXQuery*& query, db::UpdateSql*& update, TQXDataSource*& source) {
+    query = new TQXQuery(form, form);
+    query->setObjectName(QStringLiteral("Query"));
+    update = new db::UpdateSql(form);
+    update->setObjectName(QStringLiteral("UpdateSQL1"));
+    query->SetUpdateObject(update);
+    source = new TQXDataSource(form, form);
+    source->setObjectName(QStringLiteral("DS"));
+    source->SetDataSet(query);
+    source->ActiveColor = true;
+    query->QXDS = source;
+}
+
 void PressButtonForKey(int key, const QList<QPair<int, QObject*>>& keys) {
     for (const auto& [k, button] : keys) {
         if (k != key || !button) continue;

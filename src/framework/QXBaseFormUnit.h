@@ -17,6 +17,7 @@ class TQXQuery;
 
 namespace db {
 class DataSet;
+class UpdateSql;
 }
 
 // The base of every module window: hands the run context's settings to its
@@ -77,6 +78,19 @@ void SetupQueryFromRunContext(TQXQuery* query, bool withDayAndDatabase);
 // Activates the data source and gives it the rights (adding, editing and
 // deleting all follow the add byte) and the run context's colours.
 void SetupDataSourceRights(TQXDataSource* source, const TQXRights& rights);
+
+// The query, its update object and its data source of a data window, named
+// as the windows name them ("Query", "UpdateSQL1", "DS"); the data source
+// switches the window's look by state.
+void CreateDataParts(QWidget* form, TQXQuery*& query, db::UpdateSql*& update, TQXDataSource*& source);
+
+// Runs each button's handler on its signal, guarded: what a handler throws
+// goes to the application's handler.
+template <class Form, class Button, class Signal>
+void ConnectHandlers(Form* form, Signal signal, std::initializer_list<QPair<Button*, void (Form::*)()>> handlers) {
+    for (const auto& [button, handler] : handlers)
+        QObject::connect(button, signal, form, [form, handler = handler] { RunGuarded(form, [&] { (form->*handler)(); }); });
+}
 
 // For a function key: the button bound to it is clicked when it is enabled
 // and visible. The buttons are actions or push buttons.

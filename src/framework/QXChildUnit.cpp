@@ -146,16 +146,8 @@ QList<QObject*> FormComponents(QWidget* form) {
 
 // ---- the component -----------------------------------------------------------------
 
-namespace {
-TForm* OnlyChildOf(TForm* owner) {
-    if (owner && owner->findChild<TQXChild*>(QString(), Qt::FindDirectChildrenOnly))
-        throw EInvalidOperation(QStringLiteral("TQXChild控件只能有一个"));
-    return owner;
-}
-}  // namespace
-
 TQXChild::TQXChild(TForm* owner)
-    : QObject(OnlyChildOf(owner)), m_owner(owner) {
+    : QObject(OnlyOneOn<TQXChild>(owner, "TQXChild控件只能有一个")), m_owner(owner) {
     Color = QXFun::ColorFromRef(RunContext.WindowColor);
     LabelColor = QXFun::ColorFromRef(RunContext.LabelColor);
     EditColor = QXFun::ColorFromRef(RunContext.EditColor);

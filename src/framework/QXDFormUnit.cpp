@@ -16,16 +16,7 @@ void AbortUnlessOpen(const TQXQuery* q) {
 }  // namespace
 
 TQXDForm::TQXDForm(QWidget* owner) : TQXAppForm(owner) {
-    Query = new TQXQuery(this, this);
-    Query->setObjectName(QStringLiteral("Query"));
-    UpdateSQL1 = new db::UpdateSql(this);
-    UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
-    Query->SetUpdateObject(UpdateSQL1);
-    DS = new TQXDataSource(this, this);
-    DS->setObjectName(QStringLiteral("DS"));
-    DS->SetDataSet(Query);
-    DS->ActiveColor = true;
-    Query->QXDS = DS;
+    CreateDataParts(this, Query, UpdateSQL1, DS);
     DS->ButtonAdd = button_add;
     DS->ButtonEdit = button_edit;
     DS->ButtonDelete = button_delete;

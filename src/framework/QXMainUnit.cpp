@@ -31,17 +31,11 @@ QWidget* FindModuleWindow(const QString& formName) {
 
 namespace {
 
-QWidget* OnlyMainOf(QWidget* owner) {
-    if (owner && owner->findChild<TQXMain*>(QString(), Qt::FindDirectChildrenOnly))
-        throw EInvalidOperation(QStringLiteral("TQXMain"));
-    return owner;
-}
-
 void ShowKeyError() { QXFun::ShowPromptFor(nullptr, QStringLiteral("DIZEZEZEZU键打开或建立错误")); }
 
 }  // namespace
 
-TQXMain::TQXMain(QWidget* owner) : QObject(OnlyMainOf(owner)), m_owner(owner) {
+TQXMain::TQXMain(QWidget* owner) : QObject(OnlyOneOn<TQXMain>(owner, "TQXMain")), m_owner(owner) {
     setObjectName(QStringLiteral("QXMain"));
     SetApplicationMainForm(owner);
     // The close guard sees the main window's close before the window does.
@@ -265,13 +259,16 @@ void TQXMain::ShowBars() {
     if (HideToolBar) SetMainBarsVisible(m_owner, true, false);
 }
 
-QString TQXMain::ChooseBackgroundImage() {
-    if (ImageFile.isEmpty()) return QString();
+std::unique_ptr<QSettings> TQXMain::PictureKey() {
+    if (ImageFile.isEmpty()) return nullptr;
     auto key = OpenRegKey();
-    if (!key) {
-        ShowKeyError();
-        return QString();
-    }
+    if (!key) ShowKeyError();
+    return key;
+}
+
+QString TQXMain::ChooseBackgroundImage() {
+    auto key = PictureKey();
+    if (!key) return QString();
     TFileChoice choice;
     choice.Owner = m_owner;
     choice.Filter = BackgroundPictureFilter();
@@ -290,23 +287,15 @@ QString TQXMain::ChooseBackgroundImage() {
 }
 
 QString TQXMain::GetBackgroundImage() {
-    if (ImageFile.isEmpty()) return QString();
-    auto key = OpenRegKey();
-    if (!key) {
-        ShowKeyError();
-        return QString();
-    }
+    auto key = PictureKey();
+    if (!key) return QString();
     const QString path = ReadRegKeyString(*key, ImageFile);
     return !path.isEmpty() && QFileInfo::exists(path) ? path : QString();
 }
 
 void TQXMain::ClearBackgroundImage() {
-    if (ImageFile.isEmpty()) return;
-    auto key = OpenRegKey();
-    if (!key) {
-        ShowKeyError();
-        return;
-    }
+    auto key = PictureKey();
+    if (!key) return;
     key->remove(ImageFile);
     key->sync();
 }

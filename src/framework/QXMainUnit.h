@@ -14,6 +14,7 @@ class QAction;
 class QLocalServer;
 class QLockFile;
 class QMenuBar;
+class QSettings;
 
 // The picture files offered for the main window's background: .bmp, .jpg
 // and .jpeg in any letter case.
@@ -101,6 +102,9 @@ private:
     bool AnyVisible() const;
     void Drop(int index);
     void BringForward();
+    // The settings key of the picture; nullptr when there is nothing to keep
+    // or the key is unavailable (then said so).
+    std::unique_ptr<QSettings> PictureKey();
 
     QWidget* m_owner;
     QList<TChildForm> m_children;

@@ -87,3 +87,54 @@ void DeliverPosted() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
+
+#include <QTimer>
+
+TDemoEditForm::TDemoEditForm(QWidget* owner) : TQXBasePopEditShowForm(owner) {
+    setObjectName("DemoEditForm");
+    auto* l = new QVBoxLayout(Panel1);
+    Edit_Name = new TQXDBEdit(Panel1);
+    Edit_Name->setObjectName("Edit_Name");
+    Edit_Name->setDataSource(DS);
+    Edit_Name->setDataField("DEMO_NAME");
+    l->addWidget(Edit_Name);
+}
+
+TDemoPickForm::TDemoPickForm(QWidget* owner, bool withCaptions) : TQXAppPopForm(owner), m_withCaptions(withCaptions) {
+    setObjectName("DemoPickForm");
+    resize(500, 300);
+}
+
+void TDemoPickForm::FormCreate() {
+    TQXAppPopForm::FormCreate();
+    if (m_withCaptions) {
+        GroupCaption = "客户服务管理";
+        ProgramCaption = "客户资料录入编辑";
+    }
+    SetDemoStatements(Query, UpdateSQL1);
+}
+
+void TDemoPickForm::FormShow() {
+    TQXAppPopForm::FormShow();
+    Query->OpenQuery();
+}
+
+TDemoAnalyzeForm::TDemoAnalyzeForm(QWidget* owner, bool) : TQXAnalyzeForm(owner) { setObjectName("DemoAnalyzeForm"); }
+
+void TDemoAnalyzeForm::FormCreate() {
+    GroupCaption = "数据统计报表";
+    ProgramCaption = "产品销售数据统计报表";
+    TQXAnalyzeForm::FormCreate();
+    Query->SetSQLText("SELECT COUNT(*) AS N FROM DEMO_TABLE");
+}
+
+int RunModal(TForm* form, const std::function<void()>& step) {
+    QTimer::singleShot(0, form, [form, step] {
+        form->activateWindow();
+        QTest::qWaitForWindowActive(form);
+        step();
+        // A step that leaves the window up ends it here, so the test goes on.
+        if (form->Modal() && form->isVisible()) form->hide();
+    });
+    return form->ShowModal();
+}

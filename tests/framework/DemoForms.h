@@ -57,3 +57,41 @@ public:
 void KeyTo(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Delivers the window notices posted so far.
 void DeliverPosted();
+
+#include "framework/QXAnalyzeFormUnit.h"
+#include "framework/QXAppPopFormUnit.h"
+#include "framework/QXBasePopEditShowFormUnit.h"
+
+// The edit pop-up of the list window's query: the name on Panel1.
+class TDemoEditForm : public TQXBasePopEditShowForm {
+    Q_OBJECT
+public:
+    explicit TDemoEditForm(QWidget* owner = nullptr);
+    TQXDBEdit* Edit_Name;
+};
+
+// A picker over the table.
+class TDemoPickForm : public TQXAppPopForm {
+    Q_OBJECT
+public:
+    explicit TDemoPickForm(QWidget* owner = nullptr, bool withCaptions = false);
+    void FormCreate() override;
+    void FormShow() override;
+
+private:
+    bool m_withCaptions;
+};
+
+// A statistics window counting the table's rows.
+class TDemoAnalyzeForm : public TQXAnalyzeForm {
+    Q_OBJECT
+public:
+    explicit TDemoAnalyzeForm(QWidget* owner = nullptr, bool = false);
+    void FormCreate() override;
+    void button_analyzeClick() override { ++analyses; }
+    int analyses = 0;
+};
+
+// Runs `step` once the modal loop of `form` is running and returns the
+// modal result.
+int RunModal(TForm* form, const std::function<void()>& step);
