@@ -10,7 +10,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -125,6 +127,28 @@ private:
     QString m_name;
     std::unique_ptr<db::Database> m_db;
 };
+
+// BIG_TABLE: an integer key ID, text columns T1.. and money columns M1..,
+// filled with `rows` rows in one transaction.
+inline void FillBigTable(QSqlDatabase c, int rows, int textColumns, int moneyColumns) {
+    QStringList cols{QStringLiteral("ID INTEGER PRIMARY KEY")};
+    for (int i = 1; i <= textColumns; ++i) cols << QStringLiteral("T%1 VARCHAR(20)").arg(i);
+    for (int i = 1; i <= moneyColumns; ++i) cols << QStringLiteral("M%1 REAL").arg(i);
+    QSqlQuery q(c);
+    q.exec(QStringLiteral("CREATE TABLE BIG_TABLE (%1)").arg(cols.join(QStringLiteral(", "))));
+    q.exec(QStringLiteral("BEGIN"));
+    QStringList marks;
+    for (int i = 0; i < 1 + textColumns + moneyColumns; ++i) marks << QStringLiteral("?");
+    QSqlQuery ins(c);
+    ins.prepare(QStringLiteral("INSERT INTO BIG_TABLE VALUES (%1)").arg(marks.join(QStringLiteral(","))));
+    for (int r = 1; r <= rows; ++r) {
+        ins.addBindValue(r);
+        for (int i = 1; i <= textColumns; ++i) ins.addBindValue(QStringLiteral("客户%1-%2").arg(r).arg(i));
+        for (int i = 1; i <= moneyColumns; ++i) ins.addBindValue((r * 37 + i * 11) % 100000 / 100.0);
+        ins.exec();
+    }
+    q.exec(QStringLiteral("COMMIT"));
+}
 
 // Runs the registered benchmarks with the ratio reporter; `goals` gives the
 // ratio goal of each benchmark that has one.

@@ -31,26 +31,6 @@ const char* const kSql = "SELECT * FROM BIG_TABLE ORDER BY ID";
 
 bench::TempDatabase* g_db = nullptr;
 
-void Fill(QSqlDatabase c) {
-    QStringList cols{QStringLiteral("ID INTEGER PRIMARY KEY")};
-    for (int i = 1; i <= kTextColumns; ++i) cols << QStringLiteral("T%1 VARCHAR(20)").arg(i);
-    for (int i = 1; i <= kMoneyColumns; ++i) cols << QStringLiteral("M%1 REAL").arg(i);
-    QSqlQuery q(c);
-    q.exec(QStringLiteral("CREATE TABLE BIG_TABLE (%1)").arg(cols.join(QStringLiteral(", "))));
-    q.exec(QStringLiteral("BEGIN"));
-    QStringList marks;
-    for (int i = 0; i < 1 + kTextColumns + kMoneyColumns; ++i) marks << QStringLiteral("?");
-    QSqlQuery ins(c);
-    ins.prepare(QStringLiteral("INSERT INTO BIG_TABLE VALUES (%1)").arg(marks.join(QStringLiteral(","))));
-    for (int r = 1; r <= kRows; ++r) {
-        ins.addBindValue(r);
-        for (int i = 1; i <= kTextColumns; ++i) ins.addBindValue(QStringLiteral("客户%1-%2").arg(r).arg(i));
-        for (int i = 1; i <= kMoneyColumns; ++i) ins.addBindValue((r * 37 + i * 11) % 100000 / 100.0);
-        ins.exec();
-    }
-    q.exec(QStringLiteral("COMMIT"));
-}
-
 TFieldsDataArray Descriptions() {
     TFieldsDataArray a(1 + kTextColumns + kMoneyColumns);
     a[0].FieldName = QStringLiteral("ID");
@@ -192,7 +172,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::TempDatabase database(QStringLiteral("QXDazezeDuvadovDataBase"));
     g_db = &database;
-    Fill(database.Db().Connection());
+    bench::FillBigTable(database.Db().Connection(), kRows, kTextColumns, kMoneyColumns);
     ReportMemory();
     bench::RatioReporter reporter;
     reporter.SetGoal("BM_FirstFrame", bench::AtMost(1.5));
