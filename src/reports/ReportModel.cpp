@@ -109,11 +109,15 @@ int TLogFont::PixelHeight() const {
 }
 
 TLogFont NewCellFont() {
-    TLogFont f;
-    f.lfHeight = -RoundUp(kLogPixels * 120.0 / 720.0);
-    f.lfCharSet = 1;
-    f.SetFaceName(QStringLiteral("宋体"));
-    return f;
+    // Made once: every new cell starts with it, also those a load fills.
+    static const TLogFont font = [] {
+        TLogFont f;
+        f.lfHeight = -RoundUp(kLogPixels * 120.0 / 720.0);
+        f.lfCharSet = 1;
+        f.SetFaceName(QStringLiteral("宋体"));
+        return f;
+    }();
+    return font;
 }
 
 // ---- cell ---------------------------------------------------------------
