@@ -24,12 +24,15 @@ int ClampCoord(qint64 v) { return int(std::clamp(v, -kCoordLimit, kCoordLimit));
 int ClampHeight(qint64 v) { return int(std::clamp<qint64>(v, 0, ReportLimits::kMaxHeight)); }
 
 int ToInt(double x) {
-    if (!(x == x)) return 0;
+    if (std::isnan(x)) return 0;
     return int(std::clamp(x, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
-// Widened by one pixel right and down, as repainting a rectangle needs.
-TRect Widened(const TRect& r) { return {r.Left, r.Top, r.Right + 1, r.Bottom + 1}; }
+// Widened by one pixel right and down, as repainting a rectangle needs. The
+// old rectangle of a line may still be a stream's, so no sum overflows.
+TRect Widened(const TRect& r) {
+    return {ClampCoord(r.Left), ClampCoord(r.Top), ClampCoord(qint64(r.Right) + 1), ClampCoord(qint64(r.Bottom) + 1)};
+}
 
 int LineIndexOf(const TReportCell* c) { return c->OwnerLine() ? c->OwnerLine()->LineIndex() : -1; }
 

@@ -455,6 +455,15 @@ TEST_F(StreamTest, LegalOddStreamsAreTaken) {
                                            QByteArray(1500, 'A') + QByteArray(750, 'B').replace("B", "\xBA\xBA"))));
     EXPECT_EQ(model.Line(0)->Cell(0)->CellText(), QString(1500, QLatin1Char('A')) + QString(750, QChar(0x6C49)));
 
+    // Stored geometry is laid out anew, whatever it holds.
+    QByteArray wild = Hex(kOneCell);
+    const std::pair<int, int> stored[] = {{63 + 0, 1},  {63 + 12, 1},   {63 + 16, 4},   // line index, top, rectangle
+                                          {kCell + 4, 2}, {kCell + 16, 8}};               // cell index, left, rectangles
+    for (const auto& [at, count] : stored)
+        for (int k = 0; k < count; ++k) Put32(wild, at + 4 * k, k % 2 ? qint32(0x80000000u) : 0x7FFFFFFF);
+    ASSERT_TRUE(LoadStream(model, wild));
+    EXPECT_EQ(SavedStream(model).toHex(' '), Hex(kOneCell).toHex(' '));
+
     // A face name that fills all 32 bytes, without NUL, goes back as read.
     QByteArray noNul = Hex(kOneCell);
     noNul.replace(kCell + 109 + 28, 32, QByteArray(32, 'F'));
