@@ -12,13 +12,13 @@ namespace {
 // Control characters other than the breaks show as blanks. Left to the
 // toolkit they take their width from whichever fallback font happens to be
 // loaded, so the same text would measure differently in one run.
-QString Printable(QString piece) {
-    for (QChar& c : piece)
+QString Printable(QString text) {
+    for (QChar& c : text)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
-    return piece;
+    return text;
 }
 
-// Calls `f` with each paragraph of the text: the pieces between CR LF (or a
+// Calls `f` with each paragraph of the text: the runs between CR LF (or a
 // lone CR or LF). A final break starts no paragraph, as in an edit control.
 template <typename F>
 void ForEachParagraph(const QString& text, F f) {
