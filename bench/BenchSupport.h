@@ -1,25 +1,55 @@
 #pragma once
 
 // Shared pieces of the benchmarks: a reporter that prints each benchmark's
-// ratio to its "_Baseline" twin measured in the same run, a database in a
-// temporary folder, and the resident memory of the process.
+// ratio to its "_Baseline" twin measured in the same run and whether it
+// meets its goal, a database in a temporary folder, and the resident memory
+// of the process.
 
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 
 namespace bench {
+
+// A goal a figure must meet: at most a bound (times, memory) or at least
+// one (throughput).
+struct Goal {
+    double bound = 0;
+    bool atMost = true;
+    bool MetBy(double value) const { return atMost ? value <= bound : value >= bound; }
+};
+inline Goal AtMost(double bound) { return {bound, true}; }
+inline Goal AtLeast(double bound) { return {bound, false}; }
+
+// "goal <= 2.00x: meets goal"; scripts/bench counts the verdicts, so they
+// read "meets goal" or "MISSES goal" and nothing else.
+inline std::string VerdictText(double value, const Goal& goal, const char* unit = "x") {
+    const int decimals = std::strcmp(unit, "x") == 0 ? 2 : 0;
+    char text[96];
+    std::snprintf(text, sizeof text, "goal %s %.*f%s: %s", goal.atMost ? "<=" : ">=", decimals, goal.bound, unit,
+                  goal.MetBy(value) ? "meets goal" : "MISSES goal");
+    return text;
+}
+
+// One figure with its goal and the verdict on a line of its own.
+inline void PrintVerdict(const std::string& what, double value, const Goal& goal, const char* unit = "x") {
+    const int decimals = std::strcmp(unit, "x") == 0 ? 2 : 0;
+    std::printf("  %-40s %10.*f%s  %s\n", what.c_str(), decimals, value, unit, VerdictText(value, goal, unit).c_str());
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -34,6 +64,16 @@ public:
         }
         ConsoleReporter::ReportRuns(runs);
     }
+    // The goal of a benchmark's ratio to its "_Baseline" twin, by the
+    // benchmark's name without arguments ("BM_Export").
+    void SetGoal(const std::string& benchmark, const Goal& goal) { m_goals[benchmark] = goal; }
+    // Time per iteration of the first benchmark whose full name starts with
+    // the text (0 when none ran).
+    double TimeOf(const std::string& prefix) const {
+        for (const auto& [name, time] : m_times)
+            if (name.rfind(prefix, 0) == 0) return time;
+        return 0;
+    }
     void PrintRatios() const {
         std::printf("\nratio to baseline (time per iteration; baseline measured in the same run):\n");
         for (const auto& [name, time] : m_times) {
@@ -45,12 +85,17 @@ public:
             }
             auto base = m_times.find(baseName + "_Baseline" + suffix);
             if (base == m_times.end() || base->second <= 0) continue;
-            std::printf("  %-32s %8.2fx  (%.1f vs %.1f)\n", name.c_str(), time / base->second, time, base->second);
+            const double ratio = time / base->second;
+            auto goal = m_goals.find(baseName);
+            const std::string verdict = goal == m_goals.end() ? "no goal set" : VerdictText(ratio, goal->second);
+            std::printf("  %-32s %8.2fx  (%.1f vs %.1f)  %s\n", name.c_str(), ratio, time, base->second,
+                        verdict.c_str());
         }
     }
 
 private:
     std::map<std::string, double> m_times;
+    std::map<std::string, Goal> m_goals;
 };
 
 // Resident set size in kilobytes.
@@ -83,9 +128,32 @@ private:
     std::unique_ptr<db::Database> m_db;
 };
 
-// Runs the registered benchmarks with the ratio reporter.
+// BIG_TABLE: an integer key ID, text columns T1.. and money columns M1..,
+// filled with `rows` rows in one transaction.
+inline void FillBigTable(QSqlDatabase c, int rows, int textColumns, int moneyColumns) {
+    QStringList cols{QStringLiteral("ID INTEGER PRIMARY KEY")};
+    for (int i = 1; i <= textColumns; ++i) cols << QStringLiteral("T%1 VARCHAR(20)").arg(i);
+    for (int i = 1; i <= moneyColumns; ++i) cols << QStringLiteral("M%1 REAL").arg(i);
+    QSqlQuery q(c);
+    q.exec(QStringLiteral("CREATE TABLE BIG_TABLE (%1)").arg(cols.join(QStringLiteral(", "))));
+    q.exec(QStringLiteral("BEGIN"));
+    QStringList marks;
+    for (int i = 0; i < 1 + textColumns + moneyColumns; ++i) marks << QStringLiteral("?");
+    QSqlQuery ins(c);
+    ins.prepare(QStringLiteral("INSERT INTO BIG_TABLE VALUES (%1)").arg(marks.join(QStringLiteral(","))));
+    for (int r = 1; r <= rows; ++r) {
+        ins.addBindValue(r);
+        for (int i = 1; i <= textColumns; ++i) ins.addBindValue(QStringLiteral("客户%1-%2").arg(r).arg(i));
+        for (int i = 1; i <= moneyColumns; ++i) ins.addBindValue((r * 37 + i * 11) % 100000 / 100.0);
+        ins.exec();
+    }
+    q.exec(QStringLiteral("COMMIT"));
+}
+
+// Runs the registered benchmarks with the ratio reporter; `goals` gives the
+// ratio goal of each benchmark that has one.
 template <typename App, typename Setup>
-int Main(int argc, char** argv, Setup setup) {
+int Main(int argc, char** argv, Setup setup, const std::map<std::string, Goal>& goals = {}) {
     App app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("DIZEZEZEZU"));
     QCoreApplication::setApplicationName(QStringLiteral("dozarizi-bench"));
@@ -93,6 +161,7 @@ int Main(int argc, char** argv, Setup setup) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     auto keep = setup();
     RatioReporter reporter;
+    for (const auto& [name, goal] : goals) reporter.SetGoal(name, goal);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();

@@ -1,7 +1,10 @@
 // Backup and restore of a 200 MB folder of mixed files, against `gzip -1`
 // and `gunzip` of the same files measured in the same run (zlib's gz
 // functions at level 1 when gzip is not installed). Prints the throughput
-// ratios and how far the peak memory grew while the component ran.
+// ratios and how far the peak memory grew while the component ran. Goals:
+// at least 0.9x the throughput of each, memory flat.
+#include "BenchSupport.h"
+
 #include "shell/QXbackupUnit.h"
 
 #include <QCoreApplication>
@@ -16,7 +19,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 
 namespace {
@@ -218,18 +220,6 @@ BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3
 BENCHMARK(BM_Gunzip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                seconds[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,21 +231,19 @@ int main(int argc, char** argv) {
     std::printf("fixture: %lld files, %.1f MiB; baseline: %s\n", static_cast<long long>(fx.files.size()),
                 double(fx.bytes) / kMiB, g_haveGzip ? "gzip -1 / gunzip processes" : "zlib gz functions, level 1");
     g_rssBefore = PeakRssKiB();
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto time = [&](const char* name) {
-        for (const auto& [key, value] : reporter.seconds)
-            if (key.rfind(name, 0) == 0) return value;
-        return 0.0;
-    };
-    const double backup = time("BM_Backup"), gzip = time("BM_GzipFast");
-    const double restore = time("BM_Restore"), gunzip = time("BM_Gunzip");
-    if (backup > 0 && gzip > 0)
-        std::printf("backup throughput / gzip -1:  %.2fx (goal >= 0.90x)\n", gzip / backup);
+    const double backup = reporter.TimeOf("BM_Backup"), gzip = reporter.TimeOf("BM_GzipFast");
+    const double restore = reporter.TimeOf("BM_Restore"), gunzip = reporter.TimeOf("BM_Gunzip");
+    std::printf("\n");
+    if (backup > 0 && gzip > 0) bench::PrintVerdict("backup throughput / gzip -1", gzip / backup, bench::AtLeast(0.9));
     if (restore > 0 && gunzip > 0)
-        std::printf("restore throughput / gunzip:  %.2fx (goal >= 0.90x)\n", gunzip / restore);
-    std::printf("peak memory growth: backup %ld KiB, restore %ld KiB\n",
-                std::max(0L, g_rssBackup - g_rssBefore), std::max(0L, g_rssRestore - g_rssBackup));
+        bench::PrintVerdict("restore throughput / gunzip", gunzip / restore, bench::AtLeast(0.9));
+    // Flat: two 16 KiB buffers and zlib's state, well within 1 MiB.
+    bench::PrintVerdict("peak memory growth of the backup", double(std::max(0L, g_rssBackup - g_rssBefore)),
+                        bench::AtMost(1024), " KiB");
+    bench::PrintVerdict("peak memory growth of the restore", double(std::max(0L, g_rssRestore - g_rssBackup)),
+                        bench::AtMost(1024), " KiB");
     benchmark::Shutdown();
     return 0;
 }

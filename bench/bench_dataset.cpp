@@ -1,6 +1,8 @@
 // The dataset layer and the query component against raw SQLite on the same
 // file: opening a 100,000-row, 40-column table and reading its first 50
-// rows, walking all rows, and saving rows through the query's checks.
+// rows, walking all rows, and saving rows through the query's checks. Goals:
+// within 2x, 3x and 3x of the baseline; opening does not take memory that
+// grows with the table.
 
 #include "BenchSupport.h"
 
@@ -11,6 +13,8 @@
 #include <QSqlQuery>
 
 #include <sqlite3.h>
+
+#include <cstring>
 
 namespace {
 
@@ -192,6 +196,9 @@ void ReportOpenMemory() {
         long after = bench::ResidentKb();
         std::printf("memory after opening %s and reading 50 rows: %+ld KB (fetched %d rows)\n", table,
                     after - before, ds.FetchedCount());
+        // Reading all 100,000 rows of 40 columns would take tens of MB.
+        if (std::strcmp(table, "BIG") == 0)
+            bench::PrintVerdict("memory of the 100,000-row open", double(after - before), bench::AtMost(1024), " KB");
         ds.Close();
     }
 }
@@ -209,5 +216,6 @@ int main(int argc, char** argv) {
         Exec(QStringLiteral("CREATE INDEX SAVES_CODE ON SAVES (CODE)"));
         ReportOpenMemory();
         return db;
-    });
+    },
+    {{"BM_OpenFirst50", bench::AtMost(2)}, {"BM_WalkAll", bench::AtMost(3)}, {"BM_SaveRecord", bench::AtMost(3)}});
 }

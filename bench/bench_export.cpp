@@ -4,7 +4,7 @@
 // the clock starts, so both sides pay only for building and writing cells.
 // Prints cells per second, the time ratio and how far the peak resident
 // memory rose above the level before each export (flat means it does not
-// grow with the rows).
+// grow with the rows). Goals: within 1.5x of the direct write, memory flat.
 
 #include "BenchSupport.h"
 
@@ -172,9 +172,15 @@ int main(int argc, char** argv) {
         RunContext.TempFolder = out->path();
         SetSpreadsheetOpener([](const QString&) { return true; });  // no desktop program in a benchmark
         return std::make_pair(db, out);
-    });
+    },
+    {{"BM_Export", bench::AtMost(1.5)}});
     std::printf("\npeak resident memory above the level before the export (KiB):\n");
     for (const auto& [name, byRows] : g_peakGrowth)
         for (const auto& [rows, kb] : byRows) std::printf("  %-20s %7d rows: %6ld\n", name.c_str(), rows, kb);
+    // Flat: twice the rows take no more than 1 MiB more at the peak.
+    const auto& growth = g_peakGrowth["BM_Export"];
+    if (growth.count(50000) && growth.count(kMaxRowsMade))
+        bench::PrintVerdict("export memory, 100,000 rows less 50,000",
+                            double(growth.at(kMaxRowsMade) - growth.at(50000)), bench::AtMost(1024), " KiB");
     return rc;
 }

@@ -1,7 +1,8 @@
 // The configurable grid over a 100,000-row, 40-column table against a plain
 // QTableView over QSqlQueryModel on the same table, both in this process:
 // the time from opening the query to the first painted frame, and the heap
-// held after scrolling to the end and back. Ratios are printed at the end.
+// held after scrolling to the end and back. Goals: first frame within 1.5x,
+// heap within 2x. Ratios and verdicts are printed at the end.
 
 #include "BenchSupport.h"
 
@@ -29,26 +30,6 @@ constexpr int kMoneyColumns = 20;
 const char* const kSql = "SELECT * FROM BIG_TABLE ORDER BY ID";
 
 bench::TempDatabase* g_db = nullptr;
-
-void Fill(QSqlDatabase c) {
-    QStringList cols{QStringLiteral("ID INTEGER PRIMARY KEY")};
-    for (int i = 1; i <= kTextColumns; ++i) cols << QStringLiteral("T%1 VARCHAR(20)").arg(i);
-    for (int i = 1; i <= kMoneyColumns; ++i) cols << QStringLiteral("M%1 REAL").arg(i);
-    QSqlQuery q(c);
-    q.exec(QStringLiteral("CREATE TABLE BIG_TABLE (%1)").arg(cols.join(QStringLiteral(", "))));
-    q.exec(QStringLiteral("BEGIN"));
-    QStringList marks;
-    for (int i = 0; i < 1 + kTextColumns + kMoneyColumns; ++i) marks << QStringLiteral("?");
-    QSqlQuery ins(c);
-    ins.prepare(QStringLiteral("INSERT INTO BIG_TABLE VALUES (%1)").arg(marks.join(QStringLiteral(","))));
-    for (int r = 1; r <= kRows; ++r) {
-        ins.addBindValue(r);
-        for (int i = 1; i <= kTextColumns; ++i) ins.addBindValue(QStringLiteral("客户%1-%2").arg(r).arg(i));
-        for (int i = 1; i <= kMoneyColumns; ++i) ins.addBindValue((r * 37 + i * 11) % 100000 / 100.0);
-        ins.exec();
-    }
-    q.exec(QStringLiteral("COMMIT"));
-}
 
 TFieldsDataArray Descriptions() {
     TFieldsDataArray a(1 + kTextColumns + kMoneyColumns);
@@ -175,8 +156,9 @@ void ReportMemory() {
     size_t grid = HeapAfterScrolling<GridWindow>([](GridWindow& w) -> QAbstractItemView* { return w.grid; });
     size_t plain = HeapAfterScrolling<PlainWindow>([](PlainWindow& w) -> QAbstractItemView* { return w.view; });
     std::printf("\nheap held after scrolling %d rows to the end and back:\n", kRows);
-    std::printf("  grid %.1f MB, plain view %.1f MB, ratio %.2fx (goal: within 2x)\n", grid / 1048576.0,
-                plain / 1048576.0, plain ? double(grid) / double(plain) : 0.0);
+    std::printf("  grid %.1f MB, plain view %.1f MB\n", grid / 1048576.0, plain / 1048576.0);
+    bench::PrintVerdict("heap ratio, grid to plain view", plain ? double(grid) / double(plain) : 0.0,
+                        bench::AtMost(2));
     std::printf("  resident set now %ld kB\n", bench::ResidentKb());
 }
 
@@ -190,12 +172,12 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::TempDatabase database(QStringLiteral("QXDazezeDuvadovDataBase"));
     g_db = &database;
-    Fill(database.Db().Connection());
+    bench::FillBigTable(database.Db().Connection(), kRows, kTextColumns, kMoneyColumns);
     ReportMemory();
     bench::RatioReporter reporter;
+    reporter.SetGoal("BM_FirstFrame", bench::AtMost(1.5));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
-    std::printf("  (goal for BM_FirstFrame: within 1.5x)\n");
     benchmark::Shutdown();
     return 0;
 }

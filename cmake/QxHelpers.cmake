@@ -23,3 +23,16 @@ function(qx_add_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
 endfunction()
+
+# qx_add_fuzz_target(<name> SOURCES ... LIBS ...): a libFuzzer target over a
+# reader of outside bytes; built only with QX_FUZZ (clang++, scripts/fuzz).
+function(qx_add_fuzz_target name)
+  if(NOT QX_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()

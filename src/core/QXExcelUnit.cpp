@@ -368,31 +368,37 @@ void BuildExcelRows(db::DataSet& dataSet, bool id, const TFieldsDataArray& colum
         if (!row.Cells.empty()) sink(row);
     };
 
-    // Title block: a titled entry takes rows 1 and 2, an untitled one row 1.
-    // The header goes below the deepest entry, so it never covers a value.
-    bool anyTitle = false, anyValue = false;
+    // Title block: a titled entry takes rows 1 and 2, an untitled one row 1,
+    // and the last entry with a value decides the header's row. An untitled
+    // last entry after a titled one thus puts the header into row 2, where its
+    // captions take the cells of the titled values below them.
+    const int first = id ? 2 : 1;
+    const int headerColumns = first - 1 + int(columns.size());
+    int header = 1;
+    bool anyTitle = false;
     start(1, TExcelRowRole::Title);
     for (int i = 0; i < titles.size(); ++i) {
         const TExcelFieldName& t = titles[i];
         if (t.FieldName.isEmpty()) continue;
-        anyValue = true;
         if (t.Title.isEmpty()) {
             row.Cells.push_back(ValueCell(i + 1, t.FieldName));
+            header = 2;
         } else {
             anyTitle = true;
             row.Cells.push_back(TextCell(i + 1, t.Title, false));
+            header = 3;
         }
     }
     hand();
     if (anyTitle) {
         start(2, TExcelRowRole::Title);
-        for (int i = 0; i < titles.size(); ++i)
-            if (!titles[i].FieldName.isEmpty() && !titles[i].Title.isEmpty())
-                row.Cells.push_back(ValueCell(i + 1, titles[i].FieldName));
+        for (int i = 0; i < titles.size(); ++i) {
+            if (titles[i].FieldName.isEmpty() || titles[i].Title.isEmpty()) continue;
+            if (header == 2 && i + 1 <= headerColumns) continue;
+            row.Cells.push_back(ValueCell(i + 1, titles[i].FieldName));
+        }
         hand();
     }
-    const int header = anyTitle ? 3 : anyValue ? 2 : 1;
-    const int first = id ? 2 : 1;
 
     start(header, TExcelRowRole::Header);
     if (id) row.Cells.push_back(TextCell(1, QStringLiteral("序号"), false));

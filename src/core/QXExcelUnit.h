@@ -48,7 +48,8 @@ QString ExcelCellText(const QString& text, bool* cut = nullptr);
 
 // Walks the dataset from its first row to its end and hands every row of the
 // sheet to `sink` in ascending row order: title rows, the header row, one
-// row per record, footer rows. The same row object is reused for every call,
+// row per record, footer rows. The header row may share row 2 with title
+// values in the columns it leaves free (handed first, never the same cell). The same row object is reused for every call,
 // so nothing grows with the number of records. Throws EDatabaseError when a
 // column names no field of the dataset (before any row is handed out).
 void BuildExcelRows(db::DataSet& dataSet, bool id, const TFieldsDataArray& columns, const TExcelFieldArray& titles,

@@ -26,14 +26,17 @@ namespace QXFun {
 inline constexpr const char* kPromptCaption = "提示信息";
 inline constexpr const char* kErrorCaption = "错误信息";
 
-enum class MessageKind { Prompt, Error, Question };
+// Question: Yes and No; Confirm: an information box with OK and Cancel.
+enum class MessageKind { Prompt, Error, Question, Confirm };
+// The kinds that ask for an answer.
+inline bool IsQuestion(MessageKind kind) { return kind == MessageKind::Question || kind == MessageKind::Confirm; }
 
 // Every message box goes through one presenter; tests install a recorder.
 class MessagePresenter {
 public:
     virtual ~MessagePresenter() = default;
     // Shows a modal box owned by `owner` (nullptr: the application window);
-    // returns true only when a question was answered Yes.
+    // returns true only when a question was answered Yes (or OK).
     virtual bool Show(MessageKind kind, QWidget* owner, const QString& caption, const QString& text) = 0;
 };
 
@@ -45,6 +48,9 @@ void ShowPrompt(const QString& text);
 void ShowError(const QString& text);
 // Shows the text followed by " ?"; true on Yes.
 bool AskYesNo(const QString& text);
+// Shows the text as it is in an information box; true on OK, false on
+// Cancel.
+bool AskOkCancel(const QString& text);
 void ShowPromptFor(QWidget* owner, const QString& text);
 void ShowErrorFor(QWidget* owner, const QString& text);
 // Gives the keyboard focus to a window of this program; returns the widget

@@ -34,8 +34,14 @@ public:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             box.setDefaultButton(QMessageBox::Yes);
             break;
+        case MessageKind::Confirm:
+            box.setIcon(QMessageBox::Information);
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            box.setDefaultButton(QMessageBox::Ok);
+            break;
         }
-        return box.exec() == QMessageBox::Yes;
+        const int answer = box.exec();
+        return answer == QMessageBox::Yes || (kind == MessageKind::Confirm && answer == QMessageBox::Ok);
     }
 };
 
@@ -80,6 +86,8 @@ void ShowError(const QString& text) { Present(MessageKind::Error, ActiveOwner(),
 bool AskYesNo(const QString& text) {
     return Present(MessageKind::Question, ActiveOwner(), kPromptCaption, text + QStringLiteral(" ?"));
 }
+
+bool AskOkCancel(const QString& text) { return Present(MessageKind::Confirm, ActiveOwner(), kPromptCaption, text); }
 
 void ShowPromptFor(QWidget* owner, const QString& text) {
     Present(MessageKind::Prompt, GivenOwner(owner), kPromptCaption, text);

@@ -8,6 +8,8 @@
 #include "core/QXQueryUnit.h"
 #include "core/RunContext.h"
 
+#include "platform/Exceptions.h"
+
 #include <QTimer>
 
 namespace {
@@ -22,6 +24,12 @@ int RunChoice(const QStringList& options, int preset, const QString& caption) {
     form.setWindowTitle(caption);
     QTimer::singleShot(0, &form, [&form] { QXFun::ForceFocus(&form); });
     return form.exec() == QDialog::Accepted ? form.ChosenNumber() : 0;
+}
+
+// The column of a sort term: the term without an optional " DESC".
+QString SortColumn(const QString& term) {
+    const QString t = term.trimmed();
+    return t.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive) ? t.chopped(5).trimmed() : t;
 }
 
 }  // namespace
@@ -65,24 +73,32 @@ int ChooseQueryOf4(const QString& option1, const QString& option2, const QString
 
 QString ChooseSortOrder(const QStringList& captions, const QStringList& terms, const QString& alias,
                         const QString& caption) {
+    const int offered = static_cast<int>(std::min<qsizetype>(12, std::min(captions.size(), terms.size())));
+    // The terms come from settings tables and go into the statement: only
+    // plain column names may, and a list that holds anything else is a fault
+    // of its set-up that the user must hear of, not an empty choice.
+    if (!alias.isEmpty() && !IsSqlName(alias)) {
+        QXFun::ShowError(QStringLiteral("表的别名“%1”不是有效的名称，不能排序").arg(alias));
+        Abort();
+    }
+    for (int i = 0; i < offered; ++i) {
+        if (IsSqlName(SortColumn(terms[i]))) continue;
+        QXFun::ShowError(QStringLiteral("排序字段“%1”不是有效的列名，不能按%2排序").arg(terms[i], captions[i]));
+        Abort();
+    }
     TSelectItemForm form;
     if (captions.size() > 8) {
         form.setFixedHeight(252);
         form.RadioGroup->setFixedHeight(166);
     }
-    const int offered = static_cast<int>(std::min<qsizetype>(12, std::min(captions.size(), terms.size())));
     for (int i = 0; i < offered; ++i) form.RadioGroup->AddItem(QStringLiteral("按") + captions[i] + QStringLiteral("排序"));
     form.setWindowTitle(caption);
     QTimer::singleShot(0, &form, [&form] { QXFun::ForceFocus(&form); });
     if (form.exec() != QDialog::Accepted) return QString();
     int k = form.ChosenNumber();
     if (k < 1 || k > offered) return QString();
-    // The terms come from a settings table: only plain column names (with
-    // an optional " DESC") reach the statement.
-    QString term = terms[k - 1].trimmed();
-    QString column = term.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive) ? term.chopped(5).trimmed() : term;
-    if (!IsSqlName(column) || (!alias.isEmpty() && !IsSqlName(alias))) return QString();
-    return QStringLiteral(" ORDER BY ") + (alias.isEmpty() ? QString() : alias + QLatin1Char('.')) + term;
+    return QStringLiteral(" ORDER BY ") + (alias.isEmpty() ? QString() : alias + QLatin1Char('.')) +
+           terms[k - 1].trimmed();
 }
 
 void SortChoicesFromFieldTable(const QString& fieldTable, QStringList& captions, QStringList& terms) {

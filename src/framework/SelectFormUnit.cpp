@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -43,6 +44,8 @@ TSelectForm::TSelectForm(QWidget* parent) : QDialog(parent) {
     connect(Button_OK, &QPushButton::clicked, this, &TSelectForm::Button_OKClick);
     connect(Button_Cancel, &QPushButton::clicked, this, &TSelectForm::Button_CancelClick);
     connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] { DBGridDblClick(); });
+    // The window sees keys before its controls.
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 }
 
 TSelectForm::~TSelectForm() { Query_Select->Close(); }
@@ -69,11 +72,31 @@ QList<int> TSelectForm::FitColumnWidths(const QList<int>& widths) {
     return out;
 }
 
+QList<int> TSelectForm::ShrinkToRoom(const QList<int>& widths, int room) {
+    qint64 sum = 0;
+    for (int w : widths) sum += qMax(0, w);
+    if (sum <= room || room <= 0) return widths;
+    QList<int> out = widths;
+    for (int& w : out)
+        if (w > 0) w = qMax(1, static_cast<int>(qint64(w) * room / sum));
+    return out;
+}
+
+int TSelectForm::GridRoomInCharacters() const {
+    // The rows always outnumber what the window shows (fixed 100-row mode),
+    // so the vertical scroll bar always takes its part.
+    const int pixels = DBGrid->maximumViewportSize().width() - DBGrid->verticalScrollBar()->sizeHint().width();
+    return pixels / DBGrid->CharWidth();
+}
+
 void TSelectForm::FormShow() {
     if (Query_Select->Active()) {
         QList<int> widths;
         for (db::Field* f : Query_Select->FieldList()) widths << f->DisplayWidth();
-        QList<int> fitted = FitColumnWidths(widths);
+        // The rule counts on a font of which 102 characters fit the window;
+        // under a wider one its widths are cut to the grid's room, so the
+        // rows never need a sideways scroll.
+        QList<int> fitted = ShrinkToRoom(FitColumnWidths(widths), GridRoomInCharacters());
         for (int i = 0; i < Query_Select->FieldCount(); ++i) Query_Select->Fields(i)->SetDisplayWidth(fitted[i]);
         DBGrid->ApplyFieldsData();
     }
@@ -94,17 +117,26 @@ void TSelectForm::DBGridDblClick() {
     if (Query_Select->Active() && !Query_Select->IsEmpty()) Button_OK->click();
 }
 
-void TSelectForm::keyPressEvent(QKeyEvent* event) {
+bool TSelectForm::HandleKey(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_F3:
         done(QDialog::Accepted);
-        return;
+        return true;
     case Qt::Key_F12:
         done(QDialog::Rejected);
-        return;
+        return true;
     default:
-        QDialog::keyPressEvent(event);
+        return false;
     }
+}
+
+void TSelectForm::keyPressEvent(QKeyEvent* event) {
+    if (!HandleKey(event)) QDialog::keyPressEvent(event);
+}
+
+bool TSelectForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent*>(event))) return true;
+    return QDialog::eventFilter(watched, event);
 }

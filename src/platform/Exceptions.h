@@ -35,6 +35,7 @@ public:
 QX_EXCEPTION_CLASS(EConvertError, Exception)
 QX_EXCEPTION_CLASS(ERangeError, Exception)
 QX_EXCEPTION_CLASS(EDatabaseError, Exception)
+QX_EXCEPTION_CLASS(EInvalidOperation, Exception)
 
 // Raises the silent abort; used after a routine has shown its own message.
 [[noreturn]] inline void Abort() { throw EAbort(); }

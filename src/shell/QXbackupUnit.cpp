@@ -235,7 +235,7 @@ bool TQXBackupFile::AskForDisk(int disk) {
         OnNeedDisk(this, quint16(disk), go);
         return go;
     }
-    return QXFun::AskYesNo(QStringLiteral("请插入一个空白的磁盘%1并且按《确定》按钮继续。").arg(disk));
+    return QXFun::AskOkCancel(QStringLiteral("请插入一个空白的磁盘%1并且按《确定》按钮继续。").arg(disk));
 }
 
 // ---- backup ------------------------------------------------------------------

@@ -15,7 +15,7 @@
 
 bool MessageRecorder::Show(QXFun::MessageKind kind, QWidget*, const QString& caption, const QString& text) {
     entries.append({kind, caption, text});
-    if (kind != QXFun::MessageKind::Question) return false;
+    if (!QXFun::IsQuestion(kind)) return false;
     if (answers.empty()) {
         ADD_FAILURE() << "unscripted question: " << text.toStdString();
         return false;

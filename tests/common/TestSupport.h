@@ -19,8 +19,9 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
     *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
 }
 
-// Records every message box instead of showing it; questions are answered
-// from a script (an unscripted question fails the test and answers No).
+// Records every message box instead of showing it; questions (Yes/No and
+// OK/Cancel) are answered from a script (an unscripted question fails the
+// test and answers No).
 class MessageRecorder : public QXFun::MessagePresenter {
 public:
     struct Entry {

@@ -145,9 +145,13 @@ TEST_F(ExcelLayout, HeaderRowFollowsTheTitleBlock) {
         {Entries({{"2026年1月", ""}}), 2, {{1, 1, "2026年1月"}}},
         {Entries({{"张三", "经手人"}}), 3, {{1, 1, "经手人"}, {2, 1, "张三"}}},
         {Entries({{"", "无值"}, {"李四", "经手人"}}), 3, {{1, 2, "经手人"}, {2, 2, "李四"}}},
-        // An untitled entry after a titled one must not pull the header onto
-        // the titled entry's value.
-        {Entries({{"张三", "经手人"}, {"月报", ""}}), 3, {{1, 1, "经手人"}, {1, 2, "月报"}, {2, 1, "张三"}}},
+        // The last entry decides: an untitled one after a titled one puts the
+        // header into row 2, whose captions take the titled value's cell...
+        {Entries({{"张三", "经手人"}, {"月报", ""}}), 2, {{1, 1, "经手人"}, {1, 2, "月报"}}},
+        // ... but not the cells beyond the captions.
+        {Entries({{"", ""}, {"", ""}, {"张三", "经手人"}, {"月报", ""}}), 2,
+         {{1, 3, "经手人"}, {1, 4, "月报"}, {2, 3, "张三"}}},
+        {Entries({{"月报", ""}, {"张三", "经手人"}}), 3, {{1, 1, "月报"}, {1, 2, "经手人"}, {2, 2, "张三"}}},
     };
     for (const auto& c : cases) {
         const auto rows = ExcelRows(ds, false, Columns({{"CODE", "编号"}, {"NAME", "姓名"}}), c.titles, {});
@@ -416,12 +420,19 @@ TEST_F(ExcelExport, WritesTheWorkbookAndOpensIt) {
     EXPECT_EQ(formats.value(cells.value("B5").style), 49);
     EXPECT_NE(formats.value(cells.value("B4").style), 49);
 
-    // A second export gets a file of its own; the first one stays.
-    excel.Export(cols, {}, {});
+    // A second export gets a file of its own; the first one stays. Its
+    // header shares row 2 with a titled value beyond the captions.
+    excel.Export(cols, Entries({{"", ""}, {"", ""}, {"", ""}, {"", ""}, {"张三", "经手人"}, {"月报", ""}}), {});
     ASSERT_EQ(opened.size(), 2);
     EXPECT_NE(opened[1], opened[0]);
     EXPECT_TRUE(QFile::exists(opened[0]));
-    EXPECT_EQ(SheetCells(opened[1]).value("B2").value, "00001234");
+    const auto second = SheetCells(opened[1]);
+    EXPECT_EQ(second.value("E1").value, "经手人");
+    EXPECT_EQ(second.value("F1").value, "月报");
+    EXPECT_EQ(second.value("A2").value, "序号");
+    EXPECT_EQ(second.value("D2").value, "金额");
+    EXPECT_EQ(second.value("E2").value, "张三");
+    EXPECT_EQ(second.value("B3").value, "00001234");
 }
 
 TEST_F(ExcelExport, RefusesWithoutSourceNameOrRows) {

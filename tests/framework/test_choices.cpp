@@ -8,6 +8,7 @@
 #include "framework/SelectItemFormUnit.h"
 #include "framework/SelectItemQueryFormUnit.h"
 
+#include "platform/Exceptions.h"
 #include "platform/Settings.h"
 
 #include <QApplication>
@@ -386,11 +387,44 @@ TEST(SortChoice, OffersTwelveOptionsAndBuildsTheClause) {
     EXPECT_EQ(groupHeight, 166);
     EXPECT_EQ(windowHeight, 252);
     EXPECT_EQ(first, "按列1排序");
-    // Closing gives no clause; a term that is no column name is never used.
+    // Closing gives no clause and no word.
+    ScopedRecorder rec;
     WhenShown([](QDialog* d) { d->reject(); });
     EXPECT_EQ(ChooseSortOrder(captions, terms, "", "排序选择"), "");
+    EXPECT_TRUE(rec->entries.isEmpty());
+}
+
+TEST(SortChoice, RefusesTermsAndAliasesThatAreNoNamesAndSaysWhy) {
+    const struct { QStringList terms; const char* alias; const char* message; } cases[] = {
+        {{"X_NAME", "X; DROP TABLE T"}, "", "排序字段“X; DROP TABLE T”不是有效的列名，不能按日期排序"},
+        {{"X_NAME", "X_DATE DESC, 1"}, "", "排序字段“X_DATE DESC, 1”不是有效的列名，不能按日期排序"},
+        {{"X_NAME", "X_DATE"}, "A B", "表的别名“A B”不是有效的名称，不能排序"},
+    };
+    for (const auto& c : cases) {
+        ScopedRecorder rec;
+        // Refused before any window shows; one that shows is closed at once.
+        bool shown = false;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                shown = true;
+                d->reject();
+            }
+        });
+        EXPECT_THROW(ChooseSortOrder({"名称", "日期"}, c.terms, c.alias, "排序选择"), EAbort) << c.message;
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(shown) << c.message;
+        ASSERT_EQ(rec->entries.size(), 1) << c.message;
+        EXPECT_EQ(rec->entries[0].kind, QXFun::MessageKind::Error);
+        EXPECT_EQ(rec->entries[0].text, c.message);
+    }
+    // Captions past the twelfth are not offered, so their terms do not count.
+    QStringList captions, terms;
+    for (int i = 1; i <= 13; ++i) {
+        captions << QString("列%1").arg(i);
+        terms << (i == 13 ? QString("坏 列") : QString("COL_%1").arg(i));
+    }
     WhenShown([](QDialog* d) { ClickOk<TSelectItemForm>(d); });
-    EXPECT_EQ(ChooseSortOrder({"坏"}, {"X; DROP TABLE T"}, "", "排序选择"), "");
+    EXPECT_EQ(ChooseSortOrder(captions, terms, "", "排序选择"), " ORDER BY COL_1");
 }
 
 TEST(SortChoice, ChoicesFromTheFieldTableWithDescendingDates) {

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -65,16 +66,13 @@ TEST_F(SelectFormTest, PicksARowByDoubleClickOrKeysAndClosesItsQuery) {
     form->Query_Select->SetSQLText("SELECT ID, NAME FROM T_PICK ORDER BY ID");
     form->Query_Select->Open();
     form->Query_Select->Fields(0)->SetDisplayLabel("编号");
-    int width = 0;
     WhenShown([&](QDialog* d) {
         auto* f = static_cast<TSelectForm*>(d);
-        width = f->Query_Select->Fields(0)->DisplayWidth() + f->Query_Select->Fields(1)->DisplayWidth();
         f->Query_Select->Next();
         QTest::keyClick(f, Qt::Key_F3);
     });
     ASSERT_EQ(form->exec(), QDialog::Accepted);
     EXPECT_EQ(form->Query_Select->FieldByName("NAME")->AsString(), "乙");
-    EXPECT_GE(width, 100);  // 10 + 20 characters widened to fill the row
     WhenShown([](QDialog* d) { QTest::keyClick(d, Qt::Key_F12); });
     EXPECT_EQ(form->exec(), QDialog::Rejected);
     WhenShown([](QDialog* d) { static_cast<TSelectForm*>(d)->DBGridDblClick(); });
@@ -83,6 +81,67 @@ TEST_F(SelectFormTest, PicksARowByDoubleClickOrKeysAndClosesItsQuery) {
     QSignalSpy closed(q, &db::DataSet::ActiveChanged);
     form.reset();
     EXPECT_EQ(closed.count(), 1);
+}
+
+TEST(SelectFormFitting, ShrinksInProportionOnlyWhenTheRoomIsShort) {
+    const struct { QList<int> in; int room; QList<int> out; } cases[] = {
+        {{45, 55}, 100, {45, 55}},
+        {{45, 55}, 120, {45, 55}},   // never widened
+        {{45, 55}, 80, {36, 44}},
+        {{147, 10}, 78, {73, 4}},    // rounded down, so the sum stays within
+        {{50, 0, 50}, 10, {5, 0, 5}},  // a dropped column stays dropped
+    };
+    for (const auto& c : cases) EXPECT_EQ(TSelectForm::ShrinkToRoom(c.in, c.room), c.out) << c.room;
+}
+
+// Enter confirms wherever the focus is, even on "关闭[F12]": the window
+// sees keys before its buttons.
+TEST_F(SelectFormTest, EnterConfirmsOnEveryControl) {
+    TSelectForm form;
+    form.Query_Select->SetDatabaseName(m_db->Name());
+    form.Query_Select->SetSQLText("SELECT ID, NAME FROM T_PICK ORDER BY ID");
+    form.Query_Select->Open();
+    const struct { QWidget* focus; Qt::Key key; int result; } cases[] = {
+        {form.Button_Cancel, Qt::Key_Return, QDialog::Accepted},
+        {form.Button_Cancel, Qt::Key_Enter, QDialog::Accepted},
+        {form.Button_OK, Qt::Key_Return, QDialog::Accepted},
+        {form.DBGrid, Qt::Key_Return, QDialog::Accepted},
+        {form.DBGrid, Qt::Key_F3, QDialog::Accepted},
+        {form.Button_OK, Qt::Key_F12, QDialog::Rejected},
+        {form.DBGrid, Qt::Key_F12, QDialog::Rejected},
+    };
+    for (const auto& c : cases) {
+        WhenShown([&c](QDialog*) {
+            c.focus->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(c.focus, c.key);
+        });
+        EXPECT_EQ(form.exec(), c.result) << c.focus->objectName().toStdString() << " " << c.key;
+    }
+}
+
+// The widened or narrowed columns fit the 660-pixel window under the font
+// in use: no sideways scroll, and the rows still fill it.
+TEST_F(SelectFormTest, ColumnsFitTheWindowWithoutSidewaysScroll) {
+    EXPECT_TRUE(QXFun::ExecSql(m_db->Name(), "CREATE TABLE T_WIDE (CODE VARCHAR(150), NOTE VARCHAR(60), "
+                                             "CITY VARCHAR(30))"));
+    for (const char* sql : {"SELECT ID, NAME FROM T_PICK", "SELECT * FROM T_WIDE"}) {
+        TSelectForm form;
+        form.Query_Select->SetDatabaseName(m_db->Name());
+        form.Query_Select->SetSQLText(sql);
+        form.Query_Select->Open();
+        int columns = 0, room = 0, scroll = -1;
+        WhenShown([&](QDialog*) {
+            QCoreApplication::processEvents();
+            for (int i = 0; i < form.Query_Select->FieldCount(); ++i) columns += form.DBGrid->columnWidth(i);
+            room = form.DBGrid->viewport()->width();
+            scroll = form.DBGrid->horizontalScrollBar()->maximum();
+        });
+        form.exec();
+        EXPECT_EQ(form.width(), 660) << sql;
+        EXPECT_LE(columns, room) << sql;
+        EXPECT_GE(columns, room * 9 / 10) << sql;
+        EXPECT_EQ(scroll, 0) << sql;
+    }
 }
 
 TEST_F(SelectFormTest, DoubleClickOnAnEmptyListDoesNotConfirm) {

@@ -515,16 +515,18 @@ TEST_F(BackupVolumes, SplitsAndRestoresAcrossVolumes) {
     }
     EXPECT_EQ(asked, expectedAsks);
 
-    // Without a handler the volume question goes to the user.
+    // Without a handler the volume question goes to the user: an
+    // information box with OK and Cancel, the text as it is.
     ScopedRecorder rec;
     QStringList questions;
     for (int k : expectedAsks) {
         rec->answers.push_back(true);
-        questions << QStringLiteral("请插入一个空白的磁盘%1并且按《确定》按钮继续。 ?").arg(k);
+        questions << QStringLiteral("请插入一个空白的磁盘%1并且按《确定》按钮继续。").arg(k);
     }
     TQXBackupFile r;
     ASSERT_TRUE(r.Restore(archive, target.path()));
     EXPECT_EQ(rec->Texts(), questions);
+    for (const MessageRecorder::Entry& e : rec->entries) EXPECT_EQ(e.kind, QXFun::MessageKind::Confirm);
     EXPECT_TRUE(ReadFile(target.filePath("big.bin")) == big);
     EXPECT_EQ(ReadFile(target.filePath("small.txt")), QByteArray("small"));
     EXPECT_EQ(QFileInfo(target.filePath("big.bin")).lastModified(), kTime);

@@ -1,0 +1,710 @@
+#include "ReportModel.h"
+
+#include "ReportPrinter.h"
+#include "ReportStream.h"
+
+#include "platform/CodePage.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Positions and heights are kept below this, so that the few values any
+// formula adds up stay inside int32 whatever a template holds.
+constexpr qint64 kCoordLimit = qint64(1) << 28;
+
+int ClampCoord(qint64 v) { return int(std::clamp(v, -kCoordLimit, kCoordLimit)); }
+int ClampHeight(qint64 v) { return int(std::clamp<qint64>(v, 0, ReportLimits::kMaxHeight)); }
+
+int ToInt(double x) {
+    if (std::isnan(x)) return 0;
+    return int(std::clamp(x, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
+// Widened by one pixel right and down, as repainting a rectangle needs. The
+// old rectangle of a line may still be a stream's, so no sum overflows.
+TRect Widened(const TRect& r) {
+    return {ClampCoord(r.Left), ClampCoord(r.Top), ClampCoord(qint64(r.Right) + 1), ClampCoord(qint64(r.Bottom) + 1)};
+}
+
+int LineIndexOf(const TReportCell* c) { return c->OwnerLine() ? c->OwnerLine()->LineIndex() : -1; }
+
+int Bounded(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
+
+// Lines hold their cells and the control its lines the same way.
+template <typename T>
+int IndexIn(const std::vector<std::unique_ptr<T>>& list, const T* item) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == item) return int(i);
+    return -1;
+}
+
+template <typename T>
+T* InsertInto(std::vector<std::unique_ptr<T>>& list, int index, std::unique_ptr<T> item) {
+    T* raw = item.get();
+    if (index < 0 || index > int(list.size())) index = int(list.size());
+    list.insert(list.begin() + index, std::move(item));
+    return raw;
+}
+
+template <typename T>
+std::unique_ptr<T> TakeFrom(std::vector<std::unique_ptr<T>>& list, const T* item) {
+    const int i = IndexIn(list, item);
+    if (i < 0) return nullptr;
+    std::unique_ptr<T> taken = std::move(list[size_t(i)]);
+    list.erase(list.begin() + i);
+    return taken;
+}
+
+}  // namespace
+
+int RoundUp(double x) { return ToInt(std::trunc(x + 0.5)); }
+
+int RoundHalfEven(double x) { return ToInt(std::nearbyint(x)); }
+
+QByteArray CapGbkBytes(const QByteArray& gbk, int maxBytes) {
+    if (gbk.size() <= maxBytes) return gbk;
+    qsizetype i = 0;
+    while (i < gbk.size()) {
+        const qsizetype step = uchar(gbk[i]) >= 0x81 && i + 1 < gbk.size() ? 2 : 1;
+        if (i + step > maxBytes) break;
+        i += step;
+    }
+    return gbk.left(i);
+}
+
+QString TextOfGbk(const QByteArray& gbk) {
+    // A byte that is no GBK would go back as "?": hold it as that already.
+    QString text = CodePage::FromGbk(gbk);
+    text.replace(QChar(0xFFFD), QLatin1Char('?'));
+    return text;
+}
+
+QString CapGbkText(const QString& text, int maxBytes) {
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii && text.size() <= maxBytes) return text;
+    return TextOfGbk(CapGbkBytes(CodePage::ToGbk(text), maxBytes));
+}
+
+// ---- font ---------------------------------------------------------------
+
+QString TLogFont::FaceName() const {
+    const auto end = std::find(lfFaceName.begin(), lfFaceName.end(), '\0');
+    return CodePage::FromGbk(QByteArray(lfFaceName.data(), qsizetype(end - lfFaceName.begin())));
+}
+
+void TLogFont::SetFaceName(const QString& name) {
+    const QByteArray gbk = CapGbkBytes(CodePage::ToGbk(name), int(lfFaceName.size()) - 1);
+    lfFaceName.fill('\0');
+    std::copy(gbk.begin(), gbk.end(), lfFaceName.begin());
+}
+
+int TLogFont::PixelHeight() const {
+    const qint64 h = std::min<qint64>(std::abs(qint64(lfHeight)), ReportLimits::kMaxFontHeight);
+    return h == 0 ? 16 : int(h);
+}
+
+TLogFont NewCellFont() {
+    // Made once: every new cell starts with it, also those a load fills.
+    static const TLogFont font = [] {
+        TLogFont f;
+        f.lfHeight = -RoundUp(kLogPixels * 120.0 / 720.0);
+        f.lfCharSet = 1;
+        f.SetFaceName(QStringLiteral("宋体"));
+        return f;
+    }();
+    return font;
+}
+
+// ---- cell ---------------------------------------------------------------
+
+TReportCell::TReportCell() = default;
+
+TReportCell::~TReportCell() {
+    for (TReportCell* s : m_slaveCells)
+        if (s->m_ownerCell == this) s->m_ownerCell = nullptr;
+    if (m_ownerCell) m_ownerCell->m_slaveCells.removeAll(this);
+    if (m_ownerLine && m_ownerLine->m_ownerControl) m_ownerLine->m_ownerControl->ForgetCell(this);
+}
+
+void TReportCell::SetCellText(const QString& text) {
+    QString capped = CapGbkText(text, ReportLimits::kMaxTextBytes);
+    if (capped == m_cellText) return;
+    m_cellText = std::move(capped);
+    CalcHeight();
+}
+
+void TReportCell::SetLeft(int x) {
+    if (x == m_cellLeft) return;
+    m_cellLeft = x;
+    CalcRect();
+}
+
+void TReportCell::SetWidth(int w) {
+    w = Bounded(w, 10, ReportLimits::kMaxWidth);
+    if (w == m_cellWidth) return;
+    m_cellWidth = w;
+    CalcHeight();
+    CalcRect();
+}
+
+template <typename T>
+void TReportCell::ChangeBorder(T& field, T value) {
+    if (field == value) return;
+    field = value;
+    CalcHeight();
+    CalcRect();
+}
+
+void TReportCell::SetLeftLine(bool on) { ChangeBorder(m_leftLine, quint8(on)); }
+void TReportCell::SetTopLine(bool on) { ChangeBorder(m_topLine, quint8(on)); }
+void TReportCell::SetRightLine(bool on) { ChangeBorder(m_rightLine, quint8(on)); }
+void TReportCell::SetBottomLine(bool on) { ChangeBorder(m_bottomLine, quint8(on)); }
+void TReportCell::SetLeftLineWidth(int w) { ChangeBorder(m_leftLineWidth, Bounded(w, 0, ReportLimits::kMaxPen)); }
+void TReportCell::SetTopLineWidth(int w) { ChangeBorder(m_topLineWidth, Bounded(w, 0, ReportLimits::kMaxPen)); }
+void TReportCell::SetRightLineWidth(int w) { ChangeBorder(m_rightLineWidth, Bounded(w, 0, ReportLimits::kMaxPen)); }
+void TReportCell::SetBottomLineWidth(int w) { ChangeBorder(m_bottomLineWidth, Bounded(w, 0, ReportLimits::kMaxPen)); }
+
+void TReportCell::SetFont(const TLogFont& font) {
+    m_cellFont = font;
+    m_cellFont.lfHeight = Bounded(font.lfHeight, -ReportLimits::kMaxFontHeight, ReportLimits::kMaxFontHeight);
+    CalcHeight();
+}
+
+void TReportCell::SetDispFormat(const QString& format) {
+    m_dispFormat = CapGbkText(format, ReportLimits::kMaxTextBytes);
+}
+
+void TReportCell::SetPicture(const QImage& picture) {
+    m_picture = picture;
+    // Stretched into a cell, a picture never needs more than the stream
+    // takes back.
+    const qint64 pixels = qint64(picture.width()) * picture.height();
+    if (pixels > ReportLimits::kMaxPicturePixels) {
+        const double f = std::sqrt(double(ReportLimits::kMaxPicturePixels) / double(pixels));
+        m_picture = picture.scaled(std::max(1, int(picture.width() * f)), std::max(1, int(picture.height() * f)),
+                                   Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    m_hasPicture = picture.isNull() ? 0 : 1;
+}
+
+int TReportCell::CellHeight() const {
+    if (!m_ownerLine) return 0;
+    return std::max(m_presetHeight, m_requiredHeight);
+}
+
+int TReportCell::CellTop() const { return m_ownerLine ? m_ownerLine->m_lineTop : 0; }
+
+int TReportCell::LineHeight() const { return m_ownerLine ? m_ownerLine->Height() : 0; }
+
+void TReportCell::CopyFrom(const TReportCell& source, bool insertIntoMerge) {
+    m_textMargin = source.m_textMargin;
+    m_cellIndex = source.m_cellIndex;
+    m_cellLeft = source.m_cellLeft;
+    m_cellWidth = source.m_cellWidth;
+    m_presetHeight = source.m_presetHeight;
+    m_requiredHeight = source.m_requiredHeight;
+    m_leftLine = source.m_leftLine;
+    m_topLine = source.m_topLine;
+    m_rightLine = source.m_rightLine;
+    m_bottomLine = source.m_bottomLine;
+    m_leftLineWidth = source.m_leftLineWidth;
+    m_topLineWidth = source.m_topLineWidth;
+    m_rightLineWidth = source.m_rightLineWidth;
+    m_bottomLineWidth = source.m_bottomLineWidth;
+    m_diagonal = source.m_diagonal;
+    m_textColor = source.m_textColor;
+    m_backColor = source.m_backColor;
+    m_horzAlign = source.m_horzAlign;
+    m_vertAlign = source.m_vertAlign;
+    m_cellFont = source.m_cellFont;
+    m_cellRect = {};
+    m_textRect = {};
+    TReportCell* owner = source.m_ownerCell;
+    if (!owner || owner == this) return;
+    if (insertIntoMerge) {
+        const qsizetype at = owner->m_slaveCells.indexOf(&source);
+        owner->m_slaveCells.insert(at < 0 ? owner->m_slaveCells.size() : at, this);
+        m_ownerCell = owner;
+    } else {
+        owner->AddSlave(this);
+    }
+}
+
+void TReportCell::AddSlave(TReportCell* cell) {
+    if (!cell || cell == this || cell->m_ownerCell == this) return;
+    // A cell joins one merge only; one that owned this cell gives it up.
+    if (cell->m_ownerCell) cell->m_ownerCell->m_slaveCells.removeAll(cell);
+    if (m_ownerCell == cell) {
+        cell->m_slaveCells.removeAll(this);
+        m_ownerCell = nullptr;
+    }
+    cell->m_ownerCell = this;
+    m_cellText = CapGbkText(m_cellText + cell->m_cellText, ReportLimits::kMaxTextBytes);
+    cell->m_cellText.clear();
+    m_slaveCells.append(cell);
+    for (TReportCell* s : std::as_const(cell->m_slaveCells)) {
+        s->m_ownerCell = this;
+        m_slaveCells.append(s);
+    }
+    cell->m_slaveCells.clear();
+}
+
+void TReportCell::ReleaseSlaves() {
+    const QList<TReportCell*> slaves = std::exchange(m_slaveCells, {});
+    for (TReportCell* s : slaves) {
+        s->m_ownerCell = nullptr;
+        s->CalcHeight();
+    }
+}
+
+void TReportCell::RemoveSlave(TReportCell* cell) {
+    if (!cell || !m_slaveCells.removeAll(cell)) return;
+    if (cell->m_ownerCell == this) cell->m_ownerCell = nullptr;
+}
+
+int TReportCell::BorderHeight() const { return m_topLineWidth + m_bottomLineWidth; }
+
+void TReportCell::MeasureText() {
+    const TTextMeasurer& measurer = TextMeasurer();
+    const int width = int(m_cellWidth - 2 * qint64(m_textMargin));
+    static const QString kOneGlyph = QStringLiteral("汉");
+    qint64 h = measurer.TextHeight(m_cellText.isEmpty() ? kOneGlyph : m_cellText, m_cellFont, width);
+    // An edit control starts no line after a final line break, yet the
+    // user typed one: it gets its line.
+    if (m_cellText.endsWith(QLatin1String("\r\n"))) h += measurer.LineHeight(m_cellFont);
+    if (h <= 0) h = 16;
+    const qint64 withBorders = h + BorderHeight() + 2;
+    if (m_slaveCells.isEmpty())
+        m_requiredHeight = ClampHeight(withBorders);
+    else
+        m_ownerTextHeight = ClampHeight(withBorders);
+}
+
+void TReportCell::CalcHeight() {
+    if (2 * qint64(m_textMargin) >= m_cellWidth) {
+        m_requiredHeight = BorderHeight() + 18;
+        return;
+    }
+    if (m_ownerCell) {
+        m_ownerCell->LayOutSlaves(this);
+        return;
+    }
+    MeasureText();
+    if (m_slaveCells.isEmpty()) return;
+    m_requiredHeight = BorderHeight() + 18;
+    if (m_ownerLine) m_ownerLine->CalcLine();
+    LayOutSlaves(nullptr);
+}
+
+void TReportCell::LayOutSlaves(TReportCell* asking) {
+    TReportCell* lowest = nullptr;
+    for (TReportCell* s : std::as_const(m_slaveCells)) {
+        s->m_requiredHeight = s->BorderHeight() + 18;
+        if (s->m_ownerLine) s->m_ownerLine->CalcLine();
+    }
+    qint64 sum = 0;
+    for (TReportCell* s : std::as_const(m_slaveCells)) {
+        sum += s->LineHeight();
+        if (!lowest || LineIndexOf(s) >= LineIndexOf(lowest)) lowest = s;
+    }
+    if (!lowest || (asking && asking != lowest)) return;
+    const qint64 own = LineHeight();
+    if (sum + own >= m_ownerTextHeight) return;
+    lowest->m_requiredHeight = ClampHeight(lowest->LineHeight() + m_ownerTextHeight - sum - own);
+    if (lowest->m_ownerLine) lowest->m_ownerLine->CalcLine();
+}
+
+void TReportCell::CalcRect() {
+    const qint64 L = m_cellLeft;
+    const qint64 T = CellTop();
+    const qint64 H = LineHeight();
+    const qint64 R = L + m_cellWidth;
+    const qint64 M = m_textMargin;
+    qint64 top = T + m_topLineWidth + 1;
+    qint64 bottom, right, cellBottom;
+    if (m_slaveCells.isEmpty()) {
+        cellBottom = T + H;
+        bottom = T + m_requiredHeight - m_bottomLineWidth - 1;
+        qint64 shift = 0;
+        if (m_vertAlign == 1) shift = RoundUp((H - m_requiredHeight) / 2.0);
+        else if (m_vertAlign == 2) shift = H - m_requiredHeight;
+        top += shift;
+        bottom += shift;
+        right = R - M - 1;
+    } else {
+        qint64 slaves = 0;
+        for (const TReportCell* s : std::as_const(m_slaveCells)) slaves += s->LineHeight();
+        cellBottom = T + H + slaves;
+        const qint64 room = cellBottom - T - m_ownerTextHeight;
+        bottom = T + m_ownerTextHeight - m_bottomLineWidth - 1;
+        if (m_vertAlign == 1) {
+            const qint64 shift = RoundUp(room / 2.0);
+            top += shift;
+            bottom += shift;
+        } else if (m_vertAlign == 2) {
+            top += room;
+            bottom = cellBottom - m_bottomLineWidth - 1;
+        }
+        right = R - M;
+    }
+    m_cellRect = {ClampCoord(L), ClampCoord(T), ClampCoord(R), ClampCoord(cellBottom)};
+    m_textRect = {ClampCoord(L + M + 1), ClampCoord(top), ClampCoord(right), ClampCoord(bottom)};
+}
+
+// ---- line ---------------------------------------------------------------
+
+TReportLine::TReportLine(TReportModel* owner) : m_ownerControl(owner) {}
+
+TReportLine::~TReportLine() {
+    // Cells go while the line still knows its control.
+    m_cells.clear();
+}
+
+int TReportLine::IndexOf(const TReportCell* cell) const { return IndexIn(m_cells, cell); }
+
+TReportCell* TReportLine::InsertCell(int index, std::unique_ptr<TReportCell> cell) {
+    cell->m_ownerLine = this;
+    return InsertInto(m_cells, index, std::move(cell));
+}
+
+std::unique_ptr<TReportCell> TReportLine::TakeCell(TReportCell* cell) {
+    std::unique_ptr<TReportCell> taken = TakeFrom(m_cells, cell);
+    if (!taken) return nullptr;
+    if (m_ownerControl) m_ownerControl->ForgetCell(cell);
+    cell->m_ownerLine = nullptr;
+    return taken;
+}
+
+int TReportLine::Height() const { return std::max(m_fixedHeight, m_requiredHeight); }
+
+void TReportLine::CalcLine() {
+    int required = 0;
+    qint64 x = m_ownerControl ? m_ownerControl->LeftMarginPx() : 0;
+    for (size_t i = 0; i < m_cells.size(); ++i) {
+        TReportCell* c = m_cells[i].get();
+        c->m_cellIndex = int(i);
+        required = std::max(required, c->CellHeight());
+        if (m_ownerControl) {
+            c->m_cellLeft = ClampCoord(x);
+            x += c->m_cellWidth;
+        }
+    }
+    m_requiredHeight = required;
+}
+
+void TReportLine::CreateCells(int left, int count, int totalWidth) {
+    if (count <= 0) return;
+    const int width = RoundUp(double(totalWidth) / count);
+    for (int n = 0; n < count; ++n) {
+        TReportCell* c = AddCell(std::make_unique<TReportCell>());
+        c->SetLeft(ClampCoord(left + qint64(n) * width));
+        c->SetWidth(width);
+    }
+}
+
+void TReportLine::CopyCells(const TReportLine& source, bool insertIntoMerges) {
+    m_fixedHeight = 0;
+    m_requiredHeight = 20;
+    m_ownerControl = source.m_ownerControl;
+    for (const auto& s : source.m_cells) AddCell(std::make_unique<TReportCell>())->CopyFrom(*s, insertIntoMerges);
+}
+
+void TReportLine::SetTop(int y) {
+    if (y == m_lineTop) return;
+    m_lineTop = y;
+    for (const auto& c : m_cells) c->CalcRect();
+}
+
+void TReportLine::SetFixedHeight(int h) { m_fixedHeight = Bounded(h, 0, ReportLimits::kMaxHeight); }
+
+void TReportLine::CalcLineRect() {
+    qint64 widths = 0;
+    for (size_t i = 0; i < m_cells.size(); ++i) {
+        TReportCell* c = m_cells[i].get();
+        c->m_cellIndex = int(i);
+        c->CalcRect();
+        widths += c->m_cellWidth;
+    }
+    const qint64 left = m_cells.empty() ? m_lineRect.Left : m_cells.front()->m_cellLeft;
+    m_lineRect = {int(left), m_lineTop, ClampCoord(left + widths), ClampCoord(qint64(m_lineTop) + Height())};
+}
+
+// ---- layout of a list of lines ---------------------------------------------
+
+void ReportLayout::MeasureAll(const TReportLines& lines) {
+    for (size_t i = 0; i < lines.size(); ++i) lines[i]->m_lineIndex = int(i);
+    for (const auto& line : lines)
+        for (const auto& c : line->Cells())
+            if (c->IsSlave()) c->m_requiredHeight = c->BorderHeight() + 18;
+    for (const auto& line : lines)
+        for (const auto& c : line->Cells())
+            if (!c->IsSlave() && c->SlaveCells().isEmpty()) c->CalcHeight();
+}
+
+void ReportLayout::StackLines(const TReportLines& lines, int top,
+                              const std::function<void(const TRect&)>& invalidate) {
+    // Numbered first: the merges find their lowest slave by line index.
+    for (size_t i = 0; i < lines.size(); ++i) lines[i]->m_lineIndex = int(i);
+    for (const auto& line : lines)
+        for (const auto& c : line->Cells())
+            if (!c->SlaveCells().isEmpty()) c->CalcHeight();
+    for (const auto& line : lines) line->CalcLine();
+    qint64 y = top;
+    for (const auto& line : lines) {
+        line->m_lineTop = ClampCoord(y);
+        y += line->Height();
+    }
+    for (const auto& line : lines) {
+        const TRect old = line->LineRect();
+        line->CalcLineRect();
+        if (!invalidate || old == line->LineRect()) continue;
+        invalidate(Widened(old));
+        invalidate(Widened(line->LineRect()));
+        for (const auto& c : line->Cells())
+            if (c->OwnerCell()) invalidate(Widened(c->OwnerCell()->CellRect()));
+    }
+}
+
+
+// ---- control model -------------------------------------------------------
+
+TReportModel::TReportModel() {
+    // Default margins: 96 pixels per 25 millimetres, across, for all four.
+    m_page.LeftMarginPx = RoundUp(kLogPixels * m_page.LeftMarginMM / 25.0);
+    m_page.TopMarginPx = RoundUp(kLogPixels * m_page.TopMarginMM / 25.0);
+    m_page.RightMarginPx = RoundUp(kLogPixels * m_page.RightMarginMM / 25.0);
+    m_page.BottomMarginPx = RoundUp(kLogPixels * m_page.BottomMarginMM / 25.0);
+    CalcPageSize();
+}
+
+TReportModel::~TReportModel() {
+    // The cells forget themselves in the selection while it still exists.
+    m_lines.clear();
+}
+
+int TReportModel::IndexOf(const TReportLine* line) const { return IndexIn(m_lines, line); }
+
+TReportLine* TReportModel::InsertLine(int index, std::unique_ptr<TReportLine> line) {
+    line->m_ownerControl = this;
+    return InsertInto(m_lines, index, std::move(line));
+}
+
+std::unique_ptr<TReportLine> TReportModel::TakeLine(TReportLine* line) {
+    std::unique_ptr<TReportLine> taken = TakeFrom(m_lines, line);
+    if (!taken) return nullptr;
+    for (const auto& c : taken->Cells()) ForgetCell(c.get());
+    taken->m_ownerControl = nullptr;
+    return taken;
+}
+
+bool TReportModel::IsCellSelected(const TReportCell* cell) const {
+    return cell && m_selectedCells.contains(const_cast<TReportCell*>(cell));
+}
+
+bool TReportModel::AddToSelection(TReportCell* cell) {
+    if (!cell || IsCellSelected(cell)) return false;
+    m_selectedCells.append(cell);
+    m_lastSelectedCell = cell;
+    m_selectedFont = cell->CellFont();
+    Invalidate(cell->CellRect());
+    return true;
+}
+
+void TReportModel::RemoveFromSelection(TReportCell* cell) {
+    if (!m_selectedCells.removeAll(cell)) return;
+    Invalidate(cell->CellRect());
+}
+
+void TReportModel::ClearSelection() {
+    for (const TReportCell* c : std::as_const(m_selectedCells)) Invalidate(c->CellRect());
+    m_selectedCells.clear();
+}
+
+void TReportModel::ForgetCell(const TReportCell* cell) {
+    m_selectedCells.removeAll(const_cast<TReportCell*>(cell));
+    if (m_lastSelectedCell == cell) m_lastSelectedCell = nullptr;
+    if (m_editingCell == cell) m_editingCell = nullptr;
+}
+
+void TReportModel::Invalidate(const TRect& r) { InvalidatePage(r); }
+
+void TReportModel::SetZoom(int percent) {
+    m_page.Zoom = std::max(percent, 1);
+    CalcPageSize();
+    InvalidateAll();
+}
+
+QSize TReportModel::ViewSize() const {
+    constexpr double kMax = 16777215;  // the largest widget side
+    return {RoundUp(std::min(kMax, m_page.PageWidth * double(m_page.Zoom) / 100)),
+            RoundUp(std::min(kMax, m_page.PageHeight * double(m_page.Zoom) / 100))};
+}
+
+void TReportModel::CalcPageSize() {
+    const bool printer = PrinterAvailable();
+    if (!printer && m_fixedPageWidth != 0) {
+        m_page.PageWidth = m_fixedPageWidth;
+        m_page.PageHeight = m_fixedPageHeight;
+    } else if (m_fixedPageWidth == 0) {
+        m_page.PageWidth = 758;
+        m_page.PageHeight = 1037;
+        if (printer) {
+            const QSize page = CurrentPrinter().PagePixels();
+            const QSize dpi = CurrentPrinter().Resolution();
+            if (dpi.width() > 0 && dpi.height() > 0) {
+                m_page.PageWidth = RoundUp(double(page.width()) / dpi.width() * kLogPixels);
+                m_page.PageHeight = RoundUp(double(page.height()) / dpi.height() * kLogPixels);
+            }
+        }
+    }
+    m_page.PageWidth = Bounded(m_page.PageWidth, 1, ReportLimits::kMaxPage);
+    m_page.PageHeight = Bounded(m_page.PageHeight, 1, ReportLimits::kMaxPage);
+    m_fixedPageWidth = m_page.PageWidth;
+    m_fixedPageHeight = m_page.PageHeight;
+    PageResized();
+}
+
+void TReportModel::SetPageSize(int width, int height) {
+    m_page.PageWidth = m_fixedPageWidth = Bounded(width, 1, ReportLimits::kMaxPage);
+    m_page.PageHeight = m_fixedPageHeight = Bounded(height, 1, ReportLimits::kMaxPage);
+    PageResized();
+}
+
+void TReportModel::SetFixedPageSize(int width, int height) {
+    m_fixedPageWidth = Bounded(width, 0, ReportLimits::kMaxPage);
+    m_fixedPageHeight = Bounded(height, 0, ReportLimits::kMaxPage);
+}
+
+TMargins TReportModel::GetMargins() const {
+    return {m_page.LeftMarginMM, m_page.TopMarginMM, m_page.RightMarginMM, m_page.BottomMarginMM};
+}
+
+void TReportModel::SetMargins(int left, int top, int right, int bottom) {
+    using ReportLimits::kMaxMargin;
+    const TMargins mm{Bounded(left, -kMaxMargin, kMaxMargin), Bounded(top, -kMaxMargin, kMaxMargin),
+                      Bounded(right, -kMaxMargin, kMaxMargin), Bounded(bottom, -kMaxMargin, kMaxMargin)};
+    const auto px = [](int v, double factor) { return Bounded(RoundHalfEven(v * factor), -kMaxMargin, kMaxMargin); };
+    const TMargins pixels{px(mm.Left, kPxPerMmX), px(mm.Top, kPxPerMmY), px(mm.Right, kPxPerMmX),
+                          px(mm.Bottom, kPxPerMmY)};
+    // The default pixels come from another rule, so equal millimetres alone
+    // do not mean that nothing changes.
+    if (mm == GetMargins() && pixels == TMargins{LeftMarginPx(), TopMarginPx(), RightMarginPx(), BottomMarginPx()})
+        return;
+    m_page.LeftMarginMM = mm.Left;
+    m_page.TopMarginMM = mm.Top;
+    m_page.RightMarginMM = mm.Right;
+    m_page.BottomMarginMM = mm.Bottom;
+    m_page.LeftMarginPx = pixels.Left;
+    m_page.TopMarginPx = pixels.Top;
+    m_page.RightMarginPx = pixels.Right;
+    m_page.BottomMarginPx = pixels.Bottom;
+    UpdateLines();
+    InvalidateAll();
+}
+
+void TReportModel::SetPaper(int paperSize, int orientation, int paperLength, int paperWidth) {
+    m_page.PaperSize = paperSize;
+    m_page.Orientation = orientation;
+    m_page.PaperLength = paperLength;
+    m_page.PaperWidth = paperWidth;
+}
+
+void TReportModel::SetPreviewDraw(bool on) {
+    m_previewDraw = on;
+    InvalidateAll();
+}
+
+void TReportModel::UpdateLines() {
+    ReportLayout::StackLines(m_lines, m_page.TopMarginPx, [this](const TRect& r) { Invalidate(r); });
+}
+
+TReportCell* TReportModel::CellAtPoint(QPoint p) const {
+    TReportCell* found = nullptr;
+    for (const auto& line : m_lines) {
+        const qint64 top = line->LineTop();
+        if (p.y() < top || p.y() > top + line->Height()) continue;
+        for (const auto& c : line->Cells()) {
+            if (!c->CellRect().Contains(p.x(), p.y())) continue;
+            found = c->OwnerCell() ? c->OwnerCell() : c.get();
+            break;
+        }
+    }
+    return found;
+}
+
+void TReportModel::ClearTable() {
+    ClearSelection();
+    m_lines.clear();
+    InvalidateAll();
+}
+
+void TReportModel::SaveToStream(QIODevice& stream, qint64 position) const {
+    TReportPage page = m_page;
+    page.Zoom = 100;
+    const QByteArray bytes = ReportStream::Write(page, m_lines);
+    if (!stream.isSequential() && !stream.seek(position)) throw EWriteError(QStringLiteral("Stream write error"));
+    if (stream.write(bytes) != bytes.size()) throw EWriteError(QStringLiteral("Stream write error"));
+}
+
+bool TReportModel::LoadFromStream(QIODevice& stream, qint64 position) {
+    TReportTemplate content;
+    ReportStream::TReadResult result;
+    if (auto* buffer = qobject_cast<QBuffer*>(&stream); buffer && position >= 0 && position <= buffer->data().size()) {
+        // A memory stream is read where it lies.
+        result = ReportStream::Read(QByteArrayView(buffer->data()).sliced(position), content);
+    } else if (stream.isSequential() || stream.seek(position)) {
+        result = ReportStream::Read(stream.readAll(), content);
+    }
+    if (!result.Ok) {
+        FormatError();
+        return false;
+    }
+    if (!stream.isSequential()) stream.seek(position + result.Used);
+    TakeTemplate(std::move(content));
+    return true;
+}
+
+void TReportModel::SaveToFile(const QString& fileName) const {
+    QSaveFile file(fileName);
+    const auto fail = [&] {
+        return EFCreateError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    };
+    if (!file.open(QIODevice::WriteOnly)) throw fail();
+    TReportPage page = m_page;
+    page.Zoom = 100;
+    file.write(ReportStream::Write(page, m_lines));
+    if (!file.commit()) throw fail();
+}
+
+bool TReportModel::LoadFromFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    return LoadFromStream(file, 0);
+}
+
+void TReportModel::TakeTemplate(TReportTemplate&& content) {
+    ClearSelection();
+    CloseEditor();
+    m_editingCell = nullptr;
+    m_lines = std::move(content.Lines);
+    for (const auto& line : m_lines) line->m_ownerControl = this;
+    m_page = content.Page;
+    m_page.Zoom = 100;
+    m_fixedPageWidth = m_page.PageWidth;
+    m_fixedPageHeight = m_page.PageHeight;
+    ReportLayout::MeasureAll(m_lines);
+    UpdateLines();
+    PageResized();
+    InvalidateAll();
+}

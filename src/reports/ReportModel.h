@@ -1,0 +1,454 @@
+#pragma once
+
+#include "platform/Exceptions.h"
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The report template model: a page of lines laid out top to bottom, each a
+// list of cells laid out left to right, with the page size, margins and the
+// printer's paper settings. Everything is in page pixels (screen pixels of
+// the page at 100 %). No widget here: the designer, the run-time and the
+// preview share these objects, and TReportControl only shows them.
+
+class TReportCell;
+class TReportLine;
+class TReportModel;
+
+QX_EXCEPTION_CLASS(EFOpenError, Exception)
+QX_EXCEPTION_CLASS(EFCreateError, Exception)
+QX_EXCEPTION_CLASS(EWriteError, Exception)
+
+// A colour as the templates keep it: 0x00BBGGRR, or a toolkit system-colour
+// number with the top bit set.
+using TColor = quint32;
+
+// The screen resolution the layout assumes, across and down, so that a
+// template lays out alike on every machine.
+inline constexpr int kLogPixels = 96;
+
+// Bounds that the stream reader holds and the setters keep, so that nothing
+// written here is refused when it is read back and no layout sum overflows.
+namespace ReportLimits {
+inline constexpr int kMaxTextBytes = 3000;   // cell text and display format, in GBK bytes
+inline constexpr int kMaxPage = 100000;      // page width and height: 1 .. this
+inline constexpr int kMaxMargin = 100000;    // margins in pixels and millimetres: -this .. this
+inline constexpr int kMaxWidth = 100000;     // cell width and text margin: 0 .. this
+inline constexpr int kMaxPen = 1000;         // border widths: 0 .. this
+inline constexpr int kMaxHeight = 10000000;  // preset, fixed and owner text heights: 0 .. this
+inline constexpr int kMaxFontHeight = 1000;  // |lfHeight|
+inline constexpr qint64 kMaxPicturePixels = 16LL * 1024 * 1024;
+}  // namespace ReportLimits
+
+// A rectangle of four int32, right and bottom exclusive.
+struct TRect {
+    qint32 Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool Contains(int x, int y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
+    bool Intersects(const TRect& r) const { return Left < r.Right && r.Left < Right && Top < r.Bottom && r.Top < Bottom; }
+    bool operator==(const TRect&) const = default;
+};
+
+// A Windows LOGFONTA, kept field by field so that the 60 bytes go back into
+// a stream exactly as they came.
+struct TLogFont {
+    qint32 lfHeight = 0, lfWidth = 0, lfEscapement = 0, lfOrientation = 0, lfWeight = 0;
+    quint8 lfItalic = 0, lfUnderline = 0, lfStrikeOut = 0, lfCharSet = 0;
+    quint8 lfOutPrecision = 0, lfClipPrecision = 0, lfQuality = 0, lfPitchAndFamily = 0;
+    std::array<char, 32> lfFaceName{};
+
+    // The face name up to its NUL (all 32 bytes when there is none).
+    QString FaceName() const;
+    // At most 31 GBK bytes, cut on a character boundary, NUL-padded.
+    void SetFaceName(const QString& name);
+    // Pixel height of the font: |lfHeight|, 16 when it is 0.
+    int PixelHeight() const;
+    bool operator==(const TLogFont&) const = default;
+};
+
+// The font of a new cell: "宋体", 12 points at kLogPixels, DEFAULT_CHARSET.
+TLogFont NewCellFont();
+
+// Measures cell text for the layout. The real one lays text out with the
+// toolkit; tests use one with fixed metrics.
+class TTextMeasurer {
+public:
+    virtual ~TTextMeasurer() = default;
+    // Height of the text laid out `width` pixels wide as an edit control
+    // wraps it: at CR LF, at word boundaries, a longer word anywhere. A final
+    // CR LF starts no line of its own.
+    virtual int TextHeight(const QString& text, const TLogFont& font, int width) const = 0;
+    // Height of one line of the font.
+    virtual int LineHeight(const TLogFont& font) const = 0;
+};
+
+// The measurer every cell uses (the real one unless replaced).
+const TTextMeasurer& TextMeasurer();
+// Replaces it; nullptr puts the real one back. Answers the one replaced.
+const TTextMeasurer* SetTextMeasurer(const TTextMeasurer* measurer);
+
+// The text that GBK bytes hold, a byte that is no GBK read as "?", so that
+// the text goes back to the same bytes.
+QString TextOfGbk(const QByteArray& gbk);
+// The longest start of the text that takes at most `maxBytes` GBK bytes,
+// cut on a character boundary, as it comes back from the stream: a
+// character GBK lacks becomes "?". The same on GBK bytes.
+QString CapGbkText(const QString& text, int maxBytes);
+QByteArray CapGbkBytes(const QByteArray& gbk, int maxBytes);
+
+// round(x) of the report subsystem: x + 0.5 truncated toward zero.
+int RoundUp(double x);
+// Nearest integer, halves to even (millimetre and pixel conversions).
+int RoundHalfEven(double x);
+
+inline constexpr double kPxPerMmX = 3.6095238;       // 758 / 210
+inline constexpr double kPxPerMmY = 3.49158249158;   // 1037 / 297
+
+// ---- cell ---------------------------------------------------------------
+
+class TReportCell {
+public:
+    TReportCell();
+    // Leaves no cell pointing at this one: its slaves are released, it leaves
+    // its owner's slave list and the control's selection.
+    ~TReportCell();
+    TReportCell(const TReportCell&) = delete;
+    TReportCell& operator=(const TReportCell&) = delete;
+
+    int TextMargin() const { return m_textMargin; }
+    TReportLine* OwnerLine() const { return m_ownerLine; }
+    TReportCell* OwnerCell() const { return m_ownerCell; }
+    const QList<TReportCell*>& SlaveCells() const { return m_slaveCells; }
+    bool IsSlave() const { return m_ownerCell != nullptr; }
+    int CellIndex() const { return m_cellIndex; }
+    int CellLeft() const { return m_cellLeft; }
+    int CellWidth() const { return m_cellWidth; }
+    const TRect& CellRect() const { return m_cellRect; }
+    const TRect& TextRect() const { return m_textRect; }
+    int PresetHeight() const { return m_presetHeight; }
+    int RequiredHeight() const { return m_requiredHeight; }
+    int OwnerTextHeight() const { return m_ownerTextHeight; }
+    quint8 LeftLine() const { return m_leftLine; }
+    quint8 TopLine() const { return m_topLine; }
+    quint8 RightLine() const { return m_rightLine; }
+    quint8 BottomLine() const { return m_bottomLine; }
+    int LeftLineWidth() const { return m_leftLineWidth; }
+    int TopLineWidth() const { return m_topLineWidth; }
+    int RightLineWidth() const { return m_rightLineWidth; }
+    int BottomLineWidth() const { return m_bottomLineWidth; }
+    qint32 Diagonal() const { return m_diagonal; }
+    TColor TextColor() const { return m_textColor; }
+    TColor BackColor() const { return m_backColor; }
+    int HorzAlign() const { return m_horzAlign; }
+    int VertAlign() const { return m_vertAlign; }
+    const QString& CellText() const { return m_cellText; }
+    const QString& DispFormat() const { return m_dispFormat; }
+    const QImage& Picture() const { return m_picture; }
+    quint8 HasPicture() const { return m_hasPicture; }
+    const TLogFont& CellFont() const { return m_cellFont; }
+
+    // Keeps at most 3000 GBK bytes, cut on a character boundary, a character
+    // GBK lacks as "?"; a changed text recomputes the height.
+    void SetCellText(const QString& text);
+    void SetLeft(int x);
+    // At least 10.
+    void SetWidth(int w);
+    void SetLeftLine(bool on);
+    void SetTopLine(bool on);
+    void SetRightLine(bool on);
+    void SetBottomLine(bool on);
+    void SetLeftLineWidth(int w);
+    void SetTopLineWidth(int w);
+    void SetRightLineWidth(int w);
+    void SetBottomLineWidth(int w);
+    void SetFont(const TLogFont& font);
+    void SetTextColor(TColor color) { m_textColor = color; }
+    void SetBackColor(TColor color) { m_backColor = color; }
+    void SetDispFormat(const QString& format);
+    void SetDiagonal(qint32 bits) { m_diagonal = bits; }
+    void SetHorzAlign(int align) { m_horzAlign = align; }
+    void SetVertAlign(int align) { m_vertAlign = align; }
+    // A null picture clears it; HasPicture follows. One of more than
+    // kMaxPicturePixels is scaled down to that.
+    void SetPicture(const QImage& picture);
+
+    // max(PresetHeight, RequiredHeight); 0 without a line.
+    int CellHeight() const;
+    int CellTop() const;
+    int LineHeight() const;
+
+    // Copies the format (not text, display format or picture) and clears the
+    // rectangles; a copy of a slave joins the same merge, just before the
+    // source with insertIntoMerge, else at the merge's end.
+    void CopyFrom(const TReportCell& source, bool insertIntoMerge);
+    // Makes the cell a slave of this one: its text is appended to this
+    // cell's (at most 3000 GBK bytes kept) and cleared, and the slaves it
+    // owned move here. Nothing when it already is one of ours.
+    void AddSlave(TReportCell* cell);
+    void ReleaseSlaves();
+    void RemoveSlave(TReportCell* cell);
+
+    void CalcHeight();
+    void CalcRect();
+
+private:
+    friend class TReportLine;
+    friend class TReportModel;
+    friend class ReportLayout;
+    friend class ReportStreamAccess;
+
+    template <typename T>
+    void ChangeBorder(T& field, T value);
+    int BorderHeight() const;
+    // Step 2 of the height rule, run by the owner: every slave back to its
+    // base height, then `asking` (the lowest slave when nullptr) takes the
+    // room the owner's text still lacks, when it is the lowest.
+    void LayOutSlaves(TReportCell* asking);
+    void MeasureText();
+
+    qint32 m_textMargin = 5;
+    TReportLine* m_ownerLine = nullptr;
+    TReportCell* m_ownerCell = nullptr;
+    QList<TReportCell*> m_slaveCells;
+    qint32 m_cellIndex = -1;
+    qint32 m_cellLeft = 0;
+    qint32 m_cellWidth = 0;
+    TRect m_cellRect;
+    TRect m_textRect;
+    qint32 m_presetHeight = 0;
+    qint32 m_requiredHeight = 0;
+    qint32 m_ownerTextHeight = 0;
+    quint8 m_leftLine = 1, m_topLine = 1, m_rightLine = 1, m_bottomLine = 1;
+    qint32 m_leftLineWidth = 1, m_topLineWidth = 1, m_rightLineWidth = 1, m_bottomLineWidth = 1;
+    qint32 m_diagonal = 0;
+    TColor m_textColor = 0;
+    TColor m_backColor = 0xFFFFFF;
+    qint32 m_horzAlign = 0;
+    qint32 m_vertAlign = 1;
+    QString m_cellText;
+    QString m_dispFormat;
+    QImage m_picture;
+    quint8 m_hasPicture = 0;
+    TLogFont m_cellFont = NewCellFont();
+};
+
+// ---- line ---------------------------------------------------------------
+
+using TReportCells = std::vector<std::unique_ptr<TReportCell>>;
+
+class TReportLine {
+public:
+    explicit TReportLine(TReportModel* owner = nullptr);
+    ~TReportLine();
+    TReportLine(const TReportLine&) = delete;
+    TReportLine& operator=(const TReportLine&) = delete;
+
+    TReportModel* OwnerControl() const { return m_ownerControl; }
+    const TReportCells& Cells() const { return m_cells; }
+    int CellCount() const { return int(m_cells.size()); }
+    TReportCell* Cell(int i) const { return m_cells[size_t(i)].get(); }
+    int IndexOf(const TReportCell* cell) const;
+    // The line takes the cell; index -1 appends.
+    TReportCell* InsertCell(int index, std::unique_ptr<TReportCell> cell);
+    TReportCell* AddCell(std::unique_ptr<TReportCell> cell) { return InsertCell(-1, std::move(cell)); }
+    // Gives the cell back to the caller, out of the line.
+    std::unique_ptr<TReportCell> TakeCell(TReportCell* cell);
+
+    int LineIndex() const { return m_lineIndex; }
+    int RequiredHeight() const { return m_requiredHeight; }
+    int FixedHeight() const { return m_fixedHeight; }
+    int LineTop() const { return m_lineTop; }
+    const TRect& LineRect() const { return m_lineRect; }
+    // max(FixedHeight, RequiredHeight).
+    int Height() const;
+
+    void CalcLine();
+    void CreateCells(int left, int count, int totalWidth);
+    void CopyCells(const TReportLine& source, bool insertIntoMerges);
+    void SetTop(int y);
+    void SetFixedHeight(int h);
+    void CalcLineRect();
+
+private:
+    friend class TReportCell;
+    friend class TReportModel;
+    friend class ReportLayout;
+    friend class ReportStreamAccess;
+
+    TReportModel* m_ownerControl = nullptr;
+    TReportCells m_cells;
+    qint32 m_lineIndex = 0;
+    qint32 m_requiredHeight = 0;
+    qint32 m_fixedHeight = 0;
+    qint32 m_lineTop = 0;
+    TRect m_lineRect;
+};
+
+using TReportLines = std::vector<std::unique_ptr<TReportLine>>;
+
+// The header and trailer values of a template stream.
+struct TReportPage {
+    qint32 Zoom = 100;
+    qint32 PageWidth = 758, PageHeight = 1037;
+    qint32 LeftMarginPx = 0, TopMarginPx = 0, RightMarginPx = 0, BottomMarginPx = 0;
+    qint32 LeftMarginMM = 20, TopMarginMM = 20, RightMarginMM = 10, BottomMarginMM = 15;
+    quint8 HeaderFlag = 1;
+    qint32 HeaderValue1 = 2000, HeaderValue2 = 1;
+    qint32 PaperSize = 0, Orientation = 0, PaperLength = 0, PaperWidth = 0;
+    qint32 DetailEndLine = 0;
+};
+
+// A template read from a stream and not yet anybody's.
+struct TReportTemplate {
+    TReportPage Page;
+    TReportLines Lines;
+};
+
+// Layout of lines that may belong to no control (the run-time's).
+class ReportLayout {
+public:
+    // Every plain cell measures its text once, every slave takes its base
+    // height, as after a load; merge owners are left to StackLines.
+    static void MeasureAll(const TReportLines& lines);
+    // Every merge owner recomputes its height, every line its height; the
+    // lines stack from `top` and their rectangles are recomputed. Each line
+    // rectangle that changed is handed to `invalidate`, old and new, with
+    // the merge owners of its slaves.
+    static void StackLines(const TReportLines& lines, int top,
+                           const std::function<void(const TRect&)>& invalidate = {});
+};
+
+struct TMargins {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool operator==(const TMargins&) const = default;
+};
+
+// ---- control model -------------------------------------------------------
+
+class QIODevice;
+
+// What a report control holds: one template or one filled page, its page
+// geometry and its selection. The view (TReportControl) overrides the hooks
+// to resize and repaint itself.
+class TReportModel {
+public:
+    TReportModel();
+    virtual ~TReportModel();
+    TReportModel(const TReportModel&) = delete;
+    TReportModel& operator=(const TReportModel&) = delete;
+
+    const TReportLines& Lines() const { return m_lines; }
+    int LineCount() const { return int(m_lines.size()); }
+    TReportLine* Line(int i) const { return m_lines[size_t(i)].get(); }
+    int IndexOf(const TReportLine* line) const;
+    // The control takes the line; index -1 appends.
+    TReportLine* InsertLine(int index, std::unique_ptr<TReportLine> line);
+    TReportLine* AddLine(std::unique_ptr<TReportLine> line) { return InsertLine(-1, std::move(line)); }
+    std::unique_ptr<TReportLine> TakeLine(TReportLine* line);
+
+    // Selection (never a slave).
+    const QList<TReportCell*>& SelectedCells() const { return m_selectedCells; }
+    bool IsCellSelected(const TReportCell* cell) const;
+    bool AddToSelection(TReportCell* cell);
+    void RemoveFromSelection(TReportCell* cell);
+    void ClearSelection();
+    TReportCell* LastSelectedCell() const { return m_lastSelectedCell; }
+    const TLogFont& SelectedFont() const { return m_selectedFont; }
+    TReportCell* EditingCell() const { return m_editingCell; }
+    void SetEditingCell(TReportCell* cell) { m_editingCell = cell; }
+
+    int Zoom() const { return m_page.Zoom; }
+    // At least 1.
+    void SetZoom(int percent);
+    int PageWidth() const { return m_page.PageWidth; }
+    int PageHeight() const { return m_page.PageHeight; }
+    // round(page x Zoom / 100): the size of the window that shows the page.
+    QSize ViewSize() const;
+    void CalcPageSize();
+    void SetPageSize(int width, int height);
+    int FixedPageWidth() const { return m_fixedPageWidth; }
+    int FixedPageHeight() const { return m_fixedPageHeight; }
+    void SetFixedPageSize(int width, int height);
+
+    int LeftMarginPx() const { return m_page.LeftMarginPx; }
+    int TopMarginPx() const { return m_page.TopMarginPx; }
+    int RightMarginPx() const { return m_page.RightMarginPx; }
+    int BottomMarginPx() const { return m_page.BottomMarginPx; }
+    // In millimetres.
+    TMargins GetMargins() const;
+    void SetMargins(int left, int top, int right, int bottom);
+
+    quint8 HeaderFlag() const { return m_page.HeaderFlag; }
+    int HeaderValue1() const { return m_page.HeaderValue1; }
+    int HeaderValue2() const { return m_page.HeaderValue2; }
+    int PaperSize() const { return m_page.PaperSize; }
+    int Orientation() const { return m_page.Orientation; }
+    int PaperLength() const { return m_page.PaperLength; }
+    int PaperWidth() const { return m_page.PaperWidth; }
+    void SetPaper(int paperSize, int orientation, int paperLength, int paperWidth);
+    int DetailEndLine() const { return m_page.DetailEndLine; }
+    void SetDetailEndLine(int line) { m_page.DetailEndLine = line; }
+    // The header and trailer values as a stream carries them.
+    const TReportPage& Page() const { return m_page; }
+
+    bool PreviewDraw() const { return m_previewDraw; }
+    void SetPreviewDraw(bool on);
+    QPoint MousePoint() const { return m_mousePoint; }
+    void SetMousePoint(QPoint p) { m_mousePoint = p; }
+
+    void UpdateLines();
+    // The cell at a page point (the merge owner over a slave); on the edge
+    // of two lines the lower one; nullptr when none.
+    TReportCell* CellAtPoint(QPoint p) const;
+    void ClearTable();
+
+    // Writes the template (mark 0xAA57, zoom 100) at `position`; nothing
+    // after it is truncated.
+    void SaveToStream(QIODevice& stream, qint64 position) const;
+    // Reads any version at `position`. A malformed stream changes nothing,
+    // reports "格式不正确" through FormatError and answers false.
+    bool LoadFromStream(QIODevice& stream, qint64 position);
+    // The whole file through a save file: a failure keeps the old one and
+    // raises EFCreateError.
+    void SaveToFile(const QString& fileName) const;
+    // A file that cannot be opened raises EFOpenError; otherwise as
+    // LoadFromStream from position 0.
+    bool LoadFromFile(const QString& fileName);
+
+    // Takes a template read elsewhere in place of the current one and lays
+    // it out (zoom 100, the page size fixed).
+    void TakeTemplate(TReportTemplate&& content);
+
+protected:
+    // Hooks of the view; the model alone draws nothing.
+    virtual void PageResized() {}
+    virtual void InvalidatePage(const TRect&) {}
+    virtual void InvalidateAll() {}
+    virtual void CloseEditor() {}
+    virtual void FormatError() {}
+
+private:
+    friend class TReportCell;
+    friend class TReportLine;
+    void ForgetCell(const TReportCell* cell);
+    void Invalidate(const TRect& r);
+
+    TReportLines m_lines;
+    QList<TReportCell*> m_selectedCells;
+    TReportCell* m_lastSelectedCell = nullptr;
+    TReportCell* m_editingCell = nullptr;
+    TLogFont m_selectedFont;
+    TReportPage m_page;
+    qint32 m_fixedPageWidth = 0;
+    qint32 m_fixedPageHeight = 0;
+    bool m_previewDraw = false;
+    QPoint m_mousePoint;
+};

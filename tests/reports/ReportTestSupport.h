@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ReportStreamCheck.h"
+
+#include "reports/ReportModel.h"
+#include "reports/ReportPrinter.h"
+
+#include <QByteArray>
+#include <QSize>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// Fixed metrics for layout tests: a character is |lfHeight| / 2 wide when
+// ASCII and |lfHeight| otherwise, a line |lfHeight| high; lines wrap at any
+// character and break at CR LF, and a final CR LF starts no line. Counts
+// the texts it measured.
+class TFixedMeasurer : public TTextMeasurer {
+public:
+    int TextHeight(const QString& text, const TLogFont& font, int width) const override;
+    int LineHeight(const TLogFont& font) const override { return font.PixelHeight(); }
+    mutable int calls = 0;
+};
+
+// A printer that is installed or not, with a given page and resolution and
+// a device mode or none; it records what it is handed back.
+class TPrinterDouble : public TCurrentPrinter {
+public:
+    bool Installed() const override { return installed; }
+    QSize PagePixels() const override { return page; }
+    QSize Resolution() const override { return dpi; }
+    TDevMode* DeviceMode() override { return hasMode ? &mode : nullptr; }
+    void Reselect() override { ++reselects; }
+    void Apply(const TDevMode& m) override { applied.push_back(m); }
+
+    bool installed = false;
+    QSize page{4960, 7016};
+    QSize dpi{600, 600};
+    bool hasMode = true;
+    TDevMode mode;
+    int reselects = 0;
+    std::vector<TDevMode> applied;
+};
+
+// Every report test runs with the fixed measurer and a printer double that
+// reports no printer unless the test says otherwise.
+class ReportTest : public ::testing::Test {
+protected:
+    ReportTest();
+    ~ReportTest() override;
+
+    TFixedMeasurer measurer;
+    TPrinterDouble* printer = nullptr;
+
+private:
+    const TTextMeasurer* m_previousMeasurer = nullptr;
+};
+
+// Bytes from hex digits in pairs; blanks and anything from "//" to the end
+// of a line are skipped, so fixtures carry their offsets as comments.
+QByteArray Hex(const char* text);
+// Little-endian int32 as hex digits, for fixtures that compose records.
+QByteArray Le32(qint32 v);
+
+// A line appended to the model with `count` cells filling the space between
+// the margins.
+TReportLine* AddFilledLine(TReportModel& model, int count);
