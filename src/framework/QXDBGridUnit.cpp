@@ -92,8 +92,9 @@ public:
             bool negative = false;
             const double amount = value.typeId() == QMetaType::QString ? QXFun::MoneyTextToFloat(value.toString())
                                                                        : value.toDouble();
-            DrawLedgerBoxes(*painter, r, LedgerDigits(amount, negative), negative, money->MinDigits,
-                            !text.isEmpty(), boxFill);
+            // The digits set the sign: they are made before the call reads it.
+            const QString digits = LedgerDigits(amount, negative);
+            DrawLedgerBoxes(*painter, r, digits, negative, money->MinDigits, !text.isEmpty(), boxFill);
         }
         if (option.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;

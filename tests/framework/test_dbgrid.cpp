@@ -244,3 +244,41 @@ TEST(LedgerBoxes, DigitTextDropsPointAndSign) {
         EXPECT_EQ(negative, c.negative);
     }
 }
+
+namespace {
+
+bool Reddish(const QColor& c) { return c.red() > 160 && c.green() < 110 && c.blue() < 110; }
+
+// Red pixels of a painted cell, not counting full-height lines (the red line
+// of box 3): the digits of a negative amount.
+int RedDigitPixels(const QImage& shot, const QRect& cell) {
+    int red = 0;
+    for (int x = cell.left(); x <= cell.right(); ++x) {
+        int column = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) column += Reddish(shot.pixelColor(x, y)) ? 1 : 0;
+        if (column < cell.height()) red += column;
+    }
+    return red;
+}
+
+}  // namespace
+
+TEST_F(DBGrid, NegativeAmountsAreDrawnInRed) {
+    TFieldsDataArray f(2);
+    f[0] = Desc("TITLE", "标题", 60);
+    f[1] = Desc("AMOUNT", "金额", 160);
+    f[1].IsMoney = 1;
+    f[1].MinDigits = 9;
+    for (TFieldsData& d : f) d.Visible = true;
+    q.SetFieldsData(f);
+    Open();
+    while (grid->model()->canFetchMore({})) grid->model()->fetchMore({});
+    grid->setCurrentIndex(QModelIndex());
+    grid->clearSelection();
+    const QImage shot = grid->viewport()->grab().toImage();
+    const QRect positive = grid->visualRect(grid->model()->index(0, Column("AMOUNT")));
+    const QRect negative = grid->visualRect(grid->model()->index(1, Column("AMOUNT")));
+    ASSERT_FALSE(negative.isEmpty());
+    EXPECT_EQ(RedDigitPixels(shot, positive), 0);  // 1234.5: black digits
+    EXPECT_GT(RedDigitPixels(shot, negative), 10);  // -12.3: red digits
+}
