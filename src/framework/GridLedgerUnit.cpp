@@ -56,11 +56,11 @@ QString DigitText(double amount, bool* negative) {
     return t;
 }
 
-int BoxCount(int digitTextLength, int minDigits, int cellWidth) {
-    int n = digitTextLength < minDigits ? minDigits : digitTextLength;
-    double room = cellWidth / 11.0;
-    if (room < n) n = static_cast<int>(std::lround(room));
-    return n;
+int BoxCount(int digitTextLength, int minDigits, int cellWidth, int boxWidth) {
+    const int n = digitTextLength < minDigits ? minDigits : digitTextLength;
+    if (boxWidth <= 0) return 0;
+    const int room = cellWidth / boxWidth;
+    return room < n ? room : n;
 }
 
 Cell Layout(const QString& digitText, bool negative, bool drawDigits, int minDigits, int right, int top,
@@ -72,7 +72,7 @@ Cell Layout(const QString& digitText, bool negative, bool drawDigits, int minDig
     cell.digitY = top + (height - zeroHeight) / 2;
     const int n = rule == BoxCountRule::ExactlyMinDigits
                       ? minDigits
-                      : BoxCount(static_cast<int>(digitText.size()), minDigits, cellWidth);
+                      : BoxCount(static_cast<int>(digitText.size()), minDigits, cellWidth, cell.boxWidth);
     if (n <= 0) return cell;
     const int b = cell.boxWidth;
     const qsizetype len = digitText.size();

@@ -20,8 +20,9 @@ LineColor LineColorOf(int p);
 QString DigitText(double amount, bool* negative);
 
 // Boxes shown for a digit text of that length: at least minDigits, at most
-// one per 11 pixels of the cell.
-int BoxCount(int digitTextLength, int minDigits, int cellWidth);
+// as many whole boxes of boxWidth as the cell holds, so the leftmost digit
+// is never cut.
+int BoxCount(int digitTextLength, int minDigits, int cellWidth, int boxWidth);
 
 // How a cell's box count is reached: the configurable grid fits the count to
 // the digits and the cell (BoxCount), the plain grid draws minDigits boxes

@@ -897,7 +897,7 @@ void TQXNDBGrid::PaintCell(QPainter* painter, const QStyleOptionViewItem& option
     } else {
         painter->setBrush(pal.color(QPalette::Base));
         painter->fillRect(option.rect, painter->brush());
-        if (money) PaintLedger(painter, option.rect, QString(), false, false, desc->MinDigits, ColumnWidthOf(column));
+        if (money) PaintLedger(painter, option.rect, QString(), false, false, desc->MinDigits, option.rect.width());
     }
     painter->restore();
 }
@@ -928,7 +928,10 @@ void TQXNDBGrid::PaintFooter(QPainter* painter) {
             QString digits;
             bool negative = false;
             bool draw = GridLedger::FooterDigitText(text, &digits, &negative);
-            PaintLedger(painter, rect, digits, negative, draw, desc->MinDigits, rect.width());
+            // The boxes stand where the cells' do; the column's last pixel
+            // is its separator, as in the rows above.
+            const QRect boxes = rect.adjusted(0, 0, -1, 0);
+            PaintLedger(painter, boxes, digits, negative, draw, desc->MinDigits, boxes.width());
         }
         painter->setPen(pal.color(QPalette::Mid));
         painter->drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());

@@ -39,6 +39,7 @@ const LedgerCase kLedgerCases[] = {
     {0, false, 1, 99, "___", false},     // 0.00 still gives three boxes
     {1234567.89, true, 0, 88, "23456789", false},  // only the last digits that fit
     {5, true, 4, 22, "00", false},                  // 22 / 11 = 2 boxes
+    {1234.5, true, 9, 98, "__123450", false},        // 8.9 boxes: the eight whole ones
 };
 
 TEST(LedgerCell, DigitsPerBoxFromTheRight) {
@@ -81,9 +82,12 @@ TEST(LedgerCell, GeometryFromTheRightEdge) {
 
 TEST(LedgerCell, NoBoxesInANarrowCell) {
     EXPECT_TRUE(LayAmount(12.5, true, 9, 5).boxes.empty());
-    EXPECT_EQ(GridLedger::BoxCount(9, 0, 88), 8);
-    EXPECT_EQ(GridLedger::BoxCount(3, 9, 94), 9);   // 8.55 rounds to 9
-    EXPECT_EQ(GridLedger::BoxCount(3, 9, 93), 8);   // 8.45 rounds to 8
+    // Only whole boxes of the painter's width: b = width of "0" plus 4.
+    EXPECT_EQ(GridLedger::BoxCount(9, 0, 88, 11), 8);
+    EXPECT_EQ(GridLedger::BoxCount(9, 0, 88, 12), 7);
+    EXPECT_EQ(GridLedger::BoxCount(3, 9, 98, 11), 8);
+    EXPECT_EQ(GridLedger::BoxCount(3, 9, 99, 11), 9);
+    EXPECT_EQ(GridLedger::BoxCount(3, 0, 40, 0), 0);
 }
 
 TEST(LedgerFooter, CurrencySignAndSeparatorsAreRead) {
