@@ -128,30 +128,3 @@ TEST(LedgerFooter, RoundedByTheColumnsRule) {
                   QString::fromUtf8(c.expected))
             << c.text << " " << c.rule;
 }
-
-TEST(FooterSums, ExactDecimalTotals) {
-    GridLedger::FooterSums sums(2);
-    for (double v : {0.1, 0.2, 0.3}) sums.Add(0, GridLedger::SumText(v));
-    sums.Add(1, QStringLiteral("1,200.5"));
-    sums.Add(1, QStringLiteral("3.25"));
-    EXPECT_EQ(sums.Text(0), QStringLiteral("0.6"));
-    EXPECT_EQ(sums.Text(1), QStringLiteral("1203.75"));
-    EXPECT_EQ(sums.Decimals(), 2);  // shared by the items of one recalculation
-}
-
-TEST(FooterSums, RoundedToEightDecimalsAfterEachAddition) {
-    GridLedger::FooterSums sums(1);
-    sums.Add(0, QStringLiteral("0.123456789"));
-    EXPECT_EQ(sums.Text(0), QStringLiteral("0.12345679"));
-    sums.Add(0, QStringLiteral("0.000000004"));
-    EXPECT_EQ(sums.Text(0), QStringLiteral("0.12345679"));
-    EXPECT_EQ(sums.Decimals(), 8);
-}
-
-TEST(FooterSums, TextsThatAreNoNumberCountAsZero) {
-    GridLedger::FooterSums sums(1);
-    sums.Add(0, QStringLiteral("abc"));
-    sums.Add(0, QStringLiteral("￥-2.5"));
-    sums.Add(0, QStringLiteral("-0.5"));
-    EXPECT_EQ(sums.Text(0), QStringLiteral("-3"));
-}

@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include "MoneySql.h"
+
 #include "../Settings.h"
 
 #include <QDir>
@@ -177,6 +179,7 @@ void Database::Open() {
     c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!c.open()) throw EDBEngineError::FromSql(c.lastError());
     try {
+        RegisterMoneyFunctions(HandleOf(c));
         ExecScript(c, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000;");
         Schema::ApplyAll(c);
     } catch (...) {
@@ -221,6 +224,7 @@ sqlite3* Database::AcquireReader() {
     }
     sqlite3_extended_result_codes(r, 1);
     sqlite3_busy_timeout(r, 5000);
+    RegisterMoneyFunctions(r);
     sqlite3_exec(r, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
     return r;
 }
