@@ -80,8 +80,8 @@ void SetControlColor(QWidget* control, const QColor& color) {
 }
 
 void SwitchControlColors(QWidget* control, TFocusColour& focus, const QColor& color, const QColor& focusColor) {
+    // The colour saved on entry stays the one a focused control returns to.
     SetControlColor(control, color);
-    focus.SetSaved(color);
     focus.ColorOnFocus = focusColor;
 }
 

@@ -127,8 +127,6 @@ public:
 
     void Enter(QWidget* control);
     void Exit(QWidget* control);
-    // The colour the control returns to on exit, when it holds the focus now.
-    void SetSaved(const QColor& color) { m_saved = color; }
 
 private:
     QColor m_saved;
@@ -138,8 +136,8 @@ private:
 // The background colour of one of these controls (the palette's base role).
 QColor ControlColor(const QWidget* control);
 void SetControlColor(QWidget* control, const QColor& color);
-// The data source's colours: the colour, the same as the one to return to
-// on exit, and the focus colour.
+// The data source's colours: the colour and the focus colour. A control
+// that holds the focus returns on exit to the colour saved on its entry.
 void SwitchControlColors(QWidget* control, TFocusColour& focus, const QColor& color, const QColor& focusColor);
 
 // The focus-colour properties of a control of the family and its part in the

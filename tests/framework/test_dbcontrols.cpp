@@ -286,17 +286,23 @@ TEST_F(DBControls, DataSourceSwitchesEditsByTag) {
     EXPECT_TRUE(list->isEnabled());
 }
 
-TEST_F(DBControls, FocusedControlReturnsToTheSwitchedColour) {
+TEST_F(DBControls, FocusedControlReturnsToTheColourSavedOnEntry) {
     auto* name = Add<TQXDBEdit>("ITEM_NAME");
+    auto* button = Add<TQXDBComboEdit>("BUY_DATE");
     Open();
     Focus(name);
     EXPECT_EQ(name->Color(), ds.BrowseColor);  // the browse focus colour
     q.EditRecord();
     EXPECT_EQ(name->Color(), ds.EditColor);
+    EXPECT_EQ(button->Color(), ds.EditColor);  // not focused: switched for good
     Leave();
-    EXPECT_EQ(name->Color(), ds.EditColor);
+    EXPECT_EQ(name->Color(), ds.BrowseColor);  // the colour it had on entry
     Focus(name);
     EXPECT_EQ(name->Color(), ds.ColorOnFocus);
+    Leave();
+    EXPECT_EQ(name->Color(), ds.BrowseColor);
+    q.CancelRecord();
+    EXPECT_EQ(name->Color(), ds.BrowseColor);
 }
 
 TEST_F(DBControls, ButtonEditsOpenByTagAndState) {
