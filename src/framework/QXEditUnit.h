@@ -362,6 +362,9 @@ protected:
     // Sizes the button or caption to the container's rectangle (of the
     // button width); answers whether it is to be shown.
     virtual bool PlaceButton(const QRect& area) = 0;
+    // The width the caption or the arrow takes in the current font. The
+    // button is placed this wide when ButtonWidth, its least width, is less.
+    virtual int ContentWidth() const { return 0; }
     // The button's picture follows a new button width.
     virtual void ButtonWidthChanged() {}
     // Runs after the input kind or the edit's read-only state is set; only
@@ -441,6 +444,7 @@ protected:
     void DoExit() override;
 
     bool PlaceButton(const QRect& area) override;
+    int ContentWidth() const override;
     void ButtonWidthChanged() override { BuildGlyph(); }
 
     void keyPressEvent(QKeyEvent* event) override;
@@ -451,6 +455,7 @@ private:
     void ApplyInputMethodRule() override;
 
     TEditButton* m_button;
+    QSize m_defaultIconSize;
     int m_savedButtonWidth = 21;
     QPixmap m_glyph;
     int m_numGlyphs = 1;
