@@ -5,6 +5,7 @@
 #include "core/AppExceptionUnit.h"
 #include "core/RunContext.h"
 #include "platform/CodePage.h"
+#include "platform/Exceptions.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -816,6 +817,7 @@ void ShowFieldInEdit(TDBFieldLink& data, QLineEdit* edit, const std::function<in
     const db::Field* f = data.Field();
     if (!f) {
         edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        edit->setInputMask(QString());
         edit->clear();
         return;
     }
@@ -824,9 +826,19 @@ void ShowFieldInEdit(TDBFieldLink& data, QLineEdit* edit, const std::function<in
         edit->clear();
         edit->setAlignment(a);
     }
+    if (edit->inputMask() != f->EditMask()) edit->setInputMask(f->EditMask());
     if (f->DataType() == db::FieldType::String && f->Size() > 0 && maxLength() == 0) setMaxLength(f->Size());
     const QString t = data.Focused() && data.CanModify() ? f->AsString() : f->DisplayText();
     if (edit->text() != t) edit->setText(t);
+}
+
+QString BoundEditText(const QLineEdit* edit) {
+    if (edit->inputMask().isEmpty()) return edit->text();
+    QLineEdit blank;
+    blank.setInputMask(edit->inputMask());
+    if (edit->text() == blank.text()) return QString();
+    if (!edit->hasAcceptableInput()) throw EDatabaseError(QStringLiteral("输入的值与格式不符,按Esc键放弃修改"));
+    return edit->text();
 }
 
 QChar FilteredChar(TEditKeyFilter filter, TEditTypes type, const QKeyEvent* event, const QLineEdit* edit,

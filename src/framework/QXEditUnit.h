@@ -542,11 +542,16 @@ bool FieldAcceptsChar(const db::Field* field, QChar c);
 bool DBEditKeyStep(TDBFieldLink& data, QLineEdit* edit, const QKeyEvent* event, QChar filtered, bool directInput);
 
 // Puts the field's value into a bound line edit: alignment by the field's
-// type, a string field's size as the bound when none is set, the edit text
-// while the control has the focus and may change the field, else the
-// display text.
+// type, its edit mask, a string field's size as the bound when none is set,
+// the edit text while the control has the focus and may change the field,
+// else the display text.
 void ShowFieldInEdit(TDBFieldLink& data, QLineEdit* edit, const std::function<int()>& maxLength,
                      const std::function<void(int)>& setMaxLength);
+
+// The text a bound line edit writes into its field. With an edit mask, a
+// mask left blank is no value and a mask filled only in part is refused
+// (EDatabaseError).
+QString BoundEditText(const QLineEdit* edit);
 
 // After a failed exit: the control takes the focus back with its text
 // selected once the focus change is over; `report` (may be empty) runs first.
@@ -633,7 +638,7 @@ void TDataAware<Control>::BindLineEdit(std::function<void(bool)> setEditReadOnly
     };
     m_data.OnEditingChange = [this, setEditReadOnly] { setEditReadOnly(!m_data.Editing()); };
     m_data.OnUpdateData = [this] {
-        if (db::Field* f = m_data.Field()) f->SetAsString(static_cast<Control*>(this)->text());
+        if (db::Field* f = m_data.Field()) f->SetAsString(BoundEditText(static_cast<Control*>(this)));
     };
 }
 
