@@ -4,6 +4,8 @@
 #include "core/QXFun.h"
 #include "core/QXFunRecords.h"
 
+#include "platform/db/DataSource.h"
+
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -11,6 +13,8 @@
 #include <deque>
 #include <memory>
 #include <ostream>
+
+class QLineEdit;
 
 // Readable failure messages for Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -69,6 +73,11 @@ private:
 
 // Points settings and standard paths at a private folder for the test run.
 void IsolateSettings(const QString& folder);
+
+// A plain line edit bound to a field through the data link alone: it shows
+// the field, starts an edit when typed into, and writes its text back before
+// a post or when editing finishes.
+db::FieldDataLink* BindLineEdit(QLineEdit* edit, db::DataSource* source, const QString& fieldName);
 
 // Record descriptions for fixtures: the members a case needs, the rest empty.
 inline TFieldsData Desc(const QString& name, const QString& caption, int width = 0) {
