@@ -64,6 +64,7 @@ struct TFieldsData {
     QWidget* EditControl = nullptr;  // borrowed
     bool Visible = false;
     QString Spare;
+    QString EditMask;  // the field's edit mask (input-mask notation); empty: none
 };
 
 // One compared field of a check.

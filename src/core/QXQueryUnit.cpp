@@ -219,6 +219,7 @@ void TQXQuery::ApplyDisplayFormats() {
                 f->SetDisplayWidth(10);
             }
             f->SetDisplayLabel(d.DisplayName);
+            f->SetEditMask(d.EditMask);
             if (d.Width > 0) f->SetDisplayWidth(d.Width);
             f->SetVisible(d.Visible);
             if (d.Width == -1) {

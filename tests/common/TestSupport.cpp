@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QSettings>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -114,4 +115,26 @@ void ShareWithAll(const QString& folder) {
         else
             QFile::setPermissions(fi.absoluteFilePath(), fi.permissions() | readable);
     }
+}
+
+db::FieldDataLink* BindLineEdit(QLineEdit* edit, db::DataSource* source, const QString& fieldName) {
+    auto* link = new db::FieldDataLink(edit);
+    link->OnDataChange = [edit, link] {
+        db::Field* f = link->GetField();
+        QString text = f ? (link->Editing() ? f->AsString() : f->DisplayText()) : QString();
+        if (edit->text() != text) edit->setText(text);
+    };
+    link->OnEditingChange = [link] { link->OnDataChange(); };
+    link->OnUpdateData = [edit, link] {
+        if (db::Field* f = link->GetField()) f->SetAsString(edit->text());
+    };
+    QObject::connect(edit, &QLineEdit::textEdited, link, [link] {
+        if (link->Edit()) link->Modified();
+    });
+    QObject::connect(edit, &QLineEdit::editingFinished, link, [link] {
+        if (link->Editing()) link->UpdateRecord();
+    });
+    link->SetDataSource(source);
+    link->SetFieldName(fieldName);
+    return link;
 }

@@ -4,6 +4,8 @@
 #include "core/QXFun.h"
 #include "core/QXFunRecords.h"
 
+#include "platform/db/DataSource.h"
+
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -12,6 +14,8 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+
+class QLineEdit;
 
 // Readable failure messages for Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -80,6 +84,11 @@ void IsolateSettings(const QString& folder);
 QString RunWithoutRoot(const std::function<QString()>& body);
 // Lets every user read the folder and everything below it.
 void ShareWithAll(const QString& folder);
+
+// A plain line edit bound to a field through the data link alone: it shows
+// the field, starts an edit when typed into, and writes its text back before
+// a post or when editing finishes.
+db::FieldDataLink* BindLineEdit(QLineEdit* edit, db::DataSource* source, const QString& fieldName);
 
 // Record descriptions for fixtures: the members a case needs, the rest empty.
 inline TFieldsData Desc(const QString& name, const QString& caption, int width = 0) {

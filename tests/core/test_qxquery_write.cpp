@@ -217,7 +217,7 @@ TEST_F(QueryWrite, FieldTestsRequiredNumberDateAndBoundControls) {
     QLineEdit edit(&window);
     db::DataSource src;
     src.SetDataSet(&q);
-    db::FieldDataLink* link = db::BindLineEdit(&edit, &src, "DOC_NAME");
+    db::FieldDataLink* link = BindLineEdit(&edit, &src, "DOC_NAME");
     edit.setText("typed");
     link->Modified();
     rec->Clear();

@@ -131,7 +131,9 @@ void TDemoAnalyzeForm::FormCreate() {
 int RunModal(TForm* form, const std::function<void()>& step) {
     QTimer::singleShot(0, form, [form, step] {
         form->activateWindow();
-        QTest::qWaitForWindowActive(form);
+        // The offscreen platform may never report the window active; the step
+        // runs either way.
+        (void)QTest::qWaitForWindowActive(form);
         step();
         // A step that leaves the window up ends it here, so the test goes on.
         if (form->Modal() && form->isVisible()) form->hide();

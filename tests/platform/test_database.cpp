@@ -328,3 +328,40 @@ TEST(Aliases, FirstStartRegistersTheDefaultDataRoot) {
     EXPECT_EQ(db::Aliases::EnsureDefault("FreshLink"), dir.filePath("elsewhere"));
     QDir(db::Aliases::DefaultDataRoot()).removeRecursively();
 }
+
+namespace {
+
+// QX_MONEY_SUM over a few values on one connection; a NULL result reads as
+// "NULL".
+std::string MoneySum(sqlite3* c, const char* values) {
+    const std::string sql = std::string("SELECT QX_MONEY_SUM(x) FROM (") + values + ")";
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(c, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return sqlite3_errmsg(c);
+    std::string out;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        out = sqlite3_column_type(stmt, 0) == SQLITE_NULL ? "NULL"
+                                                          : reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    else
+        out = sqlite3_errmsg(c);
+    sqlite3_finalize(stmt);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(DatabaseTest, MoneySumOnTheWritingAndEveryReadingConnection) {
+    const char* values =
+        "SELECT '1,200.5' AS x UNION ALL SELECT '3.25' UNION ALL SELECT NULL UNION ALL SELECT '' "
+        "UNION ALL SELECT '1 234' UNION ALL SELECT 0.1 UNION ALL SELECT 2";
+    sqlite3* first = m_db->AcquireReader();
+    sqlite3* second = m_db->AcquireReader();
+    for (sqlite3* c : {m_db->Handle(), first, second}) {
+        EXPECT_EQ(MoneySum(c, values), "1205.85");  // "1 234" is no number: 0
+        EXPECT_EQ(MoneySum(c, "SELECT NULL AS x UNION ALL SELECT ''"), "NULL");
+        EXPECT_EQ(MoneySum(c, "SELECT '0.10' AS x UNION ALL SELECT '0.50'"), "0.60");
+        EXPECT_EQ(MoneySum(c, "SELECT 900000000000000 AS x UNION ALL SELECT 900000000000000"),
+                  "QX_MONEY_SUM: amount out of range");
+    }
+    m_db->ReleaseReader(first);
+    m_db->ReleaseReader(second);
+}

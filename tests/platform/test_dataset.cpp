@@ -280,7 +280,7 @@ TEST_F(DataSetTest, BoundControlFollowsTheRowAndWritesBeforePost) {
     src.SetDataSet(&ds);
     QLineEdit edit;
     edit.show();
-    db::BindLineEdit(&edit, &src, "ITEM_NAME");
+    BindLineEdit(&edit, &src, "ITEM_NAME");
     ds.Open();
     EXPECT_EQ(edit.text(), "item 1");
     ds.Next();

@@ -55,6 +55,10 @@ public:
     void SetTag(int t) { m_tag = t; }
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool r) { m_readOnly = r; }
+    // The mask the data-aware edits show and check typed text against, in
+    // the line edit's input-mask notation ("9999-99-99;_"); empty: none.
+    const QString& EditMask() const { return m_editMask; }
+    void SetEditMask(const QString& mask) { m_editMask = mask; }
 
     QVariant Value() const;
     // The value before the current edit began (the stored row's value).
@@ -87,6 +91,7 @@ private:
     QString m_label;
     int m_displayWidth;
     QString m_displayFormat;
+    QString m_editMask;
     bool m_visible = true;
     int m_tag = 0;
     bool m_readOnly = false;

@@ -1,7 +1,5 @@
 #include "DataSource.h"
 
-#include <QLineEdit>
-
 namespace db {
 
 // ---- DataSource --------------------------------------------------------------
@@ -110,28 +108,6 @@ void FieldDataLink::Connect() {
     });
     m_connections << connect(m_source, &DataSource::UpdateDataRequested, this, [this] { UpdateRecord(); });
     m_editing = Editing();
-}
-
-FieldDataLink* BindLineEdit(QLineEdit* edit, DataSource* source, const QString& fieldName) {
-    auto* link = new FieldDataLink(edit);
-    link->OnDataChange = [edit, link] {
-        Field* f = link->GetField();
-        QString text = f ? (link->Editing() ? f->AsString() : f->DisplayText()) : QString();
-        if (edit->text() != text) edit->setText(text);
-    };
-    link->OnEditingChange = [link] { link->OnDataChange(); };
-    link->OnUpdateData = [edit, link] {
-        if (Field* f = link->GetField()) f->SetAsString(edit->text());
-    };
-    QObject::connect(edit, &QLineEdit::textEdited, link, [link] {
-        if (link->Edit()) link->Modified();
-    });
-    QObject::connect(edit, &QLineEdit::editingFinished, link, [link] {
-        if (link->Editing()) link->UpdateRecord();
-    });
-    link->SetDataSource(source);
-    link->SetFieldName(fieldName);
-    return link;
 }
 
 // ---- DataSetModel ----------------------------------------------------------

@@ -8,8 +8,6 @@
 
 #include <functional>
 
-class QLineEdit;
-
 namespace db {
 
 // Links one dataset to the controls of a window: relays its state, data and
@@ -89,10 +87,6 @@ private:
     bool m_startingEdit = false;
     QList<QMetaObject::Connection> m_connections;
 };
-
-// A plain line edit bound to a field (the data-aware edit of the windows
-// builds on the same link).
-FieldDataLink* BindLineEdit(QLineEdit* edit, DataSource* source, const QString& fieldName);
 
 // The rows of a dataset as a table for views: columns in field order with
 // their labels; rows read lazily (canFetchMore/fetchMore) as the view

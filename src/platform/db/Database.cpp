@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include "MoneySql.h"
+
 #include "../Settings.h"
 
 #include <QCryptographicHash>
@@ -224,6 +226,7 @@ void Database::Open() {
         // SQLite falls back to reading a file it may not write.
         m_readOnly = sqlite3_db_readonly(HandleOf(c), "main") == 1;
         if (m_readOnly) OpenForReading(c);
+        RegisterMoneyFunctions(HandleOf(c));
         ExecScript(c, m_readOnly ? "PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000;"
                                  : "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000;");
         if (!m_readOnly) {
@@ -330,6 +333,7 @@ sqlite3* Database::AcquireReader() {
     }
     sqlite3_extended_result_codes(r, 1);
     sqlite3_busy_timeout(r, 5000);
+    RegisterMoneyFunctions(r);
     sqlite3_exec(r, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
     return r;
 }
