@@ -4,6 +4,8 @@
 #include "core/AppExceptionUnit.h"
 #include "core/DMUnit.h"
 #include "core/RunContext.h"
+#include "shell/EntryWindowUnit.h"
+#include "shell/PasswordRules.h"
 
 #include <QDir>
 #include <QLabel>
@@ -20,7 +22,11 @@ int main(int argc, char** argv) {
     TDM dm;
     QMainWindow window;
     try {
+        PasswordRules::Initialize();
         if (!StartDataModule(dm)) return 0;
+        // Set-up on a fresh data folder, the log-on later; giving up ends
+        // the program before the main window shows.
+        if (!RunEntryWindow()) return 0;
     } catch (...) {
         AppException::HandleCurrentException(&window);
         return 1;
