@@ -10,11 +10,30 @@ PasswordRules::TCost CheapHashing::Cheap() {
     return {crypto_pwhash_argon2id_OPSLIMIT_MIN, crypto_pwhash_argon2id_MEMLIMIT_MIN};
 }
 
-ShellTest::ShellTest() { PasswordRules::Initialize(); }
+class ShellTest::Sweep : public QXFun::MessagePresenter {
+public:
+    bool Show(QXFun::MessageKind kind, QWidget* owner, const QString& caption, const QString& text) override {
+        shown << caption + QChar('\n') + text;
+        return inner->Show(kind, owner, caption, text);
+    }
+    std::unique_ptr<QXFun::MessagePresenter> inner;
+    QStringList shown;
+};
+
+ShellTest::ShellTest() {
+    PasswordRules::Initialize();
+    auto sweep = std::make_unique<Sweep>();
+    m_sweep = sweep.get();
+    m_sweep->inner = QXFun::SetMessagePresenter(std::move(sweep));
+}
+
+ShellTest::~ShellTest() {
+    // The recorder goes back in place before it is taken away itself.
+    auto sweep = QXFun::SetMessagePresenter(std::move(m_sweep->inner));
+}
 
 void ShellTest::TearDown() {
-    for (const MessageRecorder::Entry& e : rec->entries) {
-        const QString shown = e.caption + QChar('\n') + e.text;
+    for (const QString& shown : m_sweep->shown) {
         EXPECT_FALSE(shown.contains(QStringLiteral("$argon2"))) << shown.toStdString();
         for (const QString& secret : secrets)
             EXPECT_FALSE(shown.contains(secret)) << "a password in: " << shown.toStdString();

@@ -27,6 +27,7 @@ private:
 class ShellTest : public ::testing::Test {
 protected:
     ShellTest();
+    ~ShellTest() override;
     void TearDown() override;
 
     // Adds a user row; `stored` goes into USE_PASSWORD as it is (a hash, a
@@ -46,6 +47,12 @@ protected:
     ScopedRecorder rec;
     CheapHashing cheap;
     QStringList secrets;
+
+private:
+    // Sees every message on its way to the recorder, so clearing the
+    // recorder in a test hides nothing from the sweep.
+    class Sweep;
+    Sweep* m_sweep;
 };
 
 // Runs `act` on the modal window once its loop is running; a window that
