@@ -8,6 +8,10 @@
 //   0.9x to 1.1x, so the time does not tell whether a user exists.
 // - The rights check of an entry point against a std::unordered_map
 //   look-up of the same key: the ratio, and a goal under 50 µs per check.
+// A verification takes a tenth of a second of memory-bound work, so the two
+// log-on ratios are measured in pairs, the two sides run one after the
+// other in alternating order, and the median of the pairs' ratios is the
+// figure: load that comes and goes on the machine falls on both sides.
 
 #include "BenchSupport.h"
 
@@ -21,6 +25,8 @@
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -154,6 +160,34 @@ void BM_RightsCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_RightsCheck)->Unit(benchmark::kMicrosecond);
 
+constexpr int kPairs = 24;
+
+template <typename F>
+double Millis(F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The median over kPairs of time(a) / time(b), a first in every other pair.
+template <typename A, typename B>
+double PairedRatio(A&& a, B&& b) {
+    std::vector<double> ratios;
+    for (int p = 0; p < kPairs; ++p) {
+        double ta = 0, tb = 0;
+        if (p % 2 == 0) {
+            ta = Millis(a);
+            tb = Millis(b);
+        } else {
+            tb = Millis(b);
+            ta = Millis(a);
+        }
+        ratios.push_back(ta / tb);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return (ratios[kPairs / 2 - 1] + ratios[kPairs / 2]) / 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,7 +208,6 @@ int main(int argc, char** argv) {
     Fill(fixture);
 
     bench::RatioReporter reporter;
-    reporter.SetGoal("BM_Logon", bench::AtMost(1.05));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
 
@@ -184,12 +217,17 @@ int main(int argc, char** argv) {
                 cost.MemLimit / (1024 * 1024), verifyMs);
     bench::PrintVerdict("one verification, at least", verifyMs, bench::AtLeast(50), "ms");
     bench::PrintVerdict("one verification, at most", verifyMs, bench::AtMost(250), "ms");
-    const double known = reporter.TimeOf("BM_UnknownUser_Baseline");
-    const double unknown = reporter.TimeOf("BM_UnknownUser");
-    if (known > 0) {
-        bench::PrintVerdict("unknown user to wrong password, at least", unknown / known, bench::AtLeast(0.9));
-        bench::PrintVerdict("unknown user to wrong password, at most", unknown / known, bench::AtMost(1.1));
-    }
+    const QByteArray typed = kPassword.toUtf8();
+    int i = 0;
+    const double logon = PairedRatio([&] { UserAccounts::FindLogonUser(kDatabase, UserId(i++ % kUsers), kPassword); },
+                                     [&] { BareVerify(fixture.hash, typed); });
+    std::printf("\npaired medians over %d pairs:\n", kPairs);
+    bench::PrintVerdict("whole log-on check to one verification", logon, bench::AtMost(1.05));
+    const double unknown =
+        PairedRatio([&] { UserAccounts::FindLogonUser(kDatabase, QStringLiteral("N%1").arg(i++), kPassword); },
+                    [&] { UserAccounts::FindLogonUser(kDatabase, UserId(i++ % kUsers), QStringLiteral("wrong")); });
+    bench::PrintVerdict("unknown user to wrong password, at least", unknown, bench::AtLeast(0.9));
+    bench::PrintVerdict("unknown user to wrong password, at most", unknown, bench::AtMost(1.1));
     bench::PrintVerdict("rights check per call", reporter.TimeOf("BM_RightsCheck"), bench::AtMost(50), "us");
     benchmark::Shutdown();
     return 0;
