@@ -80,6 +80,8 @@ void RegisterEnrolment(const QString& databaseName, const TEnrolment& e) {
     if (!database) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(databaseName));
     const QString userId = UserAccounts::NormalizeUserId(e.UserId);
     const QString userName = e.UserName.trimmed();
+    // Hashed before the write lock is taken: it takes a while.
+    const QString hash = PasswordRules::Hash(e.Password.trimmed());
     db::Transaction t(*database);
     QSqlDatabase c = database->Connection();
 
@@ -111,7 +113,7 @@ void RegisterEnrolment(const QString& databaseName, const TEnrolment& e) {
         db::ExecBound(c,
                       QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_PASSWORD, USE_ID, USE_NAME, SYS_USER, STOP_RIGHT, "
                                      "CREATE_NAME, CREATE_DATE) VALUES (?, ?, ?, '是', '有效', ?, ?)"),
-                      {PasswordRules::Hash(e.Password.trimmed()), userId, userName, userName, RunContext.Today});
+                      {hash, userId, userName, userName, RunContext.Today});
         // Every right of every program, the delete right too, through the
         // one writer of the rights table; nobody else keeps a rights row.
         db::ExecBound(c, QStringLiteral("DELETE FROM SYS_RIGHT_TABLE"));
