@@ -2,10 +2,14 @@
 
 #include "core/DMUnit.h"
 #include "framework/FrameworkSchema.h"
+#include "reports/ReportsSchema.h"
 #include "shell/ShellSchema.h"
+#include "staff/StaffSchema.h"
 
 void RegisterAllSchemas() {
     RegisterCoreSchema();
     RegisterFrameworkSchema();
     RegisterShellSchema();
+    RegisterReportsSchema();
+    RegisterStaffSchema();
 }

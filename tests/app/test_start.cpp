@@ -48,7 +48,7 @@ TEST_F(FirstStart, CreatesEveryTableOfEverySubsystem) {
 
     const QStringList stored = StoredTables(*dm.MainDatabase());
     const QStringList schemas = db::Schema::Names();
-    for (const char* subsystem : {"core", "framework", "shell"})
+    for (const char* subsystem : {"core", "framework", "shell", "reports", "staff"})
         EXPECT_TRUE(schemas.contains(QString::fromLatin1(subsystem))) << subsystem;
     int tables = 0;
     for (const QString& schema : schemas) {
@@ -60,7 +60,8 @@ TEST_F(FirstStart, CreatesEveryTableOfEverySubsystem) {
         }
     }
     // One table from each layer, named, so an empty schema list cannot pass.
-    for (const char* table : {"SYS_ID_TABLE", "SYS_CLIENT_DBGRID_TABLE", "SYS_USER_TABLE"})
+    for (const char* table :
+         {"SYS_ID_TABLE", "SYS_CLIENT_DBGRID_TABLE", "SYS_USER_TABLE", "SYS_PRINT_NAME_TABLE", "SYS_COMPANY_TABLE"})
         EXPECT_TRUE(stored.contains(QString::fromLatin1(table))) << table;
     EXPECT_GT(tables, 30);
 }
