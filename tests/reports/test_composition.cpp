@@ -130,3 +130,61 @@ TEST(ReportMarginsInLayout, LargeMarginsBreakPagesEarlierAndMoveEverything) {
     EXPECT_DOUBLE_EQ(after.rect.top() - before.rect.top(), 9.5);
     EXPECT_DOUBLE_EQ(after.rect.left() - before.rect.left(), 9.5);
 }
+
+TEST(ReportDeclaration, TheReminderListInDesignPixels) {
+    // Columns at given lefts, two cells that change from a byte length on,
+    // 23 rows a page, a frame 52 px below the page header's top.
+    Report r;
+    r.name = "RepAwake";
+    r.page = {A4(), Orientation::Landscape, {10, 10, 10, 10}};
+    r.rowsPerPage = 23;
+    ColumnTable t;
+    t.rowHeight = Px(26);
+    auto column = [&](const char* caption, const char* field, double left, double width) {
+        Column c;
+        c.caption = caption;
+        c.field = field;
+        c.left = Px(left);
+        c.width = Px(width);
+        c.kind = field ? CellKind::Field : CellKind::Serial;
+        t.Add(c);
+        return &t.Columns().back();
+    };
+    column("序号", nullptr, 2, 33);
+    column("提醒日期", "AWAKE_DATE", 41, 66);
+    column("提醒内容", "AWAKE_NAME", 114, 363)->byteSwitch = ByteSwitch{61, ReportSupport::Wrap(60), 8, 1, Px(22)};
+    column("提醒人员", "AWAKE_EMPLOYEE_NAME", 485, 126);
+    column("处理结果", "AWAKE_RESULT", 618, 357)->byteSwitch = ByteSwitch{60, ReportSupport::Wrap(59), 8, 1, Px(22)};
+    column("状态", "STATUS", 980, 53);
+    t.ApplyTo(r);
+    r.pageHeader = Band{Px(52) - 7, {Cell::Label("事务提醒资料", 0, 0, 277, 8, Align::Center).Size(14),
+                                     Cell::Label("{company}", 0, 0, 80, 8)}, {}};
+    r.pageFooter = StandardFooter(277);
+    r.frames.push_back({Px(2), Px(52), Px(1031), 0, 0.3});
+
+    auto rows = std::make_shared<RowSnapshot>(
+        QStringList{"AWAKE_DATE", "AWAKE_NAME", "AWAKE_EMPLOYEE_NAME", "AWAKE_RESULT", "STATUS"});
+    const QString long61 = QString(30, QChar(0x56DE)) + "x";
+    for (int i = 1; i <= 30; ++i)
+        rows->AddRow({"2026-11-02", i == 30 ? long61 : QStringLiteral("回访%1").arg(i), "张三", "", "有效"});
+    EXPECT_EQ(r.FieldNames(), rows->Fields());
+    const Document d = Document::Compose(r, rows, {{"company", "示例公司"}}, "2026-11-02");
+
+    ASSERT_EQ(d.PageCount(), 2);
+    EXPECT_EQ(d.Pages()[1].records, 7);
+    EXPECT_EQ(d.Pages()[1].Fillers(), 16);
+    const PageContent last = d.Content(1);
+    ASSERT_EQ(last.frames.size(), 1u);
+    EXPECT_DOUBLE_EQ(last.frames[0].rect.top(), 10 + Px(52));
+    EXPECT_DOUBLE_EQ(last.frames[0].rect.left(), 10 + Px(2));
+    EXPECT_DOUBLE_EQ(last.frames[0].rect.bottom(), 210 - 10 - 7);  // down to the footer
+    bool wrapped = false;
+    for (const TextItem& t : last.texts)
+        if (t.record == 29 && t.text.startsWith(QChar(0x56DE))) {
+            wrapped = true;
+            EXPECT_EQ(t.text, QString(30, QChar(0x56DE)) + "\r\nx");
+            EXPECT_EQ(t.fontSize, 8);
+            EXPECT_NEAR(t.rect.height(), Px(22), 1e-9);
+        }
+    EXPECT_TRUE(wrapped);
+}
