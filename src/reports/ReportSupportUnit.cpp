@@ -34,6 +34,19 @@ BandReport::Formatter MoneyText(int decimals, bool withSign) {
     };
 }
 
+BandReport::Column MoneyColumn(const QString& caption, const QString& field, double width, const QString& totalId,
+                               bool withSign) {
+    BandReport::Column c;
+    c.caption = caption;
+    c.field = field;
+    c.width = width;
+    c.align = BandReport::Align::Right;
+    c.formatter = MoneyText(2);
+    c.totalId = totalId;
+    if (!totalId.isEmpty()) c.total = MoneyTotal(2, withSign);
+    return c;
+}
+
 BandReport::Formatter Wrap(int bytes) {
     return [bytes](const QString& text) { return QXFun::WrapText(text, bytes); };
 }

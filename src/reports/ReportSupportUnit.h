@@ -19,6 +19,11 @@ BandReport::AccumulatorFactory MoneyTotal(int decimals = 2, bool withSign = fals
 // an empty value stays empty.
 BandReport::Formatter MoneyText(int decimals = 2, bool withSign = false);
 
+// A right-aligned money column printed with two decimals; with a total id
+// its total (behind "￥" when `withSign`) stands under it in the summary.
+BandReport::Column MoneyColumn(const QString& caption, const QString& field, double width,
+                               const QString& totalId = QString(), bool withSign = false);
+
 // Breaks a text into lines of at most `bytes` GBK bytes, never inside a
 // two-byte character.
 BandReport::Formatter Wrap(int bytes);

@@ -18,16 +18,9 @@ Report FixtureReport(int rowsPerPage) {
     ColumnTable t;
     t.Serial(15);
     t.FieldColumn(QStringLiteral("客户名称"), QStringLiteral("NAME"), 100);
-    Column amount;
-    amount.caption = QStringLiteral("付款金额");
-    amount.field = QStringLiteral("AMOUNT");
-    amount.width = 40;
-    amount.align = Align::Right;
-    amount.formatter = ReportSupport::MoneyText(2);
-    amount.totalId = QStringLiteral("amount");
-    amount.total = ReportSupport::MoneyTotal(2, true);
     t.Columns()[1].summaryText = QStringLiteral("合计：");
-    t.Add(amount);
+    t.Add(ReportSupport::MoneyColumn(QStringLiteral("付款金额"), QStringLiteral("AMOUNT"), 40, QStringLiteral("amount"),
+                                     true));
     t.ApplyTo(r);
     Band header;
     header.height = 18;
