@@ -106,6 +106,38 @@ inline long ResidentKb() {
     return resident * 4;
 }
 
+// A value of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); 0 when
+// missing.
+inline long StatusKb(const char* key) {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    const std::string k = std::string(key) + ":";
+    while (std::getline(f, line))
+        if (line.rfind(k, 0) == 0) return std::stol(line.substr(k.size()));
+    return 0;
+}
+
+// Lets VmHWM start again from the present resident size.
+inline void ResetPeak() {
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+}
+
+// Runs `step` on the clock and returns how far the peak resident memory
+// rose above the level before it (KiB); the measuring is off the clock.
+template <typename Step>
+long TimedPeakGrowth(benchmark::State& state, Step step) {
+    state.PauseTiming();
+    const long before = StatusKb("VmRSS");
+    ResetPeak();
+    state.ResumeTiming();
+    step();
+    state.PauseTiming();
+    const long growth = StatusKb("VmHWM") - before;
+    state.ResumeTiming();
+    return growth;
+}
+
 // A database registered under an alias in a temporary folder, with the
 // settings kept away from the user's own.
 class TempDatabase {

@@ -17,7 +17,6 @@
 #include <QSqlQuery>
 #include <xlsxwriter.h>
 
-#include <fstream>
 
 namespace {
 
@@ -57,21 +56,6 @@ void MakeTable(int rows) {
              .arg(values.join(", ")));
 }
 
-long StatusKb(const char* key) {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    const std::string k = std::string(key) + ":";
-    while (std::getline(f, line))
-        if (line.rfind(k, 0) == 0) return std::stol(line.substr(k.size()));
-    return 0;
-}
-
-// Lets VmHWM start again from the present resident size.
-void ResetPeak() {
-    std::ofstream f("/proc/self/clear_refs");
-    f << "5";
-}
-
 // The rows of the table, read in full (the dataset keeps what it read).
 struct OpenRows {
     explicit OpenRows(int rows) {
@@ -96,13 +80,9 @@ void Run(benchmark::State& state, const char* name, Write write) {
     OpenRows fixture(rows);
     long growth = 0;
     for (auto _ : state) {
+        QString path;
+        growth = std::max(growth, bench::TimedPeakGrowth(state, [&] { path = write(fixture); }));
         state.PauseTiming();
-        const long before = StatusKb("VmRSS");
-        ResetPeak();
-        state.ResumeTiming();
-        const QString path = write(fixture);
-        state.PauseTiming();
-        growth = std::max(growth, StatusKb("VmHWM") - before);
         if (path.isEmpty() || !QFile::remove(path)) state.SkipWithError("no workbook written");
         state.ResumeTiming();
     }

@@ -9,6 +9,7 @@
 void RegisterAllSchemas() {
     RegisterCoreSchema();
     RegisterFrameworkSchema();
+    RegisterReportsSchema();
     RegisterShellSchema();
     RegisterReportsSchema();
     RegisterStaffSchema();
