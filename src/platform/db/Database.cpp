@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "RowStore.h"
 #include "../Settings.h"
 
 #include <QDir>
@@ -272,6 +273,11 @@ void BindValue(sqlite3_stmt* stmt, int i, const QVariant& v) {
         sqlite3_bind_null(stmt, i);
         return;
     }
+    if (v.metaType() == QMetaType::fromType<StoredText>()) {
+        const QByteArray t = v.value<StoredText>().bytes;
+        sqlite3_bind_text(stmt, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        return;
+    }
     switch (v.typeId()) {
     case QMetaType::Bool:
     case QMetaType::Int:
@@ -309,9 +315,10 @@ QVariant ColumnValue(sqlite3_stmt* stmt, int i) {
         return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, i)));
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(stmt, i));
-    case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                                          sqlite3_column_bytes(stmt, i)));
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return TextValue(text, sqlite3_column_bytes(stmt, i));
+    }
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
                                    sqlite3_column_bytes(stmt, i)));
