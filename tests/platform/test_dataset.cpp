@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest/QTest>
@@ -561,6 +562,8 @@ TEST_F(StoreTest, ReadEndsWhileTheListStaysOpenAndTheLogIsCheckpointed) {
               SQLITE_OK);
     EXPECT_GT(frames, 0);
     EXPECT_EQ(copied, frames);
+    EXPECT_TRUE(other.Checkpoint());
+    EXPECT_EQ(QFileInfo(t.Db().FilePath() + "-wal").size(), 0);
 
     EXPECT_EQ(Name(), "客户10");
     ds.Last();

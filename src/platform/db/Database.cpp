@@ -3,6 +3,7 @@
 #include "RowStore.h"
 #include "../Settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -144,6 +145,11 @@ void ApplyAll(QSqlDatabase& c) {
 Database::Database(QString databaseName, QString alias, QObject* parent)
     : QObject(parent), m_databaseName(std::move(databaseName)), m_alias(std::move(alias)) {
     Registry().insert(m_databaseName, this);
+    m_idleCheckpoint.setSingleShot(true);
+    m_idleCheckpoint.setInterval(kIdleCheckpointMs);
+    connect(&m_idleCheckpoint, &QTimer::timeout, this, [this] {
+        if (Connected() && m_depth == 0) Checkpoint();
+    });
 }
 
 Database::~Database() {
@@ -179,6 +185,7 @@ void Database::Open() {
     if (!c.open()) throw EDBEngineError::FromSql(c.lastError());
     try {
         ExecScript(c, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000;");
+        BoundLog(c);
         Schema::ApplyAll(c);
     } catch (...) {
         c.close();
@@ -192,11 +199,45 @@ void Database::Close() {
     for (DatasetHandle* d : datasets) d->CloseForDisconnect();
     for (sqlite3* r : m_idleReaders) sqlite3_close_v2(r);
     m_idleReaders.clear();
+    m_idleCheckpoint.stop();
     if (QSqlDatabase::contains(m_databaseName)) {
         QSqlDatabase c = QSqlDatabase::database(m_databaseName, false);
-        if (c.isOpen()) c.close();
+        if (c.isOpen()) {
+            if (m_depth == 0) Checkpoint();
+            c.close();
+        }
     }
     m_depth = 0;
+}
+
+void Database::BoundLog(QSqlDatabase& c) {
+    ExecScript(c, QByteArray("PRAGMA journal_size_limit=" + QByteArray::number(kLogSizeLimit)).constData());
+    sqlite3_wal_hook(HandleOf(c), &Database::LogWritten, this);
+    if (QFileInfo(FilePath() + QStringLiteral("-wal")).size() > kLogSizeLimit) Checkpoint(kStartCheckpointWaitMs);
+}
+
+bool Database::Checkpoint(int waitMs) {
+    if (!Connected()) return false;
+    sqlite3* h = Handle();
+    if (!h) return false;
+    // A truncating checkpoint that cannot get past another connection in
+    // time copies what it can, like a passive one.
+    sqlite3_busy_timeout(h, waitMs);
+    int frames = 0, copied = 0;
+    int rc = sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &frames, &copied);
+    sqlite3_busy_timeout(h, kBusyTimeoutMs);
+    return (rc == SQLITE_OK || rc == SQLITE_BUSY) && frames >= 0 && frames == copied;
+}
+
+// Called after every commit on the main connection. It takes the place of
+// SQLite's own automatic checkpoint (which the same hook would run) and
+// marks the program as busy writing.
+int Database::LogWritten(void* self, sqlite3* handle, const char* schema, int pages) {
+    if (pages >= kAutoCheckpointPages)
+        sqlite3_wal_checkpoint_v2(handle, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    auto* d = static_cast<Database*>(self);
+    if (QCoreApplication::instance()) d->m_idleCheckpoint.start();
+    return SQLITE_OK;
 }
 
 QSqlDatabase Database::Connection() {
