@@ -1,8 +1,10 @@
 #pragma once
 
 // Shared pieces of the benchmarks: a reporter that prints each benchmark's
-// ratio to its "_Baseline" twin measured in the same run, a database in a
-// temporary folder, and the resident memory of the process.
+// ratio to its "_Baseline" twin measured in the same run (and to its
+// "_VariantRows" twin: the same work over rows kept as one QVariantList
+// each, a QVariant per value), a database in a temporary folder, and the
+// resident memory of the process.
 
 #include "platform/db/Database.h"
 
@@ -43,9 +45,12 @@ public:
                 suffix = baseName.substr(slash);
                 baseName = baseName.substr(0, slash);
             }
-            auto base = m_times.find(baseName + "_Baseline" + suffix);
-            if (base == m_times.end() || base->second <= 0) continue;
-            std::printf("  %-32s %8.2fx  (%.1f vs %.1f)\n", name.c_str(), time / base->second, time, base->second);
+            for (const char* twin : {"_Baseline", "_VariantRows"}) {
+                auto base = m_times.find(baseName + twin + suffix);
+                if (base == m_times.end() || base->second <= 0) continue;
+                std::printf("  %-32s %8.2fx  (%.1f vs %.1f%s)\n", name.c_str(), time / base->second, time,
+                            base->second, twin == std::string("_Baseline") ? "" : ", rows as QVariantLists");
+            }
         }
     }
 
