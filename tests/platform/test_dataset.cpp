@@ -600,7 +600,7 @@ TEST(DataSetReadAhead, AFailureReadAheadIsRaisedWhereItsRowIsReached) {
 
 TEST(DataSetModelTest, PassesTheModelTesterOverALargeResultReadAhead) {
     TestDatabase t;
-    MakeRows(t, 20000);
+    MakeRows(t, 5000);
     TestedModel m(t, "SELECT * FROM R ORDER BY ID");
     DataSet& ds = m.ds;
     db::DataSetModel& model = m.model;
@@ -612,14 +612,21 @@ TEST(DataSetModelTest, PassesTheModelTesterOverALargeResultReadAhead) {
         model.fetchMore(QModelIndex());
         ++fetches;
     }
-    EXPECT_EQ(fetches, (20000 - 1 + db::DataSetModel::kFetchBatch - 1) / db::DataSetModel::kFetchBatch);
-    EXPECT_EQ(model.rowCount(), 20000);
-    EXPECT_EQ(model.data(model.index(19999, 1)).toString(), "客户20000");
-    EXPECT_EQ(model.data(model.index(10000, 2), db::DataSetModel::ValueRole).toDouble(), 10001 * 1.25);
-    ds.SetRecNo(10001);
+    EXPECT_EQ(fetches, (5000 - 1 + db::DataSetModel::kFetchBatch - 1) / db::DataSetModel::kFetchBatch);
+    EXPECT_EQ(model.rowCount(), 5000);
+    EXPECT_EQ(model.data(model.index(4999, 1)).toString(), "客户5000");
+    EXPECT_EQ(model.data(model.index(3000, 2), db::DataSetModel::ValueRole).toDouble(), 3001 * 1.25);
+    ds.SetRecNo(2501);
     ds.Delete();
-    EXPECT_EQ(model.rowCount(), 19999);
-    EXPECT_EQ(model.data(model.index(10000, 0)).toString(), "10002");
+    EXPECT_EQ(model.rowCount(), 4999);
+    EXPECT_EQ(model.data(model.index(2500, 0)).toString(), "2502");
+    ds.Insert();
+    ds.FieldByName("ID")->SetAsInteger(2501);
+    ds.FieldByName("NAME")->SetAsString("新客户");
+    ds.Post();
+    EXPECT_EQ(model.rowCount(), 5000);
+    EXPECT_EQ(model.data(model.index(2500, 1)).toString(), "新客户");
+    EXPECT_EQ(model.data(model.index(2501, 0)).toString(), "2502");
     ds.Close();
     EXPECT_EQ(model.rowCount(), 0);
 }

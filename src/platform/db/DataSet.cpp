@@ -782,11 +782,10 @@ void DataSet::Post() {
         m_bufferOld.clear();
         m_current = at;
         m_eof = m_bof = false;
+        // The views take the row before anything else runs.
+        Notify([&] { emit RowsInserted(at, 1); });
         emit StateChanged();
-        Notify([&] {
-            emit RowsInserted(at, 1);
-            emit Scrolled();
-        });
+        Notify([&] { emit Scrolled(); });
     } else {
         if (live) ApplyRow(UpdateKind::Modify, m_buffer, m_bufferOld);
         const Bookmark id = m_rows[static_cast<size_t>(m_current)];
