@@ -149,6 +149,8 @@ void RowStore::Reset(int columns) {
     m_blocks.clear();
     m_rowStart.clear();
     m_cursorSlot = -1;
+    m_lastSlot = -1;
+    m_lastValue = QVariant();
 }
 
 void RowStore::SealBlock() {
@@ -227,7 +229,12 @@ const unsigned char* RowStore::Cell(int slot, int column) const {
 
 QVariant RowStore::Value(int slot, int column) const {
     if (slot < 0 || slot >= Count() || column < 0 || column >= m_columns) return QVariant();
-    return Decode(Cell(slot, column));
+    if (slot != m_lastSlot || column != m_lastColumn) {
+        m_lastValue = Decode(Cell(slot, column));
+        m_lastSlot = slot;
+        m_lastColumn = column;
+    }
+    return m_lastValue;
 }
 
 QVariantList RowStore::Values(int slot) const {

@@ -60,6 +60,12 @@ private:
     mutable int m_cursorSlot = -1;
     mutable int m_cursorColumn = 0;
     mutable uint32_t m_cursorOffset = 0;
+    // The last value decoded: a field is often read twice in a row (its
+    // value, then its text), and a text's second decoding would cost as
+    // much as the first.
+    mutable int m_lastSlot = -1;
+    mutable int m_lastColumn = 0;
+    mutable QVariant m_lastValue;
 };
 
 }  // namespace db
