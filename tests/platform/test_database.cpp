@@ -3,11 +3,14 @@
 #include "platform/Settings.h"
 #include "platform/db/Database.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -186,6 +189,21 @@ int CountOf(db::Database& d, const QString& sql) {
 
 }  // namespace
 
+namespace {
+
+qint64 LogSize(db::Database& d) { return QFileInfo(d.FilePath() + "-wal").size(); }
+
+// Rows of about 1 KB each, written by one statement.
+void WriteBulk(sqlite3* h, const char* table, int rows) {
+    const QByteArray sql = QByteArray("CREATE TABLE IF NOT EXISTS ") + table + " (N INTEGER, PAD TEXT);" +
+                           "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
+                           QByteArray::number(rows) + ") INSERT INTO " + table +
+                           " SELECT x, hex(randomblob(500)) FROM c;";
+    ASSERT_EQ(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+}
+
+}  // namespace
+
 // A connect whose schemas are unchanged only reads, so another seat's open
 // write transaction does not stand in its way.
 TEST_F(DatabaseTest, UnchangedSchemaOpensWhileAnotherSeatWrites) {
@@ -310,6 +328,61 @@ TEST_F(DatabaseTest, DataRootShowsAnEarlierDatabaseWithoutTheSettings) {
             EXPECT_TRUE(d.SetUpBefore()) << c.what;  // remembered from now on
         }
     }
+}
+
+TEST_F(DatabaseTest, LogIsBoundedAndCheckpointedWhenIdleAndAtClose) {
+    QSqlDatabase c = m_db->Connection();
+    {
+        QSqlQuery q(c);
+        ASSERT_TRUE(q.exec("PRAGMA journal_size_limit") && q.next());
+        EXPECT_EQ(q.value(0).toLongLong(), db::Database::kLogSizeLimit);
+    }
+    // Fewer pages than the automatic checkpoint takes: the log stays until
+    // the program has been idle a moment.
+    WriteBulk(m_db->Handle(), "T_BULK", 1500);
+    EXPECT_GT(LogSize(*m_db), 1 << 20);
+    QElapsedTimer waited;
+    waited.start();
+    while (LogSize(*m_db) > 0 && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(LogSize(*m_db), 0);
+
+    // Another connection keeps the file open, so SQLite's own clean-up on
+    // the last close does not hide whether closing checkpointed.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(m_db->FilePath().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "SELECT COUNT(*) FROM T_BULK", nullptr, nullptr, nullptr), SQLITE_OK);
+    WriteBulk(m_db->Handle(), "T_BULK", 1500);
+    EXPECT_GT(LogSize(*m_db), 1 << 20);
+    m_db->Close();
+    EXPECT_EQ(LogSize(*m_db), 0);
+    sqlite3_close(other);
+}
+
+// What an unclean exit leaves is copied while the writing connection still
+// has its files open: a log larger than the limit with committed rows.
+TEST_F(DatabaseTest, LogLeftByAnUncleanExitIsEmptiedAtStart) {
+    sqlite3* seat = nullptr;
+    ASSERT_EQ(sqlite3_open(m_db->FilePath().toUtf8().constData(), &seat), SQLITE_OK);
+    sqlite3_exec(seat, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+    WriteBulk(seat, "T_LOST", 12000);
+    ASSERT_GT(LogSize(*m_db), db::Database::kLogSizeLimit);
+    QDir(m_dir.path()).mkpath("Crashed");
+    const QString crashed = m_dir.filePath("Crashed/") + db::kDatabaseFileName;
+    for (const char* suffix : {"", "-wal"})
+        ASSERT_TRUE(QFile::copy(m_db->FilePath() + suffix, crashed + suffix)) << suffix;
+    sqlite3_close(seat);
+
+    db::Aliases::Set("CrashedLink", m_dir.filePath("Crashed"));
+    db::Database reopened("CrashedDataBase", "CrashedLink");
+    reopened.Open();
+    EXPECT_LT(LogSize(reopened), 1 << 20);
+    QSqlDatabase c = reopened.Connection();
+    QSqlQuery q(c);
+    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM T_LOST") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 12000);
 }
 
 TEST(Aliases, FirstStartRegistersTheDefaultDataRoot) {

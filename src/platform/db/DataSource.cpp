@@ -1,5 +1,7 @@
 #include "DataSource.h"
 
+#include <utility>
+
 namespace db {
 
 // ---- DataSource --------------------------------------------------------------
@@ -121,8 +123,24 @@ void DataSetModel::SetDataSet(DataSet* d) {
     if (d) {
         m_connections << connect(d, &DataSet::DataSetChanged, this, [this] { ResetFromDataSet(); });
         m_connections << connect(d, &DataSet::ActiveChanged, this, [this] { ResetFromDataSet(); });
+        m_connections << connect(d, &DataSet::RowsAboutToBeInserted, this, [this](int first, int count) {
+            if (m_inFetch || first > m_rows) return;
+            m_resetting = m_inserting = true;
+            beginInsertRows(QModelIndex(), first, first + count - 1);
+        });
+        m_connections << connect(d, &DataSet::RowsAboutToBeRemoved, this, [this](int first, int count) {
+            if (first + count > m_rows) return;
+            m_resetting = m_removing = true;
+            beginRemoveRows(QModelIndex(), first, first + count - 1);
+        });
         m_connections << connect(d, &DataSet::RowsInserted, this, [this](int first, int count) {
             if (m_inFetch) return;
+            if (std::exchange(m_inserting, false)) {
+                m_rows += count;
+                endInsertRows();
+                m_resetting = false;
+                return;
+            }
             if (first > m_rows) {
                 ResetFromDataSet();
                 return;
@@ -134,6 +152,12 @@ void DataSetModel::SetDataSet(DataSet* d) {
             m_resetting = false;
         });
         m_connections << connect(d, &DataSet::RowsRemoved, this, [this](int first, int count) {
+            if (std::exchange(m_removing, false)) {
+                m_rows -= count;
+                endRemoveRows();
+                m_resetting = false;
+                return;
+            }
             if (first + count > m_rows) {
                 ResetFromDataSet();
                 return;

@@ -120,6 +120,9 @@ private:
     int m_rows = 0;
     int m_columns = 0;
     bool m_inFetch = false;
+    // Rows announced by the dataset and not yet done.
+    bool m_inserting = false;
+    bool m_removing = false;
     // Listeners of a structural change must not make rows arrive inside it.
     bool m_resetting = false;
     QList<QMetaObject::Connection> m_connections;

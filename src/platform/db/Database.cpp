@@ -1,9 +1,11 @@
 #include "Database.h"
 
 #include "MoneySql.h"
+#include "RowStore.h"
 
 #include "../Settings.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -186,6 +188,11 @@ EDatabaseMissing::EDatabaseMissing(const QString& path)
 Database::Database(QString databaseName, QString alias, QObject* parent)
     : QObject(parent), m_databaseName(std::move(databaseName)), m_alias(std::move(alias)) {
     Registry().insert(m_databaseName, this);
+    m_idleCheckpoint.setSingleShot(true);
+    m_idleCheckpoint.setInterval(kIdleCheckpointMs);
+    connect(&m_idleCheckpoint, &QTimer::timeout, this, [this] {
+        if (Connected() && m_depth == 0) Checkpoint();
+    });
 }
 
 Database::~Database() {
@@ -230,6 +237,7 @@ void Database::Open() {
         ExecScript(c, m_readOnly ? "PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000;"
                                  : "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000;");
         if (!m_readOnly) {
+            BoundLog(c);
             Schema::ApplyAll(c);
             RememberMade();
         }
@@ -300,12 +308,46 @@ void Database::Close() {
     for (DatasetHandle* d : datasets) d->CloseForDisconnect();
     for (sqlite3* r : m_idleReaders) sqlite3_close_v2(r);
     m_idleReaders.clear();
+    m_idleCheckpoint.stop();
     if (QSqlDatabase::contains(m_databaseName)) {
         QSqlDatabase c = QSqlDatabase::database(m_databaseName, false);
-        if (c.isOpen()) c.close();
+        if (c.isOpen()) {
+            if (m_depth == 0 && !m_readOnly) Checkpoint();
+            c.close();
+        }
     }
     m_readOnly = false;
     m_depth = 0;
+}
+
+void Database::BoundLog(QSqlDatabase& c) {
+    ExecScript(c, QByteArray("PRAGMA journal_size_limit=" + QByteArray::number(kLogSizeLimit)).constData());
+    sqlite3_wal_hook(HandleOf(c), &Database::LogWritten, this);
+    if (QFileInfo(FilePath() + QStringLiteral("-wal")).size() > kLogSizeLimit) Checkpoint(kStartCheckpointWaitMs);
+}
+
+bool Database::Checkpoint(int waitMs) {
+    if (!Connected() || m_readOnly) return false;
+    sqlite3* h = Handle();
+    if (!h) return false;
+    // A truncating checkpoint that cannot get past another connection in
+    // time copies what it can, like a passive one.
+    sqlite3_busy_timeout(h, waitMs);
+    int frames = 0, copied = 0;
+    int rc = sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &frames, &copied);
+    sqlite3_busy_timeout(h, kBusyTimeoutMs);
+    return (rc == SQLITE_OK || rc == SQLITE_BUSY) && frames >= 0 && frames == copied;
+}
+
+// Called after every commit on the main connection. It takes the place of
+// SQLite's own automatic checkpoint (which the same hook would run) and
+// marks the program as busy writing.
+int Database::LogWritten(void* self, sqlite3* handle, const char* schema, int pages) {
+    if (pages >= kAutoCheckpointPages)
+        sqlite3_wal_checkpoint_v2(handle, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    auto* d = static_cast<Database*>(self);
+    if (QCoreApplication::instance()) d->m_idleCheckpoint.start();
+    return SQLITE_OK;
 }
 
 QSqlDatabase Database::Connection() {
@@ -404,6 +446,11 @@ void BindValue(sqlite3_stmt* stmt, int i, const QVariant& v) {
         sqlite3_bind_null(stmt, i);
         return;
     }
+    if (v.metaType() == QMetaType::fromType<StoredText>()) {
+        const QByteArray t = v.value<StoredText>().bytes;
+        sqlite3_bind_text(stmt, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        return;
+    }
     switch (v.typeId()) {
     case QMetaType::Bool:
     case QMetaType::Int:
@@ -441,9 +488,10 @@ QVariant ColumnValue(sqlite3_stmt* stmt, int i) {
         return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, i)));
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(stmt, i));
-    case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                                          sqlite3_column_bytes(stmt, i)));
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return TextValue(text, sqlite3_column_bytes(stmt, i));
+    }
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
                                    sqlite3_column_bytes(stmt, i)));

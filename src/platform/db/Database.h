@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantList>
 
 struct sqlite3;
@@ -77,9 +78,22 @@ private:
 
 // A named database on an alias, the engine's database component. Queries
 // name it by its database name; it connects on first use.
+//
+// The write-ahead log is kept small: the file is cut back to
+// kLogSizeLimit when the log restarts, the log is checkpointed once the
+// program has written nothing for kIdleCheckpointMs and when the
+// connection closes, and a log found larger than the limit at start (what
+// an unclean exit leaves; a clean close of the last connection removes it)
+// is checkpointed and emptied before anything else.
 class Database : public QObject {
     Q_OBJECT
 public:
+    static constexpr int kBusyTimeoutMs = 5000;  // as every connection is opened with
+    static constexpr int kLogSizeLimit = 8 * 1024 * 1024;
+    static constexpr int kAutoCheckpointPages = 1000;
+    static constexpr int kIdleCheckpointMs = 1000;
+    static constexpr int kStartCheckpointWaitMs = 500;
+
     Database(QString databaseName, QString alias, QObject* parent = nullptr);
     ~Database() override;
 
@@ -121,6 +135,11 @@ public:
     void RegisterDataset(DatasetHandle* d);
     void UnregisterDataset(DatasetHandle* d);
 
+    // Copies the log into the database file and empties it, waiting at
+    // most waitMs for other connections; what they still use is left for
+    // the next time. True when every frame of the log was copied.
+    bool Checkpoint(int waitMs = 0);
+
     // Nested transactions become savepoints. A COMMIT that fails rolls the
     // whole transaction back and throws.
     void BeginTransaction();
@@ -134,6 +153,8 @@ private:
     void Exec(const QString& sql);
     void OpenForReading(QSqlDatabase& connection);
     void RememberMade();
+    void BoundLog(QSqlDatabase& connection);
+    static int LogWritten(void* self, sqlite3* handle, const char* schema, int pages);
 
     QString m_databaseName;
     QString m_alias;
@@ -145,6 +166,7 @@ private:
     int m_depth = 0;
     QList<DatasetHandle*> m_datasets;
     QList<sqlite3*> m_idleReaders;
+    QTimer m_idleCheckpoint;
 };
 
 // Binds a value to parameter i (1-based) of a statement.
