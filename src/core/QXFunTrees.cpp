@@ -5,10 +5,10 @@
 #include "QXQueryUnit.h"
 
 #include "platform/Exceptions.h"
+#include "platform/db/Statement.h"
 
 #include <QHash>
 #include <QSet>
-#include <QSqlQuery>
 
 namespace QXFun {
 
@@ -40,14 +40,12 @@ QStringList TreeDescendants(TTreeKind kind, const QString& node) {
     // costs far more than reading a few thousand short rows once.
     db::Database* d = db::Database::Find(DatabaseName());
     if (!d) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(DatabaseName()));
-    QSqlQuery q(d->Connection());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT %1, PRIOR_ID FROM %2 ORDER BY %1")
-                    .arg(QLatin1String(t.NodeColumn), QLatin1String(t.Table))))
-        throw db::EDBEngineError::FromSql(q.lastError());
+    db::Statement q;
     QHash<QString, QStringList> children;
-    while (q.next()) children[q.value(1).toString()] << q.value(0).toString();
-    q.finish();
+    const QString sql =
+        QStringLiteral("SELECT %1, PRIOR_ID FROM %2 ORDER BY %1").arg(QLatin1String(t.NodeColumn), QLatin1String(t.Table));
+    for (bool row = q.Exec(*d, sql, {}); row; row = q.Next())
+        children[q.Value(1).toString()] << q.Value(0).toString();
 
     QStringList out;
     QSet<QString> met{node};
@@ -69,12 +67,13 @@ QStringList TreeDescendants(TTreeKind kind, const QString& node) {
     return out;
 }
 
-TSqlCondition ColumnInList(const QString& column, const QStringList& values) {
+TSqlCondition ColumnInList(const QString& column, const QStringList& values, int chunk) {
     TSqlCondition c;
     if (values.isEmpty()) return c;
+    chunk = qMax(1, chunk);
     QStringList lists;
-    for (qsizetype first = 0; first < values.size(); first += kInListChunk) {
-        const qsizetype n = qMin<qsizetype>(kInListChunk, values.size() - first);
+    for (qsizetype first = 0; first < values.size(); first += chunk) {
+        const qsizetype n = qMin<qsizetype>(chunk, values.size() - first);
         QString marks;
         marks.reserve(n * 3);
         for (qsizetype i = 0; i < n; ++i) {

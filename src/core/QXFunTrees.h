@@ -26,11 +26,11 @@ const TTreeTable& TreeTable(TTreeKind kind);
 // node met a second time (a PRIOR_ID cycle) is not walked again.
 QStringList TreeDescendants(TTreeKind kind, const QString& node);
 
-// "column IN (?, ...)" over the values, the column behind "alias." when an
-// alias is given; past kInListChunk values the lists are joined by " OR " in
-// parentheses. Empty for no values.
-inline constexpr int kInListChunk = 999;
-TSqlCondition ColumnInList(const QString& column, const QStringList& values);
+// "column IN (?, ...)" over the values: one list, split past `chunk` values
+// into lists joined by " OR " in parentheses. Empty for no values. The
+// default is SQLite's limit on the parameters of one statement.
+inline constexpr int kInListChunk = 32766;
+TSqlCondition ColumnInList(const QString& column, const QStringList& values, int chunk = kInListChunk);
 
 // The condition so far extended by one term matching every descendant of the
 // node (" OR " between them); a node without descendants gives the condition

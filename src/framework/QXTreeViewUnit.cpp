@@ -7,7 +7,6 @@
 #include "platform/Exceptions.h"
 #include "platform/db/Database.h"
 
-#include <QSqlError>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
@@ -188,30 +187,10 @@ QVariant TQXTreeView::KeyValue(const QString& keyKind, const QString& id) const 
     return ok ? QVariant(x) : QVariant(id);
 }
 
-QSqlQuery& TQXTreeView::Run(int which, const QString& sql, const QVariantList& params) {
+bool TQXTreeView::Run(int which, const QString& sql, const QVariantList& params) {
     db::Database* d = db::Database::Find(DataBaseName);
     if (!d) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(DataBaseName));
-    std::unique_ptr<QSqlQuery>& q = m_queries[static_cast<size_t>(which)];
-    QString& prepared = m_prepared[static_cast<size_t>(which)];
-    auto prepare = [&] {
-        prepared.clear();
-        q = std::make_unique<QSqlQuery>(d->Connection());
-        q->setForwardOnly(true);
-        if (!q->prepare(sql)) throw db::EDBEngineError::FromSql(q->lastError());
-        prepared = sql;
-    };
-    auto exec = [&] {
-        for (int i = 0; i < params.size(); ++i) q->bindValue(i, params[i]);
-        return q->exec();
-    };
-    if (!q || prepared != sql) prepare();
-    // A statement kept from a connection closed since fails; made afresh
-    // once, a real failure fails again.
-    if (!exec()) {
-        prepare();
-        if (!exec()) throw db::EDBEngineError::FromSql(q->lastError());
-    }
-    return *q;
+    return m_statements[static_cast<size_t>(which)].Exec(*d, sql, params);
 }
 
 QTreeWidgetItem* TQXTreeView::InsertNode(QTreeWidgetItem* parent, TTreeData* data, const QString& id,
@@ -220,7 +199,9 @@ QTreeWidgetItem* TQXTreeView::InsertNode(QTreeWidgetItem* parent, TTreeData* dat
         QXFun::ShowPromptFor(nullptr, QStringLiteral("必须有头节点数据及未节点数据"));
         return nullptr;
     }
-    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    QTreeWidgetItem* node = nullptr;
+    if (parent && m_spare && m_spare->parent() == parent) std::swap(node, m_spare);
+    else node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
     node->setText(0, caption);
     node->setData(0, kDataRole, QVariant::fromValue(reinterpret_cast<quintptr>(data)));
     if (parent && parent->childCount() == 1) parent->setExpanded(true);
@@ -239,16 +220,27 @@ QTreeWidgetItem* TQXTreeView::InsertNode(QTreeWidgetItem* parent, TTreeData* dat
         sql += QStringLiteral("? ") + SqlParts[6];
         params << KeyValue(kind, id);
     }
-    QSqlQuery& q = Run(1, sql, params);
-    const double count = q.next() ? QXFun::MoneyTextToFloat(q.value(0).toString()) : 0;
-    q.finish();
+    db::Statement& q = m_statements[1];
+    const double count = Run(1, sql, params) ? QXFun::MoneyTextToFloat(q.Value(0).toString()) : 0;
+    q.Reset();
     if (count > 0) AddPlaceholder(node);
     return node;
 }
 
 void TQXTreeView::LoadChildren(QTreeWidgetItem* node) {
     if (!NotLoaded(node)) return;
-    delete node->takeChild(0);
+    // The placeholder goes; its item becomes the first child, if one comes:
+    // each removal under an opened tree costs the view a pass over all its
+    // opened nodes.
+    m_spare = node->child(0);
+    m_spare->setText(0, QString());
+    struct DropSpare {
+        QTreeWidgetItem*& spare;
+        ~DropSpare() {
+            delete spare;
+            spare = nullptr;
+        }
+    } dropUnused{m_spare};
     const QString& head = SqlParts[0];
     if (head.isEmpty()) return;
     auto placed = [this, node](QTreeWidgetItem* child) {
@@ -277,10 +269,11 @@ void TQXTreeView::LoadChildren(QTreeWidgetItem* node) {
         sql = head + key + QLatin1Char(' ') + SqlParts[1];
     }
     if (DataBaseName.isEmpty()) return;
-    QSqlQuery& q = Run(0, sql, params);
+    // Read first: each inserted child runs the count statement.
+    db::Statement& q = m_statements[0];
     QList<std::pair<QString, QString>> rows;
-    while (q.next()) rows.append({q.value(0).toString(), q.value(1).toString()});
-    q.finish();
+    for (bool row = Run(0, sql, params); row; row = q.Next())
+        rows.append({q.Value(0).toString(), q.Value(1).toString()});
     const int digits = SqlParts[4].toInt();
     const QString& suffix = SqlParts[3];
     for (const auto& [id, name] : rows) {

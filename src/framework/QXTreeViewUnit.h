@@ -3,9 +3,10 @@
 #include <QColor>
 #include <QIcon>
 #include <QList>
-#include <QSqlQuery>
 #include <QString>
 #include <QTreeWidget>
+
+#include "platform/db/Statement.h"
 
 #include <array>
 #include <functional>
@@ -115,12 +116,15 @@ private:
     TTreeData* NewData(const QString& id, const QString& name);
     void FreeData(TTreeData* data);
     void AddPlaceholder(QTreeWidgetItem* node);
-    // Runs one of the tree's two statements with the identifier bound.
-    QSqlQuery& Run(int which, const QString& sql, const QVariantList& params);
+    // Runs one of the tree's two statements with the identifier bound;
+    // true when a row came.
+    bool Run(int which, const QString& sql, const QVariantList& params);
     QVariant KeyValue(const QString& keyKind, const QString& id) const;
     void ItemExpanded(QTreeWidgetItem* node);
 
     TTreeData* m_front = nullptr;
+    // The placeholder of the node being loaded, kept for its first child.
+    QTreeWidgetItem* m_spare = nullptr;
     QList<QIcon> m_images;
     bool m_hooked = false;
     TExpandingEvent m_windowExpanding;
@@ -128,6 +132,5 @@ private:
     TCustomDrawItemEvent m_windowCustomDraw;
     // The child-row and the child-count statements, each kept prepared for
     // as long as its text stays the same.
-    std::array<std::unique_ptr<QSqlQuery>, 2> m_queries;
-    std::array<QString, 2> m_prepared;
+    std::array<db::Statement, 2> m_statements;
 };

@@ -113,8 +113,15 @@ TEST_F(Trees, FifteenHundredDescendantsStillMakeARunnableCondition) {
     Exec("COMMIT");
     const TSqlCondition c = QXFun::GetTreeNodeAndSubIds(TTreeKind::Region, "R2", "A");
     EXPECT_EQ(c.params.size(), 1501);
-    EXPECT_EQ(c.text.count("IN ("), 2);  // 999 + 501 values
+    EXPECT_EQ(c.text.count("IN ("), 1);
     EXPECT_EQ(Matches(c).size(), 1501);
+}
+
+TEST_F(Trees, ALongListIsSplitPastTheChunk) {
+    const TSqlCondition c = QXFun::ColumnInList("A.ID", {"1", "2", "3", "4", "5"}, 2);
+    EXPECT_EQ(c.text, "(A.ID IN (?, ?) OR A.ID IN (?, ?) OR A.ID IN (?))");
+    EXPECT_EQ(c.params, QVariantList({"1", "2", "3", "4", "5"}));
+    EXPECT_TRUE(QXFun::ColumnInList("A.ID", {}).empty());
 }
 
 TEST(PickListTables, FiftyTwoTablesOfOneShapeAreInTheSchema) {
