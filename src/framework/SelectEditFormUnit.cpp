@@ -61,7 +61,9 @@ TSelectEditForm::TSelectEditForm(QWidget* owner) : TForm(owner), m_fields(5), m_
     QXEdit1->setObjectName(QStringLiteral("QXEdit1"));
     // An input of its own: the data source leaves it writable while browsing.
     SetTag(QXEdit1, 100);
+    // Yellow, focused or not, so it reads as the search box.
     QXEdit1->setColor(QXFun::ColorFromRef(0x2FFFFF));
+    QXEdit1->setColorOnFocus(QXFun::ColorFromRef(0x2FFFFF));
     QXDBEdit1 = new TQXDBEdit(editsHost);
     QXDBEdit1->setObjectName(QStringLiteral("QXDBEdit1"));
     QXDBEdit1->setDataSource(DS);
