@@ -2,6 +2,7 @@
 
 #include "platform/Settings.h"
 #include "platform/db/Database.h"
+#include "platform/db/Statement.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -437,4 +438,24 @@ TEST_F(DatabaseTest, MoneySumOnTheWritingAndEveryReadingConnection) {
     }
     m_db->ReleaseReader(first);
     m_db->ReleaseReader(second);
+}
+
+TEST_F(DatabaseTest, AKeptStatementRunsAgainAndLetsGoOnDisconnect) {
+    QSqlDatabase c = m_db->Connection();
+    db::ExecBound(c, "INSERT INTO T_PARENT VALUES ('a', 'x'), ('b', 'y'), ('c''d', 'z')");
+    db::Statement s;
+    const QString sql = "SELECT NAME FROM T_PARENT WHERE ID = ?";
+    ASSERT_TRUE(s.Exec(*m_db, sql, {"a"}));
+    EXPECT_EQ(s.Value(0).toString(), "x");
+    ASSERT_TRUE(s.Exec(*m_db, sql, {"c'd"}));  // run again before the last run ended
+    EXPECT_EQ(s.Value(0).toString(), "z");
+    EXPECT_FALSE(s.Next());
+    EXPECT_FALSE(s.Exec(*m_db, sql, {"none"}));
+    // The connection closes although the statement is kept, and a later run
+    // prepares it anew.
+    m_db->Close();
+    EXPECT_FALSE(m_db->Connected());
+    ASSERT_TRUE(s.Exec(*m_db, sql, {"b"}));
+    EXPECT_EQ(s.Value(0).toString(), "y");
+    EXPECT_THROW(s.Exec(*m_db, "SELECT NOPE FROM T_PARENT", {}), db::EDBEngineError);
 }
