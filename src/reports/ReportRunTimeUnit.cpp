@@ -252,7 +252,6 @@ private:
             // Copying joins the source's merge; the template keeps its own.
             cell->CopyFrom(from, true);
             if (from.OwnerCell()) from.OwnerCell()->RemoveSlave(cell);
-            cell->SetDispFormat(from.DispFormat());
             QImage picture = from.HasPicture() ? from.Picture() : QImage();
             QString text;
             if (!blank) {
@@ -261,6 +260,9 @@ private:
                 else text = p.text;
             }
             if (!picture.isNull()) cell->SetPicture(picture);
+            // Pages carry no display format; only a page item still formats
+            // its value when the page is written.
+            if (text.startsWith(kVariableMark)) cell->SetDispFormat(from.DispFormat());
             if (text.isEmpty()) cell->CalcHeight();
             else cell->SetCellText(text);
             if (!merges) continue;

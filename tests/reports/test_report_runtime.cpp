@@ -274,6 +274,18 @@ TEST_F(CellValueTest, ReferencesFormatsAndPictures) {
     EXPECT_EQ(Text(page, 1, 2), QString(1500, QChar(0x6C49)));  // cut at 3000 bytes, between characters
 }
 
+// Filled texts are held to the stream's bytes: plain ASCII and ideographs
+// as they are when short enough, anything else through GBK.
+TEST(FilledTextCap, CutsOnCharacterBoundaries) {
+    const struct { const char* text; int bytes; const char* kept; } cases[] = {
+        {"汉字abc", 7, "汉字abc"}, {"汉字abc", 6, "汉字ab"}, {"汉字", 3, "汉"},       {"a汉", 2, "a"},
+        {"全角，逗号", 6, "全角，"}, {"全角，逗号", 5, "全角"},  {"é汉", 4, "é汉"},      {"ﬀ汉", 10, "?汉"},
+        {"", 0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CapGbkText(QString::fromUtf8(c.text), c.bytes), QString::fromUtf8(c.kept)) << c.text << " " << c.bytes;
+}
+
 TEST_F(CellValueTest, AFieldTheDatasetLacksReachesTheCaller) {
     Clients(1);
     rt.SetDefaultDataSet(Query("C", "SELECT * FROM QX_RT_CLIENT"));
