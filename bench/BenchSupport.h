@@ -106,6 +106,22 @@ inline long ResidentKb() {
     return resident * 4;
 }
 
+// A value of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); 0 when absent.
+inline long StatusKb(const char* key) {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    const std::string k = std::string(key) + ":";
+    while (std::getline(f, line))
+        if (line.rfind(k, 0) == 0) return std::stol(line.substr(k.size()));
+    return 0;
+}
+
+// Lets the peak resident size (VmHWM) start again from the present one.
+inline void ResetPeak() {
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+}
+
 // A database registered under an alias in a temporary folder, with the
 // settings kept away from the user's own.
 class TempDatabase {
