@@ -22,11 +22,13 @@ constexpr qint64 kRkMax = 536870911;
 constexpr qint64 kLastRow = 65535;
 // A text record holds a 16-bit length, but readers of this sheet take 255.
 constexpr int kMaxTextBytes = 255;
+// The sheet goes to its stream in pieces of this size.
 constexpr qsizetype kFlushBytes = 64 * 1024;
 
-// Rows the header block takes: two when an entry has a caption (caption
-// above value), one when entries have none, none without entries. Any
-// caption counts, not only the last one, so no title cell lands on a value.
+// Rows a header or footer block takes: two when an entry has a caption
+// (caption above value), one when entries have none, none without entries.
+// Any caption counts, not only the last one, so no title cell lands on a
+// header value.
 int BlockHeight(const TExcelFieldArray& entries) {
     int h = 0;
     for (const TExcelFieldName& e : entries)
@@ -53,110 +55,108 @@ private:
 
 }  // namespace
 
-// The records of the sheet, gathered in a buffer that goes to the stream
-// every 64 KiB, so that nothing grows with the records.
-class TDatasetToExcel::Sheet {
-public:
-    explicit Sheet(QIODevice& out) : m_out(out) { m_bytes.reserve(kFlushBytes + 512); }
+TBiffSheet::TBiffSheet(QIODevice& out) : m_out(out) { m_bytes.reserve(kFlushBytes + 512); }
 
-    void Begin() {
-        static const char bof[] = {0x09, 0x08, 0x08, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00};
-        m_bytes.append(bof, sizeof bof);
+void TBiffSheet::Begin() {
+    static const char bof[] = {0x09, 0x08, 0x08, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00};
+    m_bytes.append(bof, sizeof bof);
+}
+
+void TBiffSheet::End() {
+    static const char eof[] = {0x0A, 0x00, 0x00, 0x00};
+    m_bytes.append(eof, sizeof eof);
+    Flush();
+}
+
+void TBiffSheet::Text(int row, int column, const QString& text) {
+    const QByteArray gbk = CapGbkBytes(CodePage::ToGbk(text), kMaxTextBytes);
+    Head(0x0204, quint16(gbk.size() + 8), row, column, 0);
+    U16(quint16(gbk.size()));
+    m_bytes.append(gbk);
+}
+
+void TBiffSheet::Number(int row, int column, double value) {
+    Head(0x0203, 14, row, column, 0);
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    char b[8];
+    qToLittleEndian(bits, b);
+    m_bytes.append(b, 8);
+}
+
+void TBiffSheet::Rk(int row, int column, qint64 value) {
+    Head(0x027E, 10, row, column, 0);
+    const quint32 rk = quint32(value) * 4u + 2u;
+    char b[4];
+    qToLittleEndian(rk, b);
+    m_bytes.append(b, 4);
+}
+
+void TBiffSheet::Blank(int row, int column) { Head(0x0201, 6, row, column, 0x0017); }
+
+void TBiffSheet::Integer(int row, int column, qint64 value) {
+    if (value >= kRkMin && value <= kRkMax) Rk(row, column, value);
+    else Number(row, column, double(value));
+}
+
+void TBiffSheet::Field(int row, int column, const db::Field& f) {
+    const QVariant v = f.Value();
+    if (v.isNull() || !v.isValid()) {
+        Blank(row, column);
+        return;
     }
-    void End() {
-        static const char eof[] = {0x0A, 0x00, 0x00, 0x00};
-        m_bytes.append(eof, sizeof eof);
-        Flush();
+    const int type = v.typeId();
+    const bool integer = type == QMetaType::LongLong || type == QMetaType::Int;
+    if (f.DataType() == db::FieldType::Integer && integer) {
+        Integer(row, column, v.toLongLong());
+    } else if (f.IsNumeric() && (integer || type == QMetaType::Double)) {
+        Number(row, column, v.toDouble());
+    } else {
+        // A blob (a memo, a picture) is an empty text; a value the column's
+        // kind could not take stays the text it is.
+        const QString text = f.AsString();
+        if (text.isEmpty()) Blank(row, column);
+        else Text(row, column, f.DataType() == db::FieldType::Blob ? QString() : text);
     }
-    void Text(int row, int column, const QString& text) {
-        const QByteArray gbk = CapGbkBytes(CodePage::ToGbk(text), kMaxTextBytes);
-        Head(0x0204, quint16(gbk.size() + 8), row, column, 0);
-        U16(quint16(gbk.size()));
-        m_bytes.append(gbk);
-    }
-    void Number(int row, int column, double value) {
-        Head(0x0203, 14, row, column, 0);
-        quint64 bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        char b[8];
-        qToLittleEndian(bits, b);
-        m_bytes.append(b, 8);
-    }
-    void Rk(int row, int column, qint64 value) {
-        Head(0x027E, 10, row, column, 0);
-        const quint32 rk = quint32(value) * 4u + 2u;
-        char b[4];
-        qToLittleEndian(rk, b);
-        m_bytes.append(b, 4);
-    }
-    void Blank(int row, int column) { Head(0x0201, 6, row, column, 0x0017); }
-    // An integer as RK where the form holds it, else as a number.
-    void Integer(int row, int column, qint64 value) {
-        if (value >= kRkMin && value <= kRkMax) Rk(row, column, value);
-        else Number(row, column, double(value));
-    }
-    // A data cell by the field's kind: integers as RK (or number beyond it),
-    // floats as numbers, blobs (memos, pictures) as empty texts, the rest as
-    // their text; a value whose text is empty is a blank. A value the
-    // column's kind could not take stays the text it is.
-    void Field(int row, int column, const db::Field& f) {
-        const QVariant v = f.Value();
-        if (v.isNull() || !v.isValid()) {
-            Blank(row, column);
-            return;
-        }
-        const int type = v.typeId();
-        const bool integer = type == QMetaType::LongLong || type == QMetaType::Int;
-        if (f.DataType() == db::FieldType::Integer && integer) {
-            Integer(row, column, v.toLongLong());
-        } else if (f.IsNumeric() && (integer || type == QMetaType::Double)) {
-            Number(row, column, v.toDouble());
+}
+
+void TBiffSheet::Entries(const TExcelFieldArray& entries, int row, int first) {
+    for (int i = 0; i < entries.size(); ++i) {
+        const TExcelFieldName& e = entries[i];
+        if (e.FieldName.isEmpty()) continue;
+        if (e.Title.isEmpty()) {
+            Text(row, first + i, e.FieldName);
         } else {
-            const QString text = f.AsString();
-            if (text.isEmpty()) Blank(row, column);
-            else Text(row, column, f.DataType() == db::FieldType::Blob ? QString() : text);
+            Text(row, first + i, e.Title);
+            Text(row + 1, first + i, e.FieldName);
         }
     }
-    // Header or footer entries from `row`, entry i in column first + i,
-    // a caption above its value.
-    void Entries(const TExcelFieldArray& entries, int row, int first) {
-        for (int i = 0; i < entries.size(); ++i) {
-            const TExcelFieldName& e = entries[i];
-            if (e.FieldName.isEmpty()) continue;
-            if (e.Title.isEmpty()) {
-                Text(row, first + i, e.FieldName);
-            } else {
-                Text(row, first + i, e.Title);
-                Text(row + 1, first + i, e.FieldName);
-            }
-        }
-    }
+}
 
-    void Flush() {
-        if (m_out.write(m_bytes) != m_bytes.size()) throw EWriteError(QStringLiteral("Stream write error"));
-        m_bytes.clear();
-    }
-    void RowDone() {
-        if (m_bytes.size() >= kFlushBytes) Flush();
-    }
+void TBiffSheet::Flush() {
+    if (m_out.write(m_bytes) != m_bytes.size()) throw EWriteError(QStringLiteral("Stream write error"));
+    m_bytes.clear();
+}
 
-private:
-    void U16(quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        m_bytes.append(b, 2);
-    }
-    void Head(quint16 type, quint16 length, int row, int column, quint16 format) {
-        U16(type);
-        U16(length);
-        U16(quint16(row));
-        U16(quint16(column));
-        U16(format);
-    }
+void TBiffSheet::RowDone() {
+    if (m_bytes.size() >= kFlushBytes) Flush();
+}
 
-    QIODevice& m_out;
-    QByteArray m_bytes;
-};
+void TBiffSheet::U16(quint16 v) {
+    char b[2];
+    qToLittleEndian(v, b);
+    m_bytes.append(b, 2);
+}
+
+void TBiffSheet::Head(quint16 type, quint16 length, int row, int column, quint16 format) {
+    U16(type);
+    U16(length);
+    U16(quint16(row));
+    U16(quint16(column));
+    U16(format);
+}
+
+// ---- the writer ------------------------------------------------------------------
 
 TDatasetToExcel::TDatasetToExcel(QObject* owner) : QObject(owner) {}
 
@@ -223,7 +223,7 @@ void TDatasetToExcel::Write(QIODevice& stream) {
             titles << column.Title;
         }
 
-    Sheet sheet(stream);
+    TBiffSheet sheet(stream);
     sheet.Begin();
     sheet.Entries(m_headers, 0, 0);
     const int h = BlockHeight(m_headers);

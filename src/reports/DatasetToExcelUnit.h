@@ -9,18 +9,54 @@
 
 class QIODevice;
 
-// Writes the records of a dataset as a worksheet of its own making: a bare
-// BIFF stream of a beginning of file, text, number, RK and blank cells and
-// an end of file (little-endian, unpadded), with header entries above the
-// column titles, an optional serial-number column "序号" and footer entries
-// below the data. Texts are GBK, at most 255 bytes a cell.
+// The records of a bare BIFF worksheet (little-endian, unpadded), gathered
+// and handed to a stream every 64 KiB, so that nothing grows with the rows:
 //
 //   beginning of file  09 08 08 00  00 00 10 00 00 00 00 00
-//   text               04 02 len row col 00 00 n bytes
+//   text               04 02 len row col 00 00 n, n GBK bytes (at most 255)
 //   number             03 02 0E 00 row col 00 00 double
 //   RK                 7E 02 0A 00 row col 00 00 int32 (value x 4 + 2)
 //   blank              01 02 06 00 row col 17 00
 //   end of file        0A 00 00 00
+//
+// A write the stream refuses raises EWriteError.
+class TBiffSheet {
+public:
+    explicit TBiffSheet(QIODevice& out);
+
+    void Begin();
+    // Writes the end and everything still gathered.
+    void End();
+    // Cut to 255 GBK bytes between characters.
+    void Text(int row, int column, const QString& text);
+    void Number(int row, int column, double value);
+    // Only for -536870912 .. 536870911, what the form holds.
+    void Rk(int row, int column, qint64 value);
+    void Blank(int row, int column);
+    // As RK where the form holds it, else as a number.
+    void Integer(int row, int column, qint64 value);
+    // A data cell by the field's kind: integers by Integer, floats as
+    // numbers, blobs as empty texts, the rest as their text; a value whose
+    // text is empty is a blank.
+    void Field(int row, int column, const db::Field& field);
+    // Header or footer entries from `row`, entry i in column first + i, a
+    // caption above its value; entries without a value are skipped.
+    void Entries(const TExcelFieldArray& entries, int row, int first);
+    // Hands what is gathered to the stream once it is 64 KiB.
+    void RowDone();
+
+private:
+    void Flush();
+    void U16(quint16 v);
+    void Head(quint16 type, quint16 length, int row, int column, quint16 format);
+
+    QIODevice& m_out;
+    QByteArray m_bytes;
+};
+
+// Writes the records of a dataset into a worksheet of its own making, with
+// header entries above the column titles, an optional serial-number column
+// "序号" and footer entries below the data.
 class TDatasetToExcel : public QObject {
     Q_OBJECT
 public:
@@ -50,8 +86,6 @@ public:
     bool WriteToStream(QIODevice& stream);
 
 private:
-    class Sheet;
-
     // The last row index the sheet needs, or -1 after a refusal prompt.
     int Check();
     void Write(QIODevice& stream);

@@ -142,14 +142,26 @@ TEST_F(SheetTest, TwoColumnsWithTheSerialAndThreeRecords) {
     EXPECT_EQ(messages->Texts(), QStringList{"数据成功导出到：" + path});
 }
 
-TEST_F(SheetTest, TheSerialAsAnRkRecord) {
-    Exec("CREATE TABLE QX_SHEET (N INTEGER)");
-    Exec("INSERT INTO QX_SHEET VALUES (1), (2), (3), (4), (5)");
-    Open("SELECT * FROM QX_SHEET ORDER BY N");
-    writer.SetDataset(&ds);
-    writer.SetID(true);
-    Write(Entries({}));
-    EXPECT_TRUE(FileBytes(path).contains(Hex("7E 02 0A 00 05 00 00 00 00 00 16 00 00 00")));  // 5 at row 5
+TEST(BiffRecords, ByteForByte) {
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    TBiffSheet sheet(out);
+    sheet.Begin();
+    sheet.Rk(1, 0, 5);
+    sheet.Rk(1, 1, -1);
+    sheet.Text(0, 0, "序号");
+    sheet.Number(2, 3, 0.5);
+    sheet.Blank(2, 2);
+    sheet.Integer(3, 0, 536870912);
+    sheet.End();
+    EXPECT_EQ(out.data(), Hex("09 08 08 00 00 00 10 00 00 00 00 00"
+                              "7E 02 0A 00 01 00 00 00 00 00 16 00 00 00"  // serial 5 at row 1, column 0
+                              "7E 02 0A 00 01 00 01 00 00 00 FE FF FF FF"
+                              "04 02 0C 00 00 00 00 00 00 00 04 00 D0 F2 BA C5"
+                              "03 02 0E 00 02 00 03 00 00 00 00 00 00 00 00 00 E0 3F"
+                              "01 02 06 00 02 00 02 00 17 00"
+                              "03 02 0E 00 03 00 00 00 00 00 00 00 00 00 00 00 C0 41"  // beyond RK: a number
+                              "0A 00 00 00"));
 }
 
 TEST_F(SheetTest, HeaderAndFooterBlocks) {

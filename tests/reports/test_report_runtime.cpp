@@ -396,22 +396,27 @@ TEST_F(PaginationTest, HeaderLinesOnlyMakeOnePage) {
 }
 
 TEST_F(PaginationTest, TheCountingBuildLeavesTheStoredPagesToTheStoringOne) {
-    Clients(7);
+    Clients(9);
     rt.SetDefaultDataSet(Query("C", "SELECT * FROM QX_RT_CLIENT"));
-    ASSERT_TRUE(Load(Template({{"<序号>", "[名称]"}, {"<PAGENUM->"}}, kTop + kBottom + kLine + 2 * kLine)));
-    EXPECT_EQ(rt.BuildPages(false, 0), 4);
+    // Two records a page: five pages.
+    ASSERT_TRUE(Load(Template({{"<序号>", "[名称]"}, {"<PAGENUM->", "<PAGENUM/>", "<PAGENUM>"}},
+                              kTop + kBottom + kLine + 2 * kLine)));
+    EXPECT_EQ(rt.BuildPages(false, 0), 5);
     EXPECT_TRUE(rt.Pages().isEmpty());
-    EXPECT_EQ(rt.CurrentPage(), 4);
+    EXPECT_EQ(rt.CurrentPage(), 5);
     std::vector<int> stored;
     rt.OnPageStored = [&](int page) { stored.push_back(page); };
-    EXPECT_EQ(rt.BuildPages(true, 4), 4);
-    EXPECT_EQ(stored, (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(rt.SerialNumber(), 7);
-    EXPECT_EQ(Text(Read(rt.Pages()[1]), 2, 0), "第 4-2 页");
+    EXPECT_EQ(rt.BuildPages(true, 5), 5);
+    EXPECT_EQ(stored, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(rt.SerialNumber(), 9);
+    const TReportTemplate second = Read(rt.Pages()[1]);
+    EXPECT_EQ(Text(second, 2, 0), "第 5-2 页");  // the page count first
+    EXPECT_EQ(Text(second, 2, 1), "第 2/5 页");
+    EXPECT_EQ(Text(second, 2, 2), "第 2 页");
     ASSERT_TRUE(rt.LoadPage(3));
     EXPECT_EQ(rt.PageLines()[0]->Cell(0)->CellText(), "5");
     EXPECT_EQ(rt.PageLines()[1]->LineTop(), kTop + kLine);
-    EXPECT_FALSE(rt.LoadPage(5));
+    EXPECT_FALSE(rt.LoadPage(6));
 }
 
 // ---- sums and page items -------------------------------------------------------------------
