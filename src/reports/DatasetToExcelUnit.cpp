@@ -22,7 +22,7 @@ constexpr qint64 kRkMax = 536870911;
 constexpr qint64 kLastRow = 65535;
 // A text record holds a 16-bit length, but readers of this sheet take 255.
 constexpr int kMaxTextBytes = 255;
-// The sheet goes to its stream in pieces of this size.
+// The sheet goes to its stream 64 KiB at a time.
 constexpr qsizetype kFlushBytes = 64 * 1024;
 
 // Rows a header or footer block takes: two when an entry has a caption
