@@ -316,6 +316,19 @@ TEST_F(DataSetTest, DisplayFormats) {
     for (const auto& c : cases) EXPECT_EQ(db::FormatFloat(c.mask, c.v), c.text) << c.mask << " " << c.v;
 }
 
+// A mask rounds the digits a user sees, half away from zero, as the money
+// routines do; the binary value of 1.005 lies below it.
+TEST(DisplayFormatRounding, RoundsTheShortestDecimalText) {
+    const struct { const char* mask; double v; const char* text; } cases[] = {
+        {"0.00", 1.005, "1.01"},          {"0.00", -1.005, "-1.01"},     {"#,##0.00", 1234.565, "1,234.57"},
+        {"0.00", 2.675, "2.68"},          {"0.00", 0.125, "0.13"},       {"0", 2.5, "3"},
+        {"0", 0.5, "1"},                  {"0.00", 9.995, "10.00"},      {"#,##0.00", 999999.995, "1,000,000.00"},
+        {"0.00", 0.1 + 0.2, "0.30"},      {"0.##", 1.004999, "1"},       {"0.00", 1e21, "1000000000000000000000.00"},
+        {"0.0000", 1.00005, "1.0001"},    {"0.00", 0.004, "0.00"},       {"#,##0.00;(#,##0.00)", -2.345, "(2.35)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(db::FormatFloat(c.mask, c.v), c.text) << c.mask << " " << c.v;
+}
+
 TEST(DataSetFetching, ReadsLazilyAndStopsAtTheCap) {
     TestDatabase t;
     ASSERT_TRUE(QXFun::ExecSql(t.Name(), "CREATE TABLE BIG (N INTEGER)"));
