@@ -3,11 +3,15 @@
 
 #include "core/RunContext.h"
 #include "framework/FindSimpleDialogUnit.h"
+#include "framework/LaunchTableUnit.h"
 #include "framework/QXDBListBoxUnit.h"
 #include "framework/QXEditUnit.h"
 #include "framework/QXNDBGridUnit.h"
 #include "framework/QXPageControlUnit.h"
 #include "reports/PrevFormUnit.h"
+#include "shell/PasswordChangeUnit.h"
+#include "shell/SetAutoIDFormUnit.h"
+#include "shell/ShellWindowsUnit.h"
 #include "shell/UserAccounts.h"
 #include "shell/UserFormUnit.h"
 
@@ -336,6 +340,36 @@ TEST_F(UserWindow, ClosingPurgesTheRowsOfADeletedUser) {
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(f.isNull());
+}
+
+// ---- the launch table ------------------------------------------------------------
+
+TEST(ShellWindows, RegistersTheThreeWindowsTheMenusOpen) {
+    TestDatabase t;
+    ScopedRecorder rec;
+    TLaunchTable table;
+    RegisterShellWindows(table);
+    QStringList names = table.FormNames();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"PasswordChangeForm", "SetAutoIDForm", "UserForm"}));
+    QWidget owner;
+    const struct {
+        const char* name;
+        const QMetaObject* type;
+    } windows[] = {{"UserForm", &TUserForm::staticMetaObject},
+                   {"PasswordChangeForm", &TPasswordChangeForm::staticMetaObject},
+                   {"SetAutoIDForm", &TSetAutoIDForm::staticMetaObject}};
+    for (const auto& w : windows) {
+        std::unique_ptr<QWidget> made(table.Create(w.name, &owner));
+        ASSERT_TRUE(made) << w.name;
+        EXPECT_EQ(made->metaObject(), w.type) << w.name;
+        EXPECT_EQ(made->parentWidget(), &owner) << w.name;
+        EXPECT_FALSE(made->isVisible()) << w.name;
+        if (auto* form = qobject_cast<TForm*>(made.get())) {
+            EXPECT_TRUE(form->Created()) << w.name;
+        }
+    }
+    EXPECT_TRUE(rec->entries.isEmpty());
 }
 
 }  // namespace
