@@ -93,7 +93,7 @@ QString CheckedBirthdayField(db::Database& database, const QString& field) {
         return QString();
     const QString configured = QXFun::GetString(
         database.DatabaseName(),
-        QStringLiteral("SELECT FIELD_NAME FROM SYS_CLIENT_FIELD_TABLE WHERE FIELD_NAME = ? AND FIELD_TYPE = 'Date'"),
+        QStringLiteral("SELECT FIELD_NAME FROM SYS_CLIENT_FIELD_TABLE WHERE FIELD_NAME = ? COLLATE NOCASE AND FIELD_TYPE = 'Date'"),
         {field});
     if (configured.isEmpty()) return QString();
     QSqlDatabase c = database.Connection();
