@@ -105,10 +105,12 @@ QString CheckedBirthdayField(db::Database& database, const QString& field) {
 }
 
 QString BirthdayCondition(const QString& field, int month, int day) {
-    return QStringLiteral("CAST(strftime('%m', %1) AS INTEGER) = %2 AND CAST(strftime('%d', %1) AS INTEGER) = %3")
+    // Dates are kept as "yyyy-mm-dd" texts: the month and day are the text
+    // from the sixth character, compared without a date conversion per row.
+    return QStringLiteral("substr(%1, 6, 5) = '%2-%3'")
         .arg(Quoted(field))
-        .arg(month)
-        .arg(day);
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(day, 2, 10, QLatin1Char('0'));
 }
 
 int CountBirthdays(db::Database& database, const QString& field, int month, int day) {

@@ -41,6 +41,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -897,6 +898,21 @@ void TMainForm::EXITMENUClick() { close(); }
 // ---- first show ------------------------------------------------------------------------------
 
 void TMainForm::FormShow() {
+    // The steps wait for the window's first paint: their questions then
+    // come over a drawn window, and their counts never hold up the start.
+    m_showStepsPending = true;
+}
+
+bool TMainForm::event(QEvent* e) {
+    const bool handled = TForm::event(e);
+    if (e->type() == QEvent::Paint && m_showStepsPending) {
+        m_showStepsPending = false;
+        QTimer::singleShot(0, this, [this] { RunGuarded(this, [this] { RunShowSteps(); }); });
+    }
+    return handled;
+}
+
+void TMainForm::RunShowSteps() {
     setWindowTitle(RunContext.Company + QStringLiteral("dozarizi"));
     LayoutPanels();
     SelectStartPanel(1);

@@ -106,6 +106,12 @@ public:
     void FormActivate() override;
     void FormClose(TCloseAction& action) override;
 
+    // The first-show steps: caption, start panel, the backup question, the
+    // layout reset, the birthday and reminder offers. Every show runs them
+    // once the window has painted.
+    void RunShowSteps();
+    bool ShowStepsPending() const { return m_showStepsPending; }
+
     void LayoutPanels();
     void SelectStartPanel(int n);
     bool IsBlocked();
@@ -137,6 +143,7 @@ public:
     static TColorChooser SetColorChooser(TColorChooser chooser);
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -158,6 +165,7 @@ private:
 
     const TLaunchTable& m_launch;
     bool m_started = false;
+    bool m_showStepsPending = false;
     QAction* m_birthdaySeparator = nullptr;
     QAction* m_imeSeparator = nullptr;
     QHash<QString, QAction*> m_actions;

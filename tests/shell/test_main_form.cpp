@@ -67,6 +67,17 @@ protected:
             return w;
         });
     }
+    // Shows the window and lets its first-show steps run after its paint.
+    void Show() {
+        form->show();
+        for (int i = 0; i < 200 && (form->ShowStepsPending() || !m_stepsRan); ++i) {
+            QCoreApplication::processEvents();
+            m_stepsRan = !form->ShowStepsPending();
+            QTest::qWait(1);
+        }
+        QCoreApplication::processEvents();
+    }
+    bool m_stepsRan = false;
     QAction* A(const char* name) { return form->Action(QString::fromLatin1(name)); }
     void Deliver() {
         QCoreApplication::sendPostedEvents();
@@ -248,7 +259,7 @@ TEST_F(MainWindowTest, FirstShowConsumesTheUsersLayoutMarks) {
     Exec("INSERT INTO SYS_DBGRID_UPDATE_TABLE (USE_ID, DBGRID_NAME) VALUES ('01', 'GDEMAND_SHOW_NAME'), "
          "('01', 'GTRUCK_SHOW_NAME'), ('02', 'GTRUCK_SHOW_NAME')");
     Make();
-    form->show();
+    Show();
     EXPECT_TRUE(rec->Texts().isEmpty()) << rec->Texts().join('|').toStdString();  // no backup right: no question
     for (const char* table : kLayoutTables) {
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE USE_ID = '01'").arg(table)), 0) << table;
@@ -264,12 +275,12 @@ TEST_F(MainWindowTest, BackupQuestionNeedsTheRightAndTheSwitch) {
     Grant("01", "系统管理", "数据备份管理");
     Make();
     rec->answers = {false};
-    form->show();
+    Show();
     EXPECT_EQ(rec->Texts(), QStringList{"是否备份数据 ?"});
     form->hide();
     rec->Clear();
     SetSetting(kNoAutoBackupKey, "是");
-    form->show();
+    Show();
     EXPECT_TRUE(rec->Texts().isEmpty());
 }
 
@@ -350,7 +361,7 @@ TEST_F(MainWindowTest, BirthdayOfferChecksTheColumnAndHandsTheWindowItsCondition
     Make();
     EXPECT_FALSE(A("N62")->isVisible());
     rec->answers = {true};
-    form->show();
+    Show();
     EXPECT_EQ(rec->Texts(), QStringList{"今天日期：2026年12月15日\r\n有 2 个客户今天过生日,是否显示今天过生日的客户资料 ?"});
     EXPECT_TRUE(A("N62")->isVisible());
     EXPECT_EQ(handed.Heading, "有 2 个今天过生日的客户");
