@@ -6,7 +6,7 @@
 #include "core/QXFun.h"
 #include "core/RegistryUnit.h"
 #include "core/RunContext.h"
-#include "shell/QXbackupUnit.h"
+#include "shell/DatabaseBackupUnit.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -26,19 +26,6 @@ TArchivePicker& Picker() {
     return picker;
 }
 
-// Writes the archive's files into the database folder, as the restore of
-// the main window does.
-void RestoreInto(const QString& folder, const QString& archive) {
-    TQXBackupFile backup;
-    backup.setRestoreFullPath(true);
-    if (backup.Restore(archive, folder + QLatin1Char('/')))
-        QXFun::ShowPrompt(QStringLiteral("备份的数据库文件已成功恢复") + kLineBreak +
-                          QStringLiteral("客户资料电子文档需要手工恢复,如果要恢复客户资料电子文档请将备份的客户资料电子文档"
-                                         "复制到软件安装目录下的DataFile目录里"));
-    else
-        QXFun::ShowPrompt(QStringLiteral("备份的数据库文件恢复失败"));
-}
-
 // Connects; a database file lost where one was set up is never replaced by
 // an empty one unasked, or the user would meet an empty program and only
 // later find the data gone.
@@ -54,7 +41,7 @@ bool ConnectOrRecover(db::Database& database) {
             if (QXFun::AskYesNo(lost + kLineBreak + QStringLiteral("是否用数据备份文件恢复数据库"))) {
                 const QString archive = Picker()();
                 if (!archive.isEmpty()) {
-                    RestoreInto(database.Folder(), archive);
+                    ReportRestore(RestoreDatabaseFolder(archive, database.Folder()));
                     continue;
                 }
             }
@@ -73,10 +60,13 @@ TArchivePicker SetArchivePicker(TArchivePicker picker) {
     return old;
 }
 
-bool StartDataModule(TDM& dm) {
+bool CreateDataModule(TDM& dm) {
     RegisterAllSchemas();
     dm.DataModuleCreate();
-    if (RunContext.AliasMissing) return false;
+    return !RunContext.AliasMissing;
+}
+
+bool ConnectDataModule(TDM& dm) {
     db::Database& database = *dm.MainDatabase();
     if (!ConnectOrRecover(database)) return false;
     RunContext.DatabaseFolder = QXFun::GetAliasPath(QString::fromLatin1(kAliasName));
@@ -87,3 +77,5 @@ bool StartDataModule(TDM& dm) {
                               .arg(QDir::toNativeSeparators(database.FilePath())));
     return true;
 }
+
+bool StartDataModule(TDM& dm) { return CreateDataModule(dm) && ConnectDataModule(dm); }

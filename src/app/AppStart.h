@@ -16,6 +16,11 @@ class TDM;
 // said so) or the user chose neither a restore nor a new database.
 // Throws the engine's error when the database cannot be opened.
 bool StartDataModule(TDM& dm);
+// The two halves, for the start-up, which keeps out a second copy of the
+// program between them: schemas and data module (false when the alias
+// points nowhere), then the connection with the folders of the run context.
+bool CreateDataModule(TDM& dm);
+bool ConnectDataModule(TDM& dm);
 
 // Asks for the backup archive a lost database is restored from; empty text
 // when the user cancelled. Tests put their own in place of the file dialog.

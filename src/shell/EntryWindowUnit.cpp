@@ -6,11 +6,13 @@
 
 #include "core/DMUnit.h"
 
-bool RunEntryWindow() {
+bool RunEntryWindow(const TEntryWindows& windows) {
     if (UserAccounts::AdministratorCount(QString::fromLatin1(kDatabaseName)) > 0) {
+        if (windows.LogOn) return windows.LogOn();
         TLogonForm logon;
         return logon.exec() == QDialog::Accepted;
     }
+    if (windows.SetUp) return windows.SetUp();
     TEnrolForm enrol;
     return enrol.exec() == QDialog::Accepted;
 }

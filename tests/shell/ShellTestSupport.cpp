@@ -83,3 +83,11 @@ void WhenModal(std::function<void(QWidget*)> act) {
         if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->done(QDialog::Rejected);
     });
 }
+
+void ShellTest::Grant(const QString& userId, const QString& group, const QString& program, const QString& add) {
+    Exec(QStringLiteral("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, BROWSE_RIGHT) "
+                        "SELECT ?, p.COMPOSE_ID, p.PROGRAM_ID, ?, '是' FROM SYS_PROGRAM_TABLE p JOIN SYS_COMPOSE_TABLE c "
+                        "ON c.COMPOSE_ID = p.COMPOSE_ID WHERE c.COMPOSE_NAME = ? AND p.PROGRAM_NAME = ?"),
+         {userId, add, group, program});
+    ASSERT_EQ(Count("SELECT COUNT(*) FROM SYS_RIGHT_TABLE WHERE USE_ID = ?", {userId}) > 0, true) << program.toStdString();
+}

@@ -42,6 +42,9 @@ protected:
     QStringList Row(const QString& sql, const QVariantList& params = {});
     int Count(const QString& sql, const QVariantList& params = {});
     void Exec(const QString& sql, const QVariantList& params = {});
+    // A rights row of the user in the program with these captions: the
+    // browse right, and the adding right as given.
+    void Grant(const QString& userId, const QString& group, const QString& program, const QString& add = "是");
 
     TestDatabase t;
     ScopedRecorder rec;

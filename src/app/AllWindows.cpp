@@ -1,0 +1,5 @@
+#include "AllWindows.h"
+
+#include "shell/ShellWindowsUnit.h"
+
+void RegisterAllWindows(TLaunchTable& table) { RegisterShellWindows(table); }

@@ -1,0 +1,151 @@
+#include "MainFormRules.h"
+
+#include "QXPackTableUnit.h"
+
+#include "core/QXFun.h"
+#include "core/RunContext.h"
+#include "core/SettingTablesUnit.h"
+#include "platform/db/Database.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace MainFormRules {
+
+namespace {
+
+QString TextOf(db::Database& database, const QString& table, const QString& sql, const QVariantList& params = {}) {
+    if (!HoldsTable(database, table)) return QString();
+    return QXFun::GetString(database.DatabaseName(), sql, params);
+}
+
+QString FieldCaption(db::Database& database, const QString& table, const char* field, const char* fallback) {
+    const QString caption =
+        TextOf(database, table, QStringLiteral("SELECT FIELD_DISPLAY_NAME FROM %1 WHERE FIELD_NAME = ?").arg(table),
+               {QString::fromLatin1(field)});
+    return caption.isEmpty() ? QString::fromUtf8(fallback) : caption;
+}
+
+struct TLayoutKind {
+    const char* Mark;
+    const char* Tables[3];
+};
+const TLayoutKind kLayoutKinds[] = {
+    {"GDEMAND_SHOW_NAME", {"SYS_SELECT_CLIENT_DEMAND_TABLE", "SYS_CLIENT_DEMAND_QUERY_TABLE", "SYS_CLIENT_DEMAND_TABLE"}},
+    {"GTRUCK_SHOW_NAME", {"SYS_SELECT_CLIENT_TRUCK_TABLE", "SYS_CLIENT_TRUCK_QUERY_TABLE", "SYS_CLIENT_TRUCK_TABLE"}},
+};
+
+QString Quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+}  // namespace
+
+void LoadCaptions(db::Database& database) {
+    RunContext.Company = TextOf(database, QStringLiteral("SYS_COMPANY_TABLE"),
+                                QStringLiteral("SELECT COMPANY_NAME FROM  SYS_COMPANY_TABLE WHERE COMPANY_ID = 'G001'"));
+    const QString employees = QStringLiteral("SYS_EMPLOYEE_FIELD_TABLE");
+    const QString clients = QStringLiteral("SYS_CLIENT_FIELD_TABLE");
+    RunContext.EmployeeIdCaption = FieldCaption(database, employees, "EMPLOYEE_ID", "员工编号");
+    RunContext.EmployeeNameCaption = FieldCaption(database, employees, "EMPLOYEE_NAME", "员工姓名");
+    RunContext.ClientIdCaption = FieldCaption(database, clients, "CLIENT_ID", "客户编号");
+    RunContext.ClientNameCaption = FieldCaption(database, clients, "CLIENT_NAME", "客户名称");
+
+    const QString manage = QString::fromUtf8(kManageSuffix);
+    const QString report = QString::fromUtf8(kReportSuffix);
+    QString first = GetProgramName(1, 5, manage);
+    if (first.isEmpty()) first = QString::fromUtf8(kFirstKindDefaultTitle);
+    QString second = GetProgramName(1, 4, manage);
+    if (second.isEmpty()) second = QString::fromUtf8(kSecondKindDefaultTitle);
+    RunContext.FirstKindTitle = first;
+    RunContext.FirstKindManageCaption = first + manage;
+    RunContext.FirstKindReportCaption = first + report;
+    RunContext.SecondKindTitle = second;
+    RunContext.SecondKindManageCaption = second + manage;
+    RunContext.SecondKindReportCaption = second + report;
+    RunContext.DateDescending = !IsSettingOn(QString::fromUtf8(kDateAscendingKey));
+}
+
+void ResetMarkedLayouts(db::Database& database, const QString& userId) {
+    const QString marks = QStringLiteral("SYS_DBGRID_UPDATE_TABLE");
+    if (!HoldsTable(database, marks)) return;
+    for (const TLayoutKind& kind : kLayoutKinds) {
+        const QString mark = QString::fromLatin1(kind.Mark);
+        QSqlDatabase c = database.Connection();
+        const QVariantList key{userId, mark};
+        if (QXFun::GetString(database.DatabaseName(),
+                             QStringLiteral("SELECT USE_ID FROM SYS_DBGRID_UPDATE_TABLE WHERE USE_ID = ? AND DBGRID_NAME = ?"),
+                             key)
+                .isEmpty())
+            continue;
+        db::Transaction t(database);
+        for (const char* table : kind.Tables) {
+            const QString name = QString::fromLatin1(table);
+            if (HoldsTable(database, name))
+                db::ExecBound(c, QStringLiteral("DELETE FROM %1 WHERE USE_ID = ?").arg(name), {userId});
+        }
+        db::ExecBound(c, QStringLiteral("DELETE FROM SYS_DBGRID_UPDATE_TABLE WHERE USE_ID = ? AND DBGRID_NAME = ?"), key);
+        t.commit();
+    }
+}
+
+QString CheckedBirthdayField(db::Database& database, const QString& field) {
+    if (field.isEmpty() || !HoldsTable(database, QStringLiteral("SYS_CLIENT_FIELD_TABLE")) ||
+        !HoldsTable(database, QStringLiteral("QX_CLIENT_TABLE")))
+        return QString();
+    const QString configured = QXFun::GetString(
+        database.DatabaseName(),
+        QStringLiteral("SELECT FIELD_NAME FROM SYS_CLIENT_FIELD_TABLE WHERE FIELD_NAME = ? COLLATE NOCASE AND FIELD_TYPE = 'Date'"),
+        {field});
+    if (configured.isEmpty()) return QString();
+    QSqlDatabase c = database.Connection();
+    QSqlQuery q(c);
+    if (!q.exec(QStringLiteral("PRAGMA table_info(QX_CLIENT_TABLE)"))) throw db::EDBEngineError::FromSql(q.lastError());
+    while (q.next())
+        if (q.value(1).toString().compare(configured, Qt::CaseInsensitive) == 0) return q.value(1).toString();
+    return QString();
+}
+
+QString BirthdayCondition(const QString& field, int month, int day) {
+    // Dates are kept as "yyyy-mm-dd" texts: the month and day are the text
+    // from the sixth character, compared without a date conversion per row.
+    return QStringLiteral("substr(%1, 6, 5) = '%2-%3'")
+        .arg(Quoted(field))
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(day, 2, 10, QLatin1Char('0'));
+}
+
+int CountBirthdays(db::Database& database, const QString& field, int month, int day) {
+    return int(QXFun::GetNumber(database.DatabaseName(),
+                                QStringLiteral("SELECT COUNT(*) FROM QX_CLIENT_TABLE WHERE ") +
+                                    BirthdayCondition(field, month, day)));
+}
+
+TAwakeRange AwakeRange(int choice, const QDate& today) {
+    const auto text = [](const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); };
+    switch (choice) {
+    case 1:
+        return {QString(), text(today), 0};
+    case 2:
+        return {text(today), text(today), 1};
+    case 3: {
+        const QDate monday = today.addDays(1 - today.dayOfWeek());
+        return {text(monday), text(monday.addDays(6)), 4};
+    }
+    case 4: {
+        const QDate first(today.year(), today.month(), 1);
+        return {text(first), text(first.addMonths(1).addDays(-1)), 7};
+    }
+    default:
+        return {};
+    }
+}
+
+int CountReminders(db::Database& database, const TAwakeRange& range) {
+    if (range.Index < 0 || !HoldsTable(database, QStringLiteral("QX_CLIENT_AWAKE_TABLE"))) return 0;
+    const QString base = QStringLiteral("SELECT Count(AWAKE_ID) FROM QX_CLIENT_AWAKE_TABLE WHERE STATUS = '有效提醒' AND ");
+    if (range.From.isEmpty())
+        return int(QXFun::GetNumber(database.DatabaseName(), base + QStringLiteral("AWAKE_DATE <= ?"), {range.To}));
+    return int(QXFun::GetNumber(database.DatabaseName(), base + QStringLiteral("AWAKE_DATE >= ? AND AWAKE_DATE <= ?"),
+                                {range.From, range.To}));
+}
+
+}  // namespace MainFormRules

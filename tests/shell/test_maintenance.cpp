@@ -1,0 +1,366 @@
+// The maintenance commands: backup and restore of the database folder,
+// packing and repair of the tables, and the old-data deletion.
+
+#include "ShellTestSupport.h"
+
+#include "core/QXThreadUnit.h"
+#include "core/RegistryUnit.h"
+#include "core/RunContext.h"
+#include "framework/BackupFolderUnit.h"
+#include "framework/DesktopServicesUnit.h"
+#include "shell/DataRebuildFormUnit.h"
+#include "shell/DatabaseBackupUnit.h"
+#include "shell/DeleteFormUnit.h"
+#include "shell/QXPackTableUnit.h"
+#include "shell/QXbackupUnit.h"
+#include "shell/SelectYearFormUnit.h"
+
+#include "framework/QXEditUnit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class Maintenance : public ShellTest {
+protected:
+    Maintenance() {
+        RunContext.UserId = "01";
+        RunContext.Company = "ACME";
+        SetClock([] { return QDateTime(QDate(2026, 12, 15), QTime(9, 30)); });
+        m_previous = SetBackupFolderPicker([this] { return m_picked; });
+        Exec("INSERT INTO SYS_ID_TABLE (NAME_ID, AUTO_ID) VALUES ('备份测试', '原来')");
+    }
+    ~Maintenance() override { SetBackupFolderPicker(std::move(m_previous)); }
+    QString Store() const { return QDir(t.Root()).filePath("DataFile"); }
+    QString Marker() { return Row("SELECT AUTO_ID FROM SYS_ID_TABLE WHERE NAME_ID = '备份测试'").value(0); }
+    void Backup(TBackupKind kind) {
+        TQXPackTable pack;
+        pack.setDataBase(&t.Db());
+        BackupDatabaseFolder(kind, t.Db(), thread, pack);
+    }
+
+    QTemporaryDir target;
+    QString m_picked;
+    TQXThread thread;
+    BackupFolderPicker m_previous;
+};
+
+}  // namespace
+
+TEST(BackupFileNames, CompanyAndTimeNameTheArchiveAndTheAttachmentCopy) {
+    const QDateTime at(QDate(2026, 12, 15), QTime(9, 30));
+    EXPECT_EQ(BackupArchiveName("D:/BAK/", "ACME", at), "D:/BAK/ACMEzarizir2026-12-15 09.30备份文件");
+    EXPECT_EQ(AttachmentCopyName("D:/BAK/", "ACME", at), "D:/BAK/ACMEzarizir2026-12-15 09.30电子文档备份文件");
+    // A company name never leads the archive out of its folder.
+    EXPECT_EQ(BackupArchiveName("/b/", "../x/y\\z:*?\"<>|\x01" "公司", at),
+              "/b/.._x_y_z________公司zarizir2026-12-15 09.30备份文件");
+    EXPECT_EQ(SafeFileNamePart(".."), "__");
+}
+
+TEST_F(Maintenance, StartUpBackupWritesTheArchiveAndTheAttachmentCopy) {
+    WriteRegString(kRegBackupFolder, target.path() + "/");
+    WriteFile(QDir(Store()).filePath("A260101000000"), "document");
+    rec->answers = {true};
+    Backup(TBackupKind::StartUp);
+    const QString archive = target.filePath("ACMEzarizir2026-12-15 09.30备份文件");
+    const QString copy = target.filePath("ACMEzarizir2026-12-15 09.30电子文档备份文件");
+    EXPECT_EQ(rec->Texts(), (QStringList{"是否备份电子文件 ?", "数据库成功备份到：" + QDir::toNativeSeparators(archive)}));
+    EXPECT_TRUE(QFileInfo(archive).isFile());
+    EXPECT_EQ(ReadFile(QDir(copy).filePath("A260101000000")), "document");
+    EXPECT_FALSE(QFileInfo::exists(archive + ".part"));
+}
+
+// A stored folder equal to the database folder sends the archive to the
+// data root; the menu backup names the archive when the copy is declined.
+TEST_F(Maintenance, ArchiveNeverGoesIntoTheDatabaseFolder) {
+    WriteRegString(kRegBackupFolder, t.Folder() + "/");
+    QDir().mkpath(Store());
+    rec->answers = {true, false};  // the stored folder, no attachment copy
+    Backup(TBackupKind::Menu);
+    const QString archive = QDir(t.Root()).filePath("ACMEzarizir2026-12-15 09.30备份文件");
+    EXPECT_TRUE(QFileInfo(archive).isFile());
+    EXPECT_EQ(rec->Texts().last(), "数据库成功备份到：" + QDir::toNativeSeparators(archive));
+    EXPECT_TRUE(QDir(t.Folder()).entryList({"*备份文件*"}).isEmpty());
+}
+
+TEST_F(Maintenance, FailedBackupLeavesTheOlderArchiveAsItWas) {
+    WriteRegString(kRegBackupFolder, target.path() + "/");
+    const QString archive = target.filePath("ACMEzarizir2026-12-15 09.30备份文件");
+    WriteFile(archive, "older archive");
+    // A name no archive can hold makes the backup fail.
+    WriteFile(QDir(t.Folder()).filePath(QString::fromUtf8("\xF0\x9F\x98\x80.txt")), "x");
+    Backup(TBackupKind::StartUp);
+    EXPECT_EQ(rec->Texts().value(rec->Texts().size() - 1), "数据备份失败");
+    EXPECT_EQ(ReadFile(archive), "older archive");
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files), QStringList{archive.section('/', -1)});
+}
+
+TEST_F(Maintenance, RestoreBringsBackTheArchivedDatabase) {
+    WriteRegString(kRegBackupFolder, target.path() + "/");
+    Backup(TBackupKind::StartUp);
+    const QString archive = target.filePath("ACMEzarizir2026-12-15 09.30备份文件");
+    ASSERT_TRUE(QFileInfo(archive).isFile());
+    Exec("UPDATE SYS_ID_TABLE SET AUTO_ID = '后来' WHERE NAME_ID = '备份测试'");
+    t.Db().Close();
+
+    TFileChooser old = SetFileChooser([&](const TFileChoice&) { return archive; });
+    rec->Clear();
+    rec->answers = {true};
+    RestoreDatabase(nullptr, t.Db(), thread);
+    SetFileChooser(std::move(old));
+    EXPECT_TRUE(rec->Texts().value(1).startsWith("备份的数据库文件已成功恢复")) << rec->Texts().join('|').toStdString();
+    EXPECT_EQ(Marker(), "原来");
+    const QStringList beside = QDir(t.Root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_FALSE(beside.join(',').contains(".restoring")) << beside.join(',').toStdString();
+    EXPECT_FALSE(beside.join(',').contains(".replaced")) << beside.join(',').toStdString();
+}
+
+// A cut archive or any other file restores nothing: the data stay as they
+// were and nothing is left beside the database folder.
+TEST_F(Maintenance, BrokenArchiveChangesNothing) {
+    WriteRegString(kRegBackupFolder, target.path() + "/");
+    Backup(TBackupKind::StartUp);
+    const QByteArray whole = ReadFile(target.filePath("ACMEzarizir2026-12-15 09.30备份文件"));
+    Exec("UPDATE SYS_ID_TABLE SET AUTO_ID = '后来' WHERE NAME_ID = '备份测试'");
+    const QStringList before = QDir(t.Root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const QByteArray& bytes : {whole.left(whole.size() / 2), QByteArray("not an archive at all"), QByteArray()}) {
+        const QString bad = target.filePath("bad");
+        WriteFile(bad, bytes);
+        t.Db().Close();
+        EXPECT_FALSE(RestoreDatabaseFolder(bad, t.Folder())) << bytes.size();
+        EXPECT_EQ(Marker(), "后来");
+        EXPECT_EQ(QDir(t.Root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    }
+}
+
+// ---- packing and repair ------------------------------------------------------------
+
+TEST_F(Maintenance, PackingShrinksTheFileAndKeepsTheRows) {
+    Exec("CREATE TABLE BULK (ID INTEGER PRIMARY KEY, T TEXT)");
+    QSqlDatabase c = t.Db().Connection();
+    db::Transaction tr(t.Db());
+    QSqlQuery ins(c);
+    ins.prepare("INSERT INTO BULK (T) VALUES (?)");
+    for (int i = 0; i < 3000; ++i) {
+        // Rows large enough that the schema's own pages do not decide the size.
+        ins.addBindValue(QString(2000, QChar('a' + i % 26)));
+        ins.exec();
+    }
+    tr.commit();
+    Exec("DELETE FROM BULK WHERE ID % 3 <> 0");
+    QuiesceDatabase(t.Db());
+    const qint64 before = QFileInfo(t.Db().FilePath()).size();
+    TQXPackTable pack;
+    pack.setDataBase(&t.Db());
+    pack.PackTables();
+    EXPECT_LT(QFileInfo(t.Db().FilePath()).size(), before * 2 / 3);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM BULK"), 1000);
+}
+
+TEST_F(Maintenance, PackingRefusesAFileHeldElsewhere) {
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-seat");
+    other.setDatabaseName(t.Db().FilePath());
+    ASSERT_TRUE(other.open());
+    {
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec("BEGIN"));
+        ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM SYS_ID_TABLE"));
+        ASSERT_TRUE(q.next());
+        TQXPackTable pack;
+        pack.setDataBase(&t.Db());
+        try {
+            pack.PackTables();
+            ADD_FAILURE() << "packed a file another seat reads";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Message(), "表必须以独占方式打开");
+        }
+        q.exec("COMMIT");
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("other-seat");
+    EXPECT_EQ(Marker(), "原来");
+}
+
+// An index whose entries no longer match its table is found and rebuilt.
+TEST_F(Maintenance, RepairRebuildsADamagedIndex) {
+    Exec("CREATE TABLE DAMAGED (ID INTEGER PRIMARY KEY, A TEXT, B TEXT)");
+    Exec("CREATE INDEX DAMAGED_A ON DAMAGED (A)");
+    for (int i = 0; i < 50; ++i) Exec("INSERT INTO DAMAGED (A, B) VALUES (?, ?)", {QString::number(i), QString::number(99 - i)});
+    // The index is redefined behind the engine's back: its entries are A's,
+    // its definition names B.
+    Exec("PRAGMA writable_schema = ON");
+    Exec("UPDATE sqlite_master SET sql = 'CREATE INDEX DAMAGED_A ON DAMAGED (B)' WHERE name = 'DAMAGED_A'");
+    Exec("PRAGMA writable_schema = OFF");
+    t.Db().Close();
+    EXPECT_NE(Row("PRAGMA integrity_check(DAMAGED)").value(0), "ok");
+
+    int steps = 0;
+    const QStringList lines = RepairTables(t.Db(), [&](int, int) { ++steps; });
+    EXPECT_TRUE(lines.isEmpty()) << lines.join('|').toStdString();
+    EXPECT_EQ(steps, DatabaseTables(t.Db()).size());
+    EXPECT_EQ(Row("PRAGMA integrity_check"), QStringList{"ok"});
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM DAMAGED WHERE B = '60'"), 1);
+}
+
+TEST_F(Maintenance, RepairWindowCopiesFirstAndReportsASoundDatabase) {
+    RunContext.DatabaseFolder = t.Folder();
+    TDataRebuildForm window;
+    TRepairFolderPicker old = SetRepairFolderPicker([] { return QString(); });
+    EXPECT_FALSE(window.BackupBeforeRepair());  // cancelled: no copy, no repair
+    EXPECT_EQ(rec->Texts(), QStringList{"修复前需要备份一下数据库文件,请选择保存备份文件的位置"});
+    EXPECT_TRUE(QDir(target.path()).isEmpty());
+
+    SetRepairFolderPicker([this] { return target.path(); });
+    rec->Clear();
+    window.Button_okClick();
+    SetRepairFolderPicker(std::move(old));
+    const QString copy = target.filePath("dozarizi数据修复前2026-12-15 09.30备份文件");
+    EXPECT_EQ(rec->Texts(), (QStringList{"修复前需要备份一下数据库文件,请选择保存备份文件的位置",
+                                         "数据库文件成功备份到：" + QDir::toNativeSeparators(copy), "数据库文件修复完成"}));
+    EXPECT_TRUE(QFileInfo(QDir(copy).filePath(QString::fromLatin1(db::kDatabaseFileName))).isFile());
+}
+
+// ---- old-data deletion -------------------------------------------------------------
+
+namespace {
+
+class OldDataDeletion : public Maintenance {
+protected:
+    OldDataDeletion() {
+        RunContext.DataRoot = t.Root();
+        RunContext.FirstKindTitle = "客户回访";
+        RunContext.SecondKindTitle = "客户投诉";
+        Exec("CREATE TABLE QX_CLIENT_AWAKE_TABLE (AWAKE_ID TEXT, AWAKE_DATE DATE, STATUS TEXT)");
+        for (const char* d : {"2007-12-31", "2008-01-01", "2008-06-30", "2008-12-31", "2009-01-01"})
+            Exec("INSERT INTO QX_CLIENT_AWAKE_TABLE VALUES (?, ?, '有效提醒')", {QString::fromLatin1(d), QString::fromLatin1(d)});
+        Exec("CREATE TABLE QX_CLIENT_TABLE (CLIENT_RECORD_ID TEXT)");
+        Exec("INSERT INTO QX_CLIENT_TABLE VALUES ('C1'), ('C2')");
+        Exec("CREATE TABLE QX_CLIENT_MASTER_FILE_TABLE (CLIENT_RECORD_ID TEXT, FILE_RECORD_ID TEXT PRIMARY KEY)");
+        Exec("INSERT INTO QX_CLIENT_MASTER_FILE_TABLE VALUES ('C1', 'A261215093000'), ('C2', '../escape')");
+        Exec("CREATE TABLE QX_CLIENT_PAY_MONEY_TABLE (PAY_ID TEXT)");
+        Exec("INSERT INTO QX_CLIENT_PAY_MONEY_TABLE VALUES ('P1')");
+        WriteFile(QDir(Store()).filePath("A261215093000"), "client document");
+        WriteFile(QDir(Store()).filePath("H261215093000"), "product picture");
+        WriteFile(QDir(t.Root()).filePath("escape"), "outside the store");
+    }
+    QStringList AwakeDates() {
+        return Row("SELECT group_concat(AWAKE_DATE, ',') FROM (SELECT AWAKE_DATE FROM QX_CLIENT_AWAKE_TABLE ORDER BY 1)");
+    }
+};
+
+}  // namespace
+
+TEST_F(OldDataDeletion, AYearsRemindersGoAndNoOthers) {
+    EXPECT_EQ(OldData::RemindersInYear(t.Db(), 2008), 3);
+    OldData::DeleteOption(t.Db(), OldData::RemindersOfYear, 2008, Store());
+    EXPECT_EQ(AwakeDates(), QStringList{"2007-12-31,2009-01-01"});
+}
+
+// A statement that fails part-way leaves every table and file as it was.
+TEST_F(OldDataDeletion, AFailureDeletesNothing) {
+    Exec("CREATE TRIGGER REFUSE BEFORE DELETE ON QX_CLIENT_AWAKE_TABLE BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    try {
+        OldData::DeleteOption(t.Db(), OldData::AllClientData, 0, Store());
+        ADD_FAILURE() << "the refused delete went through";
+    } catch (const Exception&) {
+    }
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM QX_CLIENT_TABLE"), 2);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM QX_CLIENT_MASTER_FILE_TABLE"), 2);
+    EXPECT_EQ(ReadFile(QDir(Store()).filePath("A261215093000")), "client document");
+}
+
+// All client data: the rows and the files of the deleted attachment rows
+// go; the catalogue's files, the payments and anything outside the store
+// stay.
+TEST_F(OldDataDeletion, AllClientDataKeepsCatalogueFilesAndPayments) {
+    OldData::DeleteOption(t.Db(), OldData::AllClientData, 0, Store());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM QX_CLIENT_TABLE"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM QX_CLIENT_AWAKE_TABLE"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM QX_CLIENT_MASTER_FILE_TABLE"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM QX_CLIENT_PAY_MONEY_TABLE"), 1);
+    EXPECT_FALSE(QFileInfo::exists(QDir(Store()).filePath("A261215093000")));
+    EXPECT_EQ(ReadFile(QDir(Store()).filePath("H261215093000")), "product picture");
+    EXPECT_EQ(ReadFile(QDir(t.Root()).filePath("escape")), "outside the store");
+}
+
+TEST_F(OldDataDeletion, WindowAsksThenDeletesAndPacks) {
+    Grant("01", "系统管理", "过时数据删除");
+    auto* form = TForm::Create<TDeleteDataForm>();
+    form->show();
+    EXPECT_TRUE(form->RadioGroup1->isEnabled());
+    rec->Clear();
+    form->Button_okClick();
+    EXPECT_EQ(rec->Texts(), QStringList{"必须选择删除选项"});
+
+    form->setItemIndex(OldData::RemindersOfYear);
+    rec->Clear();
+    rec->answers = {false, true};
+    WhenModal([](QWidget* w) {
+        auto* year = qobject_cast<TYearForm*>(w);
+        ASSERT_NE(year, nullptr);
+        year->YearEdit->setText("2008");
+        year->Button_ok->click();
+    });
+    form->Button_okClick();  // declined: nothing goes
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM QX_CLIENT_AWAKE_TABLE"), 5);
+    WhenModal([](QWidget* w) {
+        auto* year = qobject_cast<TYearForm*>(w);
+        ASSERT_NE(year, nullptr);
+        year->Button_ok->click();
+    });
+    form->Button_okClick();
+    EXPECT_EQ(rec->Texts(), (QStringList{"是否删除2008年的客户事务提醒资料(共 3 条记录) ?",
+                                         "是否删除2008年的客户事务提醒资料(共 3 条记录) ?", "数据成功删除"}));
+    EXPECT_EQ(AwakeDates(), QStringList{"2007-12-31,2009-01-01"});
+    delete form;
+}
+
+TEST_F(OldDataDeletion, WithoutTheAddingRightOptionsAndOkRefuse) {
+    Grant("01", "系统管理", "过时数据删除", "否");
+    auto* form = TForm::Create<TDeleteDataForm>();
+    form->show();
+    EXPECT_FALSE(form->RadioGroup1->isEnabled());
+    form->setItemIndex(OldData::AllClientData);
+    rec->Clear();
+    form->Button_okClick();
+    EXPECT_EQ(rec->Texts(), QStringList{"您没有在程序\"过时数据删除\"中的权限"});
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM QX_CLIENT_TABLE"), 2);
+    delete form;
+}
+
+TEST(YearDialog, OnlyAFourDigitYearCloses) {
+    ScopedRecorder rec;
+    TYearForm year;
+    for (const char* text : {"", "08", "208"}) {
+        rec->Clear();
+        year.YearEdit->setText(text);
+        year.Button_okClick();
+        EXPECT_EQ(year.result(), QDialog::Rejected) << text;
+        EXPECT_EQ(rec->Texts().size(), 1) << text;
+    }
+    EXPECT_EQ(rec->Texts(), QStringList{"错误的年份,正确的年份如2000年是:\"2000\""});
+    year.YearEdit->setText("2008");
+    year.Button_okClick();
+    EXPECT_EQ(year.result(), QDialog::Accepted);
+    EXPECT_EQ(year.Year(), 2008);
+}
