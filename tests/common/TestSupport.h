@@ -102,6 +102,19 @@ inline TFieldsData Desc(const QString& name, const QString& caption, int width =
     return d;
 }
 
+// An insert rule for a field, captioned with the field's name.
+inline TInsertData InsertRule(const QString& field, const QString& kind, int digits = 0, const QString& prefix = QString(),
+                              const QString& value = QString()) {
+    TInsertData r;
+    r.FieldName = field;
+    r.DisplayName = field;
+    r.Kind = kind;
+    r.Digits = digits;
+    r.Prefix = prefix;
+    r.Value = value;
+    return r;
+}
+
 inline TCheckFieldsData CheckField(const QString& field, const QString& column, const QString& kind = QString()) {
     TCheckFieldsData c;
     c.FieldName = field;
