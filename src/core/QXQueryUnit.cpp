@@ -8,6 +8,7 @@
 #include "StatusRules.h"
 
 #include "platform/FailureReason.h"
+#include "platform/Tag.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -234,7 +235,7 @@ void TQXQuery::ShowRecordCountNote() {
 void TQXQuery::EnableGrids(bool browsing) {
     for (TQXGridLink* g : {DBGride, DBNGride}) {
         if (!g || !g->GridWidget()) continue;
-        if (g->GridWidget()->property("Tag").toInt() != 1) g->GridWidget()->setEnabled(browsing);
+        if (Tag(g->GridWidget()) != SwitchTag::kGridStaysEnabled) g->GridWidget()->setEnabled(browsing);
     }
 }
 
@@ -249,7 +250,7 @@ void TQXQuery::ResumeColorSwitching() {
 void TQXQuery::FocusActiveControl() {
     if (!m_owner || ActiveControl.isEmpty()) return;
     QWidget* w = m_owner->findChild<QWidget*>(ActiveControl);
-    if (!w || w->property("Tag").toInt() == 5) return;
+    if (!w || Tag(w) == SwitchTag::kBrowsingOnly) return;
     if (w->isEnabled()) w->setFocus(Qt::OtherFocusReason);
 }
 
@@ -420,8 +421,11 @@ void TQXQuery::FocusFieldControl(const QString& fieldName) {
         auto* control = qobject_cast<QWidget*>(link->parent());
         if (!control || !link->GetDataSource() || link->GetDataSource()->GetDataSet() != this) continue;
         if (!SameText(link->FieldName(), fieldName)) continue;
-        int tag = control->property("Tag").toInt();
-        if (tag != 0 && tag != 2 && tag != 500 && tag != 502) continue;
+        // Plain and fixed controls, of the master part or the detail part.
+        const int tag = Tag(control);
+        if (tag != 0 && tag != SwitchTag::kFixed && tag != SwitchTag::kDetailBase &&
+            tag != SwitchTag::kDetailBase + SwitchTag::kFixed)
+            continue;
         if (control->isEnabled()) control->setFocus(Qt::OtherFocusReason);
         return;
     }
