@@ -275,12 +275,17 @@ int TReportCell::BorderHeight() const { return m_topLineWidth + m_bottomLineWidt
 void TReportCell::MeasureText() {
     const TTextMeasurer& measurer = TextMeasurer();
     const int width = int(m_cellWidth - 2 * qint64(m_textMargin));
-    static const QString kOneGlyph = QStringLiteral("汉");
-    qint64 h = measurer.TextHeight(m_cellText.isEmpty() ? kOneGlyph : m_cellText, m_cellFont, width);
-    // An edit control starts no line after a final line break, yet the
-    // user typed one: it gets its line.
-    if (m_cellText.endsWith(QLatin1String("\r\n"))) h += measurer.LineHeight(m_cellFont);
-    if (h <= 0) h = 16;
+    qint64 h = m_measured.height;
+    if (m_measured.measurer != &measurer || m_measured.width != width || !(m_measured.font == m_cellFont) ||
+        m_measured.text != m_cellText) {
+        static const QString kOneGlyph = QStringLiteral("汉");
+        h = measurer.TextHeight(m_cellText.isEmpty() ? kOneGlyph : m_cellText, m_cellFont, width);
+        // An edit control starts no line after a final line break, yet the
+        // user typed one: it gets its line.
+        if (m_cellText.endsWith(QLatin1String("\r\n"))) h += measurer.LineHeight(m_cellFont);
+        if (h <= 0) h = 16;
+        m_measured = {m_cellText, m_cellFont, width, &measurer, h};
+    }
     const qint64 withBorders = h + BorderHeight() + 2;
     if (m_slaveCells.isEmpty())
         m_requiredHeight = ClampHeight(withBorders);

@@ -238,6 +238,18 @@ private:
     QImage m_picture;
     quint8 m_hasPicture = 0;
     TLogFont m_cellFont = NewCellFont();
+
+    // What the text was last measured with: every layout asks the merge
+    // owners again, and an owner whose text, font and width stayed is not
+    // measured a second time.
+    struct Measured {
+        QString text;
+        TLogFont font;
+        int width = -1;
+        const TTextMeasurer* measurer = nullptr;
+        qint64 height = 0;
+    };
+    Measured m_measured;
 };
 
 // ---- line ---------------------------------------------------------------
