@@ -525,3 +525,100 @@ TEST_F(EditingTest, DragsStopAtTheirLimits) {
     EXPECT_EQ(m.Line(2)->FixedHeight(), 5);
     EXPECT_EQ(m.Line(2)->Height(), 20);
 }
+
+// ---- the layout after edits -----------------------------------------------------------
+
+namespace {
+
+// Every position and height the layout computes, line by line.
+QStringList Geometry(const TReportModel& m) {
+    const auto rect = [](const TRect& r) { return QStringLiteral("%1,%2,%3,%4").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom); };
+    QStringList out;
+    for (const auto& line : m.Lines()) {
+        QString text = QStringLiteral("%1 h%2 %3:").arg(line->LineTop()).arg(line->Height()).arg(rect(line->LineRect()));
+        for (const auto& c : line->Cells())
+            text += QStringLiteral(" [%1 %2 r%3 o%4]")
+                        .arg(rect(c->CellRect()), rect(c->TextRect()))
+                        .arg(c->RequiredHeight())
+                        .arg(c->OwnerTextHeight());
+        out << text;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(EditingTest, ALongerOwnerTextGrowsTheLowestSlavesLine) {
+    Model m;
+    Fixture(m);
+    At(m, 0, 1)->SetCellText(QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十"));
+    m.UpdateLines();
+    const QStringList incremental = Geometry(m);
+    for (const auto& line : m.Lines()) line->Invalidate();
+    m.UpdateLines();
+    EXPECT_EQ(incremental, Geometry(m));
+    EXPECT_EQ(m.Line(1)->LineRect().Bottom - m.Line(1)->LineRect().Top, m.Line(1)->Height());
+}
+
+TEST_F(EditingTest, ALayoutOfWhatChangedEqualsOneOfEverything) {
+    // A seeded walk of commands over a table with merges; after each the
+    // layout that computed only what changed must equal a full one.
+    quint32 seed = 20260101;
+    const auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % quint32(n));
+    };
+    Model m;
+    m.NewTable(6, 8);
+    for (int l = 0; l < 8; l += 3) {
+        m.ClearSelection();
+        m.AddToSelection(At(m, l, l % 6));
+        if (l + 1 < 8) m.AddToSelection(At(m, l + 1, l % 6));
+        m.CombineCells();
+    }
+    static const QString texts[] = {QString(), QStringLiteral("短"), QStringLiteral("一二三四五六七八九十一二三四五六七八九十"),
+                                    QStringLiteral("a\r\nb\r\nc\r\n")};
+    for (int step = 0; step < 400 && m.LineCount() > 0; ++step) {
+        m.ClearSelection();
+        const int picks = 1 + next(3);
+        for (int k = 0; k < picks; ++k) {
+            TReportLine* line = m.Line(next(m.LineCount()));
+            if (line->CellCount() == 0) continue;
+            TReportCell* c = line->Cell(next(line->CellCount()));
+            m.AddToSelection(c->OwnerCell() ? c->OwnerCell() : c);
+        }
+        TReportCell* first = m.SelectedCells().isEmpty() ? nullptr : m.SelectedCells().first();
+        const int command = next(16);
+        switch (command) {
+        case 0: m.AddLine(); break;
+        case 1: m.InsertLine(); break;
+        case 2: if (m.LineCount() > 4) m.DeleteLine(); break;
+        case 3: m.AddCell(); break;
+        case 4: m.InsertCell(); break;
+        case 5: if (m.Line(0)->CellCount() > 3) m.DeleteCell(); break;
+        case 6: m.CombineCells(); break;
+        case 7: m.SplitCell(); break;
+        case 8: m.VSplitCell(2 + next(3)); break;
+        case 9: m.SetSelectedCellsText(texts[next(4)]); m.UpdateLines(); break;
+        case 10: {
+            TLogFont f = NewCellFont();
+            f.lfHeight = -(10 + next(20));
+            m.SetCellFont(f);
+            break;
+        }
+        case 11: m.SetCellBorders(next(2), next(2), next(2), next(2), 1 + next(2), 1 + next(2), 1, 1 + next(2)); break;
+        case 12: m.SetCellAlign(next(3), next(4)); break;
+        case 13:
+            if (first) m.EndRowDrag(QPoint(first->CellLeft() + 2, first->CellRect().Bottom - 1), first->CellTop() + next(80), 1037);
+            break;
+        case 14:
+            if (first) m.EndColumnDrag(QPoint(first->CellRect().Right - 1, first->CellTop() + 2), first->CellLeft() + next(200), 758);
+            break;
+        case 15: m.SetMargins(10 + next(20), 10 + next(20), 10, 15); break;
+        }
+        const QStringList incremental = Geometry(m);
+        for (const auto& line : m.Lines()) line->Invalidate();
+        m.UpdateLines();
+        ASSERT_EQ(incremental, Geometry(m)) << "step " << step << ", command " << command;
+    }
+}
