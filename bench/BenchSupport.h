@@ -1,9 +1,10 @@
 #pragma once
 
 // Shared pieces of the benchmarks: a reporter that prints each benchmark's
-// ratio to its "_Baseline" twin measured in the same run and whether it
-// meets its goal, a database in a temporary folder, and the resident memory
-// of the process.
+// ratio to its "_Baseline" twin measured in the same run (and to its
+// "_VariantRows" twin: the same work over rows kept as one QVariantList
+// each, a QVariant per value) and whether it meets its goal, a database in
+// a temporary folder, and the resident memory of the process.
 
 #include "platform/db/Database.h"
 
@@ -83,13 +84,16 @@ public:
                 suffix = baseName.substr(slash);
                 baseName = baseName.substr(0, slash);
             }
-            auto base = m_times.find(baseName + "_Baseline" + suffix);
-            if (base == m_times.end() || base->second <= 0) continue;
-            const double ratio = time / base->second;
-            auto goal = m_goals.find(baseName);
-            const std::string verdict = goal == m_goals.end() ? "no goal set" : VerdictText(ratio, goal->second);
-            std::printf("  %-32s %8.2fx  (%.1f vs %.1f)  %s\n", name.c_str(), ratio, time, base->second,
-                        verdict.c_str());
+            for (const std::string twin : {"_Baseline", "_VariantRows"}) {
+                auto base = m_times.find(baseName + twin + suffix);
+                if (base == m_times.end() || base->second <= 0) continue;
+                const double ratio = time / base->second;
+                // A goal against the old row form is keyed by the twin's name.
+                auto goal = m_goals.find(twin == "_Baseline" ? baseName : baseName + twin);
+                const std::string verdict = goal == m_goals.end() ? "no goal set" : VerdictText(ratio, goal->second);
+                std::printf("  %-32s %8.2fx  (%.1f vs %.1f%s)  %s\n", name.c_str(), ratio, time, base->second,
+                            twin == "_Baseline" ? "" : ", rows as QVariantLists", verdict.c_str());
+            }
         }
     }
 
@@ -104,6 +108,38 @@ inline long ResidentKb() {
     long pages = 0, resident = 0;
     f >> pages >> resident;
     return resident * 4;
+}
+
+// A value of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); 0 when
+// missing.
+inline long StatusKb(const char* key) {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    const std::string k = std::string(key) + ":";
+    while (std::getline(f, line))
+        if (line.rfind(k, 0) == 0) return std::stol(line.substr(k.size()));
+    return 0;
+}
+
+// Lets VmHWM start again from the present resident size.
+inline void ResetPeak() {
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+}
+
+// Runs `step` on the clock and returns how far the peak resident memory
+// rose above the level before it (KiB); the measuring is off the clock.
+template <typename Step>
+long TimedPeakGrowth(benchmark::State& state, Step step) {
+    state.PauseTiming();
+    const long before = StatusKb("VmRSS");
+    ResetPeak();
+    state.ResumeTiming();
+    step();
+    state.PauseTiming();
+    const long growth = StatusKb("VmHWM") - before;
+    state.ResumeTiming();
+    return growth;
 }
 
 // A database registered under an alias in a temporary folder, with the

@@ -1,13 +1,17 @@
 // The dataset layer and the query component against raw SQLite on the same
 // file: opening a 100,000-row, 40-column table and reading its first 50
-// rows, walking all rows, and saving rows through the query's checks. Goals:
-// within 2x, 3x and 3x of the baseline; opening does not take memory that
-// grows with the table.
+// rows, walking all rows, reading the cells of a screen as a grid does, and
+// saving rows through the query's checks. The walk and the cell reads are
+// also measured over rows kept as QVariantLists (a QVariant per value).
+// Goals: open within 2x, walk 3x and save 3x of the baseline; walk within
+// 1.2x and cell reads within 2x of the QVariantList rows; opening does not
+// take memory that grows with the table.
 
 #include "BenchSupport.h"
 
 #include "core/QXQueryUnit.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
 
 #include <QApplication>
 #include <QSqlQuery>
@@ -120,6 +124,84 @@ void BM_WalkAll_Baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkAll_Baseline)->Unit(benchmark::kMillisecond);
 
+// Rows of a statement kept as one QVariantList each, read on a pooled
+// reading connection as the dataset reads.
+template <typename EachRow>
+void ReadVariantRows(const char* sql, EachRow each) {
+    sqlite3* h = g_db->Db().AcquireReader();
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(h, sql, -1, &stmt, nullptr);
+    const int n = sqlite3_column_count(stmt);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) row.append(db::ColumnValue(stmt, i));
+        if (!each(std::move(row))) break;
+    }
+    sqlite3_finalize(stmt);
+    g_db->Db().ReleaseReader(h);
+}
+
+void BM_WalkAll_VariantRows(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<QVariantList> rows;
+        ReadVariantRows("SELECT * FROM BIG ORDER BY ID", [&](QVariantList row) {
+            rows.push_back(std::move(row));
+            benchmark::DoNotOptimize(rows.back().value(0));
+            return true;
+        });
+    }
+}
+BENCHMARK(BM_WalkAll_VariantRows)->Unit(benchmark::kMillisecond);
+
+// The display text of every cell of 30 rows, as a grid paints a screen,
+// with amounts formatted as the query formats them.
+constexpr int kScreenFirst = 500;
+constexpr int kScreenRows = 30;
+
+void OpenForScreen(db::DataSet& ds, db::DataSetModel& model) {
+    ds.SetDatabaseName(g_db->Name());
+    ds.SetSQLText(QStringLiteral("SELECT * FROM BIG ORDER BY ID"));
+    model.SetDataSet(&ds);
+    ds.Open();
+    for (db::Field* f : ds.FieldList())
+        if (f->IsNumeric()) f->SetDisplayFormat(QStringLiteral("0.########"));
+    while (model.rowCount() < kScreenFirst + kScreenRows) model.fetchMore(QModelIndex());
+}
+
+void BM_CellRead(benchmark::State& state) {
+    db::DataSet ds;
+    db::DataSetModel model;
+    OpenForScreen(ds, model);
+    for (auto _ : state)
+        for (int r = kScreenFirst; r < kScreenFirst + kScreenRows; ++r)
+            for (int c = 0; c < kColumns + 1; ++c) benchmark::DoNotOptimize(model.data(model.index(r, c)));
+    state.SetItemsProcessed(state.iterations() * kScreenRows * (kColumns + 1));
+}
+BENCHMARK(BM_CellRead)->Unit(benchmark::kMicrosecond);
+
+void BM_CellRead_VariantRows(benchmark::State& state) {
+    db::DataSet ds;
+    db::DataSetModel model;
+    OpenForScreen(ds, model);
+    std::vector<QVariantList> rows;
+    ReadVariantRows("SELECT * FROM BIG ORDER BY ID", [&](QVariantList row) {
+        rows.push_back(std::move(row));
+        return rows.size() < size_t(kScreenFirst + kScreenRows);
+    });
+    for (auto _ : state) {
+        for (int r = kScreenFirst; r < kScreenFirst + kScreenRows; ++r) {
+            for (int c = 0; c < kColumns + 1; ++c) {
+                const QModelIndex index = model.index(r, c);
+                benchmark::DoNotOptimize(
+                    ds.Fields(index.column())->TextOf(rows[size_t(index.row())].value(index.column()), true));
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kScreenRows * (kColumns + 1));
+}
+BENCHMARK(BM_CellRead_VariantRows)->Unit(benchmark::kMicrosecond);
+
 // Saving one row per transaction as a window does: the query's two
 // duplicate checks, its key re-read and write, against a raw prepared
 // INSERT with the same two SELECT checks.
@@ -217,5 +299,6 @@ int main(int argc, char** argv) {
         ReportOpenMemory();
         return db;
     },
-    {{"BM_OpenFirst50", bench::AtMost(2)}, {"BM_WalkAll", bench::AtMost(3)}, {"BM_SaveRecord", bench::AtMost(3)}});
+    {{"BM_OpenFirst50", bench::AtMost(2)}, {"BM_WalkAll", bench::AtMost(3)}, {"BM_SaveRecord", bench::AtMost(3)},
+     {"BM_WalkAll_VariantRows", bench::AtMost(1.2)}, {"BM_CellRead_VariantRows", bench::AtMost(2)}});
 }

@@ -5,24 +5,28 @@
 // Prints cells per second, the time ratio and how far the peak resident
 // memory rose above the level before each export (flat means it does not
 // grow with the rows). Goals: within 1.5x of the direct write, memory flat.
+// The worksheet writer's BIFF sheet of 100,000 of those cells (5,000 rows)
+// against the same direct write: at most half its time.
 
 #include "BenchSupport.h"
 
 #include "core/QXExcelUnit.h"
+#include "core/QXFun.h"
 #include "core/RunContext.h"
 #include "platform/db/DataSet.h"
+#include "reports/DatasetToExcelUnit.h"
 
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <xlsxwriter.h>
 
-#include <fstream>
 
 namespace {
 
 constexpr int kColumns = 20;
 constexpr int kMaxRowsMade = 100000;
+constexpr int kBiffRows = 5000;
 
 bench::TempDatabase* g_db = nullptr;
 QTemporaryDir* g_out = nullptr;
@@ -57,20 +61,11 @@ void MakeTable(int rows) {
              .arg(values.join(", ")));
 }
 
-long StatusKb(const char* key) {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    const std::string k = std::string(key) + ":";
-    while (std::getline(f, line))
-        if (line.rfind(k, 0) == 0) return std::stol(line.substr(k.size()));
-    return 0;
-}
-
-// Lets VmHWM start again from the present resident size.
-void ResetPeak() {
-    std::ofstream f("/proc/self/clear_refs");
-    f << "5";
-}
+// Prompts go nowhere: a benchmark has no one to read them.
+class Silent : public QXFun::MessagePresenter {
+public:
+    bool Show(QXFun::MessageKind, QWidget*, const QString&, const QString&) override { return false; }
+};
 
 // The rows of the table, read in full (the dataset keeps what it read).
 struct OpenRows {
@@ -96,13 +91,9 @@ void Run(benchmark::State& state, const char* name, Write write) {
     OpenRows fixture(rows);
     long growth = 0;
     for (auto _ : state) {
+        QString path;
+        growth = std::max(growth, bench::TimedPeakGrowth(state, [&] { path = write(fixture); }));
         state.PauseTiming();
-        const long before = StatusKb("VmRSS");
-        ResetPeak();
-        state.ResumeTiming();
-        const QString path = write(fixture);
-        state.PauseTiming();
-        growth = std::max(growth, StatusKb("VmHWM") - before);
         if (path.isEmpty() || !QFile::remove(path)) state.SkipWithError("no workbook written");
         state.ResumeTiming();
     }
@@ -122,43 +113,64 @@ void BM_Export(benchmark::State& state) {
     });
 }
 
-// The same cells written by hand: captions, then every field by its kind.
-void BM_Export_Baseline(benchmark::State& state) {
-    Run(state, "BM_Export_Baseline", [](OpenRows& f) {
-        const QString path = g_out->filePath(QStringLiteral("direct.xlsx"));
-        const QByteArray tmp = QFile::encodeName(g_out->path());
-        lxw_workbook_options options{};
-        options.constant_memory = 1;
-        options.tmpdir = const_cast<char*>(tmp.constData());
-        lxw_workbook* book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-        lxw_worksheet* sheet = workbook_add_worksheet(book, "导出");
-        lxw_format* text = workbook_add_format(book);
-        format_set_num_format_index(text, 49);
-        std::vector<db::Field*> fields;
+// The same cells written by hand with libxlsxwriter: captions, then every
+// field by its kind.
+QString WriteDirect(OpenRows& f) {
+    const QString path = g_out->filePath(QStringLiteral("direct.xlsx"));
+    const QByteArray tmp = QFile::encodeName(g_out->path());
+    lxw_workbook_options options{};
+    options.constant_memory = 1;
+    options.tmpdir = const_cast<char*>(tmp.constData());
+    lxw_workbook* book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "导出");
+    lxw_format* text = workbook_add_format(book);
+    format_set_num_format_index(text, 49);
+    std::vector<db::Field*> fields;
+    for (int i = 0; i < kColumns; ++i) {
+        fields.push_back(f.ds.FieldByName(f.columns[i].FieldName));
+        worksheet_write_string(sheet, 0, lxw_col_t(i), f.columns[i].DisplayName.toUtf8().constData(), nullptr);
+    }
+    lxw_row_t r = 1;
+    for (f.ds.First(); !f.ds.Eof(); f.ds.Next(), ++r) {
         for (int i = 0; i < kColumns; ++i) {
-            fields.push_back(f.ds.FieldByName(f.columns[i].FieldName));
-            worksheet_write_string(sheet, 0, lxw_col_t(i), f.columns[i].DisplayName.toUtf8().constData(), nullptr);
-        }
-        lxw_row_t r = 1;
-        for (f.ds.First(); !f.ds.Eof(); f.ds.Next(), ++r) {
-            for (int i = 0; i < kColumns; ++i) {
-                const QVariant v = fields[size_t(i)]->Value();
-                if (v.isNull()) continue;
-                if (fields[size_t(i)]->IsNumeric()) {
-                    worksheet_write_number(sheet, r, lxw_col_t(i), v.toDouble(), nullptr);
-                } else {
-                    const QString s = v.toString();
-                    worksheet_write_string(sheet, r, lxw_col_t(i), s.toUtf8().constData(),
-                                           ExcelNeedsTextFormat(s) ? text : nullptr);
-                }
+            const QVariant v = fields[size_t(i)]->Value();
+            if (v.isNull()) continue;
+            if (fields[size_t(i)]->IsNumeric()) {
+                worksheet_write_number(sheet, r, lxw_col_t(i), v.toDouble(), nullptr);
+            } else {
+                const QString s = v.toString();
+                worksheet_write_string(sheet, r, lxw_col_t(i), s.toUtf8().constData(),
+                                       ExcelNeedsTextFormat(s) ? text : nullptr);
             }
         }
-        return workbook_close(book) == LXW_NO_ERROR ? path : QString();
+    }
+    return workbook_close(book) == LXW_NO_ERROR ? path : QString();
+}
+
+void BM_Export_Baseline(benchmark::State& state) { Run(state, "BM_Export_Baseline", WriteDirect); }
+
+// The worksheet writer's bare BIFF sheet of the same cells.
+void BM_Biff(benchmark::State& state) {
+    Run(state, "BM_Biff", [](OpenRows& f) {
+        TExcelFieldArray columns(kColumns);
+        for (int i = 0; i < kColumns; ++i) {
+            columns[i].FieldName = f.columns[i].FieldName;
+            columns[i].Title = f.columns[i].DisplayName;
+        }
+        const QString path = g_out->filePath(QStringLiteral("sheet.xls"));
+        TDatasetToExcel sheet;
+        sheet.SetDataset(&f.ds);
+        return sheet.SaveToFile(path, columns, {}, {}) ? path : QString();
     });
 }
 
+void BM_Biff_Baseline(benchmark::State& state) { Run(state, "BM_Biff_Baseline", WriteDirect); }
+
 BENCHMARK(BM_Export_Baseline)->Arg(50000)->Arg(kMaxRowsMade)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Export)->Arg(50000)->Arg(kMaxRowsMade)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// 5,000 rows by 20 columns: 100,000 cells.
+BENCHMARK(BM_Biff_Baseline)->Arg(kBiffRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Biff)->Arg(kBiffRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 
@@ -171,9 +183,10 @@ int main(int argc, char** argv) {
         MakeTable(kMaxRowsMade);
         RunContext.TempFolder = out->path();
         SetSpreadsheetOpener([](const QString&) { return true; });  // no desktop program in a benchmark
+        QXFun::SetMessagePresenter(std::make_unique<Silent>());     // the writer's success prompt
         return std::make_pair(db, out);
     },
-    {{"BM_Export", bench::AtMost(1.5)}});
+    {{"BM_Export", bench::AtMost(1.5)}, {"BM_Biff", bench::AtMost(0.5)}});
     std::printf("\npeak resident memory above the level before the export (KiB):\n");
     for (const auto& [name, byRows] : g_peakGrowth)
         for (const auto& [rows, kb] : byRows) std::printf("  %-20s %7d rows: %6ld\n", name.c_str(), rows, kb);

@@ -2,10 +2,15 @@
 
 #include "core/DMUnit.h"
 #include "framework/FrameworkSchema.h"
+#include "reports/ReportsSchema.h"
 #include "shell/ShellSchema.h"
+#include "staff/StaffSchema.h"
 
 void RegisterAllSchemas() {
     RegisterCoreSchema();
     RegisterFrameworkSchema();
+    RegisterReportsSchema();
     RegisterShellSchema();
+    RegisterReportsSchema();
+    RegisterStaffSchema();
 }

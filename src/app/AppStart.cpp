@@ -4,15 +4,86 @@
 
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
+#include "core/RegistryUnit.h"
 #include "core/RunContext.h"
+#include "shell/QXbackupUnit.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+namespace {
+
+const QString kLineBreak = QStringLiteral("\r\n");
+
+QString PickWithDialog() {
+    QString folder;
+    if (auto key = OpenRegKey()) folder = ReadRegKeyString(*key, QString::fromLatin1(kRegBackupFolder));
+    return QFileDialog::getOpenFileName(nullptr, QStringLiteral("选择数据备份文件"), folder);
+}
+
+TArchivePicker& Picker() {
+    static TArchivePicker picker = PickWithDialog;
+    return picker;
+}
+
+// Writes the archive's files into the database folder, as the restore of
+// the main window does.
+void RestoreInto(const QString& folder, const QString& archive) {
+    TQXBackupFile backup;
+    backup.setRestoreFullPath(true);
+    if (backup.Restore(archive, folder + QLatin1Char('/')))
+        QXFun::ShowPrompt(QStringLiteral("备份的数据库文件已成功恢复") + kLineBreak +
+                          QStringLiteral("客户资料电子文档需要手工恢复,如果要恢复客户资料电子文档请将备份的客户资料电子文档"
+                                         "复制到软件安装目录下的DataFile目录里"));
+    else
+        QXFun::ShowPrompt(QStringLiteral("备份的数据库文件恢复失败"));
+}
+
+// Connects; a database file lost where one was set up is never replaced by
+// an empty one unasked, or the user would meet an empty program and only
+// later find the data gone.
+bool ConnectOrRecover(db::Database& database) {
+    for (;;) {
+        try {
+            database.Open();
+            return true;
+        } catch (const db::EDatabaseMissing& e) {
+            const QString lost = QStringLiteral("数据库文件“%1”不存在或者是空的，但这里以前已经建立过数据库，"
+                                                "原来的数据可能已被移走、删除或损坏。")
+                                     .arg(QDir::toNativeSeparators(e.Path()));
+            if (QXFun::AskYesNo(lost + kLineBreak + QStringLiteral("是否用数据备份文件恢复数据库"))) {
+                const QString archive = Picker()();
+                if (!archive.isEmpty()) {
+                    RestoreInto(database.Folder(), archive);
+                    continue;
+                }
+            }
+            if (!QXFun::AskYesNo(QStringLiteral("是否建立一个新的空数据库(原来的数据不在新数据库里)"))) return false;
+            database.CreateNew();
+            return true;
+        }
+    }
+}
+
+}  // namespace
+
+TArchivePicker SetArchivePicker(TArchivePicker picker) {
+    TArchivePicker old = std::move(Picker());
+    Picker() = picker ? std::move(picker) : TArchivePicker(PickWithDialog);
+    return old;
+}
 
 bool StartDataModule(TDM& dm) {
     RegisterAllSchemas();
     dm.DataModuleCreate();
     if (RunContext.AliasMissing) return false;
-    dm.MainDatabase()->Open();
+    db::Database& database = *dm.MainDatabase();
+    if (!ConnectOrRecover(database)) return false;
     RunContext.DatabaseFolder = QXFun::GetAliasPath(QString::fromLatin1(kAliasName));
     RunContext.DataRoot = DataRootOf(RunContext.DatabaseFolder);
     RunContext.TempFolder = QXFun::GetTempDir();
+    if (database.ReadOnly())
+        QXFun::ShowPrompt(QStringLiteral("数据库文件“%1”是只读的(没有写入权限)，现在只能查看数据，所做的修改都不能保存。")
+                              .arg(QDir::toNativeSeparators(database.FilePath())));
     return true;
 }

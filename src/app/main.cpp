@@ -6,6 +6,8 @@
 #include "core/RegistryUnit.h"
 #include "core/RunContext.h"
 #include "framework/QXMainUnit.h"
+#include "shell/EntryWindowUnit.h"
+#include "shell/PasswordRules.h"
 
 #include <QDir>
 #include <QLabel>
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
     TDM dm;
     QMainWindow window;
     try {
+        PasswordRules::Initialize();
         if (!StartDataModule(dm)) return 0;
     } catch (...) {
         AppException::HandleCurrentException(&window);
@@ -41,6 +44,14 @@ int main(int argc, char** argv) {
     mainer->ImageFile = QString::fromLatin1(kRegBackgroundPicture);
     // A second copy has said "程序已经运行" and brought the first forward.
     if (!mainer->Start()) return 0;
+    try {
+        // Set-up on a fresh data folder, the log-on later; giving up ends
+        // the program before the main window shows.
+        if (!RunEntryWindow()) return 0;
+    } catch (...) {
+        AppException::HandleCurrentException(&window);
+        return 1;
+    }
     auto* label = new QLabel(QStringLiteral("数据库：%1").arg(QDir::toNativeSeparators(dm.MainDatabase()->FilePath())));
     label->setAlignment(Qt::AlignCenter);
     window.setCentralWidget(label);

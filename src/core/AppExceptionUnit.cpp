@@ -3,6 +3,8 @@
 #include "QXFun.h"
 #include "RunContext.h"
 
+#include "platform/FailureReason.h"
+
 namespace AppException {
 
 namespace {
@@ -67,7 +69,7 @@ void ShowEngineError(const db::EDBEngineError& e) {
                 }
             }
         }
-        if (!matched) QXFun::ShowPrompt(QStringLiteral("数据库操作错误"));
+        if (!matched) QXFun::ShowPrompt(FailureReason::With(QStringLiteral("数据库操作错误"), e.Reason()));
     }
     ClosingStep(e.ClassName() + QLatin1Char(':') + detail + QLatin1Char('\t') + message);
 }

@@ -1,5 +1,6 @@
 #include "DMUnit.h"
 
+#include "PickListTables.h"
 #include "QXFun.h"
 #include "RunContext.h"
 
@@ -13,7 +14,12 @@ const char* CoreSchemaSql();
 
 TDM* DM = nullptr;
 
-void RegisterCoreSchema() { db::Schema::Register(QStringLiteral("core"), 1, CoreSchemaSql()); }
+void RegisterCoreSchema() {
+    // The registry keeps the text it is given, so the text lives as long as
+    // the program.
+    static const QByteArray sql = QByteArray(CoreSchemaSql()) + PickListSchemaSql();
+    db::Schema::Register(QStringLiteral("core"), 1, sql.constData());
+}
 
 TDM::TDM(QObject* parent)
     : QObject(parent),

@@ -103,68 +103,69 @@ void SetButton(QWidget* w, bool on) {
 }  // namespace
 
 void TQXDataSource::SwitchOne(QWidget* w, bool browsing, const QColor& color, const QColor& focus) {
+    using namespace SwitchTag;
     int tag = Tag(w);
     const TQXControlKind kind = ControlKindOf(w);
     if (kind == TQXControlKind::Grid) {
-        if (tag != 1) w->setEnabled(browsing);
+        if (tag != kGridStaysEnabled) w->setEnabled(browsing);
         return;
     }
     const bool detail = IS_DETAIL_CHANGE && !IS_MASTER_CHANGE;
     const bool master = IS_MASTER_CHANGE;
     if (detail) {
-        if (tag < 500) return;
-        tag -= 500;  // 502..507 act as 2..7
+        if (tag < kDetailBase) return;
+        tag -= kDetailBase;
     } else if (master) {
-        if (tag > 499) return;
+        if (tag >= kDetailBase) return;
     }
+    // These act in the normal mode only.
     if (!detail && !master) {
-        if (tag == 30 || tag == 5) {
+        if (tag == kCommandWhileBrowsing || tag == kBrowsingOnly) {
             w->setEnabled(browsing);
             return;
         }
-        if (tag == 100) return;
-    } else if (tag == 30 || tag == 100) {
-        // no meaning of their own here
+        if (tag == kLeftAlone) return;
     }
-    if (tag == 3 || tag == 4) {
+    if (tag == kDisplayOnly || tag == kDisplayOnlyToo) {
         if (kind == TQXControlKind::DBEdit || kind == TQXControlKind::DBComboEdit) {
             SetReadOnly(w, true);
             w->setFocusPolicy(Qt::NoFocus);
         }
         return;
     }
+    const bool fixed = tag == kFixed;
     switch (kind) {
     case TQXControlKind::Edit:
     case TQXControlKind::DBEdit:
     case TQXControlKind::DBComboBox:
-        SetReadOnly(w, browsing || tag == 2);
+        SetReadOnly(w, browsing || fixed);
         SetColors(w, color, focus);
         break;
     case TQXControlKind::ComboEdit:
     case TQXControlKind::DBComboEdit:
-        if (master && tag == 5) return;
-        SetReadOnly(w, browsing || tag == 2 || tag == 7);
+        if (master && tag == kBrowsingOnly) return;
+        SetReadOnly(w, browsing || fixed || tag == kPickOnly);
         SetColors(w, color, focus);
-        SetButton(w, (tag == 6 || tag == 7) ? browsing : !browsing);
+        SetButton(w, (tag == kButtonWhileBrowsing || tag == kPickOnly) ? browsing : !browsing);
         break;
     case TQXControlKind::CaptionComboEdit:
-        if (master && tag == 5) return;
-        SetReadOnly(w, browsing || tag == 2 || tag == 7);
+        if (master && tag == kBrowsingOnly) return;
+        SetReadOnly(w, browsing || fixed || tag == kPickOnly);
         SetColors(w, color, focus);
         break;
     case TQXControlKind::DBLookupList:
-        if (detail && tag == 2) SetReadOnly(w, true);
-        else SetReadOnly(w, browsing && tag != 2 && tag != 200);
+        if (detail && fixed) SetReadOnly(w, true);
+        else SetReadOnly(w, browsing && !fixed && tag != kLookupWritable);
         SetColors(w, color, focus);
         break;
     case TQXControlKind::DBLookupCombo:
-        if (detail && tag == 2) SetReadOnly(w, false);
-        else SetReadOnly(w, browsing && tag != 2 && tag != 200);
+        if (detail && fixed) SetReadOnly(w, false);
+        else SetReadOnly(w, browsing && !fixed && tag != kLookupWritable);
         SetColors(w, color, focus);
         break;
     case TQXControlKind::ListBox:
     case TQXControlKind::ComboBox:
-        w->setEnabled(browsing || tag == 2);
+        w->setEnabled(browsing || fixed);
         SetColors(w, color, focus);
         break;
     case TQXControlKind::Grid:

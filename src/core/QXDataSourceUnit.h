@@ -25,6 +25,29 @@ enum class TQXControlKind {
     Grid,
 };
 
+// The tags by which a window steers the data source's switching of a control.
+namespace SwitchTag {
+inline constexpr int kGridStaysEnabled = 1;  // a grid enabled in every state
+// Keeps one state in every state of the dataset: edits read-only, plain
+// lists and combo boxes enabled, look-ups writable.
+inline constexpr int kFixed = 2;
+// A data-aware edit read-only and out of the tab order.
+inline constexpr int kDisplayOnly = 3;
+inline constexpr int kDisplayOnlyToo = 4;
+// Enabled only while browsing; a button edit so tagged is left alone in
+// master mode.
+inline constexpr int kBrowsingOnly = 5;
+inline constexpr int kButtonWhileBrowsing = 6;  // a button edit's button works while browsing
+// The button works while browsing, and the edit never takes typing.
+inline constexpr int kPickOnly = 7;
+inline constexpr int kCommandWhileBrowsing = 30;  // enabled only while browsing, normal mode only
+inline constexpr int kLeftAlone = 100;            // normal mode only
+inline constexpr int kLookupWritable = 200;       // a look-up control writable in every state
+// Tags from here on belong to a window's detail part; there 502 .. 507 act
+// as 2 .. 7.
+inline constexpr int kDetailBase = 500;
+}  // namespace SwitchTag
+
 // Implemented by the system's controls so the data source can switch them.
 class TQXSwitchable {
 public:

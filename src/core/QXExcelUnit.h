@@ -36,6 +36,16 @@ struct TExcelRow {
 // The text rule: longer than 10 characters, or 9 or 10 characters without a ".".
 bool ExcelNeedsTextFormat(const QString& value);
 
+// Most characters (UTF-16 units) a spreadsheet cell holds.
+inline constexpr int kExcelCellLimit = 32767;
+
+// The text a cell is given: every character XML cannot carry (control
+// characters other than tab and line breaks, lone surrogates, U+FFFE and
+// U+FFFF) becomes U+FFFD, so that it stays visible instead of cutting the
+// text, and a text longer than a cell holds is cut at the limit, never
+// inside a surrogate pair. `cut` (when given) tells whether it was cut.
+QString ExcelCellText(const QString& text, bool* cut = nullptr);
+
 // Walks the dataset from its first row to its end and hands every row of the
 // sheet to `sink` in ascending row order: title rows, the header row, one
 // row per record, footer rows. The header row may share row 2 with title
@@ -76,8 +86,10 @@ public:
     bool ID() const { return m_id; }
     void SetID(bool on) { m_id = on; }
 
-    // Writes and opens the workbook; every failure shows its prompt and
-    // throws EAbort, and leaves no workbook behind.
+    // Writes and opens the workbook; every failure shows its prompt (with
+    // its cause where the system names one) and throws EAbort, and leaves
+    // neither a workbook nor an open temporary file behind. Cells cut at
+    // the cell limit are counted in a prompt once the workbook is written.
     void Export(const TFieldsDataArray& columns, const TExcelFieldArray& titles, const TExcelFieldArray& footers);
 
     // The workbook of the last export that was written completely.

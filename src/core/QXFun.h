@@ -98,13 +98,6 @@ std::unique_ptr<db::DataSet> OpenSqlFor(QWidget* window, const QString& database
 // from the first; the dataset is left after its last row.
 void FillComboItems(db::DataSet& query, const QString& fieldName, QComboBox* combo);
 
-// "%s" and "%d" place holders filled with texts the system made itself (its
-// own numbers and identifiers); "%%" is a percent sign.
-QString FormatSql(const QString& format, const QVariantList& args);
-bool ExecSqlFmt(const QString& databaseName, const QString& format, const QVariantList& args);
-QString GetStringFmt(const QString& databaseName, const QString& format, const QVariantList& args);
-QVariant GetRowFmt(const QString& databaseName, const QString& format, const QVariantList& args);
-
 // The database folder of an alias; empty when the alias is unknown.
 QString GetAliasPath(const QString& alias);
 

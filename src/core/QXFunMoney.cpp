@@ -1,6 +1,6 @@
 #include "QXFun.h"
 
-#include "Money.h"
+#include "platform/Money.h"
 
 #include <charconv>
 #include <cmath>

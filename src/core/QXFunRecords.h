@@ -64,6 +64,7 @@ struct TFieldsData {
     QWidget* EditControl = nullptr;  // borrowed
     bool Visible = false;
     QString Spare;
+    QString EditMask;  // the field's edit mask (input-mask notation); empty: none
 };
 
 // One compared field of a check.
@@ -123,10 +124,21 @@ struct TExcelFieldName {
     QString Title;
 };
 
+// One field a window offers to report templates. Placeholders name it by
+// its display name; an entry without one is never offered.
+struct TPrintFields {
+    QString FieldName;
+    QString DisplayName;
+    QString DataSetAlias;  // the alias of a set-data line, e.g. "M" or "D"
+    bool Master = false;   // usable in the master part ("{名称}")
+    bool Detail = false;   // usable in the detail part ("[名称]")
+};
+
 using TFieldsDataArray = TSharedArray<TFieldsData>;
 using TCheckDataArray = TSharedArray<TCheckData>;
 using TInsertDataArray = TSharedArray<TInsertData>;
 using TEditDataArray = TSharedArray<TEditData>;
 using TFindConnectNamearray = TSharedArray<TFindConnectTypeName>;
 using TExcelFieldArray = TSharedArray<TExcelFieldName>;
+using TPrintFieldsArray = TSharedArray<TPrintFields>;
 

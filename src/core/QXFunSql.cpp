@@ -106,53 +106,6 @@ void FillComboItems(db::DataSet& query, const QString& fieldName, QComboBox* com
     combo->addItems(items);
 }
 
-QString FormatSql(const QString& format, const QVariantList& args) {
-    QString out;
-    out.reserve(format.size() + 32);
-    int next = 0;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        QChar c = format[i];
-        if (c != QLatin1Char('%') || i + 1 >= format.size()) {
-            out += c;
-            continue;
-        }
-        QChar k = format[i + 1];
-        if (k == QLatin1Char('%')) {
-            out += QLatin1Char('%');
-            ++i;
-        } else if (k == QLatin1Char('s') || k == QLatin1Char('d')) {
-            if (next >= args.size())
-                throw EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format));
-            const QVariant& a = args[next++];
-            if (k == QLatin1Char('d')) {
-                bool ok = false;
-                qlonglong n = a.toLongLong(&ok);
-                if (!ok)
-                    throw EConvertError(QStringLiteral("Format '%d' invalid or incompatible with argument"));
-                out += QString::number(n);
-            } else {
-                out += a.toString();
-            }
-            ++i;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-bool ExecSqlFmt(const QString& databaseName, const QString& format, const QVariantList& args) {
-    return ExecSql(databaseName, FormatSql(format, args));
-}
-
-QString GetStringFmt(const QString& databaseName, const QString& format, const QVariantList& args) {
-    return GetString(databaseName, FormatSql(format, args));
-}
-
-QVariant GetRowFmt(const QString& databaseName, const QString& format, const QVariantList& args) {
-    return GetRow(databaseName, FormatSql(format, args));
-}
-
 QString GetAliasPath(const QString& alias) { return db::Aliases::Path(alias); }
 
 }  // namespace QXFun

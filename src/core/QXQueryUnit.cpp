@@ -3,6 +3,8 @@
 #include "QXDataSourceUnit.h"
 #include "QXFun.h"
 
+#include "platform/FailureReason.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -217,6 +219,7 @@ void TQXQuery::ApplyDisplayFormats() {
                 f->SetDisplayWidth(10);
             }
             f->SetDisplayLabel(d.DisplayName);
+            f->SetEditMask(d.EditMask);
             if (d.Width > 0) f->SetDisplayWidth(d.Width);
             f->SetVisible(d.Visible);
             if (d.Width == -1) {
@@ -896,11 +899,14 @@ bool TQXQuery::SaveBySql(const TSqlCondition& key, bool changed) {
         t.commit();
         return true;
     } catch (const db::EDBEngineError& e) {
+        // These have prompts of their own in the exception map; the rest
+        // get the save error with its cause, where the engine names one.
         const db::ErrorEntry entry = e.Entries().value(0);
         if (entry.nativeCode == 0 &&
-            (entry.code == db::EngineCodes::kKeyViolation || entry.code == db::EngineCodes::kRecordChanged))
+            (entry.code == db::EngineCodes::kKeyViolation || entry.code == db::EngineCodes::kRecordChanged ||
+             entry.code == db::EngineCodes::kValueTooLarge))
             throw;
-        QXFun::ShowPrompt(QStringLiteral("数据保存过程发生错误"));
+        QXFun::ShowPrompt(FailureReason::With(QStringLiteral("数据保存过程发生错误"), e.Reason()));
         Abort();
     } catch (const EAbort&) {
         throw;

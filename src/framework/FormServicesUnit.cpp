@@ -10,9 +10,16 @@
 
 void SetFormImeNameExcept(QWidget* window, const QString& imeName) {
     if (!window) return;
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        auto* carrier = dynamic_cast<TImeNameCarrier*>(w);
-        if (!carrier || Tag(w) == 100) continue;
+    for (QObject* o : window->findChildren<QObject*>()) {
+        auto* carrier = dynamic_cast<TImeNameCarrier*>(o);
+        if (!carrier) continue;
+        // The search-dialog components hand the name on to their windows.
+        if (!o->isWidgetType()) {
+            carrier->setImeName(imeName);
+            continue;
+        }
+        auto* w = static_cast<QWidget*>(o);
+        if (Tag(w) == 100) continue;
         if (qobject_cast<QTableView*>(w)) {
             carrier->setImeName(QString());
             continue;

@@ -1,7 +1,6 @@
 #include "QXDBGridUnit.h"
 
 #include "core/AppExceptionUnit.h"
-#include "core/QXFun.h"
 #include "platform/Tag.h"
 
 #include <QApplication>
@@ -22,15 +21,6 @@ QString MemoPreview(const QString& text, const QFontMetrics& metrics, int cellWi
     s.chop(1);
     while (!s.isEmpty() && metrics.horizontalAdvance(s) >= limit) s.chop(1);
     return s + QStringLiteral("...");
-}
-
-QString LedgerDigits(double amount, bool& negative) {
-    QString t = QString::number(amount, 'f', 2);
-    const qsizetype point = t.indexOf(QLatin1Char('.'));
-    if (point >= 0) t.remove(point, 1);
-    negative = t.startsWith(QLatin1Char('-'));
-    if (negative) t = t.mid(1).trimmed();
-    return t;
 }
 
 void DrawLedgerBoxes(QPainter& painter, const QRect& cell, const QString& digits, bool negative, int boxCount,
@@ -90,10 +80,9 @@ public:
             const int mark = m_grid->PageMarkY();
             const QColor boxFill = mark >= 0 && r.top() == mark ? m_grid->MarkColor : fill;
             bool negative = false;
-            const double amount = value.typeId() == QMetaType::QString ? QXFun::MoneyTextToFloat(value.toString())
-                                                                       : value.toDouble();
-            DrawLedgerBoxes(*painter, r, LedgerDigits(amount, negative), negative, money->MinDigits,
-                            !text.isEmpty(), boxFill);
+            // The digits set the sign: they are made before the call reads it.
+            const QString digits = GridLedger::CellDigitText(value, &negative);
+            DrawLedgerBoxes(*painter, r, digits, negative, money->MinDigits, !text.isEmpty(), boxFill);
         }
         if (option.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;

@@ -124,10 +124,6 @@ bool IsMemoField(const db::Field* field);
 // width of "..." and 2 pixels (at least 2), followed by "...".
 QString MemoPreview(const QString& text, const QFontMetrics& metrics, int cellWidth);
 
-// The digits of an amount for ledger boxes: two decimals without the point
-// and without a sign, which `negative` reports.
-QString LedgerDigits(double amount, bool& negative);
-
 // Draws `boxCount` ledger boxes over a cell filled with `fill`, counted from
 // its right edge: a digit of `digits` per box (when drawDigits), black or
 // red for a negative amount, and a vertical line at each box's right edge

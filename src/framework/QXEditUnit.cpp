@@ -5,6 +5,7 @@
 #include "core/AppExceptionUnit.h"
 #include "core/RunContext.h"
 #include "platform/CodePage.h"
+#include "platform/Exceptions.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -80,8 +81,8 @@ void SetControlColor(QWidget* control, const QColor& color) {
 }
 
 void SwitchControlColors(QWidget* control, TFocusColour& focus, const QColor& color, const QColor& focusColor) {
+    // The colour saved on entry stays the one a focused control returns to.
     SetControlColor(control, color);
-    focus.SetSaved(color);
     focus.ColorOnFocus = focusColor;
 }
 
@@ -452,7 +453,8 @@ void TButtonEditBase::ApplyValue(const QVariant& value) {
 
 void TButtonEditBase::UpdateButtonBounds() {
     const int frame = hasFrame() ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) : 0;
-    const int w = qMax(0, m_buttonWidth);
+    // Widths of 0 and 1 hide the button; a shown one fits what it shows.
+    const int w = m_buttonWidth > 1 ? qMax(m_buttonWidth, ContentWidth()) : qMax(0, m_buttonWidth);
     const QRect r(width() - w - frame, frame, w, qMax(0, height() - 2 * frame));
     m_container->setGeometry(r);
     const bool shown = PlaceButton(r);
@@ -521,6 +523,7 @@ TQXCustomComboEdit::TQXCustomComboEdit(QWidget* parent)
     setClickKey(QKeyCombination(Qt::AltModifier, Qt::Key_Down));
     m_button->setObjectName(QStringLiteral("Button"));
     m_button->resize(21, 17);
+    m_defaultIconSize = m_button->iconSize();
     m_savedButtonWidth = m_button->width();
     SetButtonWidthValue(m_savedButtonWidth);
     connect(m_button, &QToolButton::clicked, this, [this] { ButtonClick(); });
@@ -534,7 +537,10 @@ TQXCustomComboEdit::TQXCustomComboEdit(QWidget* parent)
 TQXCustomComboEdit::~TQXCustomComboEdit() { disconnect(m_button, nullptr, this, nullptr); }
 
 QString TQXCustomComboEdit::ButtonCaption() const { return m_button->text(); }
-void TQXCustomComboEdit::setButtonCaption(const QString& caption) { m_button->setText(caption); }
+void TQXCustomComboEdit::setButtonCaption(const QString& caption) {
+    m_button->setText(caption);
+    UpdateButtonBounds();
+}
 QString TQXCustomComboEdit::ButtonHint() const { return m_button->toolTip(); }
 void TQXCustomComboEdit::setButtonHint(const QString& hint) { m_button->setToolTip(hint); }
 
@@ -576,13 +582,18 @@ void TQXCustomComboEdit::BuildGlyph() {
         return p.isNull() ? QPixmap() : p.copy(0, 0, p.width() / qMax(1, states), p.height());
     };
     m_button->setArrowType(Qt::NoArrow);
+    m_button->setIconSize(m_defaultIconSize);
     switch (m_glyphKind) {
     case gkCustom: m_button->setIcon(QIcon(firstState(m_glyph, m_numGlyphs))); break;
     case gkDefault: m_button->setIcon(QIcon(firstState(GetDefaultGlyph(), m_defaultNumGlyphs))); break;
-    case gkDropDown:
+    case gkDropDown: {
+        // The arrow is drawn in its icon's square: half the text height.
+        const int side = qMax(5, QFontMetrics(m_button->font()).height() / 2);
         m_button->setIcon(QIcon());
+        m_button->setIconSize(QSize(side, side));
         m_button->setArrowType(Qt::DownArrow);
         break;
+    }
     case gkEllipsis: {
         const QImage img = EllipsisGlyph(ButtonWidth());
         QPixmap pm = QPixmap::fromImage(img);
@@ -624,6 +635,17 @@ void TQXCustomComboEdit::ButtonClick() {
     if (OnButtonClick) OnButtonClick(this);
 }
 
+int TQXCustomComboEdit::ContentWidth() const {
+    // Room around a caption and an arrow for the button's frame.
+    constexpr int kCaptionRoom = 6;
+    constexpr int kArrowRoom = 8;
+    int w = 0;
+    if (!m_button->text().isEmpty())
+        w = QFontMetrics(m_button->font()).horizontalAdvance(m_button->text()) + kCaptionRoom;
+    if (m_glyphKind == gkDropDown) w = qMax(w, m_button->iconSize().width() + kArrowRoom);
+    return w;
+}
+
 bool TQXCustomComboEdit::PlaceButton(const QRect& area) {
     m_button->setGeometry(0, 0, area.width(), area.height());
     return !m_button->isHidden() && area.width() > 1;
@@ -656,6 +678,7 @@ void TQXCustomComboEdit::changeEvent(QEvent* event) {
     switch (event->type()) {
     case QEvent::FontChange:
         setMinimumHeight(MinimumEditHeight());
+        BuildGlyph();
         UpdateButtonBounds();
         break;
     case QEvent::ReadOnlyChange: ApplyInputMethodRule(); break;
@@ -792,6 +815,7 @@ void ShowFieldInEdit(TDBFieldLink& data, QLineEdit* edit, const std::function<in
     const db::Field* f = data.Field();
     if (!f) {
         edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        edit->setInputMask(QString());
         edit->clear();
         return;
     }
@@ -800,9 +824,19 @@ void ShowFieldInEdit(TDBFieldLink& data, QLineEdit* edit, const std::function<in
         edit->clear();
         edit->setAlignment(a);
     }
+    if (edit->inputMask() != f->EditMask()) edit->setInputMask(f->EditMask());
     if (f->DataType() == db::FieldType::String && f->Size() > 0 && maxLength() == 0) setMaxLength(f->Size());
     const QString t = data.Focused() && data.CanModify() ? f->AsString() : f->DisplayText();
     if (edit->text() != t) edit->setText(t);
+}
+
+QString BoundEditText(const QLineEdit* edit) {
+    if (edit->inputMask().isEmpty()) return edit->text();
+    QLineEdit blank;
+    blank.setInputMask(edit->inputMask());
+    if (edit->text() == blank.text()) return QString();
+    if (!edit->hasAcceptableInput()) throw EDatabaseError(QStringLiteral("输入的值与格式不符,按Esc键放弃修改"));
+    return edit->text();
 }
 
 QChar FilteredChar(TEditKeyFilter filter, TEditTypes type, const QKeyEvent* event, const QLineEdit* edit,

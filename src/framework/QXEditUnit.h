@@ -126,8 +126,6 @@ public:
 
     void Enter(QWidget* control);
     void Exit(QWidget* control);
-    // The colour the control returns to on exit, when it holds the focus now.
-    void SetSaved(const QColor& color) { m_saved = color; }
 
 private:
     QColor m_saved;
@@ -137,8 +135,8 @@ private:
 // The background colour of one of these controls (the palette's base role).
 QColor ControlColor(const QWidget* control);
 void SetControlColor(QWidget* control, const QColor& color);
-// The data source's colours: the colour, the same as the one to return to
-// on exit, and the focus colour.
+// The data source's colours: the colour and the focus colour. A control
+// that holds the focus returns on exit to the colour saved on its entry.
 void SwitchControlColors(QWidget* control, TFocusColour& focus, const QColor& color, const QColor& focusColor);
 
 // The focus-colour properties of a control of the family and its part in the
@@ -363,6 +361,9 @@ protected:
     // Sizes the button or caption to the container's rectangle (of the
     // button width); answers whether it is to be shown.
     virtual bool PlaceButton(const QRect& area) = 0;
+    // The width the caption or the arrow takes in the current font. The
+    // button is placed this wide when ButtonWidth, its least width, is less.
+    virtual int ContentWidth() const { return 0; }
     // The button's picture follows a new button width.
     virtual void ButtonWidthChanged() {}
     // Runs after the input kind or the edit's read-only state is set; only
@@ -442,6 +443,7 @@ protected:
     void DoExit() override;
 
     bool PlaceButton(const QRect& area) override;
+    int ContentWidth() const override;
     void ButtonWidthChanged() override { BuildGlyph(); }
 
     void keyPressEvent(QKeyEvent* event) override;
@@ -452,6 +454,7 @@ private:
     void ApplyInputMethodRule() override;
 
     TEditButton* m_button;
+    QSize m_defaultIconSize;
     int m_savedButtonWidth = 21;
     QPixmap m_glyph;
     int m_numGlyphs = 1;
@@ -538,11 +541,16 @@ bool FieldAcceptsChar(const db::Field* field, QChar c);
 bool DBEditKeyStep(TDBFieldLink& data, QLineEdit* edit, const QKeyEvent* event, QChar filtered, bool directInput);
 
 // Puts the field's value into a bound line edit: alignment by the field's
-// type, a string field's size as the bound when none is set, the edit text
-// while the control has the focus and may change the field, else the
-// display text.
+// type, its edit mask, a string field's size as the bound when none is set,
+// the edit text while the control has the focus and may change the field,
+// else the display text.
 void ShowFieldInEdit(TDBFieldLink& data, QLineEdit* edit, const std::function<int()>& maxLength,
                      const std::function<void(int)>& setMaxLength);
+
+// The text a bound line edit writes into its field. With an edit mask, a
+// mask left blank is no value and a mask filled only in part is refused
+// (EDatabaseError).
+QString BoundEditText(const QLineEdit* edit);
 
 // After a failed exit: the control takes the focus back with its text
 // selected once the focus change is over; `report` (may be empty) runs first.
@@ -629,7 +637,7 @@ void TDataAware<Control>::BindLineEdit(std::function<void(bool)> setEditReadOnly
     };
     m_data.OnEditingChange = [this, setEditReadOnly] { setEditReadOnly(!m_data.Editing()); };
     m_data.OnUpdateData = [this] {
-        if (db::Field* f = m_data.Field()) f->SetAsString(static_cast<Control*>(this)->text());
+        if (db::Field* f = m_data.Field()) f->SetAsString(BoundEditText(static_cast<Control*>(this)));
     };
 }
 

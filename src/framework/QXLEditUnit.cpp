@@ -1,5 +1,7 @@
 #include "QXLEditUnit.h"
 
+#include <QFontMetrics>
+
 QChar FilterCaptionEditKey(TEditTypes type, QChar key, const QString& text, bool selectedFromStart, int& maxLength) {
     if (type != etTime) return FilterEditKey(type, key, text, selectedFromStart, maxLength);
     const bool digit = key >= QLatin1Char('0') && key <= QLatin1Char('9');
@@ -28,6 +30,11 @@ void TQXLCustomComboEdit::setButtonCaption(const QString& caption) {
     UpdateButtonBounds();
 }
 
+void TQXLCustomComboEdit::setButtonFont(const QFont& font) {
+    m_label->setFont(font);
+    UpdateButtonBounds();
+}
+
 void TQXLCustomComboEdit::setButtonColor(const QColor& color) {
     QPalette p = m_label->palette();
     p.setColor(QPalette::Window, color);
@@ -37,4 +44,10 @@ void TQXLCustomComboEdit::setButtonColor(const QColor& color) {
 bool TQXLCustomComboEdit::PlaceButton(const QRect& area) {
     m_label->resize(area.width(), qMax(0, area.height() - m_label->y()));
     return area.width() > 1;
+}
+
+int TQXLCustomComboEdit::ContentWidth() const {
+    // A pixel clear of the frame on either side of the caption.
+    const QString caption = m_label->text();
+    return caption.isEmpty() ? 0 : QFontMetrics(m_label->font()).horizontalAdvance(caption) + 2;
 }

@@ -21,7 +21,7 @@ public:
     QString ButtonHint() const { return m_label->toolTip(); }
     void setButtonHint(const QString& hint) { m_label->setToolTip(hint); }
     QFont ButtonFont() const { return m_label->font(); }
-    void setButtonFont(const QFont& font) { m_label->setFont(font); }
+    void setButtonFont(const QFont& font);
     void setButtonColor(const QColor& color);
 
     QLabel* Caption() const { return m_label; }
@@ -30,6 +30,7 @@ public:
 
 protected:
     bool PlaceButton(const QRect& area) override;
+    int ContentWidth() const override;
 
 private:
     QLabel* m_label;

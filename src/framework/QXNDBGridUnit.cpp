@@ -7,6 +7,7 @@
 #include "core/RunContext.h"
 
 #include "platform/Exceptions.h"
+#include "platform/Money.h"
 #include "platform/db/DisplayFormat.h"
 
 #include <QFocusEvent>
@@ -718,103 +719,61 @@ void TQXNDBGrid::RecalculateFromRows() {
         Column* column;
         int field;
         qint64 count = 0;
+        MoneyTotal total;
     };
     std::vector<Item> items;
     for (Column& c : m_columns) {
         if (!c.HasTotal()) continue;
         db::Field* f = d->FindField(c.footerField);
         c.footerText.clear();
-        if (f) items.push_back(Item{&c, f->Index()});
+        if (f) items.push_back(Item{&c, f->Index(), 0, MoneyTotal()});
     }
-    GridLedger::FooterSums sums(static_cast<int>(items.size()));
     const int rows = d->FetchedCount();
     for (int r = 0; r < rows; ++r) {
-        for (size_t i = 0; i < items.size(); ++i) {
-            QVariant v = d->ValueAt(r, items[i].field);
-            if (!HasValue(v)) continue;
-            if (items[i].column->footer == FooterKind::Count) ++items[i].count;
-            else sums.Add(static_cast<int>(i), GridLedger::SumText(v));
+        for (Item& it : items) {
+            QVariant v = d->ValueAt(r, it.field);
+            if (it.column->footer == FooterKind::Sum) it.total.Add(v);
+            else if (HasValue(v)) ++it.count;
         }
     }
-    for (size_t i = 0; i < items.size(); ++i) {
-        Column& c = *items[i].column;
-        c.footerText = c.footer == FooterKind::Count ? CountText(items[i].count, c.footerFormat)
-                                                     : sums.Text(static_cast<int>(i));
+    for (Item& it : items) {
+        Column& c = *it.column;
+        c.footerText = c.footer == FooterKind::Count ? CountText(it.count, c.footerFormat) : it.total.Sum().ToText();
     }
 }
 
 // One aggregate over the whole statement, so a grid that has fetched only
-// its first screen still shows the totals of every row. Each amount is split
-// into its whole part and its billionths, both summed as integers, so the
-// total is exact decimal like the row-by-row sum; the decimals an amount
-// shows are read off its billionths with integer arithmetic, which costs far
-// less per row than writing the number out.
+// its first screen still shows the totals of every row. The database sums
+// with QX_MONEY_SUM, which reads each value exactly as the row-by-row sum
+// reads it, so the two give the same total.
 void TQXNDBGrid::RecalculateBySql() {
     db::DataSet* d = m_dataSet;
-    struct Item {
-        Column* column;
-        int firstValue;
-    };
-    std::vector<Item> items;
-    QStringList inner, outer;
+    std::vector<Column*> items;
+    QStringList totals;
     for (Column& c : m_columns) {
         if (!c.HasTotal()) continue;
         c.footerText.clear();
         db::Field* f = d->FindField(c.footerField);
         if (!f || !IsSqlName(f->FieldName())) continue;
-        const QString name = QStringLiteral("\"%1\"").arg(f->FieldName());
-        const int k = static_cast<int>(items.size());
-        items.push_back(Item{&c, static_cast<int>(outer.size())});
-        if (c.footer == FooterKind::Count) {
-            inner << QStringLiteral("NULLIF(%1, '') AS QX_C%2").arg(name).arg(k);
-            outer << QStringLiteral("COUNT(QX_C%1)").arg(k);
-            continue;
-        }
-        const QString x = f->IsNumeric()
-                              ? name
-                              : QStringLiteral("CAST(REPLACE(TRIM(CASE WHEN instr(%1, '￥') > 0 THEN substr(%1, instr(%1, "
-                                               "'￥') + 1) ELSE %1 END), ',', '') AS REAL)")
-                                    .arg(name);
-        inner << QStringLiteral("CAST(%1 AS INTEGER) AS QX_I%2").arg(x).arg(k)
-              << QStringLiteral("CAST(ROUND((%1 - CAST(%1 AS INTEGER)) * 1000000000) AS INTEGER) AS QX_F%2").arg(x).arg(k);
-        QString decimals = QStringLiteral("CASE");
-        for (int n = 0; n < GridLedger::FooterSums::kMaxDecimals; ++n)
-            decimals += QStringLiteral(" WHEN QX_F%1 % %2 = 0 THEN %3")
-                            .arg(k)
-                            .arg(static_cast<qint64>(std::pow(10, GridLedger::FooterSums::kUnitDecimals - n)))
-                            .arg(n);
-        decimals += QStringLiteral(" ELSE %1 END").arg(GridLedger::FooterSums::kMaxDecimals);
-        outer << QStringLiteral("SUM(QX_I%1)").arg(k) << QStringLiteral("SUM(QX_F%1)").arg(k)
-              << QStringLiteral("MAX(%1)").arg(decimals);
+        items.push_back(&c);
+        totals << (c.footer == FooterKind::Count ? QStringLiteral("COUNT(NULLIF(\"%1\", ''))")
+                                                 : QStringLiteral("QX_MONEY_SUM(\"%1\")"))
+                      .arg(f->FieldName());
     }
     if (items.empty()) return;
     db::DataSet q;
     q.SetDatabaseName(d->DatabaseName());
     q.CopyParamsFrom(*d);
-    q.SetSQLText(QStringLiteral("SELECT %1 FROM (SELECT %2 FROM (%3))")
-                     .arg(outer.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")),
-                          StatementWithoutOrderBy(d->SQLText())));
+    q.SetSQLText(QStringLiteral("SELECT %1 FROM (%2)")
+                     .arg(totals.join(QStringLiteral(", ")), StatementWithoutOrderBy(d->SQLText())));
     q.Open();
     std::vector<QVariant> values;
     for (int i = 0; i < q.FieldCount(); ++i) values.push_back(q.Fields(i)->Value());
     q.Close();
-
-    int decimals = 0;
-    for (const Item& it : items)
-        if (it.column->footer == FooterKind::Sum)
-            decimals = qMax(decimals, values[static_cast<size_t>(it.firstValue + 2)].toInt());
-    decimals = qMin(decimals, int(GridLedger::FooterSums::kMaxDecimals));
-    GridLedger::FooterSums sums(static_cast<int>(items.size()));
     for (size_t i = 0; i < items.size(); ++i) {
-        Column& c = *items[i].column;
-        const size_t v = static_cast<size_t>(items[i].firstValue);
-        if (c.footer == FooterKind::Count) {
-            c.footerText = CountText(values[v].toLongLong(), c.footerFormat);
-            continue;
-        }
-        __int128 units = static_cast<__int128>(values[v].toLongLong()) * 1000000000 + values[v + 1].toLongLong();
-        sums.SetTotal(static_cast<int>(i), units, decimals);
-        c.footerText = sums.Text(static_cast<int>(i));
+        Column& c = *items[i];
+        c.footerText = c.footer == FooterKind::Count ? CountText(values[i].toLongLong(), c.footerFormat)
+                                                     : MoneyTotal::FromText(values[i].toString()).Sum().ToText();
     }
 }
 
@@ -888,16 +847,14 @@ void TQXNDBGrid::PaintCell(QPainter* painter, const QStyleOptionViewItem& option
         painter->drawText(option.rect.adjusted(2, 2, -2, -2), align, text);
         if (OnDrawDataCell) OnDrawDataCell(this, option.rect, field, state);
         if (money && field) {
-            QVariant v = index.data(db::DataSetModel::ValueRole);
-            double amount = v.typeId() == QMetaType::QString ? QXFun::MoneyTextToFloat(v.toString()) : v.toDouble();
             bool negative = false;
-            QString digits = GridLedger::DigitText(amount, &negative);
+            const QString digits = GridLedger::CellDigitText(index.data(db::DataSetModel::ValueRole), &negative);
             PaintLedger(painter, option.rect, digits, negative, !text.isEmpty(), desc->MinDigits, option.rect.width());
         }
     } else {
         painter->setBrush(pal.color(QPalette::Base));
         painter->fillRect(option.rect, painter->brush());
-        if (money) PaintLedger(painter, option.rect, QString(), false, false, desc->MinDigits, ColumnWidthOf(column));
+        if (money) PaintLedger(painter, option.rect, QString(), false, false, desc->MinDigits, option.rect.width());
     }
     painter->restore();
 }
@@ -928,7 +885,10 @@ void TQXNDBGrid::PaintFooter(QPainter* painter) {
             QString digits;
             bool negative = false;
             bool draw = GridLedger::FooterDigitText(text, &digits, &negative);
-            PaintLedger(painter, rect, digits, negative, draw, desc->MinDigits, rect.width());
+            // The boxes stand where the cells' do; the column's last pixel
+            // is its separator, as in the rows above.
+            const QRect boxes = rect.adjusted(0, 0, -1, 0);
+            PaintLedger(painter, boxes, digits, negative, draw, desc->MinDigits, boxes.width());
         }
         painter->setPen(pal.color(QPalette::Mid));
         painter->drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());

@@ -91,8 +91,18 @@ QString TextOfGbk(const QByteArray& gbk) {
 }
 
 QString CapGbkText(const QString& text, int maxBytes) {
-    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (ascii && text.size() <= maxBytes) return text;
+    // ASCII and the unified ideographs U+4E00..U+9FA5 all have GBK bytes, one
+    // and two: such a text short enough comes back as it is, unconverted.
+    qint64 bytes = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 && (u < 0x4E00 || u > 0x9FA5)) {
+            bytes = qint64(maxBytes) + 1;
+            break;
+        }
+        bytes += u < 0x80 ? 1 : 2;
+    }
+    if (bytes <= maxBytes) return text;
     return TextOfGbk(CapGbkBytes(CodePage::ToGbk(text), maxBytes));
 }
 

@@ -3,6 +3,7 @@
 #include "core/QXFun.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
+#include "platform/FailureReason.h"
 #include "platform/Settings.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,12 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#endif
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -105,21 +111,31 @@ public:
             if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
             if (!QFileInfo::exists(m_file.fileName())) break;  // failed for another reason than the name
         }
+        m_reason = FailureReason::OfFile(m_file);
         m_file.setFileName(QString());
         return false;
     }
     QFile& Device() { return m_file; }
+    // Why Open() or Commit() failed, where the system says.
+    const QString& Reason() const { return m_reason; }
     // Sets the time (when valid), keeps the permissions of a file it
     // replaces and moves into place.
     bool Commit(const QDateTime& time) {
-        if (!m_file.flush()) return false;
-        if (time.isValid() && !m_file.setFileTime(time, QFileDevice::FileModificationTime)) return false;
+        if (!m_file.flush() || (time.isValid() && !m_file.setFileTime(time, QFileDevice::FileModificationTime))) {
+            m_reason = FailureReason::OfFile(m_file);
+            return false;
+        }
         m_file.close();
-        if (m_file.error() != QFileDevice::NoError) return false;
+        if (m_file.error() != QFileDevice::NoError) {
+            m_reason = FailureReason::OfFile(m_file);
+            return false;
+        }
         if (QFileInfo::exists(m_dest)) m_file.setPermissions(QFile::permissions(m_dest));
         // rename() replaces the destination in one step.
-        if (std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_dest).constData()) != 0)
+        if (std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_dest).constData()) != 0) {
+            m_reason = FailureReason::OfErrno(errno);
             return false;
+        }
         m_done = true;
         return true;
     }
@@ -127,6 +143,7 @@ public:
 private:
     QString m_dest;
     QFile m_file;
+    QString m_reason;
     bool m_done = false;
 };
 
@@ -152,6 +169,8 @@ struct TQXBackupFile::RestoreState {
     // Files of the target folder by case-folded name, as they were before
     // the restore began.
     QHash<QString, QString> existing;
+    // Case-folded destinations this restore has written to.
+    QSet<QString> written;
     // The last file entry; its data may go on in the next volume.
     bool haveEntry = false;
     std::unique_ptr<PendingFile> dest;
@@ -186,6 +205,11 @@ void TQXBackupFile::Fail(int code) {
     m_goOn = false;
 }
 
+void TQXBackupFile::Detail(const QString& file, const QString& what, const QString& reason) {
+    m_details << QStringLiteral("“%1”：%2").arg(QDir::toNativeSeparators(file),
+                                               reason.isEmpty() ? what : what + QLatin1Char(',') + reason);
+}
+
 void TQXBackupFile::Progress(const QString& name, qint64 done) {
     if (!OnProgress) return;
     const int percent = m_totalSize > 0 ? int(std::clamp<qint64>(done * 100 / m_totalSize, 0, 100)) : 0;
@@ -196,10 +220,13 @@ void TQXBackupFile::Progress(const QString& name, qint64 done) {
 
 void TQXBackupFile::ReportError() {
     if (m_error == 0) return;
+    QStringList lines{ErrorText(m_error)};
+    lines << m_details;
+    const QString text = lines.join(QLatin1Char('\n'));
     if (OnError)
-        OnError(this, m_error, ErrorText(m_error));
+        OnError(this, m_error, text);
     else
-        QXFun::ShowError(ErrorText(m_error));
+        QXFun::ShowError(text);
 }
 
 bool TQXBackupFile::AskForDisk(int disk) {
@@ -232,6 +259,8 @@ bool TQXBackupFile::Backup(const QString& source, const QString& archivePath, bo
 
     m_files.clear();
     m_listed.clear();
+    m_storedNames.clear();
+    m_details.clear();
     QStringList entries;
     if (sourceIsFolder)
         ListFolder(source, entries);
@@ -306,6 +335,7 @@ bool TQXBackupFile::Backup(const QString& source, const QString& archivePath, bo
         m_currentFile = path;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            Detail(path, QStringLiteral("不能打开"), FailureReason::OfFile(file));
             Fail(kCannotReadFile);
             break;
         }
@@ -334,6 +364,11 @@ bool TQXBackupFile::Backup(const QString& source, const QString& archivePath, bo
         else
             result = true;
     }
+    // The archive holds every other file; still the backup is not whole.
+    if (result && !m_details.isEmpty()) {
+        if (m_error == 0) m_error = kCannotReadFile;
+        result = false;
+    }
     m_volume.reset();  // an unfinished volume is discarded, never left under its name
     m_out = nullptr;
     m_deflater.reset();
@@ -349,10 +384,31 @@ bool TQXBackupFile::Backup(const QString& source, const QString& archivePath, bo
     return result;
 }
 
-void TQXBackupFile::ListFolder(const QString& folder, QStringList& entries) const {
+void TQXBackupFile::ListFolder(const QString& folder, QStringList& entries) {
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
         entries << QFileInfo(dir.filePath(name)).absoluteFilePath();
+    ListUnreadableNames(folder, QStringLiteral("*"));
+}
+
+// The folder listing passes over names that the file system's encoding
+// cannot read: they cannot be opened by the name the listing would give.
+// They are looked for here, so they are reported instead of left out.
+void TQXBackupFile::ListUnreadableNames(const QString& folder, const QString& pattern) {
+#ifdef Q_OS_UNIX
+    DIR* dir = opendir(QFile::encodeName(folder).constData());
+    if (!dir) return;
+    while (const dirent* e = readdir(dir)) {
+        const QByteArray raw(e->d_name);
+        const QString name = QFile::decodeName(raw);
+        if (QFile::encodeName(name) != raw && QDir::match(pattern, name))
+            Detail(QDir(folder).filePath(name), QStringLiteral("文件名不是有效的文字编码,不能读取"));
+    }
+    closedir(dir);
+#else
+    Q_UNUSED(folder)
+    Q_UNUSED(pattern)
+#endif
 }
 
 void TQXBackupFile::AddFiles(const QString& entry) {
@@ -379,6 +435,7 @@ void TQXBackupFile::AddMatching(const QString& folder, const QString& pattern, b
     }
     for (const QString& name : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
         TakeFile(QFileInfo(dir.filePath(name)).absoluteFilePath());
+    ListUnreadableNames(folder, pattern);
 }
 
 void TQXBackupFile::TakeFile(const QString& path) {
@@ -387,7 +444,27 @@ void TQXBackupFile::TakeFile(const QString& path) {
         QFileInfo(path).lastModified() <= m_incrementalSince)
         return;
     m_listed.insert(path);
+    if (!Storable(path)) return;
     m_files << path;
+}
+
+// A file is stored only when a restore can give it back under its own
+// name: the name must survive GBK, and no other stored file may restore
+// onto it.
+bool TQXBackupFile::Storable(const QString& path) {
+    const QString stored = QDir::toNativeSeparators(path);
+    if (CodePage::FromGbk(CodePage::ToGbk(stored)) != stored) {
+        Detail(path, QStringLiteral("文件名中有备份文件不能保存的字符"));
+        return false;
+    }
+    const QString key = QFileInfo(path).fileName().toCaseFolded();
+    const auto taken = m_storedNames.constFind(key);
+    if (taken != m_storedNames.cend()) {
+        Detail(path, QStringLiteral("与“%1”同名,恢复时会互相覆盖").arg(QDir::toNativeSeparators(*taken)));
+        return false;
+    }
+    m_storedNames.insert(key, path);
+    return true;
 }
 
 bool TQXBackupFile::OpenVolume() {
@@ -495,6 +572,7 @@ bool TQXBackupFile::Restore(const QString& archivePath, const QString& targetFol
     m_totalSize = 0;
     m_disk = 1;
     m_currentFile.clear();
+    m_details.clear();
 
     // Without a target the stored absolute paths would be written as they
     // are, anywhere on the machine.
@@ -602,12 +680,22 @@ void TQXBackupFile::StartEntry(RestoreState& rs, const QByteArray& name, quint32
         QDir().mkpath(folder);
         doRestore = QFileInfo(folder).isDir();
     }
+    // Two entries of one name (from different folders, or told apart by
+    // case only): the first one restored stays.
+    const QString claim = QFileInfo(dest).absoluteFilePath().toCaseFolded();
+    if (doRestore && rs.written.contains(claim)) {
+        Detail(dest, QStringLiteral("备份文件中有同名的文件,已恢复的文件没有被覆盖"));
+        if (m_error == 0) m_error = kCannotReadFile;
+        doRestore = false;
+    }
     if (!doRestore) {
         ReadFileData(rs, false);
         return;
     }
+    rs.written.insert(claim);
     rs.dest = std::make_unique<PendingFile>(dest);
     if (!rs.dest->Open()) {
+        Detail(dest, QStringLiteral("不能建立文件"), rs.dest->Reason());
         rs.dest.reset();
         Fail(kCannotReadFile);
         return;
@@ -653,6 +741,7 @@ void TQXBackupFile::FinishFile(RestoreState& rs) {
     std::unique_ptr<PendingFile> dest = std::move(rs.dest);
     if (OnFileRestored) OnFileRestored(this, rs.destName, &dest->Device());
     if (!dest->Commit(FromDosDateTime(rs.destTime))) {
+        Detail(rs.destName, QStringLiteral("写入失败"), dest->Reason());
         Fail(kCannotReadFile);
         return;
     }
@@ -684,7 +773,10 @@ void TQXBackupFile::ReadFileData(RestoreState& rs, bool writing) {
             }
             data = rs.inflater.Output();
         }
-        if (rs.dest->Device().write(data, produced) != produced) throw EArchiveFault(kCannotReadFile);
+        if (rs.dest->Device().write(data, produced) != produced) {
+            Detail(rs.destName, QStringLiteral("写入失败"), FailureReason::OfFile(rs.dest->Device()));
+            throw EArchiveFault(kCannotReadFile);
+        }
         m_processed += produced;
         ProcessPendingMessages();
         Progress(m_currentFile, m_processed);

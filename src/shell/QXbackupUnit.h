@@ -3,6 +3,7 @@
 #include "shell/BackupFormat.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -35,6 +36,15 @@ using TBackupErrorEvent = std::function<void(TQXBackupFile* Sender, int Error, c
 // The archive is written under a temporary name and only takes its own
 // name once its end mark is written; restored files likewise appear only
 // when complete. A restore writes only into its target folder.
+//
+// A restore puts every file into one folder under its name alone, so a
+// backup leaves out, and reports as error 1, each file it could not give
+// back as it is: a name GBK cannot hold, a name the file system's encoding
+// cannot read, a name already taken by another stored file (in another
+// subfolder, or in another case). The archive of the other files is
+// complete, but the result is false. A restore likewise never lets one
+// entry replace a file that another entry of the same restore wrote. The
+// reports carry the code's text followed by one line per file and cause.
 class TQXBackupFile : public QObject {
     Q_OBJECT
 
@@ -50,6 +60,9 @@ public:
 
     // Error code to its text ("" for 0 or an unknown code).
     static QString ErrorText(int code);
+    // The files behind the last operation's error, one line each with its
+    // cause.
+    const QStringList& ErrorDetails() const { return m_details; }
 
     QString Version() const { return QStringLiteral("5.00"); }
     void setVersion(const QString&) {}
@@ -101,7 +114,7 @@ public:
 private:
     struct RestoreState;
 
-    void ListFolder(const QString& folder, QStringList& entries) const;
+    void ListFolder(const QString& folder, QStringList& entries);
     void AddFiles(const QString& entry);
     void AddMatching(const QString& folder, const QString& pattern, bool recurse);
     void TakeFile(const QString& path);
@@ -110,6 +123,11 @@ private:
     void ReportError();
 
     void Fail(int code);
+    // Records a file that could not be stored or restored: what failed and,
+    // where the system says, why.
+    void Detail(const QString& file, const QString& what, const QString& reason = QString());
+    bool Storable(const QString& path);
+    void ListUnreadableNames(const QString& folder, const QString& pattern);
     void Progress(const QString& name, qint64 done);
     bool AskForDisk(int disk);
     bool WriteArchive(const char* data, qint64 size);
@@ -145,10 +163,13 @@ private:
     int m_fileCount = 0;
     QString m_currentFile;
     int m_disk = 1;
+    QStringList m_details;
 
     // Backup only.
     QStringList m_files;
     QSet<QString> m_listed;
+    // Stored file names, case-folded, with the path that took each.
+    QHash<QString, QString> m_storedNames;
     QString m_archivePath;
     QString m_archiveAbsolute;
     QDateTime m_incrementalSince;

@@ -4,8 +4,10 @@
 #include "core/DMUnit.h"
 #include "core/RunContext.h"
 #include "platform/db/Database.h"
+#include "shell/QXbackupUnit.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -46,7 +48,7 @@ TEST_F(FirstStart, CreatesEveryTableOfEverySubsystem) {
 
     const QStringList stored = StoredTables(*dm.MainDatabase());
     const QStringList schemas = db::Schema::Names();
-    for (const char* subsystem : {"core", "framework", "shell"})
+    for (const char* subsystem : {"core", "framework", "shell", "reports", "staff"})
         EXPECT_TRUE(schemas.contains(QString::fromLatin1(subsystem))) << subsystem;
     int tables = 0;
     for (const QString& schema : schemas) {
@@ -58,7 +60,109 @@ TEST_F(FirstStart, CreatesEveryTableOfEverySubsystem) {
         }
     }
     // One table from each layer, named, so an empty schema list cannot pass.
-    for (const char* table : {"SYS_ID_TABLE", "SYS_CLIENT_DBGRID_TABLE", "SYS_USER_TABLE"})
+    for (const char* table :
+         {"SYS_ID_TABLE", "SYS_CLIENT_DBGRID_TABLE", "SYS_USER_TABLE", "SYS_PRINT_NAME_TABLE", "SYS_COMPANY_TABLE"})
         EXPECT_TRUE(stored.contains(QString::fromLatin1(table))) << table;
     EXPECT_GT(tables, 30);
+}
+
+namespace {
+
+const char* const kLostQuestion =
+    "数据库文件“%1”不存在或者是空的，但这里以前已经建立过数据库，原来的数据可能已被移走、删除或损坏。\r\n"
+    "是否用数据备份文件恢复数据库 ?";
+const char* const kNewQuestion = "是否建立一个新的空数据库(原来的数据不在新数据库里) ?";
+
+int Count(const char* sql) { return int(QXFun::GetNumber(QString::fromLatin1(kDatabaseName), QString::fromUtf8(sql))); }
+
+// A first run that leaves one row of its own, then a backup of the
+// database folder as the main window makes it.
+class LaterStart : public FirstStart {
+protected:
+    void SetUp() override {
+        TDM dm;
+        ASSERT_TRUE(StartDataModule(dm));
+        ASSERT_TRUE(QXFun::ExecSql(dm.MainDatabase()->DatabaseName(),
+                                   "INSERT INTO SYS_ID_TABLE (NAME_ID, AUTO_ID) VALUES ('首次', '是')"));
+        m_file = dm.MainDatabase()->FilePath();
+        m_folder = dm.MainDatabase()->Folder();
+        dm.DataModuleDestroy();
+        TQXBackupFile backup;
+        ASSERT_TRUE(backup.Backup(m_folder + "/", m_home.filePath("backup.bak"), true));
+        previous = SetArchivePicker([this] {
+            ++m_picked;
+            return m_home.filePath("backup.bak");
+        });
+    }
+    void TearDown() override { SetArchivePicker(std::move(previous)); }
+    void EmptyTheFile() {
+        QFile f(m_file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    QString LostQuestion() const { return QString::fromUtf8(kLostQuestion).arg(QDir::toNativeSeparators(m_file)); }
+
+    QString m_file, m_folder;
+    int m_picked = 0;
+    TArchivePicker previous;
+};
+
+}  // namespace
+
+// A database file that became empty (a failed copy, a full disk) after the
+// first run is not silently replaced by an empty database.
+TEST_F(LaterStart, LostDatabaseIsRestoredOrMadeAnewOnlyOnTheUsersWord) {
+    for (bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "missing file" : "empty file");
+        EmptyTheFile();
+        if (missing) QFile::remove(m_file);
+        {
+            ScopedRecorder rec;
+            rec->answers = {false, false};
+            TDM dm;
+            EXPECT_FALSE(StartDataModule(dm));
+            EXPECT_EQ(rec->Texts(), (QStringList{LostQuestion(), QString::fromUtf8(kNewQuestion)}));
+            EXPECT_FALSE(dm.MainDatabase()->Connected());
+            EXPECT_EQ(QFileInfo::exists(m_file), !missing);
+            EXPECT_EQ(QFileInfo(m_file).size(), 0);
+        }
+        {
+            ScopedRecorder rec;
+            rec->answers = {true};
+            TDM dm;
+            ASSERT_TRUE(StartDataModule(dm));
+            EXPECT_EQ(m_picked, missing ? 2 : 1);
+            EXPECT_EQ(rec->Texts().value(0), LostQuestion());
+            EXPECT_TRUE(rec->Texts().value(1).startsWith("备份的数据库文件已成功恢复")) << rec->Texts().value(1).toStdString();
+            EXPECT_EQ(Count("SELECT COUNT(*) FROM SYS_ID_TABLE WHERE NAME_ID = '首次'"), 1);
+        }
+    }
+    EmptyTheFile();
+    ScopedRecorder rec;
+    rec->answers = {false, true};
+    TDM dm;
+    ASSERT_TRUE(StartDataModule(dm));
+    EXPECT_EQ(rec->Texts().size(), 2);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM SYS_ID_TABLE WHERE NAME_ID = '首次'"), 0);
+    EXPECT_GT(Count("SELECT COUNT(*) FROM SYS_PROGRAM_TABLE"), 0);  // a working database with its shipped rows
+}
+
+// A database file this user may not write opens for reading, with one
+// prompt that says changes cannot be saved.
+TEST_F(LaterStart, ReadOnlyDatabaseOpensForReadingWithOnePrompt) {
+    ShareWithAll(m_home.path());
+    ASSERT_TRUE(QFile::setPermissions(m_file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QString fault = RunWithoutRoot([this]() -> QString {
+        ScopedRecorder rec;
+        TDM dm;
+        if (!StartDataModule(dm)) return "did not start";
+        const QStringList expected{
+            QStringLiteral("数据库文件“%1”是只读的(没有写入权限)，现在只能查看数据，所做的修改都不能保存。")
+                .arg(QDir::toNativeSeparators(m_file))};
+        if (rec->Texts() != expected) return "prompts: " + rec->Texts().join(" | ");
+        if (Count("SELECT COUNT(*) FROM SYS_ID_TABLE WHERE NAME_ID = '首次'") != 1) return "row not read";
+        if (QXFun::ExecSql(dm.MainDatabase()->DatabaseName(), "DELETE FROM SYS_ID_TABLE")) return "wrote";
+        return {};
+    });
+    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+    QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner);
 }

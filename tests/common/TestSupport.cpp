@@ -4,9 +4,15 @@
 #include "core/RunContext.h"
 
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QSettings>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 bool MessageRecorder::Show(QXFun::MessageKind kind, QWidget*, const QString& caption, const QString& text) {
     entries.append({kind, caption, text});
@@ -59,3 +65,76 @@ TestDatabase::~TestDatabase() {
 }
 
 QString TestDatabase::Folder() const { return m_dir.filePath(QStringLiteral("Data")); }
+
+QString RunWithoutRoot(const std::function<QString()>& body) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return QStringLiteral("no pipe");
+    const pid_t child = fork();
+    if (child < 0) return QStringLiteral("no child process");
+    if (child == 0) {
+        close(pipeEnds[0]);
+        QString report;
+        const gid_t nobody = 65534;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) {
+            report = QStringLiteral("cannot leave root");
+        } else {
+            try {
+                report = body();
+            } catch (const std::exception& e) {
+                report = QStringLiteral("threw: ") + QString::fromUtf8(e.what());
+            }
+        }
+        const QByteArray bytes = report.toUtf8();
+        qsizetype at = 0;
+        while (at < bytes.size()) {
+            const ssize_t n = write(pipeEnds[1], bytes.constData() + at, size_t(bytes.size() - at));
+            if (n <= 0) break;
+            at += n;
+        }
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    QByteArray bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return QStringLiteral("child ended abnormally: %1").arg(status);
+    return QString::fromUtf8(bytes);
+}
+
+void ShareWithAll(const QString& folder) {
+    const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto enterable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    QFile::setPermissions(folder, QFile::permissions(folder) | readable | enterable);
+    const QDir dir(folder);
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (fi.isDir())
+            ShareWithAll(fi.absoluteFilePath());
+        else
+            QFile::setPermissions(fi.absoluteFilePath(), fi.permissions() | readable);
+    }
+}
+
+db::FieldDataLink* BindLineEdit(QLineEdit* edit, db::DataSource* source, const QString& fieldName) {
+    auto* link = new db::FieldDataLink(edit);
+    link->OnDataChange = [edit, link] {
+        db::Field* f = link->GetField();
+        QString text = f ? (link->Editing() ? f->AsString() : f->DisplayText()) : QString();
+        if (edit->text() != text) edit->setText(text);
+    };
+    link->OnEditingChange = [link] { link->OnDataChange(); };
+    link->OnUpdateData = [edit, link] {
+        if (db::Field* f = link->GetField()) f->SetAsString(edit->text());
+    };
+    QObject::connect(edit, &QLineEdit::textEdited, link, [link] {
+        if (link->Edit()) link->Modified();
+    });
+    QObject::connect(edit, &QLineEdit::editingFinished, link, [link] {
+        if (link->Editing()) link->UpdateRecord();
+    });
+    link->SetDataSource(source);
+    link->SetFieldName(fieldName);
+    return link;
+}

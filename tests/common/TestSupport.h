@@ -4,13 +4,18 @@
 #include "core/QXFun.h"
 #include "core/QXFunRecords.h"
 
+#include "platform/db/DataSource.h"
+
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <ostream>
+
+class QLineEdit;
 
 // Readable failure messages for Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -70,6 +75,20 @@ private:
 
 // Points settings and standard paths at a private folder for the test run.
 void IsolateSettings(const QString& folder);
+
+// Runs `body` in a child process that cannot write through permissions:
+// a test run as root drops to the user "nobody" there, since root writes
+// read-only files as well. Answers what the body reported (empty: it
+// passed) or how the child failed. What the child reads must be readable
+// by every user (ShareWithAll).
+QString RunWithoutRoot(const std::function<QString()>& body);
+// Lets every user read the folder and everything below it.
+void ShareWithAll(const QString& folder);
+
+// A plain line edit bound to a field through the data link alone: it shows
+// the field, starts an edit when typed into, and writes its text back before
+// a post or when editing finishes.
+db::FieldDataLink* BindLineEdit(QLineEdit* edit, db::DataSource* source, const QString& fieldName);
 
 // Record descriptions for fixtures: the members a case needs, the rest empty.
 inline TFieldsData Desc(const QString& name, const QString& caption, int width = 0) {

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "XlsxReadBack.h"
 
 #include "core/QXExcelUnit.h"
 #include "core/RunContext.h"
@@ -8,11 +9,13 @@
 #include <QDir>
 #include <QMap>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <tuple>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +84,31 @@ TEST(ExcelTextRule, KeepsLongCodesAsText) {
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(ExcelNeedsTextFormat(c.value), c.text) << c.value;
+}
+
+// Every character a cell can hold arrives; those XML cannot carry stay
+// visible as U+FFFD instead of cutting the text; an over-long text is cut
+// at the cell limit, never inside a surrogate pair.
+TEST(ExcelCellText, ReplacesWhatXmlCannotCarryAndCutsAtTheLimit) {
+    const QChar r = QChar::ReplacementCharacter;
+    const QString emoji = QStringLiteral("😀");
+    const struct { QString text; QString expected; bool cut; } cases[] = {
+        {QStringLiteral("前") + QChar(0) + QStringLiteral("后"), QStringLiteral("前") + r + QStringLiteral("后"), false},
+        {QString("a") + QChar(0x01) + "b" + QChar(0x1f) + QChar(0x0b) + QChar(0x0c), QString("a") + r + "b" + r + r + r, false},
+        {QStringLiteral("列1\t列2\r\n第二行"), QStringLiteral("列1\t列2\r\n第二行"), false},
+        {QString("x") + QChar(0xD800) + "y" + QChar(0xDC00), QString("x") + r + "y" + r, false},  // lone surrogates
+        {QString("x") + QChar(0xFFFE) + QChar(0xFFFF), QString("x") + r + r, false},
+        {emoji + QStringLiteral("字"), emoji + QStringLiteral("字"), false},
+        {QString(kExcelCellLimit, 'a'), QString(kExcelCellLimit, 'a'), false},
+        {QString(kExcelCellLimit + 1, 'a'), QString(kExcelCellLimit, 'a'), true},
+        {QString(kExcelCellLimit - 1, 'a') + emoji, QString(kExcelCellLimit - 1, 'a'), true},
+        {QString(40000, QChar(u'字')), QString(kExcelCellLimit, QChar(u'字')), true},
+    };
+    for (const auto& c : cases) {
+        bool cut = !c.cut;
+        EXPECT_EQ(ExcelCellText(c.text, &cut), c.expected) << c.text.left(20).toStdString();
+        EXPECT_EQ(cut, c.cut) << c.text.left(20).toStdString();
+    }
 }
 
 TEST_F(ExcelLayout, SerialColumnPrecedesTheCaptions) {
@@ -223,97 +251,6 @@ TEST_F(ExcelLayout, UnknownFieldFailsBeforeAnyRow) {
 
 namespace {
 
-// One member of a zip archive, read through its central directory (stored
-// or deflated); empty when missing. QuaZip cannot be used here: it exports
-// minizip's function names, which the workbook writer would then call.
-QByteArray ZipEntry(const QString& path, const QString& name) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QByteArray zip = f.readAll();
-    auto u16 = [&](qsizetype at) { return at + 2 <= zip.size() ? quint16(uchar(zip[at]) | uchar(zip[at + 1]) << 8) : 0; };
-    auto u32 = [&](qsizetype at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
-    qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
-    if (end < 0) return {};
-    qsizetype at = u32(end + 16);
-    for (int n = u16(end + 10); n > 0 && u32(at) == 0x02014b50; --n) {
-        const int method = u16(at + 10);
-        const quint32 packed = u32(at + 20), size = u32(at + 24);
-        const int nameLen = u16(at + 28), extraLen = u16(at + 30), commentLen = u16(at + 32);
-        const quint32 local = u32(at + 42);
-        if (zip.mid(at + 46, nameLen) == name.toUtf8()) {
-            const qsizetype data = local + 30 + u16(local + 26) + u16(local + 28);
-            const QByteArray raw = zip.mid(data, packed);
-            if (method == 0) return raw;
-            QByteArray outBuf(qsizetype(size), Qt::Uninitialized);
-            z_stream z{};
-            if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return {};
-            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.constData()));
-            z.avail_in = uInt(raw.size());
-            z.next_out = reinterpret_cast<Bytef*>(outBuf.data());
-            z.avail_out = uInt(outBuf.size());
-            const int rc = inflate(&z, Z_FINISH);
-            inflateEnd(&z);
-            return rc == Z_STREAM_END ? outBuf : QByteArray();
-        }
-        at += 46 + nameLen + extraLen + commentLen;
-    }
-    return {};
-}
-
-struct XlsxCell {
-    QString type;  // the "t" attribute: "inlineStr", "s", "n" or empty (a number)
-    QString value;
-    int style = 0;
-};
-
-// The cells of the first sheet by reference ("B4"), shared strings resolved.
-QMap<QString, XlsxCell> SheetCells(const QString& path) {
-    QStringList shared;
-    QXmlStreamReader sst(ZipEntry(path, "xl/sharedStrings.xml"));
-    while (!sst.atEnd())
-        if (sst.readNext() == QXmlStreamReader::StartElement && sst.name() == u"t") shared << sst.readElementText();
-
-    QMap<QString, XlsxCell> cells;
-    QXmlStreamReader x(ZipEntry(path, "xl/worksheets/sheet1.xml"));
-    QString ref;
-    while (!x.atEnd()) {
-        if (x.readNext() != QXmlStreamReader::StartElement) continue;
-        if (x.name() == u"c") {
-            ref = x.attributes().value("r").toString();
-            cells[ref].type = x.attributes().value("t").toString();
-            cells[ref].style = x.attributes().value("s").toInt();
-        } else if (x.name() == u"v" || x.name() == u"t") {
-            cells[ref].value = x.readElementText();
-        }
-    }
-    for (XlsxCell& c : cells)
-        if (c.type == "s") c.value = shared.value(c.value.toInt());
-    return cells;
-}
-
-QString SheetName(const QString& path) {
-    QXmlStreamReader x(ZipEntry(path, "xl/workbook.xml"));
-    while (!x.atEnd())
-        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"sheet")
-            return x.attributes().value("name").toString();
-    return {};
-}
-
-// numFmtId of each cell style, by style index.
-QList<int> StyleFormats(const QString& path) {
-    QList<int> formats;
-    QXmlStreamReader x(ZipEntry(path, "xl/styles.xml"));
-    bool inCellXfs = false;
-    while (!x.atEnd()) {
-        const auto token = x.readNext();
-        if (token == QXmlStreamReader::StartElement && x.name() == u"cellXfs") inCellXfs = true;
-        if (token == QXmlStreamReader::EndElement && x.name() == u"cellXfs") inCellXfs = false;
-        if (token == QXmlStreamReader::StartElement && inCellXfs && x.name() == u"xf")
-            formats << x.attributes().value("numFmtId").toInt();
-    }
-    return formats;
-}
-
 class ExcelExport : public ExcelFixture {
 protected:
     void SetUp() override {
@@ -439,17 +376,148 @@ TEST_F(ExcelExport, RefusedSheetNameLeavesNothingBehind) {
     EXPECT_TRUE(FilesLeft().isEmpty()) << FilesLeft().join(",").toStdString();
 }
 
-TEST_F(ExcelExport, FailureWhileWritingLeavesNoWorkbook) {
-    // Longer than a spreadsheet cell holds.
-    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "UPDATE QX_EXPORT SET NAME = ? WHERE QTY = 7", {QString(40000, QChar(u'字'))}));
+// A text with a NUL, control characters and more than a cell holds is
+// written whole up to the limit; the user is told how many cells were cut.
+TEST_F(ExcelExport, WritesEveryCharacterACellHoldsAndCountsTheCutCells) {
+    const QString nul = QStringLiteral("张") + QChar(0) + QStringLiteral("三\x01丰");
+    const QString longText = QString(40000, QChar(u'字'));
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "UPDATE QX_EXPORT SET NAME = ?, CODE = ? WHERE QTY = 7", {nul, longText}));
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "UPDATE QX_EXPORT SET NAME = ? WHERE QTY = 3", {longText + "尾"}));
     ds.Close();
     ds.Open();
-    EXPECT_EQ(ExportExpectingPrompt(Columns({{"CODE", "编号"}, {"NAME", "姓名"}})), "Excel打开过程发生错误");
+    excel.Export(Columns({{"CODE", "编号"}, {"NAME", "姓名"}}), {}, {});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(rec->Texts(), QStringList{"有2个单元格的内容超过了电子表格单元格能容纳的32767个字符,超出的部分没有导出"});
+    const auto cells = SheetCells(opened[0]);
+    const QChar r = QChar::ReplacementCharacter;
+    EXPECT_EQ(cells.value("B3").value, QStringLiteral("张") + r + QStringLiteral("三") + r + QStringLiteral("丰"));
+    EXPECT_EQ(cells.value("A3").value, QString(kExcelCellLimit, QChar(u'字')));
+    EXPECT_EQ(cells.value("B2").value, QString(kExcelCellLimit, QChar(u'字')));
+    EXPECT_EQ(cells.value("A2").value, "00001234");
+}
+
+namespace {
+
+// Files of the folder this process holds open, deleted ones included.
+QStringList OpenFilesUnder(const QString& folder) {
+    QStringList open;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t n = readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target - 1);
+        if (n <= 0) continue;
+        const QString path = QFile::decodeName(QByteArray(target, n));
+        if (path.startsWith(folder + '/')) open << path;
+    }
+    return open;
+}
+
+// Files may grow to `bytes` at most while it lives: a full disk for the
+// files this process writes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_handler = signal(SIGXFSZ, SIG_IGN);
+        rlimit small = m_old;
+        small.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_old{};
+    sighandler_t m_handler;
+};
+
+}  // namespace
+
+// A full disk while the rows are written, and one that cuts the sheet
+// short while the workbook is put together (which the spreadsheet library
+// does not notice), both end in the write error with its cause, and leave
+// neither a file nor an open temporary file behind.
+TEST_F(ExcelExport, FullDiskLeavesNoWorkbookAndNoOpenFile) {
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(),
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                               "INSERT INTO QX_EXPORT (CODE, NAME, QTY) SELECT 'C' || i, '客户资料 ' || i, i FROM n"));
+    ds.Close();
+    ds.Open();
+    const TFieldsDataArray cols = Columns({{"CODE", "编号"}, {"NAME", "姓名"}, {"QTY", "数量"}});
+    excel.Export(cols, {}, {});
+    ASSERT_EQ(opened.size(), 1);
+    const qsizetype sheetSize = ZipEntry(opened[0], "xl/worksheets/sheet1.xml").size();
+    ASSERT_GT(sheetSize, 100000);
+    ASSERT_LT(QFileInfo(opened[0]).size(), sheetSize / 2);
+    QFile::remove(opened[0]);
+    opened.clear();
+
+    const struct { rlim_t limit; const char* prompt; } cases[] = {
+        {64 * 1024, "Excel打开过程发生错误\n磁盘空间不足"},
+        {rlim_t(sheetSize - 1), "Excel打开过程发生错误\n导出的文件没有完整写入磁盘,可能是磁盘空间不足"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        rec->Clear();
+        {
+            FileSizeLimit full(c.limit);
+            EXPECT_THROW(excel.Export(cols, {}, {}), EAbort);
+        }
+        EXPECT_EQ(rec->Texts(), QStringList{QString::fromUtf8(c.prompt)});
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_TRUE(FilesLeft().isEmpty()) << FilesLeft().join(",").toStdString();
+        EXPECT_TRUE(OpenFilesUnder(out.path()).isEmpty()) << OpenFilesUnder(out.path()).join(",").toStdString();
+        EXPECT_FALSE(ds.ControlsDisabled());
+    }
+}
+
+// The library frees a workbook whose writing fails at once but leaves its
+// rows file open; that file is closed all the same.
+TEST_F(ExcelExport, WorkbookThatCannotBeCreatedAtTheEndLeavesNoOpenFile) {
+    bool blocked = false;
+    ds.AfterScroll = [&](db::DataSet&) {
+        if (blocked) return;
+        const QStringList parts = QDir(out.path()).entryList({"*.xlsx.part"}, QDir::Files);
+        if (parts.size() != 1) return;
+        // The file the workbook is to be written into becomes a folder.
+        blocked = QFile::remove(out.filePath(parts[0])) && QDir(out.path()).mkdir(parts[0]);
+    };
+    const QString prompt = ExportExpectingPrompt(Columns({{"CODE", "编号"}}));
+    ds.AfterScroll = nullptr;
+    ASSERT_TRUE(blocked);
+    EXPECT_TRUE(prompt.startsWith("Excel打开过程发生错误\n")) << prompt.toStdString();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(FilesLeft().isEmpty()) << FilesLeft().join(",").toStdString();
-    EXPECT_TRUE(excel.LastFileName().isEmpty());
-    EXPECT_FALSE(ds.ControlsDisabled());
-    EXPECT_EQ(ds.RecNo(), 1);
+    EXPECT_TRUE(OpenFilesUnder(out.path()).isEmpty()) << OpenFilesUnder(out.path()).join(",").toStdString();
+}
+
+// A folder the workbook cannot be written to is named with the cause, not
+// taken for a missing spreadsheet program.
+TEST_F(ExcelExport, UnwritableFolderIsNamedWithItsCause) {
+    RunContext.TempFolder = out.filePath("gone");
+    EXPECT_EQ(ExportExpectingPrompt(Columns({{"CODE", "编号"}})),
+              "导出的文件不能保存到文件夹“" + out.filePath("gone") + "”\n文件或文件夹不存在");
+
+    RunContext.TempFolder = out.path();
+    ShareWithAll(t.Root());
+    ShareWithAll(out.path());
+    ASSERT_TRUE(QFile::setPermissions(out.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    const QString fault = RunWithoutRoot([this]() -> QString {
+        rec->Clear();
+        try {
+            excel.Export(Columns({{"CODE", "编号"}}), {}, {});
+            return "exported";
+        } catch (const EAbort&) {
+        }
+        const QString expected = "导出的文件不能保存到文件夹“" + out.path() + "”\n没有访问权限";
+        return rec->Texts() == QStringList{expected} ? QString() : "prompts: " + rec->Texts().join(" | ");
+    });
+    QFile::setPermissions(out.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+    EXPECT_TRUE(FilesLeft().isEmpty());
 }
 
 TEST_F(ExcelExport, MissingSpreadsheetProgramIsReported) {

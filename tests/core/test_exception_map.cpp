@@ -41,6 +41,25 @@ TEST(ExceptionMap, UnmappedEngineErrorShowsPromptThenCodes) {
     EXPECT_EQ(rec->entries[1].text, "EDBEngineError:ErrorCode: (9729,38,1,5)\tkey\r");
 }
 
+// SQLite's own failures carry only their native code; the prompt names the
+// cause where the user can act on it.
+TEST(ExceptionMap, UnmappedEngineFailuresNameTheirCause) {
+    const struct { qint32 native; const char* prompt; } cases[] = {
+        {5, "数据库操作错误\n数据库正被其它用户使用(已锁定),请稍后再试"},  // SQLITE_BUSY
+        {517, "数据库操作错误\n数据库正被其它用户使用(已锁定),请稍后再试"},  // SQLITE_BUSY_SNAPSHOT
+        {13, "数据库操作错误\n磁盘空间不足"},  // SQLITE_FULL
+        {8, "数据库操作错误\n数据库是只读的,不能保存修改"},  // SQLITE_READONLY
+        {1, "数据库操作错误"},  // SQLITE_ERROR: nothing to add
+    };
+    for (const auto& c : cases) {
+        ScopedRecorder rec;
+        AppException::AppExceptionHandler(nullptr, Engine(0, 0, 0, c.native, "engine text"));
+        ASSERT_EQ(rec->entries.size(), 2) << c.native;
+        EXPECT_EQ(rec->entries[0].text, QString::fromUtf8(c.prompt));
+        EXPECT_EQ(rec->entries[1].text, QStringLiteral("EDBEngineError:ErrorCode: (0,0,0,%1)\tengine text\r").arg(c.native));
+    }
+}
+
 TEST(ExceptionMap, EngineErrorWithoutEntriesShowsOnlyTheErrorBox) {
     ScopedRecorder rec;
     AppException::AppExceptionHandler(nullptr, db::EDBEngineError("x", {}));

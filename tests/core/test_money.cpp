@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "core/Money.h"
+#include "platform/Money.h"
 #include "platform/Exceptions.h"
 
 #include <cmath>
@@ -290,3 +290,59 @@ TEST(Money, OutOfRangeRaises) {
 }
 
 }  // namespace
+
+// ---- totals ------------------------------------------------------------------
+
+TEST(MoneyTotal, ExactTotalsWithTheDecimalsSeen) {
+    MoneyTotal numbers;
+    for (double v : {0.1, 0.2, 0.3}) numbers.AddNumber(v);
+    EXPECT_EQ(U8(numbers.Sum().ToText()), "0.6");
+    EXPECT_EQ(numbers.Decimals(), 1);
+    MoneyTotal texts;
+    texts.Add(QStringLiteral("1,200.5"));
+    texts.Add(QStringLiteral("3.25"));
+    texts.Add(qlonglong(7));
+    EXPECT_EQ(U8(texts.Sum().ToText()), "1210.75");
+    EXPECT_EQ(U8(texts.Text()), "1210.75");
+    // Decimals a value shows count, trailing zeros too; the text keeps them.
+    MoneyTotal shown;
+    shown.AddText(QStringLiteral("0.10"));
+    shown.AddText(QStringLiteral("0.50"));
+    EXPECT_EQ(U8(shown.Text()), "0.60");
+    EXPECT_EQ(U8(shown.Sum().ToText()), "0.6");
+    const MoneyTotal back = MoneyTotal::FromText(shown.Text());
+    EXPECT_EQ(back.Sum(), shown.Sum());
+    EXPECT_EQ(back.Decimals(), 2);
+}
+
+TEST(MoneyTotal, EachValueCountsWithFourDecimalsAtMost) {
+    MoneyTotal t;
+    t.AddText(QStringLiteral("0.123456789"));
+    t.AddText(QStringLiteral("0.000000004"));
+    t.AddNumber(1.5e-5);  // "1.5e-05": below the fourth decimal
+    EXPECT_EQ(U8(t.Text()), "0.1235");
+    EXPECT_EQ(t.Decimals(), 4);
+    // An exponent form counts the decimals its amount carries.
+    MoneyTotal e;
+    e.AddText(QStringLiteral("15e-4"));
+    EXPECT_EQ(U8(e.Text()), "0.0015");
+}
+
+TEST(MoneyTotal, NoNumberCountsAsZeroAndNoValueIsPassedOver) {
+    MoneyTotal t;
+    EXPECT_FALSE(t.HasValue());
+    t.Add(QVariant());
+    t.Add(QString());
+    EXPECT_FALSE(t.HasValue());
+    EXPECT_EQ(U8(MoneyTotal::FromText(QString()).Text()), "0");
+    t.Add(QStringLiteral("abc"));
+    EXPECT_TRUE(t.HasValue());
+    t.Add(QString::fromUtf8("￥-2.5"));
+    t.Add(QStringLiteral("-0.5"));
+    t.Add(QStringLiteral("1 234"));
+    EXPECT_EQ(U8(t.Sum().ToText()), "-3");
+    MoneyTotal big;
+    big.AddText(QStringLiteral("900000000000000"));
+    EXPECT_THROW(big.AddText(QStringLiteral("900000000000000")), ERangeError);
+    EXPECT_THROW(big.AddNumber(std::nan("")), ERangeError);
+}

@@ -52,16 +52,6 @@ TEST_F(OneShotSql, FailuresExecAnswersFalseSilentlyReadersThrow) {
     EXPECT_THROW(QXFun::GetString("NoSuchDataBase", "SELECT 1"), EDatabaseError);
 }
 
-TEST_F(OneShotSql, FormatFormsFillPlaceholders) {
-    EXPECT_EQ(QXFun::FormatSql("SELECT %s FROM T WHERE N > %d AND X LIKE '5%%'", {"NAME", 3}),
-              "SELECT NAME FROM T WHERE N > 3 AND X LIKE '5%'");
-    EXPECT_THROW(QXFun::FormatSql("%d", {"abc"}), EConvertError);
-    EXPECT_THROW(QXFun::FormatSql("%s %s", {"one"}), EConvertError);
-    EXPECT_EQ(QXFun::GetStringFmt(t.Name(), "SELECT NAME FROM T WHERE ID = '%s'", {"1"}), "a:b");
-    EXPECT_TRUE(QXFun::ExecSqlFmt(t.Name(), "DELETE FROM T WHERE ID = '%d'", {2}));
-    EXPECT_TRUE(QXFun::GetRowFmt(t.Name(), "SELECT * FROM T WHERE ID = '%d'", {2}).isNull());
-}
-
 TEST_F(OneShotSql, AliasPathIsTheDatabaseFolder) {
     EXPECT_EQ(QXFun::GetAliasPath(kAliasName), t.Folder());
     EXPECT_EQ(QXFun::GetAliasPath("NoSuchAlias"), "");

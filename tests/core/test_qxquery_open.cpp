@@ -324,11 +324,11 @@ TEST_F(QueryOpen, DataSourceSwitchesControlsByTagAndClass) {
     ds.ActiveColor = true;
     auto* plain = new QLineEdit(&window);
     auto* bound = new QLineEdit(&window);
-    db::BindLineEdit(bound, &ds, "T_NAME");
+    BindLineEdit(bound, &ds, "T_NAME");
     auto* always = new QLineEdit(&window);
     SetTag(always, 2);
     auto* fixed = new QLineEdit(&window);
-    db::BindLineEdit(fixed, &ds, "T_ID");
+    BindLineEdit(fixed, &ds, "T_ID");
     SetTag(fixed, 3);
     auto* combo = new QComboBox(&window);
     auto* left = new QLineEdit(&window);

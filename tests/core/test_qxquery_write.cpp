@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "core/AppExceptionUnit.h"
 #include "core/QXQueryUnit.h"
 #include "platform/db/DataSource.h"
 #include "core/RunContext.h"
@@ -8,6 +9,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -215,7 +217,7 @@ TEST_F(QueryWrite, FieldTestsRequiredNumberDateAndBoundControls) {
     QLineEdit edit(&window);
     db::DataSource src;
     src.SetDataSet(&q);
-    db::FieldDataLink* link = db::BindLineEdit(&edit, &src, "DOC_NAME");
+    db::FieldDataLink* link = BindLineEdit(&edit, &src, "DOC_NAME");
     edit.setText("typed");
     link->Modified();
     rec->Clear();
@@ -449,6 +451,47 @@ TEST_F(QueryWrite, DeleteWithDetailIsOneTransaction) {
     EXPECT_THROW(q.DeleteRecord(), EAbort);
     EXPECT_EQ(rec->Texts(), QStringList{"没有KeyValue 属性"});
     EXPECT_EQ(q.RecordCount(), 1);
+}
+
+// A save refused by the engine says why: a value wider than its column
+// gets the map's own prompt, a lock held past the busy wait the save error
+// with its cause.
+TEST_F(QueryWrite, RefusedSaveNamesItsCause) {
+    Exec("DROP TABLE QX_DOC");
+    Exec("CREATE TABLE QX_DOC (DOC_ID VARCHAR(16) PRIMARY KEY, DOC_NO VARCHAR(16), "
+         "DOC_NAME VARCHAR(20) CHECK (length(DOC_NAME) <= 20), AMOUNT REAL, DOC_DATE DATETEXT, FILE_ORDER INTEGER, "
+         "OWNER_ID VARCHAR(16), STATUS VARCHAR(6), VERIFY_NAME VARCHAR(20), VERIFY_DATE DATETEXT, "
+         "CREATE_NAME VARCHAR(20), CREATE_DATE DATETEXT, EDIT_NAME VARCHAR(20), EDIT_DATE DATETEXT)");
+    Exec("INSERT INTO QX_DOC (DOC_ID, DOC_NAME, STATUS) VALUES ('D1', 'first', '未审核')");
+    q.OpenQuery();
+
+    ScopedRecorder rec;
+    q.EditRecord();
+    q.FieldByName("DOC_NAME")->SetAsString(QString(21, QChar(u'长')));
+    try {
+        q.SaveRecord();
+        ADD_FAILURE() << "saved a value wider than its column";
+    } catch (...) {
+        AppException::HandleCurrentException();
+    }
+    EXPECT_EQ(rec->Texts(), QStringList{"数据太大,不能保存数据"});
+    EXPECT_EQ(Get("SELECT DOC_NAME FROM QX_DOC WHERE DOC_ID = 'D1'"), "first");
+    q.CancelRecord();
+
+    // Another seat holds the write lock past this connection's busy wait.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(t.Db().FilePath().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(t.Db().Handle(), 50);
+    rec->Clear();
+    q.EditRecord();
+    q.FieldByName("DOC_NAME")->SetAsString("mine");
+    EXPECT_THROW(q.SaveRecord(), EAbort);
+    EXPECT_EQ(rec->Texts(), QStringList{"数据保存过程发生错误\n数据库正被其它用户使用(已锁定),请稍后再试"});
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    sqlite3_busy_timeout(t.Db().Handle(), 5000);
+    q.CancelRecord();
 }
 
 TEST_F(QueryWrite, VerifyRecordAndItsEmptyCases) {

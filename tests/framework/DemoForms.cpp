@@ -76,19 +76,12 @@ DemoMain::DemoMain() {
     EXPECT_TRUE(main->Start());
 }
 
-void KeyTo(QWidget* window, int key, Qt::KeyboardModifiers modifiers) {
-    QWidget* target = QApplication::focusWidget();
-    if (!target || target->window() != window) target = window;
-    QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
-}
-
 void DeliverPosted() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
 
-#include <QTimer>
 
 TDemoEditForm::TDemoEditForm(QWidget* owner) : TQXBasePopEditShowForm(owner) {
     setObjectName("DemoEditForm");
@@ -128,13 +121,3 @@ void TDemoAnalyzeForm::FormCreate() {
     Query->SetSQLText("SELECT COUNT(*) AS N FROM DEMO_TABLE");
 }
 
-int RunModal(TForm* form, const std::function<void()>& step) {
-    QTimer::singleShot(0, form, [form, step] {
-        form->activateWindow();
-        QTest::qWaitForWindowActive(form);
-        step();
-        // A step that leaves the window up ends it here, so the test goes on.
-        if (form->Modal() && form->isVisible()) form->hide();
-    });
-    return form->ShowModal();
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrameworkTestSupport.h"
+#include "WindowTestSupport.h"
 
 #include "framework/QXDFormUnit.h"
 #include "framework/QXEditUnit.h"
@@ -52,9 +53,6 @@ public:
     TQXMain* main;
 };
 
-// A key to the control that has the focus in the window (the window itself
-// when none has).
-void KeyTo(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Delivers the window notices posted so far.
 void DeliverPosted();
 
@@ -92,6 +90,3 @@ public:
     int analyses = 0;
 };
 
-// Runs `step` once the modal loop of `form` is running and returns the
-// modal result.
-int RunModal(TForm* form, const std::function<void()>& step);

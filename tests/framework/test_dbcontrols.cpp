@@ -246,6 +246,58 @@ TEST_F(DBControls, RefusedValueKeepsTheFocus) {
     EXPECT_EQ(q.FieldByName("BUY_DATE")->AsString(), "2026-05-06");
 }
 
+TEST_F(DBControls, EditMaskFromTheDescriptionsIsShownAndChecked) {
+    ScopedRecorder rec;
+    Exec("ALTER TABLE QX_ITEM ADD COLUMN PHONE VARCHAR(12)");
+    const char* names[] = {"ITEM_ID", "ITEM_NAME", "QTY", "PRICE", "BUY_DATE", "DEPT_ID", "PHONE"};
+    TFieldsDataArray f(7);
+    for (int i = 0; i < 7; ++i) {
+        f[i] = Desc(names[i], names[i]);
+        f[i].Visible = true;
+    }
+    f[4].EditMask = "9999-99-99;_";
+    f[6].EditMask = "999-9999;_";
+    q.SetFieldsData(f);
+    auto* date = Add<TQXDBComboEdit>("BUY_DATE");
+    auto* phone = Add<TQXDBEdit>("PHONE");
+    auto* name = Add<TQXDBEdit>("ITEM_NAME");
+    Open();
+    EXPECT_EQ(date->inputMask(), "9999-99-99;_");
+    EXPECT_EQ(date->displayText(), "2026-01-02");
+    EXPECT_EQ(phone->inputMask(), "999-9999;_");
+    EXPECT_TRUE(name->inputMask().isEmpty());
+    q.EditRecord();
+    // A text field takes only a filled mask; the typed edit reports a refusal.
+    Focus(phone);
+    Type(phone, "555");
+    Leave();
+    EXPECT_TRUE(phone->hasFocus());
+    ASSERT_EQ(rec->entries.size(), 1);
+    EXPECT_TRUE(rec->entries[0].text.contains("输入的值与格式不符")) << rec->entries[0].text.toStdString();
+    EXPECT_TRUE(q.FieldByName("PHONE")->IsNull());
+    QTest::keyClick(phone, Qt::Key_Escape);
+    EXPECT_EQ(phone->displayText(), "___-____");
+    Type(phone, "5551234");
+    Leave();
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_EQ(q.FieldByName("PHONE")->AsString(), "555-1234");
+    // The button edit refuses without a word; a mask left blank is no value.
+    Focus(date);
+    date->clear();
+    Type(date, "202605");
+    EXPECT_EQ(date->displayText(), "2026-05-__");
+    Leave();
+    EXPECT_TRUE(date->hasFocus());
+    EXPECT_EQ(rec->entries.size(), 1);
+    EXPECT_EQ(q.FieldByName("BUY_DATE")->AsString(), "2026-01-02");
+    date->clear();
+    Leave();
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_TRUE(q.FieldByName("BUY_DATE")->IsNull());
+    q.SaveRecord();
+    EXPECT_EQ(Get("SELECT COALESCE(BUY_DATE, 'none') FROM QX_ITEM WHERE ITEM_ID = 'I1'"), "none");
+}
+
 // ---- switching by state, tag and class ---------------------------------------------
 
 TEST_F(DBControls, DataSourceSwitchesEditsByTag) {
@@ -286,17 +338,23 @@ TEST_F(DBControls, DataSourceSwitchesEditsByTag) {
     EXPECT_TRUE(list->isEnabled());
 }
 
-TEST_F(DBControls, FocusedControlReturnsToTheSwitchedColour) {
+TEST_F(DBControls, FocusedControlReturnsToTheColourSavedOnEntry) {
     auto* name = Add<TQXDBEdit>("ITEM_NAME");
+    auto* button = Add<TQXDBComboEdit>("BUY_DATE");
     Open();
     Focus(name);
     EXPECT_EQ(name->Color(), ds.BrowseColor);  // the browse focus colour
     q.EditRecord();
     EXPECT_EQ(name->Color(), ds.EditColor);
+    EXPECT_EQ(button->Color(), ds.EditColor);  // not focused: switched for good
     Leave();
-    EXPECT_EQ(name->Color(), ds.EditColor);
+    EXPECT_EQ(name->Color(), ds.BrowseColor);  // the colour it had on entry
     Focus(name);
     EXPECT_EQ(name->Color(), ds.ColorOnFocus);
+    Leave();
+    EXPECT_EQ(name->Color(), ds.BrowseColor);
+    q.CancelRecord();
+    EXPECT_EQ(name->Color(), ds.BrowseColor);
 }
 
 TEST_F(DBControls, ButtonEditsOpenByTagAndState) {

@@ -52,6 +52,22 @@ protected:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(i).center());
     }
 
+    // Shows every row with AMOUNT as a ledger column, nothing selected.
+    QImage ShowMoneyColumn() {
+        TFieldsDataArray f(2);
+        f[0] = Desc("TITLE", "标题", 60);
+        f[1] = Desc("AMOUNT", "金额", 160);
+        f[1].IsMoney = 1;
+        f[1].MinDigits = 9;
+        for (TFieldsData& d : f) d.Visible = true;
+        q.SetFieldsData(f);
+        Open();
+        while (grid->model()->canFetchMore({})) grid->model()->fetchMore({});
+        grid->setCurrentIndex(QModelIndex());
+        grid->clearSelection();
+        return grid->viewport()->grab().toImage();
+    }
+
     TQXDBGrid* grid;
 };
 
@@ -216,7 +232,7 @@ TEST(LedgerBoxes, ExactlyMinDigitsBoxesWhateverTheAmount) {
         img.fill(Qt::white);
         QPainter p(&img);
         bool negative = false;
-        const QString digits = LedgerDigits(amount, negative);
+        const QString digits = GridLedger::DigitText(amount, &negative);
         DrawLedgerBoxes(p, cell, digits, negative, 9, true, Qt::white);
         const int b = p.fontMetrics().horizontalAdvance(QLatin1Char('0')) + 4;
         p.end();
@@ -231,16 +247,39 @@ TEST(LedgerBoxes, ExactlyMinDigitsBoxesWhateverTheAmount) {
     }
 }
 
-TEST(LedgerBoxes, DigitTextDropsPointAndSign) {
-    struct Case {
-        double amount;
-        const char* digits;
-        bool negative;
-    };
-    const Case cases[] = {{1234.5, "123450", false}, {-12.3, "1230", true}, {0, "000", false}};
-    for (const Case& c : cases) {
-        bool negative = !c.negative;
-        EXPECT_EQ(LedgerDigits(c.amount, negative), c.digits);
-        EXPECT_EQ(negative, c.negative);
+namespace {
+
+bool Reddish(const QColor& c) { return c.red() > 160 && c.green() < 110 && c.blue() < 110; }
+
+// Red pixels of a painted cell, not counting full-height lines (the red line
+// of box 3): the digits of a negative amount.
+int RedDigitPixels(const QImage& shot, const QRect& cell) {
+    int red = 0;
+    for (int x = cell.left(); x <= cell.right(); ++x) {
+        int column = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) column += Reddish(shot.pixelColor(x, y)) ? 1 : 0;
+        if (column < cell.height()) red += column;
     }
+    return red;
+}
+
+}  // namespace
+
+TEST_F(DBGrid, NegativeAmountsAreDrawnInRed) {
+    const QImage shot = ShowMoneyColumn();
+    const QRect positive = grid->visualRect(grid->model()->index(0, Column("AMOUNT")));
+    const QRect negative = grid->visualRect(grid->model()->index(1, Column("AMOUNT")));
+    ASSERT_FALSE(negative.isEmpty());
+    EXPECT_EQ(RedDigitPixels(shot, positive), 0);  // 1234.5: black digits
+    EXPECT_GT(RedDigitPixels(shot, negative), 10);  // -12.3: red digits
+}
+
+TEST_F(DBGrid, AmountsRoundAsEveryOtherPathRoundsThem) {
+    Exec("INSERT INTO QX_NOTE (NOTE_ID, TITLE, AMOUNT) VALUES ('N3', '丙', 2.675), ('N4', '丁', 2.68), "
+         "('N5', '戊', 2.67)");
+    const QImage shot = ShowMoneyColumn();
+    auto cell = [&](int row) { return shot.copy(grid->visualRect(grid->model()->index(row, Column("AMOUNT")))); };
+    // 2.675 is drawn as 2.68 (its decimal digits), not as 2.67 (its binary value).
+    EXPECT_EQ(cell(2), cell(3));
+    EXPECT_NE(cell(2), cell(4));
 }

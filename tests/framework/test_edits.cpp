@@ -3,6 +3,7 @@
 #include "core/RunContext.h"
 #include "framework/ImesFormUnit.h"
 #include "framework/QXEditUnit.h"
+#include "framework/QXLEditUnit.h"
 #include "platform/Settings.h"
 
 #include <QApplication>
@@ -641,6 +642,42 @@ TEST_F(ButtonEditTest, NotLowerThanTheMinimumHeight) {
     EXPECT_EQ(minimum, qMin(QFontMetrics(QApplication::font()).height(), edit->fontMetrics().height()) + 5);
     edit->resize(edit->width(), 5);
     EXPECT_EQ(edit->height(), minimum);
+}
+
+TEST(ButtonEditSizes, CaptionsAndArrowsFitAWideFont) {
+    Window w;
+    QFont wide = QApplication::font();
+    wide.setPixelSize(22);
+    const QFontMetrics fm(wide);
+    auto* percent = w.Add<TQXLComboEdit>();
+    percent->setFont(wide);
+    percent->setButtonFont(wide);
+    percent->setButtonCaption("%");
+    percent->setButtonWidth(6);
+    auto* drop = w.Add<TQXComboEdit>();
+    drop->setFont(wide);
+    drop->setGlyphKind(gkDropDown);
+    auto* caption = w.Add<TQXComboEdit>();
+    caption->setFont(wide);
+    caption->setButtonCaption("选择");
+    w.Show();
+    EXPECT_GE(percent->Caption()->width(), fm.horizontalAdvance("%") + 2);
+    EXPECT_EQ(percent->ButtonWidth(), 6);  // the form's width stays the least
+    EXPECT_GE(percent->textMargins().right(), percent->Caption()->width());
+    EXPECT_GE(caption->Button()->width(), fm.horizontalAdvance("选择") + 6);
+    // The arrow's square follows the text height and fits in the button.
+    EXPECT_EQ(drop->Button()->iconSize(), QSize(fm.height() / 2, fm.height() / 2));
+    EXPECT_GE(drop->Button()->width(), drop->Button()->iconSize().width() + 8);
+
+    // Where the font needs less, the forms' widths hold.
+    QFont small = QApplication::font();
+    small.setPixelSize(8);
+    drop->setFont(small);
+    EXPECT_EQ(drop->Button()->width(), drop->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, drop));
+    caption->setButtonCaption(QString());
+    EXPECT_EQ(caption->Button()->width(), 21);
+    percent->setButtonCaption(QString());
+    EXPECT_EQ(percent->Caption()->width(), 6);
 }
 
 TEST(EllipsisGlyph, ThreeDotsWithTheGap) {

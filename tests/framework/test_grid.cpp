@@ -514,6 +514,49 @@ TEST_F(GridTest, LedgerCellsAreDrawnWithColouredLinesAndRedNegatives) {
             EXPECT_EQ(img.pixelColor(x, yy), w->grid->palette().color(QPalette::Base)) << x << "," << yy;
 }
 
+TEST_F(GridTest, LedgerBoxesFitTheCellWithAWideFontAndTheFooterKeepsTheirLines) {
+    AddRow("1", "a", 1234567.89);
+    auto w = MakeWindow({Shown("ID", "编号", 6), Money("AMOUNT", "金额", "@Sum")});
+    w->grid->OnApplyCellAttr = [](TQXNDBGrid*, db::Field*, QPainter* canvas, TGridDrawState) {
+        canvas->setBrush(Qt::white);
+    };
+    QFont font = w->grid->font();
+    font.setPixelSize(18);
+    w->grid->setFont(font);
+    const int b = QFontMetrics(font).horizontalAdvance(QLatin1Char('0')) + 4;
+    ASSERT_GE(b, 12) << "the case needs boxes wider than 11 pixels";
+    w->form->show();
+    w->query->OpenQuery();
+    // Room for seven whole boxes, where one box per 11 pixels would make eight or more.
+    const int col = w->Col("AMOUNT");
+    w->grid->horizontalHeader()->resizeSection(col, 7 * b + 5);
+    w->grid->clearSelection();
+    w->grid->setCurrentIndex(QModelIndex());
+    const QImage img = w->grid->viewport()->grab().toImage();
+    const QRect cell = w->grid->visualRect(w->grid->model()->index(0, col));
+    ASSERT_EQ(cell.width(), 7 * b + 4);
+    const int right = cell.x() + cell.width();
+    const int y = cell.center().y();
+    EXPECT_EQ(img.pixelColor(right - 1, y), QColor(0, 128, 0));
+    EXPECT_EQ(img.pixelColor(right - 2 * b - 1, y), QColor(255, 0, 0));
+    EXPECT_EQ(img.pixelColor(right - 5 * b - 1, y), QColor(0, 128, 0));
+    // Seven boxes (3 ... 9 of 1234567.89): nothing stands left of the seventh, no cut digit.
+    for (int x = cell.left(); x < right - 7 * b; ++x)
+        for (int yy = cell.top(); yy <= cell.bottom(); ++yy)
+            ASSERT_EQ(img.pixelColor(x, yy), QColor(Qt::white)) << x << "," << yy;
+
+    // The footer's boxes stand where the cells' do; its column separator
+    // takes the pixel after them and leaves box 1's green line.
+    QWidget* footer = w->grid->FooterStrip();
+    ASSERT_TRUE(footer->isVisible());
+    const QImage strip = footer->grab().toImage();
+    const int fy = strip.height() / 2;
+    const int offset = w->grid->viewport()->geometry().left() - footer->geometry().left();
+    EXPECT_EQ(strip.pixelColor(offset + right - 1, fy), QColor(0, 128, 0));
+    EXPECT_EQ(strip.pixelColor(offset + right - 2 * b - 1, fy), QColor(255, 0, 0));
+    EXPECT_EQ(strip.pixel(offset + right, fy), w->grid->palette().color(QPalette::Mid).rgb());
+}
+
 }  // namespace
 
 TEST_F(GridTest, OpeningCreatesEveryLayoutTableAndTheResetMarks) {

@@ -39,6 +39,7 @@ const LedgerCase kLedgerCases[] = {
     {0, false, 1, 99, "___", false},     // 0.00 still gives three boxes
     {1234567.89, true, 0, 88, "23456789", false},  // only the last digits that fit
     {5, true, 4, 22, "00", false},                  // 22 / 11 = 2 boxes
+    {1234.5, true, 9, 98, "__123450", false},        // 8.9 boxes: the eight whole ones
 };
 
 TEST(LedgerCell, DigitsPerBoxFromTheRight) {
@@ -81,9 +82,12 @@ TEST(LedgerCell, GeometryFromTheRightEdge) {
 
 TEST(LedgerCell, NoBoxesInANarrowCell) {
     EXPECT_TRUE(LayAmount(12.5, true, 9, 5).boxes.empty());
-    EXPECT_EQ(GridLedger::BoxCount(9, 0, 88), 8);
-    EXPECT_EQ(GridLedger::BoxCount(3, 9, 94), 9);   // 8.55 rounds to 9
-    EXPECT_EQ(GridLedger::BoxCount(3, 9, 93), 8);   // 8.45 rounds to 8
+    // Only whole boxes of the painter's width: b = width of "0" plus 4.
+    EXPECT_EQ(GridLedger::BoxCount(9, 0, 88, 11), 8);
+    EXPECT_EQ(GridLedger::BoxCount(9, 0, 88, 12), 7);
+    EXPECT_EQ(GridLedger::BoxCount(3, 9, 98, 11), 8);
+    EXPECT_EQ(GridLedger::BoxCount(3, 9, 99, 11), 9);
+    EXPECT_EQ(GridLedger::BoxCount(3, 0, 40, 0), 0);
 }
 
 TEST(LedgerFooter, CurrencySignAndSeparatorsAreRead) {
@@ -123,31 +127,4 @@ TEST(LedgerFooter, RoundedByTheColumnsRule) {
                                               QString::fromUtf8(c.rule)),
                   QString::fromUtf8(c.expected))
             << c.text << " " << c.rule;
-}
-
-TEST(FooterSums, ExactDecimalTotals) {
-    GridLedger::FooterSums sums(2);
-    for (double v : {0.1, 0.2, 0.3}) sums.Add(0, GridLedger::SumText(v));
-    sums.Add(1, QStringLiteral("1,200.5"));
-    sums.Add(1, QStringLiteral("3.25"));
-    EXPECT_EQ(sums.Text(0), QStringLiteral("0.6"));
-    EXPECT_EQ(sums.Text(1), QStringLiteral("1203.75"));
-    EXPECT_EQ(sums.Decimals(), 2);  // shared by the items of one recalculation
-}
-
-TEST(FooterSums, RoundedToEightDecimalsAfterEachAddition) {
-    GridLedger::FooterSums sums(1);
-    sums.Add(0, QStringLiteral("0.123456789"));
-    EXPECT_EQ(sums.Text(0), QStringLiteral("0.12345679"));
-    sums.Add(0, QStringLiteral("0.000000004"));
-    EXPECT_EQ(sums.Text(0), QStringLiteral("0.12345679"));
-    EXPECT_EQ(sums.Decimals(), 8);
-}
-
-TEST(FooterSums, TextsThatAreNoNumberCountAsZero) {
-    GridLedger::FooterSums sums(1);
-    sums.Add(0, QStringLiteral("abc"));
-    sums.Add(0, QStringLiteral("￥-2.5"));
-    sums.Add(0, QStringLiteral("-0.5"));
-    EXPECT_EQ(sums.Text(0), QStringLiteral("-3"));
 }

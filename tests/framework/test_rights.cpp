@@ -57,6 +57,28 @@ TEST_F(Rights, MissingGroupProgramOrRowGiveAllZero) {
     }
 }
 
+TEST_F(Rights, AWithdrawnRightHoldsAtTheNextCheckAcrossReconnects) {
+    QXRights::WriteOne(t.Name(), "01", 1, "是", 3, 1);
+    EXPECT_EQ(QXRights::Read(t.Name(), kGroup, kProgram, "01").Browse, 1);
+    QXRights::WriteOne(t.Name(), "01", 1, "否", 3, 1);
+    EXPECT_EQ(QXRights::Read(t.Name(), kGroup, kProgram, "01").Browse, 0);
+    // The look-up survives the database going away and coming back, and
+    // holds no read open that would keep the file from closing.
+    t.Db().Close();
+    EXPECT_FALSE(t.Db().Connected());
+    QXRights::WriteOne(t.Name(), "01", 1, "是", 3, 1);
+    EXPECT_EQ(QXRights::Read(t.Name(), kGroup, kProgram, "01").Browse, 1);
+    EXPECT_TRUE(rec->entries.isEmpty());
+}
+
+TEST_F(Rights, ASecondProgramOfTheSameCaptionIsNotRead) {
+    Exec(QStringLiteral("INSERT INTO SYS_PROGRAM_TABLE (COMPOSE_ID, PROGRAM_ID, PROGRAM_NAME) VALUES (1, 99, ?)"),
+         {kProgram});
+    Exec(QStringLiteral("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, BROWSE_RIGHT) VALUES "
+                        "('01', 1, 99, '是')"));
+    EXPECT_EQ(QXRights::Read(t.Name(), kGroup, kProgram, "01"), TQXRights{});
+}
+
 TEST_F(Rights, CaptionsWithQuotesAreValuesNotSql) {
     Exec(QStringLiteral("INSERT INTO SYS_COMPOSE_TABLE VALUES (9, ?)"), {"O'Brien组"});
     Exec(QStringLiteral("INSERT INTO SYS_PROGRAM_TABLE (COMPOSE_ID, PROGRAM_ID, PROGRAM_NAME) VALUES (9, 1, ?)"),

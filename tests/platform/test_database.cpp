@@ -1,13 +1,22 @@
+#include "TestSupport.h"
+
 #include "platform/Settings.h"
 #include "platform/db/Database.h"
+#include "platform/db/Statement.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -149,6 +158,234 @@ TEST_F(DatabaseTest, FailingCommitRollsBackAndThrows) {
     }
 }
 
+// ---- opening: the file as it is found ----------------------------------------------
+
+namespace {
+
+// Another seat on the same file, holding the write lock with a change
+// of its own until it commits or rolls back.
+class OtherSeat {
+public:
+    explicit OtherSeat(const QString& file) {
+        EXPECT_EQ(sqlite3_open(file.toUtf8().constData(), &m_db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(m_db, "BEGIN IMMEDIATE; INSERT INTO T_PARENT (ID) VALUES ('OTHER')", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+    }
+    ~OtherSeat() {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+    }
+    void Commit() { sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+int CountOf(db::Database& d, const QString& sql) {
+    QSqlQuery q(d.Connection());
+    if (!q.exec(sql) || !q.next()) return -1;
+    return q.value(0).toInt();
+}
+
+}  // namespace
+
+namespace {
+
+qint64 LogSize(db::Database& d) { return QFileInfo(d.FilePath() + "-wal").size(); }
+
+// Rows of about 1 KB each, written by one statement.
+void WriteBulk(sqlite3* h, const char* table, int rows) {
+    const QByteArray sql = QByteArray("CREATE TABLE IF NOT EXISTS ") + table + " (N INTEGER, PAD TEXT);" +
+                           "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
+                           QByteArray::number(rows) + ") INSERT INTO " + table +
+                           " SELECT x, hex(randomblob(500)) FROM c;";
+    ASSERT_EQ(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+}
+
+}  // namespace
+
+// A connect whose schemas are unchanged only reads, so another seat's open
+// write transaction does not stand in its way.
+TEST_F(DatabaseTest, UnchangedSchemaOpensWhileAnotherSeatWrites) {
+    m_db->Close();
+    OtherSeat other(m_db->FilePath());
+    EXPECT_NO_THROW(m_db->Open());
+    EXPECT_EQ(CountOf(*m_db, "SELECT COUNT(*) FROM T_PARENT"), 0);
+}
+
+// A changed schema is written inside BEGIN IMMEDIATE: the connect waits for
+// the other seat's commit instead of failing on a stale read. A schema
+// whose text changed is applied though its version stayed.
+TEST_F(DatabaseTest, ChangedSchemaWaitsForTheWriteLockThenApplies) {
+    m_db->Close();
+    static const std::string edited = std::string(kTestSchema) + "CREATE TABLE IF NOT EXISTS T_LATER (ID TEXT PRIMARY KEY);";
+    db::Schema::Register("test", 3, edited.c_str());
+    OtherSeat other(m_db->FilePath());
+    std::thread commitSoon([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.Commit();
+    });
+    EXPECT_NO_THROW(m_db->Open());
+    commitSoon.join();
+    QSqlDatabase c = m_db->Connection();
+    EXPECT_EQ(db::Schema::StoredVersion(c, "test"), 3);
+    EXPECT_EQ(CountOf(*m_db, "SELECT COUNT(*) FROM T_LATER"), 0);
+    EXPECT_EQ(CountOf(*m_db, "SELECT COUNT(*) FROM T_PARENT"), 1);
+}
+
+// A file this user may not write opens for reading, whether or not the
+// folder lets SQLite make its shared-memory file beside it.
+TEST_F(DatabaseTest, ReadOnlyFileOpensForReading) {
+    QSqlDatabase c = m_db->Connection();
+    db::ExecBound(c, "INSERT INTO T_PARENT (ID, NAME) VALUES ('P1', 'ab')");
+    m_db->Close();
+    const QString folder = m_dir.filePath("Data");
+    ShareWithAll(m_dir.path());
+    ASSERT_TRUE(QFile::setPermissions(m_db->FilePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const auto all = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::ExeOwner | QFile::ExeGroup |
+                     QFile::ExeOther;
+    const auto writable = all | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    for (bool folderWritable : {true, false}) {
+        SCOPED_TRACE(folderWritable ? "folder writable" : "folder read-only");
+        ASSERT_TRUE(QFile::setPermissions(folder, folderWritable ? writable : all));
+        const QString fault = RunWithoutRoot([&]() -> QString {
+            db::Database reader("ReadOnlyDataBase", "TestLink");
+            reader.Open();
+            if (!reader.ReadOnly()) return "not opened read-only";
+            if (CountOf(reader, "SELECT COUNT(*) FROM T_PARENT WHERE NAME = 'ab'") != 1) return "row not read";
+            sqlite3* lazy = reader.AcquireReader();
+            sqlite3_stmt* stmt = nullptr;
+            const bool read = sqlite3_prepare_v2(lazy, "SELECT ID FROM T_PARENT", -1, &stmt, nullptr) == SQLITE_OK &&
+                              sqlite3_step(stmt) == SQLITE_ROW;
+            sqlite3_finalize(stmt);
+            reader.ReleaseReader(lazy);
+            if (!read) return "reading connection failed";
+            QSqlDatabase rc = reader.Connection();
+            try {
+                db::ExecBound(rc, "INSERT INTO T_PARENT (ID) VALUES ('P2')");
+                return "wrote a read-only file";
+            } catch (const db::EDBEngineError& e) {
+                if (e.Reason() != QStringLiteral("数据库是只读的,不能保存修改")) return "write refused as: " + e.Message();
+            }
+            return {};
+        });
+        EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+    }
+    QFile::setPermissions(folder, writable);
+    QFile::setPermissions(m_db->FilePath(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// A missing or empty file is made only where no database was set up: the
+// settings remember the file once made, and the data root shows what an
+// earlier database left behind.
+TEST_F(DatabaseTest, LostFileIsNotMadeAnewWhereADatabaseWasSetUp) {
+    const QString file = m_db->FilePath();
+    EXPECT_TRUE(m_db->SetUpBefore());
+    m_db->Close();
+    for (bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty file" : "missing file");
+        QFile::remove(file);
+        if (empty) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        EXPECT_THROW(m_db->Open(), db::EDatabaseMissing);
+        EXPECT_FALSE(m_db->Connected());
+        EXPECT_EQ(QFileInfo::exists(file), empty);
+        EXPECT_EQ(QFileInfo(file).size(), 0);
+    }
+    // The user's explicit word makes a new, working one.
+    m_db->CreateNew();
+    EXPECT_EQ(CountOf(*m_db, "SELECT COUNT(*) FROM T_PARENT"), 0);
+    EXPECT_GT(QFileInfo(file).size(), 0);
+}
+
+TEST_F(DatabaseTest, DataRootShowsAnEarlierDatabaseWithoutTheSettings) {
+    struct Case { const char* what; const char* leftover; bool setUp; };
+    const Case cases[] = {
+        {"fresh data root", nullptr, false},
+        {"a file beside the database", "Data/report.tpl", true},
+        {"the database's own journal", "Data/" "QXDazezeDuvadov.sqlite3-wal", true},
+        {"an attachment", "DataFile/A2601010101", true},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir root;
+        QDir(root.path()).mkpath("Data");
+        QDir(root.path()).mkpath("DataFile");
+        if (c.leftover) {
+            QFile f(root.filePath(c.leftover));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << c.what;
+        }
+        db::Aliases::Set("RootLink", root.filePath("Data"));
+        Settings::Remove("MadeDatabases/RootLink");
+        db::Database d("RootDataBase", "RootLink");
+        EXPECT_EQ(d.SetUpBefore(), c.setUp) << c.what;
+        if (c.setUp) {
+            EXPECT_THROW(d.Open(), db::EDatabaseMissing) << c.what;
+            EXPECT_FALSE(QFileInfo::exists(d.FilePath())) << c.what;
+        } else {
+            EXPECT_NO_THROW(d.Open()) << c.what;
+            EXPECT_TRUE(d.SetUpBefore()) << c.what;  // remembered from now on
+        }
+    }
+}
+
+TEST_F(DatabaseTest, LogIsBoundedAndCheckpointedWhenIdleAndAtClose) {
+    QSqlDatabase c = m_db->Connection();
+    {
+        QSqlQuery q(c);
+        ASSERT_TRUE(q.exec("PRAGMA journal_size_limit") && q.next());
+        EXPECT_EQ(q.value(0).toLongLong(), db::Database::kLogSizeLimit);
+    }
+    // Fewer pages than the automatic checkpoint takes: the log stays until
+    // the program has been idle a moment.
+    WriteBulk(m_db->Handle(), "T_BULK", 1500);
+    EXPECT_GT(LogSize(*m_db), 1 << 20);
+    QElapsedTimer waited;
+    waited.start();
+    while (LogSize(*m_db) > 0 && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(LogSize(*m_db), 0);
+
+    // Another connection keeps the file open, so SQLite's own clean-up on
+    // the last close does not hide whether closing checkpointed.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(m_db->FilePath().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "SELECT COUNT(*) FROM T_BULK", nullptr, nullptr, nullptr), SQLITE_OK);
+    WriteBulk(m_db->Handle(), "T_BULK", 1500);
+    EXPECT_GT(LogSize(*m_db), 1 << 20);
+    m_db->Close();
+    EXPECT_EQ(LogSize(*m_db), 0);
+    sqlite3_close(other);
+}
+
+// What an unclean exit leaves is copied while the writing connection still
+// has its files open: a log larger than the limit with committed rows.
+TEST_F(DatabaseTest, LogLeftByAnUncleanExitIsEmptiedAtStart) {
+    sqlite3* seat = nullptr;
+    ASSERT_EQ(sqlite3_open(m_db->FilePath().toUtf8().constData(), &seat), SQLITE_OK);
+    sqlite3_exec(seat, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+    WriteBulk(seat, "T_LOST", 12000);
+    ASSERT_GT(LogSize(*m_db), db::Database::kLogSizeLimit);
+    QDir(m_dir.path()).mkpath("Crashed");
+    const QString crashed = m_dir.filePath("Crashed/") + db::kDatabaseFileName;
+    for (const char* suffix : {"", "-wal"})
+        ASSERT_TRUE(QFile::copy(m_db->FilePath() + suffix, crashed + suffix)) << suffix;
+    sqlite3_close(seat);
+
+    db::Aliases::Set("CrashedLink", m_dir.filePath("Crashed"));
+    db::Database reopened("CrashedDataBase", "CrashedLink");
+    reopened.Open();
+    EXPECT_LT(LogSize(reopened), 1 << 20);
+    QSqlDatabase c = reopened.Connection();
+    QSqlQuery q(c);
+    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM T_LOST") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 12000);
+}
+
 TEST(Aliases, FirstStartRegistersTheDefaultDataRoot) {
     QTemporaryDir dir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("settings"));
@@ -164,4 +401,61 @@ TEST(Aliases, FirstStartRegistersTheDefaultDataRoot) {
     db::Aliases::Set("FreshLink", dir.filePath("elsewhere"));
     EXPECT_EQ(db::Aliases::EnsureDefault("FreshLink"), dir.filePath("elsewhere"));
     QDir(db::Aliases::DefaultDataRoot()).removeRecursively();
+}
+
+namespace {
+
+// QX_MONEY_SUM over a few values on one connection; a NULL result reads as
+// "NULL".
+std::string MoneySum(sqlite3* c, const char* values) {
+    const std::string sql = std::string("SELECT QX_MONEY_SUM(x) FROM (") + values + ")";
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(c, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return sqlite3_errmsg(c);
+    std::string out;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        out = sqlite3_column_type(stmt, 0) == SQLITE_NULL ? "NULL"
+                                                          : reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    else
+        out = sqlite3_errmsg(c);
+    sqlite3_finalize(stmt);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(DatabaseTest, MoneySumOnTheWritingAndEveryReadingConnection) {
+    const char* values =
+        "SELECT '1,200.5' AS x UNION ALL SELECT '3.25' UNION ALL SELECT NULL UNION ALL SELECT '' "
+        "UNION ALL SELECT '1 234' UNION ALL SELECT 0.1 UNION ALL SELECT 2";
+    sqlite3* first = m_db->AcquireReader();
+    sqlite3* second = m_db->AcquireReader();
+    for (sqlite3* c : {m_db->Handle(), first, second}) {
+        EXPECT_EQ(MoneySum(c, values), "1205.85");  // "1 234" is no number: 0
+        EXPECT_EQ(MoneySum(c, "SELECT NULL AS x UNION ALL SELECT ''"), "NULL");
+        EXPECT_EQ(MoneySum(c, "SELECT '0.10' AS x UNION ALL SELECT '0.50'"), "0.60");
+        EXPECT_EQ(MoneySum(c, "SELECT 900000000000000 AS x UNION ALL SELECT 900000000000000"),
+                  "QX_MONEY_SUM: amount out of range");
+    }
+    m_db->ReleaseReader(first);
+    m_db->ReleaseReader(second);
+}
+
+TEST_F(DatabaseTest, AKeptStatementRunsAgainAndLetsGoOnDisconnect) {
+    QSqlDatabase c = m_db->Connection();
+    db::ExecBound(c, "INSERT INTO T_PARENT VALUES ('a', 'x'), ('b', 'y'), ('c''d', 'z')");
+    db::Statement s;
+    const QString sql = "SELECT NAME FROM T_PARENT WHERE ID = ?";
+    ASSERT_TRUE(s.Exec(*m_db, sql, {"a"}));
+    EXPECT_EQ(s.Value(0).toString(), "x");
+    ASSERT_TRUE(s.Exec(*m_db, sql, {"c'd"}));  // run again before the last run ended
+    EXPECT_EQ(s.Value(0).toString(), "z");
+    EXPECT_FALSE(s.Next());
+    EXPECT_FALSE(s.Exec(*m_db, sql, {"none"}));
+    // The connection closes although the statement is kept, and a later run
+    // prepares it anew.
+    m_db->Close();
+    EXPECT_FALSE(m_db->Connected());
+    ASSERT_TRUE(s.Exec(*m_db, sql, {"b"}));
+    EXPECT_EQ(s.Value(0).toString(), "y");
+    EXPECT_THROW(s.Exec(*m_db, "SELECT NOPE FROM T_PARENT", {}), db::EDBEngineError);
 }

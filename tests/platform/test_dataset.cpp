@@ -4,10 +4,13 @@
 #include "platform/db/DisplayFormat.h"
 
 #include <QAbstractItemModelTester>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using db::DataSet;
 using db::DataSetState;
@@ -280,7 +283,7 @@ TEST_F(DataSetTest, BoundControlFollowsTheRowAndWritesBeforePost) {
     src.SetDataSet(&ds);
     QLineEdit edit;
     edit.show();
-    db::BindLineEdit(&edit, &src, "ITEM_NAME");
+    BindLineEdit(&edit, &src, "ITEM_NAME");
     ds.Open();
     EXPECT_EQ(edit.text(), "item 1");
     ds.Next();
@@ -309,6 +312,19 @@ TEST_F(DataSetTest, DisplayFormats) {
         {"0.########", 1234.5, "1234.5"}, {"0.########", 2, "2"},    {"0.00", 7, "7.00"},
         {"#,##0.00", 1234567.891, "1,234,567.89"}, {"#,##0.00", -0.5, "-0.50"}, {"0.##", 0.004, "0"},
         {"", 0.1 + 0.2, "0.30000000000000004"}, {"0", -0.4, "0"}, {"#,##0;(#,##0)", -1234, "(1,234)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(db::FormatFloat(c.mask, c.v), c.text) << c.mask << " " << c.v;
+}
+
+// A mask rounds the digits a user sees, half away from zero, as the money
+// routines do; the binary value of 1.005 lies below it.
+TEST(DisplayFormatRounding, RoundsTheShortestDecimalText) {
+    const struct { const char* mask; double v; const char* text; } cases[] = {
+        {"0.00", 1.005, "1.01"},          {"0.00", -1.005, "-1.01"},     {"#,##0.00", 1234.565, "1,234.57"},
+        {"0.00", 2.675, "2.68"},          {"0.00", 0.125, "0.13"},       {"0", 2.5, "3"},
+        {"0", 0.5, "1"},                  {"0.00", 9.995, "10.00"},      {"#,##0.00", 999999.995, "1,000,000.00"},
+        {"0.00", 0.1 + 0.2, "0.30"},      {"0.##", 1.004999, "1"},       {"0.00", 1e21, "1000000000000000000000.00"},
+        {"0.0000", 1.00005, "1.0001"},    {"0.00", 0.004, "0.00"},       {"#,##0.00;(#,##0.00)", -2.345, "(2.35)"},
     };
     for (const auto& c : cases) EXPECT_EQ(db::FormatFloat(c.mask, c.v), c.text) << c.mask << " " << c.v;
 }
@@ -354,18 +370,31 @@ TEST(DataSetFetching, RowsWrittenMeanwhileDoNotShowUpTwice) {
     EXPECT_EQ(ds.RecordCount(), 1001);
 }
 
+namespace {
+
+// A dataset over a statement with an item model under the model tester.
+struct TestedModel {
+    TestedModel(const TestDatabase& t, const char* sql) {
+        ds.SetDatabaseName(t.Name());
+        ds.SetSQLText(sql);
+        model.SetDataSet(&ds);
+    }
+    DataSet ds;
+    db::DataSetModel model;
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+};
+
+}  // namespace
+
 TEST(DataSetModelTest, PassesTheModelTesterAndFetchesAsTheViewAsks) {
     TestDatabase t;
     ASSERT_TRUE(QXFun::ExecSql(t.Name(), "CREATE TABLE M (ID INTEGER PRIMARY KEY, NAME VARCHAR(10), AMOUNT REAL)"));
     ASSERT_TRUE(QXFun::ExecSql(t.Name(),
                                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 600) "
                                "INSERT INTO M SELECT x, 'n' || x, x * 0.5 FROM c"));
-    DataSet ds;
-    ds.SetDatabaseName(t.Name());
-    ds.SetSQLText("SELECT * FROM M ORDER BY ID");
-    db::DataSetModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    model.SetDataSet(&ds);
+    TestedModel m(t, "SELECT * FROM M ORDER BY ID");
+    DataSet& ds = m.ds;
+    db::DataSetModel& model = m.model;
     ds.Open();
     EXPECT_EQ(model.columnCount(), 3);
     EXPECT_EQ(model.rowCount(), 1);
@@ -385,6 +414,232 @@ TEST(DataSetModelTest, PassesTheModelTesterAndFetchesAsTheViewAsks) {
     ds.FieldByName("NAME")->SetAsString("first");
     ds.Post();
     EXPECT_EQ(model.data(model.index(0, 1)).toString(), "first");
+    ds.Close();
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+// ---- compact rows and short reads -------------------------------------------------
+
+namespace {
+
+// A table of n rows: ID 1..n, NAME "客户ID", AMOUNT ID * 1.25.
+void MakeRows(TestDatabase& t, int n) {
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "CREATE TABLE R (ID INTEGER PRIMARY KEY, NAME VARCHAR(20), AMOUNT REAL)"));
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(),
+                               "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?) "
+                               "INSERT INTO R SELECT x, '客户' || x, x * 1.25 FROM c",
+                               {n}));
+}
+
+// Runs the event loop until the dataset's read has ended.
+bool ReadEnds(DataSet& ds) {
+    QElapsedTimer waited;
+    waited.start();
+    while (ds.ReadOpen() && waited.elapsed() < 20000) QCoreApplication::processEvents();
+    return !ds.ReadOpen();
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MakeRows(t, 1000);
+        upd.ModifySQL = QStringList{"update R set NAME = :NAME, AMOUNT = :AMOUNT where ID = :OLD_ID"};
+        upd.InsertSQL = QStringList{"insert into R (ID, NAME, AMOUNT) values (:ID, :NAME, :AMOUNT)"};
+        upd.DeleteSQL = QStringList{"delete from R where ID = :OLD_ID"};
+        ds.SetDatabaseName(t.Name());
+        ds.SetSQLText("SELECT * FROM R ORDER BY ID");
+        ds.SetUpdateObject(&upd);
+    }
+    qint64 Id() const { return ds.FieldByName("ID")->AsInteger(); }
+    QString Name() const { return ds.FieldByName("NAME")->AsString(); }
+    QString StoredName(int id) { return QXFun::GetString(t.Name(), "SELECT NAME FROM R WHERE ID = ?", {id}); }
+    TestDatabase t;
+    DataSet ds;
+    db::UpdateSql upd;
+};
+
+}  // namespace
+
+TEST_F(StoreTest, NavigationAndBookmarksAcrossBlocks) {
+    ASSERT_GT(1000, 6 * db::RowStore::kBlockRows);
+    ds.Open();
+    ASSERT_TRUE(ReadEnds(ds));
+    EXPECT_EQ(ds.FetchedCount(), 1);  // read ahead, not fetched
+    EXPECT_FALSE(ds.AllFetched());
+    std::vector<DataSet::Bookmark> marks;
+    for (int step : {127, 1, 200, 300}) {
+        ds.MoveBy(step);
+        marks.push_back(ds.GetBookmark());
+    }
+    EXPECT_EQ(Id(), 629);
+    EXPECT_EQ(ds.FetchedCount(), 629);
+    EXPECT_EQ(ds.FieldByName("AMOUNT")->AsFloat(), 629 * 1.25);
+    ds.SetRecNo(129);
+    EXPECT_EQ(Name(), "客户129");
+    ASSERT_TRUE(ds.Locate({"NAME"}, {"客户901"}));
+    EXPECT_EQ(ds.RecNo(), 901);
+    EXPECT_FALSE(ds.AllFetched());
+    ds.Prior();
+    EXPECT_EQ(Id(), 900);
+    ds.GotoBookmark(marks[1]);
+    EXPECT_EQ(Id(), 129);
+    ds.Delete();
+    EXPECT_EQ(Id(), 130);
+    EXPECT_FALSE(ds.BookmarkValid(marks[1]));
+    for (size_t i : {size_t(0), size_t(2), size_t(3)}) EXPECT_TRUE(ds.BookmarkValid(marks[i])) << i;
+    ds.GotoBookmark(marks[3]);
+    EXPECT_EQ(Id(), 629);
+    EXPECT_EQ(ds.RecNo(), 628);
+    ds.Last();
+    EXPECT_EQ(Id(), 1000);
+    EXPECT_EQ(ds.RecordCount(), 999);
+    EXPECT_TRUE(ds.AllFetched());
+    EXPECT_FALSE(ds.Locate({"ID"}, {129}));
+    // A bookmark of an earlier opening does not lead into the new one.
+    ds.Refresh();
+    EXPECT_FALSE(ds.BookmarkValid(marks[0]));
+}
+
+TEST_F(StoreTest, EditCancelAndCachedUpdatesInTheMiddleOfABlock) {
+    const int mid = db::RowStore::kBlockRows + db::RowStore::kBlockRows / 2;
+    ds.SetCachedUpdates(true);
+    ds.Open();
+    ds.SetRecNo(mid);
+    ds.Edit();
+    ds.FieldByName("NAME")->SetAsString("改了");
+    ds.Cancel();
+    EXPECT_EQ(Name(), QString("客户%1").arg(mid));
+
+    ds.Edit();
+    ds.FieldByName("NAME")->SetAsString("改了");
+    ds.Post();
+    ds.Edit();
+    ds.FieldByName("AMOUNT")->SetAsFloat(-0.5);
+    EXPECT_EQ(ds.FieldByName("NAME")->OldValue().toString(), QString("客户%1").arg(mid));
+    ds.Post();
+    ds.Next();
+    EXPECT_EQ(Name(), QString("客户%1").arg(mid + 1));
+    ds.Insert();
+    ds.FieldByName("ID")->SetAsInteger(5000);
+    ds.FieldByName("NAME")->SetAsString("新的");
+    ds.Post();
+    EXPECT_EQ(ds.RecNo(), mid + 1);
+    ds.Next();
+    EXPECT_EQ(Id(), mid + 1);
+    ds.Prior();
+    ds.Prior();
+    EXPECT_EQ(Name(), "改了");
+    EXPECT_DOUBLE_EQ(ds.FieldByName("AMOUNT")->AsFloat(), -0.5);
+    ds.Prior();
+    EXPECT_EQ(Id(), mid - 1);
+    EXPECT_EQ(StoredName(mid), QString("客户%1").arg(mid));
+
+    ds.CancelUpdates();
+    EXPECT_EQ(ds.FetchedCount(), mid + 1);
+    ds.SetRecNo(mid);
+    EXPECT_EQ(Name(), QString("客户%1").arg(mid));
+    EXPECT_DOUBLE_EQ(ds.FieldByName("AMOUNT")->AsFloat(), mid * 1.25);
+    ds.Next();
+    EXPECT_EQ(Id(), mid + 1);
+
+    ds.Prior();
+    ds.Edit();
+    ds.FieldByName("NAME")->SetAsString("写入");
+    ds.Post();
+    ds.ApplyUpdates();
+    EXPECT_EQ(StoredName(mid), "写入");
+    EXPECT_EQ(StoredName(mid - 1), QString("客户%1").arg(mid - 1));
+    EXPECT_EQ(StoredName(mid + 1), QString("客户%1").arg(mid + 1));
+    EXPECT_EQ(Name(), "写入");
+}
+
+// A window keeps its list open while other seats write: once the list is
+// read (its snapshot released) the log can be checkpointed whole, and the
+// list still navigates and saves as a list read at its opening.
+TEST_F(StoreTest, ReadEndsWhileTheListStaysOpenAndTheLogIsCheckpointed) {
+    ds.Open();
+    EXPECT_TRUE(ds.ReadOpen());
+    ds.MoveBy(9);
+    const DataSet::Bookmark tenth = ds.GetBookmark();
+    ASSERT_TRUE(ReadEnds(ds));
+    EXPECT_EQ(ds.FetchedCount(), 10);
+
+    // Another seat writes through its own connection.
+    db::Database other(QStringLiteral("OtherSeat"), QString::fromLatin1(kAliasName));
+    other.Open();
+    QSqlDatabase c = other.Connection();
+    db::ExecBound(c, "UPDATE R SET NAME = NAME || '!'");
+    db::ExecBound(c, "INSERT INTO R (ID, NAME) SELECT ID + 1000, NAME FROM R");
+    int frames = -1, copied = -1;
+    ASSERT_EQ(sqlite3_wal_checkpoint_v2(other.Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied),
+              SQLITE_OK);
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(copied, frames);
+    EXPECT_TRUE(other.Checkpoint());
+    EXPECT_EQ(QFileInfo(t.Db().FilePath() + "-wal").size(), 0);
+
+    EXPECT_EQ(Name(), "客户10");
+    ds.Last();
+    EXPECT_EQ(Id(), 1000);
+    EXPECT_EQ(ds.RecordCount(), 1000);
+    ds.GotoBookmark(tenth);
+    EXPECT_EQ(Name(), "客户10");
+    ds.Edit();
+    ds.FieldByName("NAME")->SetAsString("十");
+    ds.Post();
+    EXPECT_EQ(StoredName(10), "十");
+    EXPECT_EQ(StoredName(11), "客户11!");
+    ds.Refresh();
+    EXPECT_EQ(ds.RecordCount(), 2000);
+}
+
+TEST(DataSetReadAhead, AFailureReadAheadIsRaisedWhereItsRowIsReached) {
+    TestDatabase t;
+    MakeRows(t, 3000);
+    DataSet ds;
+    ds.SetDatabaseName(t.Name());
+    // abs() of the smallest integer overflows: the statement fails at row 2500.
+    ds.SetSQLText("SELECT CASE WHEN ID = 2500 THEN abs(-9223372036854775807 - 1) ELSE ID END FROM R ORDER BY ID");
+    ds.Open();
+    ASSERT_TRUE(ReadEnds(ds));
+    EXPECT_FALSE(ds.AllFetched());
+    ds.MoveBy(2000);
+    EXPECT_EQ(ds.Fields(0)->AsInteger(), 2001);
+    EXPECT_THROW(ds.Last(), db::EDBEngineError);
+    ds.Last();
+    EXPECT_EQ(ds.Fields(0)->AsInteger(), 2499);
+    EXPECT_TRUE(ds.AllFetched());
+}
+
+TEST(DataSetModelTest, PassesTheModelTesterOverALargeResultReadAhead) {
+    TestDatabase t;
+    MakeRows(t, 5000);
+    TestedModel m(t, "SELECT * FROM R ORDER BY ID");
+    DataSet& ds = m.ds;
+    db::DataSetModel& model = m.model;
+    ds.Open();
+    ASSERT_TRUE(ReadEnds(ds));
+    EXPECT_EQ(model.rowCount(), 1);
+    int fetches = 0;
+    while (model.canFetchMore(QModelIndex())) {
+        model.fetchMore(QModelIndex());
+        ++fetches;
+    }
+    EXPECT_EQ(fetches, (5000 - 1 + db::DataSetModel::kFetchBatch - 1) / db::DataSetModel::kFetchBatch);
+    EXPECT_EQ(model.rowCount(), 5000);
+    EXPECT_EQ(model.data(model.index(4999, 1)).toString(), "客户5000");
+    EXPECT_EQ(model.data(model.index(3000, 2), db::DataSetModel::ValueRole).toDouble(), 3001 * 1.25);
+    ds.SetRecNo(2501);
+    ds.Delete();
+    EXPECT_EQ(model.rowCount(), 4999);
+    EXPECT_EQ(model.data(model.index(2500, 0)).toString(), "2502");
+    ds.Insert();
+    ds.FieldByName("ID")->SetAsInteger(2501);
+    ds.FieldByName("NAME")->SetAsString("新客户");
+    ds.Post();
+    EXPECT_EQ(model.rowCount(), 5000);
+    EXPECT_EQ(model.data(model.index(2500, 1)).toString(), "新客户");
+    EXPECT_EQ(model.data(model.index(2501, 0)).toString(), "2502");
     ds.Close();
     EXPECT_EQ(model.rowCount(), 0);
 }

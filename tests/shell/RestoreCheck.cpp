@@ -20,7 +20,8 @@ QString RestoreOnce(const QByteArray& archive, const QString& root, TRestoreMode
     QList<int> reported;
     backup.OnError = [&](TQXBackupFile*, int code, const QString& text) {
         reported << code;
-        if (text != TQXBackupFile::ErrorText(code)) reported << -1;
+        // The code's text, then a line per file it concerns.
+        if (text.section(QLatin1Char('\n'), 0, 0) != TQXBackupFile::ErrorText(code)) reported << -1;
     };
     backup.OnFileRestored = [&](TQXBackupFile*, QString& name, QIODevice*) { finished.insert(QFileInfo(name).fileName()); };
     backup.OnNeedDisk = [](TQXBackupFile*, quint16, bool& go) { go = false; };

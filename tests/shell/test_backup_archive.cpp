@@ -19,6 +19,11 @@
 #include <algorithm>
 #include <random>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace BackupFormat;
 
 namespace {
@@ -182,10 +187,12 @@ QByteArray BackupToStream(TQXBackupFile& b, const QString& folder) {
 
 struct Reported {
     QList<int> codes;
+    QStringList texts;
     void Attach(TQXBackupFile& b) {
         b.OnError = [this](TQXBackupFile*, int code, const QString& text) {
             codes << code;
-            EXPECT_EQ(text, TQXBackupFile::ErrorText(code));
+            texts << text;
+            EXPECT_EQ(text.section('\n', 0, 0), TQXBackupFile::ErrorText(code));
         };
     }
 };
@@ -804,6 +811,122 @@ TEST(BackupSources, SingleFileMaskAndSubfolders) {
             stored << QDir(src.path()).relativeFilePath(CodePage::FromGbk(f.name));
         EXPECT_EQ(stored, c.stored) << c.source.toStdString();
     }
+}
+
+// ---- names a restore could not give back ----------------------------------------------
+
+// A restore puts every file into one folder under its name alone: a backup
+// leaves out, and reports, each file it could not give back as it is.
+TEST(BackupNames, FilesARestoreCouldNotGiveBackAreReportedNotLost) {
+    QTemporaryDir src, out;
+    QDir(src.path()).mkpath("a");
+    QDir(src.path()).mkpath("b");
+    WriteFile(src.filePath("a/客户.txt"), "a client");
+    WriteFile(src.filePath("b/客户.txt"), "b client");  // same name, other folder
+    WriteFile(src.filePath("a/Readme.txt"), "a readme");
+    WriteFile(src.filePath("b/README.TXT"), "b readme");  // same name, other case
+    WriteFile(src.filePath(QStringLiteral("😀.txt")), "emoji");  // GBK has neither: both would be "?.txt"
+    WriteFile(src.filePath(QStringLiteral("한.txt")), "hangul");
+    WriteFile(src.filePath("ok.txt"), "ok");
+    // A name the file system's encoding cannot read.
+    const QByteArray undecodable = QFile::encodeName(src.path()) + "/bad\xff.txt";
+    const int fd = ::open(undecodable.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    TQXBackupFile b;
+    Reported errors;
+    errors.Attach(b);
+    const QString archive = out.filePath("x.bak");
+    EXPECT_FALSE(b.Backup(src.filePath("*.txt") + " /s", archive, false));
+    EXPECT_EQ(b.ErrorCode(), 1);
+    ASSERT_EQ(errors.codes, QList<int>{1});
+    const QStringList lines = errors.texts.value(0).split('\n');
+    EXPECT_EQ(lines.value(0), "不能读文件");
+    EXPECT_EQ(b.ErrorDetails(), lines.mid(1));
+    auto reported = [&](const QString& name, const char* cause) {
+        return lines.contains(QStringLiteral("“%1”：%2").arg(QDir::toNativeSeparators(src.filePath(name)), QString::fromUtf8(cause)));
+    };
+    EXPECT_TRUE(reported(QStringLiteral("😀.txt"), "文件名中有备份文件不能保存的字符"));
+    EXPECT_TRUE(reported(QStringLiteral("한.txt"), "文件名中有备份文件不能保存的字符"));
+    EXPECT_TRUE(reported(QString::fromUtf8("bad\xef\xbf\xbd.txt"), "文件名不是有效的文字编码,不能读取"));
+    auto clash = [&](const char* name, const char* first) {
+        return lines.contains(QStringLiteral("“%1”：与“%2”同名,恢复时会互相覆盖")
+                                  .arg(QDir::toNativeSeparators(src.filePath(name)),
+                                       QDir::toNativeSeparators(src.filePath(first))));
+    };
+    EXPECT_TRUE(clash("b/客户.txt", "a/客户.txt"));
+    EXPECT_TRUE(clash("b/README.TXT", "a/Readme.txt"));
+    EXPECT_EQ(lines.size(), 6) << errors.texts.value(0).toStdString();
+
+    // The archive holds every other file, and gives each back as it was.
+    for (bool caseDifferentThere : {false, true}) {
+        QTemporaryDir target;
+        if (caseDifferentThere) WriteFile(target.filePath("README.txt"), "old");
+        TQXBackupFile r;
+        EXPECT_TRUE(r.Restore(archive, target.path()));
+        const QStringList expected = caseDifferentThere ? QStringList{"README.txt", "ok.txt", "客户.txt"}
+                                                        : QStringList{"Readme.txt", "ok.txt", "客户.txt"};
+        EXPECT_EQ(Names(target.path()), expected);
+        EXPECT_EQ(ReadFile(target.filePath(expected[0])), QByteArray("a readme"));
+        EXPECT_EQ(ReadFile(target.filePath("客户.txt")), QByteArray("a client"));
+    }
+}
+
+// Archives from elsewhere may hold one name twice; the first file restored
+// stays, the others are reported. Only the files that were in the target
+// before the restore are matched regardless of case.
+TEST(RestoreNames, NoEntryReplacesAFileTheSameRestoreWrote) {
+    const QByteArray archive = Head(5) + Entry("C:\\d\\a\\x.txt") + Seg(Raw("first")) + Entry("C:\\d\\b\\x.txt") +
+                               Seg(Raw("second")) + Entry("c:\\d\\X.TXT") + Seg(Raw("third")) + Entry("/d/?.txt") +
+                               Seg(Raw("fourth")) + Entry("/e/?.txt") + Seg(Raw("fifth")) + kEnd;
+    for (bool caseDifferentThere : {false, true}) {
+        SCOPED_TRACE(caseDifferentThere ? "into a folder holding X.txt" : "into an empty folder");
+        QTemporaryDir target;
+        if (caseDifferentThere) WriteFile(target.filePath("X.txt"), "old");
+        TQXBackupFile r;
+        Reported errors;
+        errors.Attach(r);
+        EXPECT_FALSE(RestoreBytes(r, archive, target.path()));
+        EXPECT_EQ(r.ErrorCode(), 1);
+        EXPECT_EQ(errors.codes, QList<int>{1});
+        EXPECT_EQ(r.FileCount(), 2);
+        const QString x = caseDifferentThere ? "X.txt" : "x.txt";
+        EXPECT_EQ(Names(target.path()), (QStringList{"?.txt", x}));
+        EXPECT_EQ(ReadFile(target.filePath(x)), QByteArray("first"));
+        EXPECT_EQ(ReadFile(target.filePath("?.txt")), QByteArray("fourth"));
+        const QString refused = QStringLiteral("：备份文件中有同名的文件,已恢复的文件没有被覆盖");
+        EXPECT_EQ(r.ErrorDetails(), (QStringList{"“" + target.filePath(x) + "”" + refused,
+                                                 "“" + target.filePath(caseDifferentThere ? "X.txt" : "X.TXT") + "”" + refused,
+                                                 "“" + target.filePath("?.txt") + "”" + refused}));
+    }
+}
+
+// A full disk (a file-size limit stands for it) is named as the cause,
+// below the code's own text.
+TEST(RestoreFaults, FullDiskIsNamedAsTheCause) {
+    const QByteArray big = Random(200000, 3);
+    QByteArray blocks;
+    for (qsizetype at = 0; at < big.size(); at += kBlockSize) blocks += Raw(big.mid(at, kBlockSize));
+    const QByteArray archive = Head() + Entry("/d/big.bin") + Seg(blocks) + kEnd;
+    QTemporaryDir target;
+    TQXBackupFile r;
+    Reported errors;
+    errors.Attach(r);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool restored = RestoreBytes(r, archive, target.path());
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(restored);
+    EXPECT_EQ(errors.codes, QList<int>{1});
+    EXPECT_EQ(errors.texts.value(0), "不能读文件\n“" + target.filePath("big.bin") + "”：写入失败,磁盘空间不足");
+    EXPECT_TRUE(Names(target.path()).isEmpty());
 }
 
 // ---- inputs the fuzzer kept ------------------------------------------------------

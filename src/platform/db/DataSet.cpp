@@ -2,10 +2,12 @@
 
 #include "DisplayFormat.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -235,7 +237,11 @@ int UpdateSql::Apply(Database& database, UpdateKind kind, const QList<Field*>& f
 
 // ---- DataSet -----------------------------------------------------------------
 
-DataSet::DataSet(QObject* parent) : QObject(parent) {}
+DataSet::DataSet(QObject* parent) : QObject(parent) {
+    m_readAhead.setSingleShot(true);
+    m_readAhead.setInterval(0);
+    connect(&m_readAhead, &QTimer::timeout, this, [this] { ReadAhead(); });
+}
 
 DataSet::~DataSet() {
     ReleaseStatement();
@@ -328,6 +334,7 @@ void DataSet::Prepare() {
 }
 
 void DataSet::ReleaseStatement() {
+    m_readAhead.stop();
     if (m_stmt) {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
@@ -342,6 +349,17 @@ void DataSet::ReleaseStatement() {
 }
 
 bool DataSet::FetchOne() {
+    if (m_fetched == static_cast<int>(m_rows.size()) && !ReadRow()) return false;
+    ++m_fetched;
+    return true;
+}
+
+bool DataSet::ReadRow() {
+    if (m_readError) {
+        EDBEngineError error = *m_readError;
+        m_readError.reset();
+        throw error;
+    }
     if (!m_stmt) return false;
     if (static_cast<int>(m_rows.size()) >= kMaxRows) {
         ReleaseStatement();
@@ -359,12 +377,59 @@ bool DataSet::FetchOne() {
     ThrowStatementError();
 }
 
-void DataSet::AppendStatementRow() {
-    const int n = sqlite3_column_count(m_stmt);
-    Row row{m_nextId++, {}};
-    row.values.reserve(n);
-    for (int i = 0; i < n; ++i) row.values.append(ColumnValue(m_stmt, i));
-    m_rows.push_back(std::move(row));
+void DataSet::AppendStatementRow() { m_rows.push_back(m_storeBase + Bookmark(m_store.AppendFrom(m_stmt))); }
+
+void DataSet::ReadAhead() {
+    if (!m_stmt) return;
+    const bool finish = m_openedAt.elapsed() >= kReadWindowMs;
+    QElapsedTimer slice;
+    slice.start();
+    try {
+        for (int n = 1; ReadRow(); ++n)
+            if (!finish && n % 64 == 0 && slice.elapsed() >= kReadSliceMs) break;
+    } catch (const EDBEngineError& e) {
+        m_readError = e;
+        return;
+    }
+    if (m_stmt) m_readAhead.start();
+}
+
+void DataSet::ResetRows(int columns) {
+    m_storeBase += Bookmark(m_store.Count()) + 1;
+    m_store.Reset(columns);
+    m_rows.clear();
+    m_fetched = 0;
+    m_changed.clear();
+    m_readError.reset();
+}
+
+QVariant DataSet::RowValue(int row, int field) const {
+    const Bookmark id = m_rows[static_cast<size_t>(row)];
+    if (!m_changed.isEmpty()) {
+        auto it = m_changed.constFind(id);
+        if (it != m_changed.cend()) return it->value(field);
+    }
+    return m_store.Value(static_cast<int>(id - m_storeBase), field);
+}
+
+QVariantList DataSet::RowValues(int row) const {
+    const Bookmark id = m_rows[static_cast<size_t>(row)];
+    auto it = m_changed.constFind(id);
+    if (it != m_changed.cend()) return *it;
+    return m_store.Values(static_cast<int>(id - m_storeBase));
+}
+
+void DataSet::InsertLocalRow(int at, const QVariantList& values) {
+    const Bookmark id = kLocalRow | ++m_nextLocal;
+    m_changed.insert(id, values);
+    m_rows.insert(m_rows.begin() + at, id);
+    ++m_fetched;
+}
+
+void DataSet::EraseRow(int row) {
+    m_changed.remove(m_rows[static_cast<size_t>(row)]);
+    m_rows.erase(m_rows.begin() + row);
+    if (row < m_fetched) --m_fetched;
 }
 
 void DataSet::ThrowStatementError() {
@@ -403,11 +468,13 @@ void DataSet::InternalOpen() {
         m_fields.push_back(std::make_unique<Field>(this, i, QString::fromUtf8(sqlite3_column_name(m_stmt, i)),
                                                    TypeFromDecl(decl, storage), SizeFromDecl(decl)));
     }
-    m_rows.clear();
-    if (rc == SQLITE_ROW)
+    ResetRows(n);
+    if (rc == SQLITE_ROW) {
         AppendStatementRow();
-    else
+        m_fetched = 1;
+    } else {
         ReleaseStatement();
+    }
 }
 
 void DataSet::Open() {
@@ -418,16 +485,21 @@ void DataSet::Open() {
     } catch (...) {
         ReleaseStatement();
         m_fields.clear();
-        m_rows.clear();
+        ResetRows(0);
         throw;
     }
     if (m_database) m_database->RegisterDataset(this);
+    // Without an event loop the rows are read as they are asked for.
+    if (m_stmt && QCoreApplication::instance()) {
+        m_openedAt.start();
+        m_readAhead.start();
+    }
     m_pending.clear();
     m_pendingDeletes.clear();
     m_state = DataSetState::Browse;
-    m_current = m_rows.empty() ? -1 : 0;
+    m_current = m_fetched == 0 ? -1 : 0;
     m_bof = true;
-    m_eof = m_rows.empty();
+    m_eof = m_fetched == 0;
     emit ActiveChanged();
     emit StateChanged();
     Notify([&] { emit DataSetChanged(); });
@@ -441,7 +513,7 @@ void DataSet::Close() {
     ReleaseStatement();
     if (m_database) m_database->UnregisterDataset(this);
     m_state = DataSetState::Inactive;
-    m_rows.clear();
+    ResetRows(0);
     m_fields.clear();
     m_buffer.clear();
     m_bufferOld.clear();
@@ -474,7 +546,7 @@ void DataSet::Refresh() {
     EnableControls();
 }
 
-bool DataSet::IsEmpty() const { return m_rows.empty() && m_state != DataSetState::Insert; }
+bool DataSet::IsEmpty() const { return m_fetched == 0 && m_state != DataSetState::Insert; }
 
 void DataSet::SetCurrent(int row, bool notify) {
     bool moved = row != m_current;
@@ -485,9 +557,9 @@ void DataSet::SetCurrent(int row, bool notify) {
 void DataSet::First() {
     CheckBrowse();
     Fire(BeforeScroll);
-    SetCurrent(m_rows.empty() ? -1 : 0);
+    SetCurrent(m_fetched == 0 ? -1 : 0);
     m_bof = true;
-    m_eof = m_rows.empty();
+    m_eof = m_fetched == 0;
     Fire(AfterScroll);
 }
 
@@ -497,7 +569,7 @@ void DataSet::Last() {
     EnsureFetched(kMaxRows);
     SetCurrent(FetchedCount() - 1);
     m_eof = true;
-    m_bof = m_rows.empty();
+    m_bof = m_fetched == 0;
     Fire(AfterScroll);
 }
 
@@ -517,7 +589,7 @@ int DataSet::MoveBy(int distance) {
         SetCurrent(target);
     } else if (distance < 0) {
         m_eof = false;
-        int target = std::max(m_current + distance, m_rows.empty() ? -1 : 0);
+        int target = std::max(m_current + distance, m_fetched == 0 ? -1 : 0);
         moved = target - m_current;
         m_bof = moved > distance;
         SetCurrent(target);
@@ -548,9 +620,9 @@ bool DataSet::Locate(const QStringList& fields, const QVariantList& values, bool
     CheckBrowse();
     QList<Field*> fs;
     for (const QString& name : fields) fs << FieldByName(name);
-    auto matches = [&](const Row& row) {
+    auto matches = [&](int row) {
         for (int k = 0; k < fs.size(); ++k) {
-            const QVariant& have = row.values.value(fs[k]->Index());
+            const QVariant have = RowValue(row, fs[k]->Index());
             const QVariant& want = values.value(k);
             if (IsBlank(want) || (want.typeId() == QMetaType::QString && want.toString().isEmpty())) {
                 if (!IsBlank(have)) return false;
@@ -570,12 +642,15 @@ bool DataSet::Locate(const QStringList& fields, const QVariantList& values, bool
         }
         return true;
     };
+    // Rows read ahead are searched where they are; the rows up to the one
+    // found count as fetched, every row when none is.
     for (int i = 0;; ++i) {
-        if (i >= FetchedCount()) {
-            EnsureFetched(i);
-            if (i >= FetchedCount()) return false;
+        if (i >= static_cast<int>(m_rows.size()) && !ReadRow()) {
+            EnsureFetched(kMaxRows);
+            return false;
         }
-        if (matches(m_rows[static_cast<size_t>(i)])) {
+        if (matches(i)) {
+            EnsureFetched(i);
             Fire(BeforeScroll);
             SetCurrent(i);
             m_bof = m_eof = false;
@@ -586,20 +661,18 @@ bool DataSet::Locate(const QStringList& fields, const QVariantList& values, bool
 }
 
 DataSet::Bookmark DataSet::GetBookmark() const {
-    return m_current >= 0 && m_current < FetchedCount() ? m_rows[static_cast<size_t>(m_current)].id : 0;
+    return m_current >= 0 && m_current < FetchedCount() ? m_rows[static_cast<size_t>(m_current)] : 0;
 }
 
 bool DataSet::BookmarkValid(Bookmark b) const {
     if (b == 0) return false;
-    for (const Row& r : m_rows)
-        if (r.id == b) return true;
-    return false;
+    return std::find(m_rows.begin(), m_rows.begin() + m_fetched, b) != m_rows.begin() + m_fetched;
 }
 
 void DataSet::GotoBookmark(Bookmark b) {
     CheckBrowse();
     for (int i = 0; i < FetchedCount(); ++i) {
-        if (m_rows[static_cast<size_t>(i)].id == b) {
+        if (m_rows[static_cast<size_t>(i)] == b) {
             Fire(BeforeScroll);
             SetCurrent(i);
             m_bof = m_eof = false;
@@ -612,7 +685,7 @@ void DataSet::GotoBookmark(Bookmark b) {
 
 QVariant DataSet::ValueAt(int row, int field) const {
     if (row < 0 || row >= FetchedCount()) return QVariant();
-    return m_rows[static_cast<size_t>(row)].values.value(field);
+    return RowValue(row, field);
 }
 
 QVariant DataSet::CurrentValue(int field) const {
@@ -623,11 +696,10 @@ QVariant DataSet::CurrentValue(int field) const {
 QVariant DataSet::CurrentOldValue(int field) const {
     if (Editing()) return m_bufferOld.value(field);
     if (m_current < 0 || m_current >= FetchedCount()) return QVariant();
-    const Row& r = m_rows[static_cast<size_t>(m_current)];
-    auto it = m_pending.constFind(r.id);
+    auto it = m_pending.constFind(m_rows[static_cast<size_t>(m_current)]);
     if (it != m_pending.cend() && it->status == RowStatus::Modified) return it->original.value(field);
     if (it != m_pending.cend() && it->status == RowStatus::Inserted) return QVariant();
-    return r.values.value(field);
+    return RowValue(m_current, field);
 }
 
 void DataSet::SetCurrentValue(int field, const QVariant& v) {
@@ -646,7 +718,7 @@ void DataSet::BeginRow(DataSetState state, int insertAt) {
         m_bufferOld = QVariantList(n);
         m_insertAt = insertAt;
     } else {
-        m_buffer = m_rows[static_cast<size_t>(m_current)].values;
+        m_buffer = RowValues(m_current);
         m_bufferOld.clear();
         for (int i = 0; i < n; ++i) m_bufferOld.append(CurrentOldValue(i));
     }
@@ -676,7 +748,7 @@ void DataSet::Insert() {
 void DataSet::Edit() {
     CheckActive();
     if (Editing()) return;
-    if (m_rows.empty()) {
+    if (m_fetched == 0) {
         Append();
         return;
     }
@@ -702,25 +774,24 @@ void DataSet::Post() {
     if (m_state == DataSetState::Insert) {
         if (live) ApplyRow(UpdateKind::Insert, m_buffer, m_bufferOld);
         int at = std::clamp(m_insertAt, 0, FetchedCount());
-        Row row{m_nextId++, m_buffer};
-        if (m_cachedUpdates) m_pending.insert(row.id, Pending{RowStatus::Inserted, {}});
-        m_rows.insert(m_rows.begin() + at, std::move(row));
+        Notify([&] { emit RowsAboutToBeInserted(at, 1); });
+        InsertLocalRow(at, m_buffer);
+        if (m_cachedUpdates) m_pending.insert(m_rows[static_cast<size_t>(at)], Pending{RowStatus::Inserted, {}});
         m_state = DataSetState::Browse;
         m_buffer.clear();
         m_bufferOld.clear();
         m_current = at;
         m_eof = m_bof = false;
+        // The views take the row before anything else runs.
+        Notify([&] { emit RowsInserted(at, 1); });
         emit StateChanged();
-        Notify([&] {
-            emit RowsInserted(at, 1);
-            emit Scrolled();
-        });
+        Notify([&] { emit Scrolled(); });
     } else {
         if (live) ApplyRow(UpdateKind::Modify, m_buffer, m_bufferOld);
-        Row& row = m_rows[static_cast<size_t>(m_current)];
-        if (m_cachedUpdates && !m_pending.contains(row.id))
-            m_pending.insert(row.id, Pending{RowStatus::Modified, row.values});
-        row.values = m_buffer;
+        const Bookmark id = m_rows[static_cast<size_t>(m_current)];
+        if (m_cachedUpdates && !m_pending.contains(id))
+            m_pending.insert(id, Pending{RowStatus::Modified, RowValues(m_current)});
+        m_changed.insert(id, m_buffer);
         m_state = DataSetState::Browse;
         m_buffer.clear();
         m_bufferOld.clear();
@@ -749,30 +820,29 @@ void DataSet::Delete() {
         return;
     }
     if (m_state == DataSetState::Edit) Post();
-    if (m_rows.empty() || m_current < 0)
+    if (m_fetched == 0 || m_current < 0)
         throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(objectName()));
     Fire(BeforeDelete);
-    Row& row = m_rows[static_cast<size_t>(m_current)];
-    QVariantList original = row.values;
-    auto it = m_pending.find(row.id);
+    const QVariantList values = RowValues(m_current);
+    QVariantList original = values;
+    auto it = m_pending.find(m_rows[static_cast<size_t>(m_current)]);
     if (it != m_pending.end() && it->status == RowStatus::Modified) original = it->original;
     if (!m_cachedUpdates && m_updateObject) {
-        ApplyRow(UpdateKind::Delete, row.values, original);
+        ApplyRow(UpdateKind::Delete, values, original);
     } else if (m_cachedUpdates) {
         bool wasInserted = it != m_pending.end() && it->status == RowStatus::Inserted;
         if (it != m_pending.end()) m_pending.erase(it);
         if (!wasInserted) m_pendingDeletes.push_back(original);
     }
     int at = m_current;
-    m_rows.erase(m_rows.begin() + at);
+    Notify([&] { emit RowsAboutToBeRemoved(at, 1); });
+    EraseRow(at);
+    Notify([&] { emit RowsRemoved(at, 1); });
     if (at >= FetchedCount()) EnsureFetched(at);
     m_current = std::min(at, FetchedCount() - 1);
-    m_eof = m_rows.empty();
+    m_eof = m_fetched == 0;
     m_bof = m_current <= 0;
-    Notify([&] {
-        emit RowsRemoved(at, 1);
-        emit Scrolled();
-    });
+    Notify([&] { emit Scrolled(); });
     Fire(AfterDelete);
     Fire(AfterScroll);
 }
@@ -807,13 +877,13 @@ void DataSet::ApplyUpdates() {
         }
     };
     for (const QVariantList& old : m_pendingDeletes) applyOne(UpdateKind::Delete, old, old);
-    for (const Row& r : m_rows) {
-        auto it = m_pending.constFind(r.id);
+    for (int row = 0; row < m_fetched; ++row) {
+        auto it = m_pending.constFind(m_rows[static_cast<size_t>(row)]);
         if (it == m_pending.cend()) continue;
         if (it->status == RowStatus::Inserted)
-            applyOne(UpdateKind::Insert, r.values, QVariantList(FieldCount()));
+            applyOne(UpdateKind::Insert, RowValues(row), QVariantList(FieldCount()));
         else
-            applyOne(UpdateKind::Modify, r.values, it->original);
+            applyOne(UpdateKind::Modify, RowValues(row), it->original);
     }
     t.commit();
     CommitUpdates();
@@ -826,19 +896,20 @@ void DataSet::CommitUpdates() {
 
 void DataSet::CancelUpdates() {
     if (Editing()) Cancel();
-    for (size_t i = 0; i < m_rows.size();) {
-        auto it = m_pending.constFind(m_rows[i].id);
+    for (int row = 0; row < m_fetched;) {
+        const Bookmark id = m_rows[static_cast<size_t>(row)];
+        auto it = m_pending.constFind(id);
         if (it != m_pending.cend() && it->status == RowStatus::Inserted) {
-            m_rows.erase(m_rows.begin() + static_cast<qsizetype>(i));
+            EraseRow(row);
             continue;
         }
-        if (it != m_pending.cend()) m_rows[i].values = it->original;
-        ++i;
+        if (it != m_pending.cend()) m_changed.insert(id, it->original);
+        ++row;
     }
-    for (const QVariantList& old : m_pendingDeletes) m_rows.push_back(Row{m_nextId++, old});
+    for (const QVariantList& old : m_pendingDeletes) InsertLocalRow(m_fetched, old);
     CommitUpdates();
     m_current = std::min(std::max(m_current, 0), FetchedCount() - 1);
-    m_eof = m_rows.empty();
+    m_eof = m_fetched == 0;
     Notify([&] { emit DataSetChanged(); });
 }
 

@@ -1,16 +1,20 @@
 #pragma once
 
 #include "Database.h"
+#include "RowStore.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -55,6 +59,10 @@ public:
     void SetTag(int t) { m_tag = t; }
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool r) { m_readOnly = r; }
+    // The mask the data-aware edits show and check typed text against, in
+    // the line edit's input-mask notation ("9999-99-99;_"); empty: none.
+    const QString& EditMask() const { return m_editMask; }
+    void SetEditMask(const QString& mask) { m_editMask = mask; }
 
     QVariant Value() const;
     // The value before the current edit began (the stored row's value).
@@ -87,6 +95,7 @@ private:
     QString m_label;
     int m_displayWidth;
     QString m_displayFormat;
+    QString m_editMask;
     bool m_visible = true;
     int m_tag = 0;
     bool m_readOnly = false;
@@ -106,16 +115,28 @@ public:
               const QVariantList& oldValues);
 };
 
-// A dataset over one SQL statement with bound parameters. Rows are read from
-// SQLite as navigation or a view needs them (never more than kMaxRows) and
-// kept in a local cache; the current row is edited in a buffer that Post
-// writes into the cache, and, with an update object and without cached
-// updates, through to the table. With cached updates the changes of each
-// row are kept until ApplyUpdates writes them or CancelUpdates drops them.
+// A dataset over one SQL statement with bound parameters. Rows come into
+// the cache (never more than kMaxRows) as navigation or a view needs them;
+// the current row is edited in a buffer that Post writes into the cache,
+// and, with an update object and without cached updates, through to the
+// table. With cached updates the changes of each row are kept until
+// ApplyUpdates writes them or CancelUpdates drops them.
+//
+// The rows read are kept compact in a RowStore, as SQLite gave them; a row
+// that was posted or added lives apart with its new values (the store
+// keeps the values it was read with). The statement is not left open for
+// the life of the window: after the first rows, the rest is read in short
+// slices while the program is idle, so its read snapshot is released soon
+// and the log can be checkpointed. Rows read ahead count as fetched only
+// when navigation or a view asks for them, as if read then.
 class DataSet : public QObject, public DatasetHandle {
     Q_OBJECT
 public:
     static constexpr int kMaxRows = 261632;
+    // An idle slice of reading ahead takes about this long; past the read
+    // window after opening, whatever is left is read in one go.
+    static constexpr int kReadSliceMs = 8;
+    static constexpr int kReadWindowMs = 2000;
     using Event = std::function<void(DataSet&)>;
     using UpdateErrorEvent = std::function<void(DataSet&, const EDBEngineError&, UpdateKind, UpdateAction&)>;
     using Bookmark = quint64;
@@ -173,8 +194,12 @@ public:
     void SetRecNo(int recNo);
     // Fetches every row (up to kMaxRows) to count them.
     int RecordCount();
-    int FetchedCount() const { return static_cast<int>(m_rows.size()); }
-    bool AllFetched() const { return m_stmt == nullptr; }
+    int FetchedCount() const { return m_fetched; }
+    bool AllFetched() const {
+        return m_stmt == nullptr && !m_readError && m_fetched == static_cast<int>(m_rows.size());
+    }
+    // The statement is still being read and holds its read snapshot.
+    bool ReadOpen() const { return m_stmt != nullptr; }
     // Reads up to n more rows; returns how many came.
     int FetchMore(int n);
     // Moves to the first row whose fields equal the values (texts compared
@@ -239,7 +264,12 @@ signals:
     void RecordChanged(db::Field* field);
     // The current row moved.
     void Scrolled();
+    // A row added or deleted in the cache is announced before it changes
+    // too, so that views still see the rows as they were; rows fetched at
+    // the end come only with RowsInserted.
+    void RowsAboutToBeInserted(int first, int count);
     void RowsInserted(int first, int count);
+    void RowsAboutToBeRemoved(int first, int count);
     void RowsRemoved(int first, int count);
     void RowChanged(int row);
     void UpdateRecordRequested();
@@ -249,10 +279,6 @@ protected:
     virtual void InternalOpen();
 
 private:
-    struct Row {
-        Bookmark id;
-        QVariantList values;
-    };
     enum class RowStatus { Unmodified, Modified, Inserted };
     struct Pending {
         RowStatus status;
@@ -263,8 +289,21 @@ private:
     void Prepare();
     void ReleaseStatement();
     bool FetchOne();
-    // Keeps the statement's current row at the end of the cache.
+    // Reads the statement's next row behind the rows read so far, without
+    // counting it as fetched; false at the end.
+    bool ReadRow();
+    // Keeps the statement's current row at the end of the rows read.
     void AppendStatementRow();
+    // One idle slice of reading ahead.
+    void ReadAhead();
+    void ResetRows(int columns);
+    // Values of a row read (fetched or read ahead).
+    QVariant RowValue(int row, int field) const;
+    QVariantList RowValues(int row) const;
+    // A row that is not in the store (added, or a dropped delete brought
+    // back) goes into the cache at a place among the fetched rows.
+    void InsertLocalRow(int at, const QVariantList& values);
+    void EraseRow(int row);
     [[noreturn]] void ThrowStatementError();
     void EnsureFetched(int row);
     void SetCurrent(int row, bool notify = true);
@@ -283,15 +322,30 @@ private:
 
     DataSetState m_state = DataSetState::Inactive;
     std::vector<std::unique_ptr<Field>> m_fields;
-    std::vector<Row> m_rows;
+    // The cache in order: each row's bookmark. A row of the store has the
+    // bookmark m_storeBase + its slot; a local row has kLocalRow set. The
+    // first m_fetched rows are the fetched ones; the rest were read ahead.
+    static constexpr Bookmark kLocalRow = Bookmark(1) << 63;
+    std::vector<Bookmark> m_rows;
+    int m_fetched = 0;
+    RowStore m_store;
+    // Current values of the rows that differ from the store, and of every
+    // local row.
+    QHash<Bookmark, QVariantList> m_changed;
+    // Bookmarks of one opening never come back in a later one.
+    Bookmark m_storeBase = 1;
+    Bookmark m_nextLocal = 0;
     int m_current = -1;
     bool m_eof = true;
     bool m_bof = true;
-    Bookmark m_nextId = 1;
 
     sqlite3_stmt* m_stmt = nullptr;
     sqlite3* m_reader = nullptr;
     QPointer<Database> m_database;
+    QTimer m_readAhead;
+    QElapsedTimer m_openedAt;
+    // A failure while reading ahead; raised when navigation reaches it.
+    std::optional<EDBEngineError> m_readError;
 
     // Edit buffer of the row being added or edited.
     QVariantList m_buffer;

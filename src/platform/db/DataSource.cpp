@@ -1,6 +1,6 @@
 #include "DataSource.h"
 
-#include <QLineEdit>
+#include <utility>
 
 namespace db {
 
@@ -112,28 +112,6 @@ void FieldDataLink::Connect() {
     m_editing = Editing();
 }
 
-FieldDataLink* BindLineEdit(QLineEdit* edit, DataSource* source, const QString& fieldName) {
-    auto* link = new FieldDataLink(edit);
-    link->OnDataChange = [edit, link] {
-        Field* f = link->GetField();
-        QString text = f ? (link->Editing() ? f->AsString() : f->DisplayText()) : QString();
-        if (edit->text() != text) edit->setText(text);
-    };
-    link->OnEditingChange = [link] { link->OnDataChange(); };
-    link->OnUpdateData = [edit, link] {
-        if (Field* f = link->GetField()) f->SetAsString(edit->text());
-    };
-    QObject::connect(edit, &QLineEdit::textEdited, link, [link] {
-        if (link->Edit()) link->Modified();
-    });
-    QObject::connect(edit, &QLineEdit::editingFinished, link, [link] {
-        if (link->Editing()) link->UpdateRecord();
-    });
-    link->SetDataSource(source);
-    link->SetFieldName(fieldName);
-    return link;
-}
-
 // ---- DataSetModel ----------------------------------------------------------
 
 DataSetModel::DataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -145,8 +123,24 @@ void DataSetModel::SetDataSet(DataSet* d) {
     if (d) {
         m_connections << connect(d, &DataSet::DataSetChanged, this, [this] { ResetFromDataSet(); });
         m_connections << connect(d, &DataSet::ActiveChanged, this, [this] { ResetFromDataSet(); });
+        m_connections << connect(d, &DataSet::RowsAboutToBeInserted, this, [this](int first, int count) {
+            if (m_inFetch || first > m_rows) return;
+            m_resetting = m_inserting = true;
+            beginInsertRows(QModelIndex(), first, first + count - 1);
+        });
+        m_connections << connect(d, &DataSet::RowsAboutToBeRemoved, this, [this](int first, int count) {
+            if (first + count > m_rows) return;
+            m_resetting = m_removing = true;
+            beginRemoveRows(QModelIndex(), first, first + count - 1);
+        });
         m_connections << connect(d, &DataSet::RowsInserted, this, [this](int first, int count) {
             if (m_inFetch) return;
+            if (std::exchange(m_inserting, false)) {
+                m_rows += count;
+                endInsertRows();
+                m_resetting = false;
+                return;
+            }
             if (first > m_rows) {
                 ResetFromDataSet();
                 return;
@@ -158,6 +152,12 @@ void DataSetModel::SetDataSet(DataSet* d) {
             m_resetting = false;
         });
         m_connections << connect(d, &DataSet::RowsRemoved, this, [this](int first, int count) {
+            if (std::exchange(m_removing, false)) {
+                m_rows -= count;
+                endRemoveRows();
+                m_resetting = false;
+                return;
+            }
             if (first + count > m_rows) {
                 ResetFromDataSet();
                 return;

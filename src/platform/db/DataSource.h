@@ -8,8 +8,6 @@
 
 #include <functional>
 
-class QLineEdit;
-
 namespace db {
 
 // Links one dataset to the controls of a window: relays its state, data and
@@ -90,10 +88,6 @@ private:
     QList<QMetaObject::Connection> m_connections;
 };
 
-// A plain line edit bound to a field (the data-aware edit of the windows
-// builds on the same link).
-FieldDataLink* BindLineEdit(QLineEdit* edit, DataSource* source, const QString& fieldName);
-
 // The rows of a dataset as a table for views: columns in field order with
 // their labels; rows read lazily (canFetchMore/fetchMore) as the view
 // scrolls. The view hides the columns whose fields are not visible.
@@ -126,6 +120,9 @@ private:
     int m_rows = 0;
     int m_columns = 0;
     bool m_inFetch = false;
+    // Rows announced by the dataset and not yet done.
+    bool m_inserting = false;
+    bool m_removing = false;
     // Listeners of a structural change must not make rows arrive inside it.
     bool m_resetting = false;
     QList<QMetaObject::Connection> m_connections;

@@ -1,14 +1,21 @@
 #include "Database.h"
 
+#include "MoneySql.h"
+#include "RowStore.h"
+
 #include "../Settings.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -20,6 +27,8 @@ namespace db {
 namespace {
 
 QString AliasKey(const QString& alias) { return QStringLiteral("Aliases/") + alias; }
+// The database file last made or opened for writing on an alias.
+QString MadeKey(const QString& alias) { return QStringLiteral("MadeDatabases/") + alias; }
 
 QHash<QString, Database*>& Registry() {
     static QHash<QString, Database*> r;
@@ -115,24 +124,56 @@ int StoredVersion(QSqlDatabase& c, const QString& name) {
     return q.value(0).toInt();
 }
 
-void ApplyAll(QSqlDatabase& c) {
-    ExecScript(c,
-               "CREATE TABLE IF NOT EXISTS SYS_SCHEMA_TABLE ("
-               " SCHEMA_NAME TEXT PRIMARY KEY, SCHEMA_VERSION INTEGER NOT NULL)");
+namespace {
+
+// A positive 31-bit digest of every registered schema; 0 is a file that was
+// never brought up.
+int Fingerprint() {
+    QCryptographicHash h(QCryptographicHash::Sha1);
     for (const auto& [name, entry] : Schemas()) {
-        ExecScript(c, "BEGIN");
-        try {
-            ExecScript(c, entry.sql);
-            ExecBound(c,
-                      QStringLiteral("INSERT INTO SYS_SCHEMA_TABLE (SCHEMA_NAME, SCHEMA_VERSION) VALUES (?, ?) "
-                                     "ON CONFLICT(SCHEMA_NAME) DO UPDATE SET SCHEMA_VERSION = "
-                                     "max(SCHEMA_VERSION, excluded.SCHEMA_VERSION)"),
-                      {name, entry.version});
-            ExecScript(c, "COMMIT");
-        } catch (...) {
-            ExecScript(c, "ROLLBACK");
-            throw;
+        h.addData(name.toUtf8());
+        h.addData(QByteArray(1, '\0') + QByteArray::number(entry.version) + QByteArray(1, '\0'));
+        h.addData(QByteArray(entry.sql));
+        h.addData(QByteArray(1, '\0'));
+    }
+    const QByteArray d = h.result();
+    const int value = int(quint32(uchar(d[0])) << 24 | quint32(uchar(d[1])) << 16 | quint32(uchar(d[2])) << 8 |
+                          quint32(uchar(d[3]))) & 0x7fffffff;
+    return value == 0 ? 1 : value;
+}
+
+int UserVersion(QSqlDatabase& c) {
+    QSqlQuery q(c);
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) throw EDBEngineError::FromSql(q.lastError());
+    return q.value(0).toInt();
+}
+
+}  // namespace
+
+void ApplyAll(QSqlDatabase& c) {
+    const int wanted = Fingerprint();
+    if (UserVersion(c) == wanted) return;
+    ExecScript(c, "BEGIN IMMEDIATE");
+    try {
+        // Another seat may have brought the file up while this one waited.
+        if (UserVersion(c) != wanted) {
+            ExecScript(c,
+                       "CREATE TABLE IF NOT EXISTS SYS_SCHEMA_TABLE ("
+                       " SCHEMA_NAME TEXT PRIMARY KEY, SCHEMA_VERSION INTEGER NOT NULL)");
+            for (const auto& [name, entry] : Schemas()) {
+                ExecScript(c, entry.sql);
+                ExecBound(c,
+                          QStringLiteral("INSERT INTO SYS_SCHEMA_TABLE (SCHEMA_NAME, SCHEMA_VERSION) VALUES (?, ?) "
+                                         "ON CONFLICT(SCHEMA_NAME) DO UPDATE SET SCHEMA_VERSION = "
+                                         "max(SCHEMA_VERSION, excluded.SCHEMA_VERSION)"),
+                          {name, entry.version});
+            }
+            ExecScript(c, QByteArray("PRAGMA user_version = " + QByteArray::number(wanted)).constData());
         }
+        ExecScript(c, "COMMIT");
+    } catch (...) {
+        if (sqlite3* h = HandleOf(c); h && sqlite3_get_autocommit(h) == 0) ExecScript(c, "ROLLBACK");
+        throw;
     }
 }
 
@@ -140,9 +181,18 @@ void ApplyAll(QSqlDatabase& c) {
 
 // ---- database --------------------------------------------------------------
 
+EDatabaseMissing::EDatabaseMissing(const QString& path)
+    : EDBEngineError(Make(EngineCodes::kCannotOpen, 42, 18, QStringLiteral("Database file missing or empty: ") + path)),
+      m_path(path) {}
+
 Database::Database(QString databaseName, QString alias, QObject* parent)
     : QObject(parent), m_databaseName(std::move(databaseName)), m_alias(std::move(alias)) {
     Registry().insert(m_databaseName, this);
+    m_idleCheckpoint.setSingleShot(true);
+    m_idleCheckpoint.setInterval(kIdleCheckpointMs);
+    connect(&m_idleCheckpoint, &QTimer::timeout, this, [this] {
+        if (Connected() && m_depth == 0) Checkpoint();
+    });
 }
 
 Database::~Database() {
@@ -170,20 +220,87 @@ void Database::Open() {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         throw EDBEngineError::Make(EngineCodes::kCannotOpen, 42, 18,
                                    QStringLiteral("Database folder not found: ") + folder);
+    const QFileInfo file(FilePath());
+    if ((!file.exists() || file.size() == 0) && !m_mayCreate && SetUpBefore()) throw EDatabaseMissing(FilePath());
     QSqlDatabase c = QSqlDatabase::contains(m_databaseName)
                          ? QSqlDatabase::database(m_databaseName, false)
                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_databaseName);
     c.setDatabaseName(FilePath());
     c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!c.open()) throw EDBEngineError::FromSql(c.lastError());
+    m_readerName = FilePath();
     try {
-        ExecScript(c, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000;");
-        Schema::ApplyAll(c);
+        // SQLite falls back to reading a file it may not write.
+        m_readOnly = sqlite3_db_readonly(HandleOf(c), "main") == 1;
+        if (m_readOnly) OpenForReading(c);
+        RegisterMoneyFunctions(HandleOf(c));
+        ExecScript(c, m_readOnly ? "PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000;"
+                                 : "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000;");
+        if (!m_readOnly) {
+            BoundLog(c);
+            Schema::ApplyAll(c);
+            RememberMade();
+        }
     } catch (...) {
         c.close();
+        m_readOnly = false;
         throw;
     }
     m_depth = 0;
+}
+
+void Database::OpenForReading(QSqlDatabase& c) {
+    {
+        QSqlQuery probe(c);
+        if (probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) return;
+    }
+    // A WAL file in a folder this user may not write either cannot get its
+    // shared-memory file; read it as a file nobody changes meanwhile.
+    c.close();
+    m_readerName = QUrl::fromLocalFile(QFileInfo(FilePath()).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                   QStringLiteral("?immutable=1");
+    c.setDatabaseName(m_readerName);
+    c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!c.open()) throw EDBEngineError::FromSql(c.lastError());
+}
+
+void Database::CreateNew() {
+    Close();
+    const QFileInfo file(FilePath());
+    if (!file.exists() || file.size() == 0) {
+        // What the lost file left would be read as its journal; it is kept
+        // aside, not deleted.
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+            const QString leftover = FilePath() + QLatin1String(suffix);
+            if (!QFileInfo::exists(leftover)) continue;
+            const QString aside = leftover + QStringLiteral(".old");
+            QFile::remove(aside);
+            QFile::rename(leftover, aside);
+        }
+    }
+    m_mayCreate = true;
+    try {
+        Open();
+    } catch (...) {
+        m_mayCreate = false;
+        throw;
+    }
+    m_mayCreate = false;
+}
+
+bool Database::SetUpBefore() const {
+    if (Settings::ReadString(MadeKey(m_alias)) == QFileInfo(FilePath()).absoluteFilePath()) return true;
+    const auto any = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QDir folder(Folder());
+    for (const QString& name : folder.entryList(any))
+        if (name != QLatin1String(kDatabaseFileName)) return true;
+    if (!folder.cdUp()) return false;
+    return !QDir(folder.filePath(QString::fromLatin1(kAttachmentFolder))).entryList(any).isEmpty();
+}
+
+void Database::RememberMade() {
+    const QString file = QFileInfo(FilePath()).absoluteFilePath();
+    if (Settings::ReadString(MadeKey(m_alias)) != file) Settings::WriteString(MadeKey(m_alias), file);
 }
 
 void Database::Close() {
@@ -191,11 +308,46 @@ void Database::Close() {
     for (DatasetHandle* d : datasets) d->CloseForDisconnect();
     for (sqlite3* r : m_idleReaders) sqlite3_close_v2(r);
     m_idleReaders.clear();
+    m_idleCheckpoint.stop();
     if (QSqlDatabase::contains(m_databaseName)) {
         QSqlDatabase c = QSqlDatabase::database(m_databaseName, false);
-        if (c.isOpen()) c.close();
+        if (c.isOpen()) {
+            if (m_depth == 0 && !m_readOnly) Checkpoint();
+            c.close();
+        }
     }
+    m_readOnly = false;
     m_depth = 0;
+}
+
+void Database::BoundLog(QSqlDatabase& c) {
+    ExecScript(c, QByteArray("PRAGMA journal_size_limit=" + QByteArray::number(kLogSizeLimit)).constData());
+    sqlite3_wal_hook(HandleOf(c), &Database::LogWritten, this);
+    if (QFileInfo(FilePath() + QStringLiteral("-wal")).size() > kLogSizeLimit) Checkpoint(kStartCheckpointWaitMs);
+}
+
+bool Database::Checkpoint(int waitMs) {
+    if (!Connected() || m_readOnly) return false;
+    sqlite3* h = Handle();
+    if (!h) return false;
+    // A truncating checkpoint that cannot get past another connection in
+    // time copies what it can, like a passive one.
+    sqlite3_busy_timeout(h, waitMs);
+    int frames = 0, copied = 0;
+    int rc = sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &frames, &copied);
+    sqlite3_busy_timeout(h, kBusyTimeoutMs);
+    return (rc == SQLITE_OK || rc == SQLITE_BUSY) && frames >= 0 && frames == copied;
+}
+
+// Called after every commit on the main connection. It takes the place of
+// SQLite's own automatic checkpoint (which the same hook would run) and
+// marks the program as busy writing.
+int Database::LogWritten(void* self, sqlite3* handle, const char* schema, int pages) {
+    if (pages >= kAutoCheckpointPages)
+        sqlite3_wal_checkpoint_v2(handle, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    auto* d = static_cast<Database*>(self);
+    if (QCoreApplication::instance()) d->m_idleCheckpoint.start();
+    return SQLITE_OK;
 }
 
 QSqlDatabase Database::Connection() {
@@ -212,7 +364,9 @@ sqlite3* Database::AcquireReader() {
     if (!Connected()) Open();
     if (!m_idleReaders.isEmpty()) return m_idleReaders.takeLast();
     sqlite3* r = nullptr;
-    int rc = sqlite3_open_v2(FilePath().toUtf8().constData(), &r, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+    int rc = sqlite3_open_v2(m_readerName.toUtf8().constData(), &r,
+                             (m_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
+                                 SQLITE_OPEN_URI,
                              nullptr);
     if (rc != SQLITE_OK) {
         QString msg = QString::fromUtf8(r ? sqlite3_errmsg(r) : sqlite3_errstr(rc));
@@ -221,6 +375,7 @@ sqlite3* Database::AcquireReader() {
     }
     sqlite3_extended_result_codes(r, 1);
     sqlite3_busy_timeout(r, 5000);
+    RegisterMoneyFunctions(r);
     sqlite3_exec(r, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
     return r;
 }
@@ -291,6 +446,11 @@ void BindValue(sqlite3_stmt* stmt, int i, const QVariant& v) {
         sqlite3_bind_null(stmt, i);
         return;
     }
+    if (v.metaType() == QMetaType::fromType<StoredText>()) {
+        const QByteArray t = v.value<StoredText>().bytes;
+        sqlite3_bind_text(stmt, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        return;
+    }
     switch (v.typeId()) {
     case QMetaType::Bool:
     case QMetaType::Int:
@@ -328,9 +488,10 @@ QVariant ColumnValue(sqlite3_stmt* stmt, int i) {
         return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, i)));
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(stmt, i));
-    case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                                          sqlite3_column_bytes(stmt, i)));
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return TextValue(text, sqlite3_column_bytes(stmt, i));
+    }
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
                                    sqlite3_column_bytes(stmt, i)));

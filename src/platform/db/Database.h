@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantList>
 
 struct sqlite3;
@@ -37,9 +38,17 @@ inline constexpr const char* kAttachmentFolder = "DataFile";
 // Each subsystem ships its DDL; every registered schema is applied with
 // CREATE TABLE IF NOT EXISTS when a database connects, and its version is
 // recorded in SYS_SCHEMA_TABLE so a later version can migrate.
+//
+// A connect writes only when the registered schemas differ from those the
+// file was last brought up to: PRAGMA user_version holds a fingerprint of
+// every schema's name, version and text, so an edited schema is applied
+// even where its version was not raised, and an unchanged one costs one
+// read. The writing happens inside BEGIN IMMEDIATE, so a connect while
+// another seat writes waits out the busy timeout instead of failing.
 namespace Schema {
 void Register(const QString& name, int version, const char* sql);
-// Applies every registered schema to an open connection.
+// Applies every registered schema to an open connection, when the
+// connection's file is not up to date with them.
 void ApplyAll(QSqlDatabase& connection);
 int StoredVersion(QSqlDatabase& connection, const QString& name);
 // The names of the registered schemas and the tables each one creates.
@@ -55,11 +64,36 @@ public:
     virtual void CloseForDisconnect() = 0;
 };
 
+// The database file is missing or empty where a database was set up
+// before. It is not made anew without the user's word (CreateNew), or the
+// user would meet an empty program and think the data lost.
+class EDatabaseMissing : public EDBEngineError {
+public:
+    explicit EDatabaseMissing(const QString& path);
+    const QString& Path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
 // A named database on an alias, the engine's database component. Queries
 // name it by its database name; it connects on first use.
+//
+// The write-ahead log is kept small: the file is cut back to
+// kLogSizeLimit when the log restarts, the log is checkpointed once the
+// program has written nothing for kIdleCheckpointMs and when the
+// connection closes, and a log found larger than the limit at start (what
+// an unclean exit leaves; a clean close of the last connection removes it)
+// is checkpointed and emptied before anything else.
 class Database : public QObject {
     Q_OBJECT
 public:
+    static constexpr int kBusyTimeoutMs = 5000;  // as every connection is opened with
+    static constexpr int kLogSizeLimit = 8 * 1024 * 1024;
+    static constexpr int kAutoCheckpointPages = 1000;
+    static constexpr int kIdleCheckpointMs = 1000;
+    static constexpr int kStartCheckpointWaitMs = 500;
+
     Database(QString databaseName, QString alias, QObject* parent = nullptr);
     ~Database() override;
 
@@ -69,8 +103,19 @@ public:
     void SetKeepConnection(bool on) { m_keepConnection = on; }
 
     bool Connected() const;
-    // Connects (opening the file, pragmas, schema); throws EDBEngineError.
+    // Connects (opening the file, pragmas, schema); throws EDBEngineError,
+    // EDatabaseMissing when the file is missing or empty but SetUpBefore().
+    // A file this user may not write opens for reading (ReadOnly()).
     void Open();
+    // Makes a new, empty database where the old file is missing or empty,
+    // on the user's explicit word, and connects to it.
+    void CreateNew();
+    // A database was set up here before: the settings remember making this
+    // file, or the data root holds what a database leaves behind (other
+    // files in the database folder, attachments in the store beside it).
+    bool SetUpBefore() const;
+    // Connected to a file that cannot be written: reading only.
+    bool ReadOnly() const { return m_readOnly; }
     // Closes every registered dataset, then the connection.
     void Close();
     void SetConnected(bool on) { on ? Open() : Close(); }
@@ -90,6 +135,11 @@ public:
     void RegisterDataset(DatasetHandle* d);
     void UnregisterDataset(DatasetHandle* d);
 
+    // Copies the log into the database file and empties it, waiting at
+    // most waitMs for other connections; what they still use is left for
+    // the next time. True when every frame of the log was copied.
+    bool Checkpoint(int waitMs = 0);
+
     // Nested transactions become savepoints. A COMMIT that fails rolls the
     // whole transaction back and throws.
     void BeginTransaction();
@@ -101,13 +151,22 @@ public:
 
 private:
     void Exec(const QString& sql);
+    void OpenForReading(QSqlDatabase& connection);
+    void RememberMade();
+    void BoundLog(QSqlDatabase& connection);
+    static int LogWritten(void* self, sqlite3* handle, const char* schema, int pages);
 
     QString m_databaseName;
     QString m_alias;
     bool m_keepConnection = false;
+    bool m_mayCreate = false;
+    bool m_readOnly = false;
+    // What readers open: the file, or the URI a read-only file needed.
+    QString m_readerName;
     int m_depth = 0;
     QList<DatasetHandle*> m_datasets;
     QList<sqlite3*> m_idleReaders;
+    QTimer m_idleCheckpoint;
 };
 
 // Binds a value to parameter i (1-based) of a statement.

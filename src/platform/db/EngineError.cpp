@@ -1,6 +1,10 @@
 #include "EngineError.h"
 
+#include "../FailureReason.h"
+
 #include <sqlite3.h>
+
+#include <cerrno>
 
 namespace db {
 
@@ -37,6 +41,20 @@ EDBEngineError EDBEngineError::FromSqlite(int extendedCode, const QString& messa
 
 EDBEngineError EDBEngineError::FromHandle(sqlite3* handle) {
     return FromSqlite(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)));
+}
+
+QString EDBEngineError::Reason() const {
+    if (m_entries.isEmpty() || m_entries.first().code != 0) return {};
+    switch (m_entries.first().nativeCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return QStringLiteral("数据库正被其它用户使用(已锁定),请稍后再试");
+    case SQLITE_FULL: return FailureReason::OfErrno(ENOSPC);
+    case SQLITE_READONLY: return QStringLiteral("数据库是只读的,不能保存修改");
+    case SQLITE_PERM: return FailureReason::OfErrno(EACCES);
+    case SQLITE_IOERR: return FailureReason::OfErrno(EIO);
+    case SQLITE_CORRUPT: return QStringLiteral("数据库文件已损坏,请先修复数据库");
+    default: return {};
+    }
 }
 
 EDBEngineError EDBEngineError::FromSql(const QSqlError& error) {

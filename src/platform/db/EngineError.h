@@ -46,6 +46,11 @@ public:
     // failed is finalized, which may reset it.
     static EDBEngineError FromHandle(sqlite3* handle);
 
+    // Why the engine refused, in the user's words, for the failures the
+    // map of fixed prompts does not name (a lock held past the busy wait,
+    // a full disk, a read-only file); empty for any other.
+    QString Reason() const;
+
 private:
     QList<ErrorEntry> m_entries;
 };

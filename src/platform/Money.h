@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include <compare>
 #include <cstdint>
@@ -49,7 +50,7 @@ public:
     // Rounded half away from zero to four decimals; NaN and infinities raise
     // ERangeError.
     static Money FromDouble(double value);
-    // Read as QXFun::MoneyTextToFloat reads it (no number: 0), exactly.
+    // Read by the money text parser (ParseMoneyText; no number: 0), exactly.
     static Money FromText(const QString& text);
     static constexpr Money FromScaled(std::int64_t tenThousandths) { return Money(tenThousandths); }
 
@@ -58,7 +59,7 @@ public:
     double ToDouble() const;
 
     // Rounded to n decimals (0..4; 5..9 keep the amount, anything else is 0)
-    // under a rule, on the magnitude, as QXFun::RoundByRule rounds.
+    // under a rule, on the magnitude, as MoneyDecimal::Round rounds.
     Money Round(int n, RoundRule rule = RoundRule::Ordinary) const;
     Money Round(int n, const QString& ruleName) const { return Round(n, RoundRuleFromName(ruleName)); }
 
@@ -79,4 +80,36 @@ private:
     constexpr explicit Money(std::int64_t scaled) : m_scaled(scaled) {}
 
     std::int64_t m_scaled = 0;
+};
+
+// A column's total as every footer and SQL total makes it, so the figure is
+// the same whichever path computed it: the grid over the rows it holds, or
+// the database (the QX_MONEY_SUM aggregate) over rows not fetched yet.
+// A text counts as the money text parser reads it, a number through its
+// general form (15 significant digits, which drops a stored double's binary
+// noise: 0.1 + 0.2 reads as 0.3); NULL and the empty text are passed over. Each value counts with four decimals at most,
+// and the decimals of the total are the most any value showed after its
+// point (no fewer than it carries), so the exact sum needs no rounding.
+class MoneyTotal {
+public:
+    // Out-of-range amounts raise ERangeError.
+    void Add(const QVariant& value);
+    void AddNumber(double value);
+    void AddInteger(qint64 value);
+    void AddText(const QString& text);
+
+    bool HasValue() const { return m_values; }
+    Money Sum() const { return m_sum; }
+    int Decimals() const { return m_decimals; }
+    // The sum with exactly Decimals() decimals ("1203.75", "0.60"), and back.
+    QString Text() const { return m_sum.ToFixed(m_decimals); }
+    static MoneyTotal FromText(const QString& text);
+
+private:
+    void AddNumberText(std::string_view number);
+    void AddTerm(Money amount, int decimals);
+
+    Money m_sum;
+    int m_decimals = 0;
+    bool m_values = false;
 };

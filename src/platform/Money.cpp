@@ -1,6 +1,6 @@
 #include "Money.h"
 
-#include "platform/Exceptions.h"
+#include "Exceptions.h"
 
 #include <algorithm>
 #include <charconv>
@@ -248,6 +248,27 @@ QString Round(std::string_view number, int n, RoundRule rule) {
 
 }  // namespace MoneyDecimal
 
+namespace {
+
+// Places after the first "." of a number's text (0 without one).
+int DecimalsOf(std::string_view text) {
+    const size_t point = text.find('.');
+    return point == std::string_view::npos ? 0 : static_cast<int>(text.size() - point - 1);
+}
+
+// Places an amount carries: 4 down to 0.
+int CarriedDecimals(Money amount) {
+    std::int64_t scaled = amount.Scaled();
+    int decimals = Money::kDecimals;
+    while (decimals > 0 && scaled % 10 == 0) {
+        scaled /= 10;
+        --decimals;
+    }
+    return decimals;
+}
+
+}  // namespace
+
 Money Money::FromDouble(double value) {
     if (!std::isfinite(value)) throw ERangeError(QStringLiteral("Amount out of range: %1").arg(value));
     Decimal d;
@@ -331,4 +352,62 @@ Money& Money::operator+=(Money other) {
 Money& Money::operator-=(Money other) {
     if (__builtin_sub_overflow(m_scaled, other.m_scaled, &m_scaled)) throw ERangeError(QStringLiteral("Amount out of range"));
     return *this;
+}
+
+// ---- MoneyTotal -------------------------------------------------------------
+
+void MoneyTotal::Add(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: AddNumber(value.toDouble()); break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: AddInteger(value.toLongLong()); break;
+    default: AddText(value.toString()); break;
+    }
+}
+
+void MoneyTotal::AddNumber(double value) {
+    if (!std::isfinite(value)) throw ERangeError(QStringLiteral("Amount out of range: %1").arg(value));
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    AddNumberText(std::string_view(buffer, static_cast<size_t>(r.ptr - buffer)));
+}
+
+void MoneyTotal::AddInteger(qint64 value) {
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    AddNumberText(std::string_view(buffer, static_cast<size_t>(r.ptr - buffer)));
+}
+
+void MoneyTotal::AddText(const QString& text) {
+    if (text.isEmpty()) return;
+    std::string number;
+    if (!MoneyDecimal::ParseMoneyText(text, number)) {
+        AddTerm(Money(), 0);
+        return;
+    }
+    AddNumberText(number);
+}
+
+void MoneyTotal::AddNumberText(std::string_view number) {
+    Decimal d;
+    ParseNumber(number, d);
+    const Money amount = FromDecimal(std::move(d));
+    AddTerm(amount, std::max(DecimalsOf(number), CarriedDecimals(amount)));
+}
+
+void MoneyTotal::AddTerm(Money amount, int decimals) {
+    m_sum += amount;
+    m_decimals = std::max(m_decimals, std::min(decimals, Money::kDecimals));
+    m_values = true;
+}
+
+MoneyTotal MoneyTotal::FromText(const QString& text) {
+    MoneyTotal t;
+    t.AddText(text);
+    return t;
 }

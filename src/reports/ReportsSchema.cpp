@@ -1,0 +1,7 @@
+#include "ReportsSchema.h"
+
+#include "platform/db/Database.h"
+
+const char* ReportsSchemaSql();
+
+void RegisterReportsSchema() { db::Schema::Register(QStringLiteral("reports"), 1, ReportsSchemaSql()); }

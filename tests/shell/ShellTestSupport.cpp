@@ -1,0 +1,85 @@
+#include "ShellTestSupport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+#include <sodium.h>
+
+PasswordRules::TCost CheapHashing::Cheap() {
+    return {crypto_pwhash_argon2id_OPSLIMIT_MIN, crypto_pwhash_argon2id_MEMLIMIT_MIN};
+}
+
+class ShellTest::Sweep : public QXFun::MessagePresenter {
+public:
+    bool Show(QXFun::MessageKind kind, QWidget* owner, const QString& caption, const QString& text) override {
+        shown << caption + QChar('\n') + text;
+        return inner->Show(kind, owner, caption, text);
+    }
+    std::unique_ptr<QXFun::MessagePresenter> inner;
+    QStringList shown;
+};
+
+ShellTest::ShellTest() {
+    PasswordRules::Initialize();
+    auto sweep = std::make_unique<Sweep>();
+    m_sweep = sweep.get();
+    m_sweep->inner = QXFun::SetMessagePresenter(std::move(sweep));
+}
+
+ShellTest::~ShellTest() {
+    // The recorder goes back in place before it is taken away itself.
+    auto sweep = QXFun::SetMessagePresenter(std::move(m_sweep->inner));
+}
+
+void ShellTest::TearDown() {
+    for (const QString& shown : m_sweep->shown) {
+        EXPECT_FALSE(shown.contains(QStringLiteral("$argon2"))) << shown.toStdString();
+        for (const QString& secret : secrets)
+            EXPECT_FALSE(shown.contains(secret)) << "a password in: " << shown.toStdString();
+    }
+}
+
+void ShellTest::AddUser(const QString& id, const QString& name, const QVariant& stored, const QString& sysUser,
+                        const QString& stopRight) {
+    Exec(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, SYS_USER, STOP_RIGHT) VALUES "
+                        "(?, ?, ?, ?, ?)"),
+         {id, name, stored, sysUser, stopRight});
+}
+
+QString ShellTest::HashOf(const QString& password) {
+    secrets << password;
+    return PasswordRules::Hash(password);
+}
+
+QVariant ShellTest::StoredPassword(const QString& userId) {
+    return QXFun::GetRow(t.Name(), QStringLiteral("SELECT USE_PASSWORD FROM SYS_USER_TABLE WHERE USE_ID = ?"), {userId});
+}
+
+QStringList ShellTest::Row(const QString& sql, const QVariantList& params) {
+    QVariant row = QXFun::GetRow(t.Name(), sql, params);
+    const QVariantList values = row.typeId() == QMetaType::QVariantList ? row.toList() : QVariantList{row};
+    QStringList texts;
+    for (const QVariant& v : values) texts << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+    return texts;
+}
+
+int ShellTest::Count(const QString& sql, const QVariantList& params) {
+    return static_cast<int>(QXFun::GetNumber(t.Name(), sql, params));
+}
+
+void ShellTest::Exec(const QString& sql, const QVariantList& params) {
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), sql, params)) << sql.toStdString();
+}
+
+void WhenModal(std::function<void(QWidget*)> act) {
+    QTimer::singleShot(0, [act] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            ADD_FAILURE() << "no modal window";
+            return;
+        }
+        act(w);
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->done(QDialog::Rejected);
+    });
+}

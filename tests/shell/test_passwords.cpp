@@ -1,0 +1,60 @@
+#include "ShellTestSupport.h"
+
+#include "shell/PasswordRules.h"
+#include "shell/UserAccounts.h"
+
+#include "platform/Settings.h"
+
+namespace {
+
+using PasswordRules::TStoredForm;
+
+struct FormCase {
+    QVariant stored;
+    const char* typed;
+    TStoredForm form;
+    bool matches;
+};
+
+TEST(PasswordRulesTest, TheStoredFormDecidesTheComparison) {
+    CheapHashing cheap;
+    const QString hash = PasswordRules::Hash("pw-1");
+    const QByteArray hashText = hash.toUtf8();
+    QString argon2i = hash;
+    argon2i.replace("$argon2id$", "$argon2i$");
+    const FormCase cases[] = {
+        {hash, "pw-1", TStoredForm::Hash, true},
+        {hash, " pw-1", TStoredForm::Hash, false},
+        {hash, hashText.constData(), TStoredForm::Hash, false},
+        {QString("0123456789"), "0123456789", TStoredForm::Legacy, true},
+        {QString("0123456789"), "012345678", TStoredForm::Legacy, false},
+        {QString("口令十个字符的旧口令"), "口令十个字符的旧口令", TStoredForm::Legacy, true},
+        {QString("01234567890"), "01234567890", TStoredForm::None, false},
+        {argon2i, "pw-1", TStoredForm::None, false},
+        // Taken for a hash by its form; its verification fails.
+        {QString(hash + "x"), "pw-1", TStoredForm::Hash, false},
+        {QVariant(QMetaType(QMetaType::QString)), "", TStoredForm::None, false},
+        {QVariant(), "", TStoredForm::None, false},
+    };
+    for (const FormCase& c : cases) {
+        EXPECT_EQ(PasswordRules::FormOf(c.stored), c.form) << c.stored.toString().toStdString();
+        EXPECT_EQ(PasswordRules::Matches(c.stored, c.typed), c.matches) << c.stored.toString().toStdString();
+    }
+    // Two hashes of one password differ (each has its own salt).
+    EXPECT_NE(PasswordRules::Hash("pw-1"), hash);
+}
+
+TEST(PasswordRulesTest, TheInitialPasswordIsKeptAsAHashOnly) {
+    TestDatabase t;
+    CheapHashing cheap;
+    EXPECT_TRUE(UserAccounts::InitialPasswordHash().isEmpty());
+    UserAccounts::SetInitialPassword(" start-pw ");
+    const QString kept = UserAccounts::InitialPasswordHash();
+    EXPECT_TRUE(PasswordRules::Matches(kept, "start-pw"));
+    EXPECT_FALSE(Settings::ReadString(UserAccounts::kInitialPasswordSetting).contains("start-pw"));
+    // A clear text put there by hand is no initial password.
+    Settings::WriteString(UserAccounts::kInitialPasswordSetting, "start-pw");
+    EXPECT_TRUE(UserAccounts::InitialPasswordHash().isEmpty());
+}
+
+}  // namespace
