@@ -32,6 +32,9 @@ public:
 signals:
     // A click on a page shown at another zoom set it back to 100 %.
     void ZoomReset();
+    // The user changed the template with the mouse: an edge dragged, a text
+    // typed into the in-place editor.
+    void Edited();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

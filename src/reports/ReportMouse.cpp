@@ -148,6 +148,7 @@ void TReportMouse::Release(QMouseEvent* event) {
         m_control.update();
         if (mode == Mode::RowEdge) m_control.EndRowDrag(m_anchor, guide.y(), m_control.height());
         else m_control.EndColumnDrag(m_anchor, guide.x(), m_control.width());
+        emit m_control.Edited();
     }
     SetCursorFor(PagePoint(event->position().toPoint()));
 }
@@ -261,6 +262,7 @@ void TReportMouse::EditorChanged() {
     cell->SetCellText(CellTextOf(text));
     m_control.UpdateLines();
     PlaceEditor();
+    emit m_control.Edited();
 }
 
 void TReportMouse::PlaceEditor() {

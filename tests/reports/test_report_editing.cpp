@@ -197,6 +197,7 @@ TEST_F(EditingTest, AddAndInsertCellCopyTheFormatIntoOneSelectedLine) {
     Select(m, {{2, 0}, {2, 1}});
     m.AddCell();
     m.InsertCell();
+    m.VSplitCell(2);
     EXPECT_EQ(Table(m), kFixture);
 
     Select(m, {{2, 1}});

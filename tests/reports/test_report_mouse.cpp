@@ -192,7 +192,9 @@ TEST_F(MouseTest, ARowDraggedBelowItsTextKeepsTheTextsHeight) {
     control.UpdateLines();
     const int top = Cell(2, 0)->CellTop();
     ASSERT_EQ(control.Line(2)->Height(), 3 * 16 + 4);
+    QSignalSpy edited(&control, &TReportControl::Edited);
     Drag(QPoint(100, top + 50), QPoint(100, top + 12));
+    EXPECT_EQ(edited.count(), 1);
     EXPECT_EQ(control.Line(2)->FixedHeight(), 12);
     EXPECT_EQ(control.Line(2)->Height(), 3 * 16 + 4);
 
@@ -220,8 +222,10 @@ TEST_F(MouseTest, ADoubleClickEditsTheCellOnItsTextRectangle) {
     EXPECT_TRUE(editor->hasFocus());
 
     // Typing goes into the cell at once, which grows line by line.
+    QSignalSpy edited(&control, &TReportControl::Edited);
     editor->moveCursor(QTextCursor::End);
     QTest::keyClicks(editor, QStringLiteral("0123456789012345678901234"));  // 27 of 8 in 204
+    EXPECT_EQ(edited.count(), 25);
     EXPECT_EQ(Cell(2, 0)->CellText(), QStringLiteral("a20123456789012345678901234"));
     EXPECT_EQ(control.Line(2)->Height(), 2 * 16 + 4);
     QTest::keyClick(editor, Qt::Key_Return);
@@ -264,4 +268,29 @@ TEST_F(MouseTest, CommandsCloseTheEditorOfACellTheyFree) {
     control.DeleteLine();
     EXPECT_EQ(control.CellEditor(), nullptr);
     EXPECT_EQ(control.EditingCell(), nullptr);
+}
+
+TEST_F(MouseTest, TheEditorTakesTheCellsFontColoursAndAlignment) {
+    TReportCell* cell = Cell(2, 2);
+    cell->SetHorzAlign(1);
+    cell->SetBackColor(0x00FFFF);  // yellow
+    cell->SetTextColor(0x0000FF);  // red
+    TLogFont font = cell->CellFont();
+    font.lfHeight = -24;
+    cell->SetFont(font);
+    control.UpdateLines();
+    QTest::mouseDClick(&control, Qt::LeftButton, {}, In(2, 2));
+    QPlainTextEdit* editor = control.CellEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->document()->defaultTextOption().alignment(), Qt::AlignHCenter);
+    EXPECT_EQ(editor->palette().color(QPalette::Base), QColor(255, 255, 0));
+    EXPECT_EQ(editor->palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(editor->font().pixelSize(), 24);
+    // No editor on a cell of the least width.
+    control.EndCellEdit();
+    EXPECT_EQ(control.CellEditor(), nullptr);
+    Cell(2, 0)->SetWidth(10);
+    control.UpdateLines();
+    QTest::mouseDClick(&control, Qt::LeftButton, {}, QPoint(Cell(2, 0)->CellLeft() + 3, In(2, 0).y()));
+    EXPECT_EQ(control.CellEditor(), nullptr);
 }
