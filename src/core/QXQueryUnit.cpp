@@ -8,12 +8,14 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 
 #include <cmath>
 
 namespace {
 
 const char* kOpenError = "数据库操作过程发生错误";
+const char* kDeletedMeanwhile = "该记录已被其它用户删除或在其它窗口被删除";
 
 bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -51,11 +53,33 @@ QDateTime& LastStamp() {
     return last;
 }
 
+bool IsBytes(const QVariant& v) {
+    return v.typeId() == QMetaType::QByteArray || v.metaType() == QMetaType::fromType<db::StoredText>();
+}
+
 QVariant TypedValue(db::Field* f, const QVariant& v) {
     if (v.isNull() || !v.isValid()) return QVariant();
     if (f->IsNumeric()) return v.toDouble();
+    // Bytes that a text would not give back are compared as they are stored.
+    if (IsBytes(v)) return v;
     return f->TextOf(v, false);
 }
+
+// A stored value is still the one this seat read: the same bytes, or for
+// texts and numbers the same text (the window's statement may give a column
+// another type than the table has).
+bool StillAsRead(const db::Field* mine, const QVariant& read, const db::Field* stored) {
+    const QVariant now = stored->Value();
+    if (db::SameValue(read, now)) return true;
+    if (IsBytes(read) || IsBytes(now)) return false;
+    return mine->TextOf(read, false) == stored->TextOf(now, false);
+}
+
+// A refusal met inside a write transaction, carried out of it so that its
+// prompt is shown once the transaction has ended.
+struct DeferredPrompt {
+    QString prompt;
+};
 
 }  // namespace
 
@@ -238,7 +262,7 @@ void TQXQuery::ShowRecordCountNote() {
     // "A.ID" is the column "ID" of the result (a plain name, as checked).
     QString counted = CountField;
     if (counted != QLatin1String("*")) {
-        db::Field* f = FindField(CountField.section(QLatin1Char('.'), -1));
+        db::Field* f = FindColumnField(CountField);
         if (!f) return;
         counted = QLatin1Char('"') + f->FieldName() + QLatin1Char('"');
     }
@@ -791,8 +815,12 @@ TSqlCondition TQXQuery::BuildKeyWhere(bool isNew) {
         qsizetype eq = rest.indexOf(QLatin1Char('='), pos);
         if (eq < 0) break;
         QString column = rest.mid(pos, eq - pos).trimmed();
-        db::Field* f = FindField(column);
+        while (column.startsWith(QLatin1Char('('))) column = column.mid(1).trimmed();
+        db::Field* f = FindColumnField(column);
         if (!f || !IsSqlName(column)) return TSqlCondition();
+        // The condition reads the one table written, whatever the statement
+        // called it.
+        column = db::UnqualifiedName(column);
         QVariant v = isNew || m_snapshot.size() != FieldCount() ? f->Value() : m_snapshot.value(f->Index());
         v = TypedValue(f, v);
         if (v.isNull()) {
@@ -839,65 +867,112 @@ void TQXQuery::PostLocally() {
     CommitUpdates();
 }
 
+QString TQXQuery::WriteTable() const {
+    if (!m_tableName.isEmpty()) return m_tableName;
+    static const QRegularExpression re(QStringLiteral("^\\s*update\\s+([A-Za-z_][A-Za-z0-9_]*)(\\s|$)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(m_innerUpdate->ModifySQL.join(QLatin1Char(' ')));
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+bool TQXQuery::ReadStoredRow(db::DataSet& stored, const QString& table, const TSqlCondition& key, bool compare) {
+    stored.SetDatabaseName(DatabaseName());
+    stored.SetUseMainConnection(true);
+    stored.SetSQLText(QStringLiteral("SELECT * FROM ") + table + QStringLiteral("  WHERE ") + key.text);
+    stored.SetParams(key.params);
+    stored.Open();
+    if (stored.IsEmpty()) return false;
+    if (!compare || m_snapshot.size() != FieldCount()) return true;
+    for (const db::Field* f : stored.FieldList()) {
+        const db::Field* mine = FindField(f->FieldName());
+        if (mine && !StillAsRead(mine, m_snapshot.value(mine->Index()), f))
+            throw db::EDBEngineError::Make(db::EngineCodes::kRecordChanged, 42, 11,
+                                           QStringLiteral("Record changed by another user"));
+    }
+    return true;
+}
+
+bool TQXQuery::RunWrite(db::Database& database, const std::function<void()>& body) {
+    QString refusal;
+    {
+        const QScopedValueRollback<bool> writing(m_inWrite, true);
+        try {
+            db::Transaction t(database);
+            body();
+            t.commit();
+            return true;
+        } catch (const DeferredPrompt& p) {
+            refusal = p.prompt;  // rolled back: the transaction is gone by now
+        }
+    }
+    QXFun::ShowPrompt(refusal);
+    return false;
+}
+
+void TQXQuery::RefuseWrite(const QString& prompt) {
+    if (m_inWrite) throw DeferredPrompt{prompt};
+    QXFun::ShowPrompt(prompt);
+    Abort();
+}
+
+bool TQXQuery::WriteAgainstStoredRow(const TSqlCondition& key, bool isNew, const std::function<void()>& write) {
+    // A new row has nothing stored to compare with, and without a key the
+    // statement's own count of the rows it changed is the check.
+    const QString table = WriteTable();
+    db::Database* database = db::Database::Find(DatabaseName());
+    if (isNew || key.empty() || !IsSqlName(table) || !database) {
+        write();
+        return true;
+    }
+    // The window's before-post may refuse with a prompt: it runs before the
+    // transaction begins, and not again inside the post.
+    if (m_windowBeforePost) m_windowBeforePost(*this);
+    const QScopedValueRollback<bool> ranBeforePost(m_skipWindowBeforePost, true);
+    return RunWrite(*database, [&] {
+        db::DataSet stored;
+        if (!ReadStoredRow(stored, table, key, true)) {
+            if (InternalChange) CancelRecord();
+            RefuseWrite(QString::fromUtf8(kDeletedMeanwhile));
+        }
+        stored.Close();
+        write();
+    });
+}
+
 bool TQXQuery::SaveBySql(const TSqlCondition& key, bool changed) {
     if (m_windowBeforePost) m_windowBeforePost(*this);
     m_savedBySql = true;
     db::Database* database = db::Database::Find(DatabaseName());
     if (!database) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(DatabaseName()));
     if (!IsSqlName(m_tableName)) throw EDatabaseError(QStringLiteral("Invalid table name"));
-    const QString select = QStringLiteral("SELECT * FROM ") + m_tableName + QStringLiteral("  WHERE ") + key.text;
     try {
-        db::Transaction t(*database);
-        db::DataSet inner;
-        inner.SetDatabaseName(DatabaseName());
-        inner.SetUseMainConnection(true);
-        inner.SetSQLText(select);
-        inner.SetParams(key.params);
-        inner.Open();
-        const QList<db::Field*> innerFields = inner.FieldList();
-        QVariantList values, old;
-        if (!inner.IsEmpty()) {
-            if (!changed)  // a new row whose key is stored already: never overwrite it
-                throw db::EDBEngineError::Make(db::EngineCodes::kKeyViolation, 38, 1,
-                                               QStringLiteral("Key violation"));
-            // The stored row must still be what the edit started from.
+        return RunWrite(*database, [&] {
+            db::DataSet inner;
+            const bool found = ReadStoredRow(inner, m_tableName, key, changed);
+            if (found && !changed)  // a new row whose key is stored already: never overwrite it
+                throw db::EDBEngineError::Make(db::EngineCodes::kKeyViolation, 38, 1, QStringLiteral("Key violation"));
+            if (!found && changed) {
+                if (InternalChange) CancelRecord();
+                RefuseWrite(QString::fromUtf8(kDeletedMeanwhile));
+            }
+            const QList<db::Field*> innerFields = inner.FieldList();
+            QVariantList values, old;
             for (db::Field* stored : innerFields) {
                 db::Field* mine = FindField(stored->FieldName());
-                if (!mine || m_snapshot.size() != FieldCount()) continue;
-                QString before = mine->TextOf(m_snapshot.value(mine->Index()), false);
-                if (stored->AsString() != before)
-                    throw db::EDBEngineError::Make(db::EngineCodes::kRecordChanged, 42, 11,
-                                                   QStringLiteral("Record changed by another user"));
+                const QVariant storedValue = found ? stored->Value() : QVariant();
+                old << storedValue;
+                // A column this edit left alone keeps its stored bytes.
+                values << (mine && (!changed || mine->Changed()) ? stored->Coerce(mine->Value()) : storedValue);
             }
-        } else if (changed) {
-            if (InternalChange) CancelRecord();
-            QXFun::ShowPrompt(QStringLiteral("该记录已被其它用户删除或在其它窗口被删除"));
-            return false;
-        }
-        for (db::Field* stored : innerFields) {
-            db::Field* mine = FindField(stored->FieldName());
-            QVariant storedValue = inner.IsEmpty() ? QVariant() : stored->Value();
-            old << storedValue;
-            values << (mine ? stored->Coerce(mine->Value()) : storedValue);
-        }
-        m_innerUpdate->Apply(*database, changed ? db::UpdateKind::Modify : db::UpdateKind::Insert, innerFields,
-                             values, old);
-        inner.Close();
-        if (!changed) {
-            TSqlCondition again = BuildKeyWhere(true);
-            db::DataSet check;
-            check.SetDatabaseName(DatabaseName());
-            check.SetUseMainConnection(true);
-            check.SetSQLText(QStringLiteral("SELECT * FROM ") + m_tableName + QStringLiteral("  WHERE ") + again.text);
-            check.SetParams(again.params);
-            check.Open();
-            if (check.IsEmpty()) {
-                QXFun::ShowPrompt(QStringLiteral("数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引"));
-                return false;
+            m_innerUpdate->Apply(*database, changed ? db::UpdateKind::Modify : db::UpdateKind::Insert, innerFields,
+                                 values, old);
+            inner.Close();
+            if (!changed) {
+                db::DataSet again;
+                if (!ReadStoredRow(again, m_tableName, BuildKeyWhere(true), false))
+                    RefuseWrite(QStringLiteral("数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引"));
             }
-        }
-        t.commit();
-        return true;
+        });
     } catch (const db::EDBEngineError& e) {
         // These have prompts of their own in the exception map; the rest
         // get the save error with its cause, where the engine names one.
@@ -926,9 +1001,13 @@ void TQXQuery::SaveRecord() {
     else if (!CheckValues()) Abort();
     const bool isNew = State() == db::DataSetState::Insert;
     TSqlCondition key = BuildKeyWhere(isNew);
+    const auto postAndApply = [this] {
+        Post();
+        ApplyUpdates();
+    };
     if (!CachedUpdates() || LocalOnly) {
         if (LocalOnly) LocallyOnly([this] { Post(); });
-        else Post();
+        else if (!WriteAgainstStoredRow(key, isNew, [this] { Post(); })) return;
         Done = true;
     } else if (SqlType == urStandard || SqlSave) {
         if (SqlType != urStandard && (m_tableName.isEmpty() || key.empty())) {
@@ -940,13 +1019,11 @@ void TQXQuery::SaveRecord() {
             Done = true;
             PostLocally();
         } else {
-            Post();
-            ApplyUpdates();
+            if (!WriteAgainstStoredRow(key, isNew, postAndApply)) return;
             Done = true;
         }
     } else {
-        Post();
-        ApplyUpdates();
+        if (!WriteAgainstStoredRow(key, isNew, postAndApply)) return;
         Done = true;
     }
     EnableGrids(true);
@@ -962,28 +1039,25 @@ void TQXQuery::SaveRecord() {
 bool TQXQuery::DeleteDetail(const QVariant& keyValue) {
     if (DetailTable.isEmpty()) return true;
     if (QyDetail) QyDetail->CloseQuery();
-    if (KeyValue.isEmpty() || !FindField(KeyValue)) {
-        QXFun::ShowPrompt(QStringLiteral("没有KeyValue 属性"));
-        Abort();
-    }
+    if (KeyValue.isEmpty() || !FindField(KeyValue)) RefuseWrite(QStringLiteral("没有KeyValue 属性"));
     bool ok = IsSqlName(DetailTable) && IsSqlName(KeyValue) &&
               QXFun::ExecSql(DatabaseName(),
                              QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(DetailTable, KeyValue), {keyValue});
-    if (!ok) {
-        QXFun::ShowPrompt(DetailDError + QStringLiteral("删除过程发生错误"));
-        Abort();
-    }
+    if (!ok) RefuseWrite(DetailDError + QStringLiteral("删除过程发生错误"));
     return true;
 }
 
 bool TQXQuery::DeleteBySql(const TSqlCondition& key) {
-    bool ok = IsSqlName(m_tableName) &&
-              QXFun::ExecSql(DatabaseName(),
-                             QStringLiteral("DELETE FROM ") + m_tableName + QStringLiteral("  WHERE ") + key.text,
-                             key.params);
-    if (!ok) {
-        QXFun::ShowPrompt(QStringLiteral("数据删除过程发生错误"));
-        Abort();
+    db::Database* database = db::Database::Find(DatabaseName());
+    try {
+        if (!database || !IsSqlName(m_tableName)) throw EDatabaseError(QStringLiteral("Invalid table name"));
+        QSqlDatabase connection = database->Connection();
+        // One row goes: a key that finds more is no key of this row.
+        db::RequireOneRow(db::ExecBound(
+            connection, QStringLiteral("DELETE FROM ") + m_tableName + QStringLiteral("  WHERE ") + key.text,
+            key.params));
+    } catch (const Exception&) {
+        RefuseWrite(QStringLiteral("数据删除过程发生错误"));
     }
     m_savedBySql = true;
     return true;
@@ -1031,36 +1105,41 @@ void TQXQuery::DeleteRecord() {
     // nothing; the stored deletes commit together before the row leaves.
     auto windowBeforeDelete = BeforeDelete;
     if (windowBeforeDelete) windowBeforeDelete(*this);
+    // A row that another seat changed or deleted after this one read it is
+    // not deleted from a stale view.
+    const QString table = WriteTable();
+    const bool compare = !LocalOnly && !key.empty() && IsSqlName(table);
     BeforeDelete = nullptr;
+    bool written = false;
     try {
-        db::Transaction t(*database);
-        DeleteDetail(keyValue);
-        if (LocalOnly || !CachedUpdates()) {
-            // Without cached updates a live update object writes the delete.
-            if (LocalOnly) {
-                t.commit();
-                removeLocally();
-            } else {
-                Delete();
-                t.commit();
+        written = RunWrite(*database, [&] {
+            if (compare) {
+                db::DataSet stored;
+                if (!ReadStoredRow(stored, table, key, true)) RefuseWrite(QString::fromUtf8(kDeletedMeanwhile));
             }
-        } else {
-            if (!throughUpdateObject) {
+            DeleteDetail(keyValue);
+            if (LocalOnly) return;
+            if (!CachedUpdates()) {
+                Delete();  // a live update object writes the delete
+            } else if (!throughUpdateObject) {
                 DeleteBySql(key);
             } else {
                 QVariantList values;
                 for (int i = 0; i < FieldCount(); ++i) values << Fields(i)->Value();
                 UpdateObject()->Apply(*database, db::UpdateKind::Delete, FieldList(), values, values);
             }
-            t.commit();
-            removeLocally();
-        }
+        });
+        if (written && (LocalOnly || CachedUpdates())) removeLocally();
     } catch (...) {
         BeforeDelete = windowBeforeDelete;
         if (!LocalOnly && CachedUpdates()) CancelRecord();
         throw;
     }
     BeforeDelete = windowBeforeDelete;
+    if (!written) {
+        if (!LocalOnly && CachedUpdates()) CancelRecord();
+        Abort();
+    }
     // A delete through SQL finishes as a cancel does: colour switching
     // back on, grids enabled, footer sums recounted without the row.
     if (throughSql) CancelRecord();

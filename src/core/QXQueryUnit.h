@@ -154,6 +154,25 @@ private:
     QString NextTimeStamp(const QString& prefix, const QString& field);
     void LocallyOnly(const std::function<void()>& change);
     void PostLocally();
+    // The table a save or delete writes: TableName, or else the one the
+    // window's modify statement names.
+    QString WriteTable() const;
+    // Opens `stored` on the row the key condition finds in the table (on the
+    // writing connection, inside the caller's transaction); false when none
+    // is stored. With `compare`, a stored row that differs from the snapshot
+    // was changed by another seat: the engine's concurrent-change error.
+    bool ReadStoredRow(db::DataSet& stored, const QString& table, const TSqlCondition& key, bool compare);
+    // Writes a changed row through the dataset's own post or apply, in one
+    // transaction with the comparison a save through SQL makes; false when
+    // the row was deleted meanwhile (the prompt shown).
+    bool WriteAgainstStoredRow(const TSqlCondition& key, bool isNew, const std::function<void()>& write);
+    // Runs `body` in one write transaction; true when it committed. A step
+    // refused inside (RefuseWrite) ends it rolled back, and only then is its
+    // prompt shown, so other seats' saves never wait on an open message box.
+    bool RunWrite(db::Database& database, const std::function<void()>& body);
+    // Shows a refusal and ends with a silent abort; inside RunWrite the
+    // prompt waits until the transaction has ended.
+    [[noreturn]] void RefuseWrite(const QString& prompt);
 
     QWidget* m_owner;
     QString m_tableName;
@@ -168,6 +187,7 @@ private:
     bool m_opening = false;
     bool m_savedBySql = false;
     bool m_skipWindowBeforePost = false;
+    bool m_inWrite = false;
     QString m_acceptedQuestion;
     QVariantList m_snapshot;
     db::UpdateSql* m_innerUpdate;

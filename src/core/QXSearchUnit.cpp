@@ -7,9 +7,13 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include <functional>
+
 namespace QXFun {
 
-void SearchWithProgress(TQXQuery& query, const QString& statement) {
+namespace {
+
+void Search(TQXQuery& query, const std::function<void()>& setStatement) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     TQXThread progress;
     progress.setCaption(QStringLiteral("正在读取数据，请稍候....."));
@@ -22,7 +26,7 @@ void SearchWithProgress(TQXQuery& query, const QString& statement) {
     try {
         progress.Start();
         query.CloseQuery();
-        query.SetSQLText(statement);
+        setStatement();
         query.OpenQuery();
     } catch (...) {
         restore();
@@ -38,6 +42,20 @@ void SearchWithProgress(TQXQuery& query, const QString& statement) {
         ShowPromptFor(nullptr, QStringLiteral("没有找到符合条件的纪录"));
     }
     QGuiApplication::restoreOverrideCursor();
+}
+
+}  // namespace
+
+void SearchWithProgress(TQXQuery& query, const QString& statement) {
+    Search(query, [&] { query.SetSQLText(statement); });
+}
+
+void SearchWithProgress(TQXQuery& query, const TSqlCondition& statement) {
+    Search(query, [&] {
+        query.SetSQLText(statement.text);
+        query.ClearParams();
+        query.SetParams(statement.params);
+    });
 }
 
 }  // namespace QXFun

@@ -840,7 +840,9 @@ void TQXNDBGrid::PaintCell(QPainter* painter, const QStyleOptionViewItem& option
     painter->setFont(option.font);
     const bool money = desc && desc->IsMoney;
     if (record) {
+        m_paintingRow = index.row();
         ApplyCellAttr(field, painter, state);
+        m_paintingRow = -1;
         painter->fillRect(option.rect, painter->brush());
         const QString text = index.data(Qt::DisplayRole).toString();
         const int align = index.data(Qt::TextAlignmentRole).toInt();

@@ -91,6 +91,10 @@ public:
 
     // ---- published properties --------------------------------------------
     TApplyCellAttrEvent<TQXNDBGrid> OnApplyCellAttr;
+    // The dataset row (0-based) whose cell is being drawn while
+    // OnApplyCellAttr runs, so a window can colour a row by its values; -1
+    // otherwise.
+    int PaintingRow() const { return m_paintingRow; }
     TDrawDataCellEvent OnDrawDataCell;
     QColor ColorOnFocus = QColor(0, 0, 0);
     bool FocusColorChange = false;
@@ -228,5 +232,6 @@ private:
     bool m_sumsDirty = false;
     bool m_recalcQueued = false;
     bool m_inGeometries = false;
+    int m_paintingRow = -1;
     QColor m_savedBase;
 };

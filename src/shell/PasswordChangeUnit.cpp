@@ -8,9 +8,7 @@
 #include "core/RunContext.h"
 #include "framework/QXEditUnit.h"
 
-#include <QEvent>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -21,11 +19,9 @@ constexpr int kHelpContext = 11;
 
 }  // namespace
 
-TPasswordChangeForm::TPasswordChangeForm(QWidget* parent) : QDialog(parent) {
+TPasswordChangeForm::TPasswordChangeForm(QWidget* owner) : TQXBaseForm(owner) {
     setObjectName(QStringLiteral("PasswordChangeForm"));
     setWindowTitle(QStringLiteral("用户口令修改窗口"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     auto* fields = new QGridLayout;
     auto addBox = [&](const char* name, const QString& label) {
@@ -42,6 +38,7 @@ TPasswordChangeForm::TPasswordChangeForm(QWidget* parent) : QDialog(parent) {
     Button_ok->setObjectName(QStringLiteral("Button_ok"));
     Button_Close = new QPushButton(QStringLiteral("关闭[F4]"), this);
     Button_Close->setObjectName(QStringLiteral("Button_Close"));
+    // Enter on "确定" confirms; on "关闭" it only moves on.
     Button_ok->setAutoDefault(true);
     Button_Close->setAutoDefault(false);
 
@@ -50,22 +47,13 @@ TPasswordChangeForm::TPasswordChangeForm(QWidget* parent) : QDialog(parent) {
     layout->addLayout(ButtonRow({Button_ok, Button_Close}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(Button_ok, &QPushButton::clicked, this, &TPasswordChangeForm::Button_okClick);
-    connect(Button_Close, &QPushButton::clicked, this, &TPasswordChangeForm::Button_CloseClick);
-    InstallKeyPreview(this, [this](QKeyEvent* e) { return FormKeyDown(focusWidget(), e); });
-}
-
-void TPasswordChangeForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-bool TPasswordChangeForm::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) FormActivate();
-    return QDialog::event(event);
+    ConnectHandlers<TPasswordChangeForm, QPushButton>(this, &QPushButton::clicked,
+                                                      {{Button_ok, &TPasswordChangeForm::Button_okClick},
+                                                       {Button_Close, &TPasswordChangeForm::Button_CloseClick}});
 }
 
 void TPasswordChangeForm::FormShow() {
+    TQXBaseForm::FormShow();
     const QColor focus = QXFun::ColorFromRef(RunContext.FocusColor);
     const QColor edit = QXFun::ColorFromRef(RunContext.EditColor);
     for (TQXEdit* box : {QXEdit3, QXEdit1, QXEdit2}) {
@@ -77,14 +65,8 @@ void TPasswordChangeForm::FormShow() {
 
 void TPasswordChangeForm::FormActivate() { RunContext.HelpContext = kHelpContext; }
 
-bool TPasswordChangeForm::FormKeyDown(QObject* sender, QKeyEvent* event) {
-    if (PressByFunctionKey(event, Button_ok, Button_Close)) return true;
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (sender == QXEdit3 || sender == QXEdit1 || sender == QXEdit2 || sender == Button_Close)) {
-        focusNextChild();
-        return true;
-    }
-    return false;
+void TPasswordChangeForm::FormKeyDown(int& key, Qt::KeyboardModifiers) {
+    PressButtonForKey(key, {{Qt::Key_F3, Button_ok}, {Qt::Key_F4, Button_Close}});
 }
 
 void TPasswordChangeForm::Button_okClick() {

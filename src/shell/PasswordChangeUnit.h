@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QDialog>
+#include "framework/QXBaseFormUnit.h"
 
-class QKeyEvent;
 class QPushButton;
 class TQXEdit;
 
 // The logged-on user replaces his own password: the old one, the new one
-// and its confirmation. Only a successful change closes the window.
-class TPasswordChangeForm : public QDialog {
+// and its confirmation. Only a successful change closes the window. Enter
+// moves on as in every module window; F3 confirms, F4 closes.
+class TPasswordChangeForm : public TQXBaseForm {
     Q_OBJECT
 public:
-    explicit TPasswordChangeForm(QWidget* parent = nullptr);
+    explicit TPasswordChangeForm(QWidget* owner = nullptr);
 
     TQXEdit* QXEdit3;  // old password
     TQXEdit* QXEdit1;  // new password
@@ -19,13 +19,9 @@ public:
     QPushButton* Button_ok;
     QPushButton* Button_Close;
 
-    void FormShow();
-    void FormActivate();
-    bool FormKeyDown(QObject* sender, QKeyEvent* event);
+    void FormShow() override;
+    void FormActivate() override;
+    void FormKeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void Button_okClick();
     void Button_CloseClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
 };

@@ -132,6 +132,9 @@ TFieldsDataArray UserFieldsData() {
     TFieldsDataArray a(static_cast<int>(std::size(rows)));
     for (int i = 0; i < a.size(); ++i) a[i] = rows[i];
     a[3].ValueList = QStringLiteral("有效;停用");
+    // Wide enough for their captions, which are longer than the values.
+    a[0].Width = 8;
+    a[3].Width = 8;
     return a;
 }
 
@@ -218,8 +221,22 @@ bool AskInitialPassword(QWidget* owner) {
 
 // ---- the users query ----------------------------------------------------------
 
-TUserRecords::TUserRecords(QWidget* owner) : m_owner(owner), m_query(owner) {
+TUserRecords::TUserRecords(QWidget* owner)
+    : m_owner(owner),
+      m_ownQuery(std::make_unique<TQXQuery>(owner)),
+      m_ownUpdate(std::make_unique<db::UpdateSql>()),
+      m_query(*m_ownQuery),
+      m_update(*m_ownUpdate) {
     m_query.setObjectName(QStringLiteral("Query"));
+    SetUp();
+}
+
+TUserRecords::TUserRecords(TQXQuery& query, db::UpdateSql& update, QWidget* owner)
+    : m_owner(owner), m_query(query), m_update(update) {
+    SetUp();
+}
+
+void TUserRecords::SetUp() {
     m_query.SetDatabaseName(QString::fromLatin1(kDatabaseName));
     m_query.SetTableName(QStringLiteral("SYS_USER_TABLE"));
     m_query.SetSQLText(AllUsersSql());
@@ -292,6 +309,9 @@ void TUserRecords::Edit() {
 void TUserRecords::Save() {
     RequireAdministrator();
     if (!m_query.Editing()) Abort();
+    // A text still pending in a control is taken first, so the trimming
+    // below is not undone by the save's own taking of it.
+    m_query.UpdateRecord();
     db::Field* id = m_query.FieldByName(QStringLiteral("USE_ID"));
     db::Field* name = m_query.FieldByName(QStringLiteral("USE_NAME"));
     id->SetAsString(UserAccounts::NormalizeUserId(id->AsString()));
@@ -397,9 +417,11 @@ void TUserRightsPage::Clear() {
 }
 
 void TUserRightsPage::BoxClicked(int box, bool checked, const TRightsSelection& s) {
+    const bool writes = m_loaded && !m_quiet && m_panelEnabled;
+    // Refused before the box changes, so it keeps showing what is stored.
+    if (writes) RequireAdministrator();
     m_checked[box] = checked;
-    if (!m_loaded || m_quiet || !m_panelEnabled) return;
-    RequireAdministrator();
+    if (!writes) return;
     QXRights::WriteOne(m_databaseName, s.UserId, *m_groupId, checked ? kYes : kNo, kBoxes[box].RightIndex,
                        *m_programId);
     if (NeedsBrowse(box) && checked) {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QPushButton;
@@ -68,6 +69,9 @@ public:
 // the fields and calls these in place of the query's own operations.
 class TUserRecords {
 public:
+    // Over the window's query and its update object, which this sets up.
+    TUserRecords(TQXQuery& query, db::UpdateSql& update, QWidget* owner);
+    // With a query of its own.
     explicit TUserRecords(QWidget* owner = nullptr);
 
     TQXQuery& Query() { return m_query; }
@@ -95,9 +99,13 @@ public:
     std::function<bool(QWidget*)> AskInitialPassword = UserFormRules::AskInitialPassword;
 
 private:
+    void SetUp();
+
     QWidget* m_owner;
-    TQXQuery m_query;
-    db::UpdateSql m_update;
+    std::unique_ptr<TQXQuery> m_ownQuery;
+    std::unique_ptr<db::UpdateSql> m_ownUpdate;
+    TQXQuery& m_query;
+    db::UpdateSql& m_update;
     bool m_newRow = false;
 };
 

@@ -16,6 +16,7 @@
 
 bool MessageRecorder::Show(QXFun::MessageKind kind, QWidget*, const QString& caption, const QString& text) {
     entries.append({kind, caption, text});
+    if (whileShown) whileShown(entries.last());
     if (!QXFun::IsQuestion(kind)) return false;
     if (answers.empty()) {
         ADD_FAILURE() << "unscripted question: " << text.toStdString();

@@ -37,6 +37,9 @@ public:
 
     QList<Entry> entries;
     std::deque<bool> answers;
+    // Runs while a box is "open", before it is answered: what another seat
+    // does meanwhile.
+    std::function<void(const Entry&)> whileShown;
 
     QStringList Texts() const;
     void Clear() { entries.clear(); }

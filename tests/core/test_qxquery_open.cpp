@@ -384,3 +384,15 @@ TEST_F(QueryOpen, SearchWithProgressReportsTheRowsFound) {
     EXPECT_EQ(rec->Texts(), QStringList{"数据库操作过程发生错误"});
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
+
+TEST_F(QueryOpen, SearchWithProgressBindsTheConditionsValues) {
+    ScopedRecorder rec;
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "INSERT INTO QX_T (T_ID, T_NAME) VALUES ('3', 'o''brien')"));
+    QXFun::SearchWithProgress(q, TSqlCondition{"SELECT * FROM QX_T WHERE T_NAME = ? ORDER BY T_ID", {"o'brien"}});
+    EXPECT_EQ(rec->Texts(), QStringList{"共找到 1 个符合条件的纪录"});
+    EXPECT_EQ(q.FieldByName("T_ID")->AsString(), "3");
+    // The next statement brings its own values, none left from the last.
+    rec->Clear();
+    QXFun::SearchWithProgress(q, TSqlCondition{"SELECT * FROM QX_T ORDER BY T_ID", {}});
+    EXPECT_EQ(rec->Texts(), QStringList{"共找到 3 个符合条件的纪录"});
+}

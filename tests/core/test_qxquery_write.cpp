@@ -13,6 +13,19 @@
 
 namespace {
 
+// The ways a save or delete reaches the table.
+struct WritePath {
+    const char* name;
+    std::function<void(TQXQuery&, db::UpdateSql&)> change;
+};
+const WritePath kWritePaths[] = {
+    {"through SQL", nullptr},
+    {"without a table name", [](TQXQuery& q, db::UpdateSql&) { q.SetTableName(""); }},
+    {"with a qualified key", [](TQXQuery&, db::UpdateSql& u) { u.ModifySQL.last() = "where QX_DOC.DOC_ID = :OLD_DOC_ID"; }},
+    {"without cached updates", [](TQXQuery& q, db::UpdateSql&) { q.SetCachedUpdates(false); }},
+    {"in the server dialect", [](TQXQuery& q, db::UpdateSql&) { q.SqlType = urSql_Server; }},
+};
+
 class QueryWrite : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -21,11 +34,7 @@ protected:
              "VERIFY_NAME VARCHAR(20), VERIFY_DATE DATETEXT, CREATE_NAME VARCHAR(20), CREATE_DATE DATETEXT, "
              "EDIT_NAME VARCHAR(20), EDIT_DATE DATETEXT)");
         Exec("CREATE TABLE QX_LINE (LINE_ID VARCHAR(16) PRIMARY KEY, DOC_ID VARCHAR(16))");
-        Exec("INSERT INTO QX_DOC (DOC_ID, DOC_NO, DOC_NAME, STATUS, OWNER_ID, FILE_ORDER) "
-             "VALUES ('D1', 'F0007', 'first', '未审核', 'O1', 1)");
-        Exec("INSERT INTO QX_DOC (DOC_ID, DOC_NO, DOC_NAME, STATUS, OWNER_ID, FILE_ORDER) "
-             "VALUES ('D2', 'F0012', 'second', '已审核', 'O1', 9)");
-        Exec("INSERT INTO QX_LINE VALUES ('L1', 'D1'), ('L2', 'D1'), ('L3', 'D2')");
+        RestoreRows();
         RunContext.UserName = "张三";
         SetClock([] { return QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30)); });
         RefreshToday();
@@ -47,6 +56,40 @@ protected:
         q.setObjectName("Query_Doc");
     }
     void TearDown() override { SetClock(nullptr); }
+    void RestoreRows() {
+        Exec("DELETE FROM QX_DOC");
+        Exec("DELETE FROM QX_LINE");
+        Exec("INSERT INTO QX_DOC (DOC_ID, DOC_NO, DOC_NAME, STATUS, OWNER_ID, FILE_ORDER) "
+             "VALUES ('D1', 'F0007', 'first', '未审核', 'O1', 1)");
+        Exec("INSERT INTO QX_DOC (DOC_ID, DOC_NO, DOC_NAME, STATUS, OWNER_ID, FILE_ORDER) "
+             "VALUES ('D2', 'F0012', 'second', '已审核', 'O1', 9)");
+        Exec("INSERT INTO QX_LINE VALUES ('L1', 'D1'), ('L2', 'D1'), ('L3', 'D2')");
+    }
+    // A query on QX_DOC set up as the fixture's, then changed as a case says,
+    // and opened.
+    using Change = std::function<void(TQXQuery&, db::UpdateSql&)>;
+    void OpenLikeTheWindow(TQXQuery& query, db::UpdateSql& u, const Change& change) {
+        u.ModifySQL = upd.ModifySQL;
+        u.InsertSQL = upd.InsertSQL;
+        u.DeleteSQL = upd.DeleteSQL;
+        query.SetTableName("QX_DOC");
+        query.SetSQLText("SELECT * FROM QX_DOC ORDER BY DOC_ID");
+        query.SetUpdateObject(&u);
+        if (change) change(query, u);
+        query.OpenQuery();
+    }
+    // Runs `body` once for every write path, on the fixture's rows and a
+    // query of its own.
+    void ForEachWritePath(const std::function<void(TQXQuery&)>& body) {
+        for (const WritePath& path : kWritePaths) {
+            SCOPED_TRACE(path.name);
+            RestoreRows();
+            TQXQuery query(&window);
+            db::UpdateSql u;
+            OpenLikeTheWindow(query, u, path.change);
+            body(query);
+        }
+    }
     void Exec(const QString& sql, const QVariantList& p = {}) { ASSERT_TRUE(QXFun::ExecSql(t.Name(), sql, p)) << sql.toStdString(); }
     QString Get(const QString& sql, const QVariantList& p = {}) { return QXFun::GetString(t.Name(), sql, p); }
     TInsertData Rule(const char* field, const char* kind, int digits = 0, const char* prefix = "", const char* value = "") {
@@ -76,6 +119,32 @@ protected:
     TQXQuery q{&window};
     db::UpdateSql upd;
 };
+
+// Another seat on the same file: a connection of its own that waits for
+// no lock, so a lock held by this seat fails it at once.
+class OtherSeat {
+public:
+    explicit OtherSeat(const QString& file) {
+        sqlite3_open(file.toUtf8().constData(), &m_handle);
+        sqlite3_busy_timeout(m_handle, 0);
+    }
+    ~OtherSeat() { sqlite3_close(m_handle); }
+    OtherSeat(const OtherSeat&) = delete;
+    OtherSeat& operator=(const OtherSeat&) = delete;
+    bool Exec(const char* sql) { return sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+private:
+    sqlite3* m_handle = nullptr;
+};
+
+int EngineCodeOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const db::EDBEngineError& e) {
+        return e.Entries().value(0).code;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -594,4 +663,177 @@ TEST_F(QueryWrite, CheckConditionsFixedValuesSkipsAndWrongData) {
     EXPECT_TRUE(q.CheckValues());
     EXPECT_EQ(q.FieldByName("DOC_NAME")->AsString(), "2026-02-03");  // written back in full
     q.CancelRecord();
+}
+
+// Two seats on one file: whichever way the row is written, a save never
+// overwrites what another seat changed after this one read the row, and a
+// save onto a row deleted meanwhile is never "done".
+TEST_F(QueryWrite, EveryWritePathRefusesAnotherSeatsChangeAndADeletedRow) {
+    ForEachWritePath([&](TQXQuery& query) {
+        ScopedRecorder rec;
+        OtherSeat other(t.Db().FilePath());
+        query.EditRecord();
+        query.FieldByName("DOC_NAME")->SetAsString("mine");
+        ASSERT_TRUE(other.Exec("UPDATE QX_DOC SET DOC_NAME = 'theirs' WHERE DOC_ID = 'D1'"));
+        EXPECT_EQ(EngineCodeOf([&] { query.SaveRecord(); }), 10763);
+        EXPECT_FALSE(query.Done);
+        EXPECT_EQ(query.State(), db::DataSetState::Edit);
+        EXPECT_EQ(Get("SELECT DOC_NAME FROM QX_DOC WHERE DOC_ID = 'D1'"), "theirs");
+        query.CancelRecord();
+
+        ASSERT_TRUE(other.Exec("DELETE FROM QX_DOC WHERE DOC_ID = 'D2'"));
+        query.Last();
+        query.EditRecord();
+        query.FieldByName("DOC_NAME")->SetAsString("mine");
+        EXPECT_NO_THROW(query.SaveRecord());
+        EXPECT_EQ(rec->Texts(), QStringList{"该记录已被其它用户删除或在其它窗口被删除"});
+        EXPECT_FALSE(query.Done);
+        EXPECT_EQ(query.State(), db::DataSetState::Edit);
+        EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_DOC WHERE DOC_ID = 'D2'"), "0");
+        query.CancelRecord();
+    });
+}
+
+// Where no key condition can be read from the modify statement, the count
+// of rows the statement changed still refuses a row that is gone.
+TEST_F(QueryWrite, AStatementThatChangedNoRowIsNoSave) {
+    upd.ModifySQL.last() = "where :OLD_DOC_ID = DOC_ID";
+    q.OpenQuery();
+    EXPECT_TRUE(q.BuildKeyWhere(false).empty());
+    Exec("DELETE FROM QX_DOC WHERE DOC_ID = 'D1'");
+    q.EditRecord();
+    q.FieldByName("DOC_NAME")->SetAsString("mine");
+    EXPECT_EQ(EngineCodeOf([&] { q.SaveRecord(); }), 10763);
+    EXPECT_FALSE(q.Done);
+    EXPECT_EQ(q.State(), db::DataSetState::Edit);
+    EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_DOC"), "1");
+    q.CancelRecord();
+}
+
+// A delete from a stale view: the row another seat changed stays with its
+// detail rows, and a row already gone is reported, deleting nothing.
+TEST_F(QueryWrite, DeleteRefusesARowAnotherSeatChangedOrDeleted) {
+    ForEachWritePath([&](TQXQuery& query) {
+        ScopedRecorder rec;
+        OtherSeat other(t.Db().FilePath());
+        query.DetailTable = "QX_LINE";
+        query.KeyValue = "DOC_ID";
+        ASSERT_TRUE(other.Exec("UPDATE QX_DOC SET DOC_NAME = 'theirs' WHERE DOC_ID = 'D1'"));
+        query.SkipDeleteQuestion = true;
+        EXPECT_EQ(EngineCodeOf([&] { query.DeleteRecord(); }), 10763);
+        EXPECT_EQ(Get("SELECT DOC_NAME FROM QX_DOC WHERE DOC_ID = 'D1'"), "theirs");
+        EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_LINE WHERE DOC_ID = 'D1'"), "2");
+        EXPECT_EQ(query.RecordCount(), 2);
+        EXPECT_FALSE(query.Done);
+
+        ASSERT_TRUE(other.Exec("DELETE FROM QX_DOC WHERE DOC_ID = 'D2'"));
+        query.Last();
+        query.SkipDeleteQuestion = true;
+        EXPECT_THROW(query.DeleteRecord(), EAbort);
+        EXPECT_EQ(rec->Texts(), QStringList{"该记录已被其它用户删除或在其它窗口被删除"});
+        EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_LINE WHERE DOC_ID = 'D2'"), "1");
+        EXPECT_FALSE(query.Done);
+    });
+}
+
+// A save through one field leaves every other column as it is stored, byte
+// for byte: text that is not UTF-8, a BLOB, trailing blanks, a blank that
+// is not NULL. The UPDATE names only the changed column.
+TEST_F(QueryWrite, UntouchedColumnsKeepTheirStoredBytes) {
+    const QString columns = "typeof(DOC_NO) || hex(DOC_NO), typeof(OWNER_ID) || hex(OWNER_ID), "
+                            "typeof(STATUS) || hex(STATUS), typeof(VERIFY_NAME) || hex(VERIFY_NAME), "
+                            "typeof(AMOUNT) || hex(AMOUNT)";
+    Exec("CREATE TABLE QX_TOUCHED (COLUMN_NAME VARCHAR(20))");
+    Exec("CREATE TRIGGER UNTOUCHED AFTER UPDATE OF DOC_NO, OWNER_ID, STATUS, VERIFY_NAME, AMOUNT ON QX_DOC "
+         "BEGIN INSERT INTO QX_TOUCHED VALUES ('touched'); END");
+    ForEachWritePath([&](TQXQuery& query) {
+        Exec("UPDATE QX_DOC SET DOC_NO = CAST(X'B0A1C9CF' AS TEXT), OWNER_ID = X'00FF10', STATUS = 'ab  ', "
+             "VERIFY_NAME = '', AMOUNT = 0.1 WHERE DOC_ID = 'D1'");
+        Exec("DELETE FROM QX_TOUCHED");
+        const QStringList before =
+            QXFun::GetRow(t.Name(), "SELECT " + columns + " FROM QX_DOC WHERE DOC_ID = 'D1'").toStringList();
+        ScopedRecorder rec;
+        query.Refresh();
+        query.EditRecord();
+        query.FieldByName("DOC_NAME")->SetAsString("renamed");
+        query.SaveRecord();
+        EXPECT_TRUE(query.Done);
+        EXPECT_TRUE(rec->entries.isEmpty()) << rec->Texts().join("|").toStdString();
+        EXPECT_EQ(Get("SELECT DOC_NAME FROM QX_DOC WHERE DOC_ID = 'D1'"), "renamed");
+        EXPECT_EQ(QXFun::GetRow(t.Name(), "SELECT " + columns + " FROM QX_DOC WHERE DOC_ID = 'D1'").toStringList(),
+                  before);
+        EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_TOUCHED"), "0");
+        // The next save starts from what this one wrote.
+        query.EditRecord();
+        query.FieldByName("STATUS")->SetAsString("ab");
+        query.SaveRecord();
+        EXPECT_EQ(Get("SELECT hex(STATUS) FROM QX_DOC WHERE DOC_ID = 'D1'"), "6162");
+        EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_TOUCHED"), "1");
+        EXPECT_EQ(Get("SELECT DOC_NAME FROM QX_DOC WHERE DOC_ID = 'D1'"), "renamed");
+    });
+}
+
+// While a save or delete shows a refusal, another seat can write: the
+// transaction has ended before the box opens.
+TEST_F(QueryWrite, PromptsWaitUntilTheWriteTransactionHasEnded) {
+    Exec("CREATE TABLE QX_ELSEWHERE (N INTEGER)");
+    struct Case {
+        const char* name;
+        const char* setUp;  // run by this seat before the action
+        std::function<void(TQXQuery&)> action;
+        const char* prompt;
+    };
+    const auto editD1 = [](TQXQuery& query) {
+        query.EditRecord();
+        query.FieldByName("DOC_NAME")->SetAsString("mine");
+        query.SaveRecord();
+    };
+    const auto deleteD1 = [](TQXQuery& query) {
+        query.SkipDeleteQuestion = true;
+        EXPECT_THROW(query.DeleteRecord(), EAbort);
+    };
+    const Case cases[] = {
+        {"save onto a deleted row", "DELETE FROM QX_DOC WHERE DOC_ID = 'D1'", editD1,
+         "该记录已被其它用户删除或在其它窗口被删除"},
+        {"new row not found again",
+         "CREATE TRIGGER VANISH AFTER INSERT ON QX_DOC BEGIN DELETE FROM QX_DOC WHERE DOC_ID = NEW.DOC_ID; END",
+         [](TQXQuery& query) {
+             query.AppendRecord();
+             query.FieldByName("DOC_ID")->SetAsString("D9");
+             query.SaveRecord();
+         },
+         "数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引"},
+        {"delete of a deleted row", "DELETE FROM QX_DOC WHERE DOC_ID = 'D1'", deleteD1,
+         "该记录已被其它用户删除或在其它窗口被删除"},
+        {"stored delete refused",
+         "CREATE TRIGGER KEEP BEFORE DELETE ON QX_DOC BEGIN SELECT RAISE(ABORT, 'refused'); END", deleteD1,
+         "数据删除过程发生错误"},
+        {"detail delete refused",
+         "CREATE TRIGGER KEEP BEFORE DELETE ON QX_LINE BEGIN SELECT RAISE(ABORT, 'refused'); END", deleteD1,
+         "文档明细删除过程发生错误"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("DROP TRIGGER IF EXISTS VANISH");
+        Exec("DROP TRIGGER IF EXISTS KEEP");
+        RestoreRows();
+        TQXQuery query(&window);
+        db::UpdateSql u;
+        OpenLikeTheWindow(query, u, [](TQXQuery& q, db::UpdateSql&) {
+            q.DetailTable = "QX_LINE";
+            q.KeyValue = "DOC_ID";
+            q.DetailDError = "文档明细";
+        });
+        Exec(c.setUp);
+        ScopedRecorder rec;
+        OtherSeat other(t.Db().FilePath());
+        bool otherWrote = false;
+        rec->whileShown = [&](const MessageRecorder::Entry&) {
+            otherWrote = other.Exec("INSERT INTO QX_ELSEWHERE VALUES (1)");
+        };
+        c.action(query);
+        EXPECT_EQ(rec->Texts(), QStringList{c.prompt});
+        EXPECT_TRUE(otherWrote);
+        if (query.Editing()) query.CancelRecord();
+    }
 }

@@ -1,6 +1,7 @@
 #include "FrameworkTestSupport.h"
 
 #include "core/RunContext.h"
+#include "framework/QXDBListBoxUnit.h"
 #include "framework/QXEditUnit.h"
 #include "framework/QXLEditUnit.h"
 #include "platform/Tag.h"
@@ -468,6 +469,41 @@ TEST_F(DBControls, LookupControlsShowAndWriteTheKey) {
     EXPECT_EQ(Get("SELECT DEPT_ID FROM QX_ITEM WHERE ITEM_ID = 'I2'"), "D1");
     // The list's own dataset keeps its current row.
     EXPECT_EQ(dept.RecNo(), 1);
+}
+
+TEST_F(DBControls, DataListBoxWalksItsDataSet) {
+    auto* list = new TQXDBListBox(&window);
+    window.layout()->addWidget(list);
+    list->setListSource(&ds);
+    list->setListField("ITEM_NAME");
+    int chosen = 0;
+    QObject::connect(list, &TQXDBListBox::RowChosen, [&chosen] { ++chosen; });
+    EXPECT_FALSE(list->HasSelection());
+    Open();
+    QApplication::processEvents();
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    EXPECT_EQ(list->currentIndex().data().toString(), "螺丝");
+    EXPECT_TRUE(list->HasSelection());
+    // The list follows the dataset, and a click moves the dataset.
+    q.Next();
+    EXPECT_EQ(list->currentIndex().row(), 1);
+    const QModelIndex first = list->model()->index(0, list->modelColumn());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+    EXPECT_EQ(q.RecNo(), 1);
+    EXPECT_EQ(chosen, 1);
+    // A row being edited keeps its place, and nothing was chosen.
+    q.Next();
+    q.EditRecord();
+    list->setEnabled(true);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+    EXPECT_EQ(q.RecNo(), 2);
+    EXPECT_EQ(list->currentIndex().row(), 1);
+    EXPECT_EQ(chosen, 1);
+    q.CancelRecord();
+    // A closed dataset leaves nothing selected.
+    q.Close();
+    EXPECT_FALSE(list->HasSelection());
+    EXPECT_FALSE(list->currentIndex().isValid());
 }
 
 TEST_F(DBControls, LookupReadOnlyByTag) {

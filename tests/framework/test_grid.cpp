@@ -457,13 +457,17 @@ TEST_F(GridTest, ViewAndDataSetFollowEachOther) {
 TEST_F(GridTest, CellAttributeEventColoursARowBeforeItIsDrawn) {
     AddRow("1", "normal", 1);
     AddRow("2", "owes", -5);
+    AddRow("3", "normal", 3);
     auto w = MakeWindow({Shown("ID", "编号", 6), Shown("NAME", "姓名", 10), Money("AMOUNT", "金额")});
     QStringList seenFields;
     bool senderRight = true;
+    // The row being drawn is at hand, so a row is coloured by its values.
     w->grid->OnApplyCellAttr = [&](TQXNDBGrid* sender, db::Field* field, QPainter* canvas, TGridDrawState state) {
         senderRight = senderRight && sender == w->grid;
         if (field) seenFields << field->FieldName();
-        if (!(state & gdSelected)) canvas->setBrush(QColor(255, 255, 0));
+        const int name = w->query->FieldByName("NAME")->Index();
+        if (!(state & gdSelected) && w->query->ValueAt(sender->PaintingRow(), name).toString() == "owes")
+            canvas->setBrush(QColor(255, 255, 0));
     };
     w->form->show();
     w->query->OpenQuery();
@@ -478,6 +482,9 @@ TEST_F(GridTest, CellAttributeEventColoursARowBeforeItIsDrawn) {
     EXPECT_EQ(img.pixelColor(nameCell.right() - 2, nameCell.center().y()), QColor(255, 255, 0));
     QRect firstRow = w->grid->visualRect(w->grid->model()->index(0, w->Col("NAME")));
     EXPECT_NE(img.pixelColor(firstRow.right() - 2, firstRow.center().y()), QColor(255, 255, 0));
+    QRect thirdRow = w->grid->visualRect(w->grid->model()->index(2, w->Col("NAME")));
+    EXPECT_NE(img.pixelColor(thirdRow.right() - 2, thirdRow.center().y()), QColor(255, 255, 0));
+    EXPECT_EQ(w->grid->PaintingRow(), -1);
 }
 
 TEST_F(GridTest, LedgerCellsAreDrawnWithColouredLinesAndRedNegatives) {

@@ -205,6 +205,54 @@ TEST_F(DataSetTest, LiveUpdateObjectWritesEachPost) {
     EXPECT_EQ(ds.FieldByName("ITEM_ID")->AsString(), "I1X");
 }
 
+// A row write changes exactly its own row and sets only what changed: a
+// statement whose key finds more rows, or none, is a failure and is undone.
+TEST_F(DataSetTest, RowWritesChangeExactlyTheirRowAndOnlyChangedColumns) {
+    auto exec = [&](const QString& sql) { ASSERT_TRUE(QXFun::ExecSql(t.Name(), sql)) << sql.toStdString(); };
+    auto count = [&](const QString& sql) { return QXFun::GetNumber(t.Name(), sql); };
+    exec("CREATE TABLE T_LOG (WHAT VARCHAR(20))");
+    exec("CREATE TRIGGER PRICE_SET AFTER UPDATE OF PRICE ON T_ITEM BEGIN INSERT INTO T_LOG VALUES ('price'); END");
+    UseUpdateObject();
+    ds.Open();
+    ds.Edit();
+    ds.FieldByName("ITEM_NAME")->SetAsString("renamed");
+    EXPECT_TRUE(ds.FieldByName("ITEM_NAME")->Changed());
+    EXPECT_FALSE(ds.FieldByName("PRICE")->Changed());
+    ds.Post();
+    EXPECT_EQ(Stored("I1"), "renamed");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM T_LOG"), 0);  // PRICE was not set
+
+    const auto codeOf = [](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const db::EDBEngineError& e) {
+            return int(e.Entries().value(0).code);
+        }
+        return 0;
+    };
+    upd.ModifySQL = QStringList{"update T_ITEM", "set ITEM_NAME = :ITEM_NAME", "where QTY >= :OLD_QTY"};
+    ds.Edit();
+    ds.FieldByName("ITEM_NAME")->SetAsString("many");
+    EXPECT_EQ(codeOf([&] { ds.Post(); }), 10763);
+    EXPECT_EQ(ds.State(), DataSetState::Edit);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM T_ITEM WHERE ITEM_NAME = 'many'"), 0);
+    ds.Cancel();
+
+    UseUpdateObject();
+    ds.SetCachedUpdates(true);
+    ds.Edit();
+    ds.FieldByName("ITEM_NAME")->SetAsString("cached");
+    ds.Post();
+    ds.Next();
+    ds.Edit();
+    ds.FieldByName("ITEM_NAME")->SetAsString("gone");
+    ds.Post();
+    exec("DELETE FROM T_ITEM WHERE ITEM_ID = 'I2'");
+    EXPECT_EQ(codeOf([&] { ds.ApplyUpdates(); }), 10763);
+    EXPECT_EQ(Stored("I1"), "renamed");  // the whole apply was undone
+    EXPECT_TRUE(ds.UpdatesPending());
+}
+
 TEST_F(DataSetTest, CachedUpdatesWaitForApplyAndCanBeDropped) {
     UseUpdateObject();
     ds.SetCachedUpdates(true);

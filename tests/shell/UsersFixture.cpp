@@ -18,3 +18,13 @@ void AddFixtureUsers(const QString& databaseName, int n) {
                                     QDate(2026, 10, 31).addDays(-i).toString(QStringLiteral("yyyy-MM-dd"))}));
     }
 }
+
+namespace {
+bool NameDemo() {
+    QApplication::setOrganizationName(QStringLiteral("DIZEZEZEZU"));
+    QApplication::setApplicationName(QStringLiteral("dozarizi-demo"));
+    return true;
+}
+}  // namespace
+
+UsersDemo::UsersDemo(int& argc, char** argv) : app(argc, argv), named(NameDemo()) { AddFixtureUsers(t.Name(), 40); }

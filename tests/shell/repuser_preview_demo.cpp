@@ -1,7 +1,6 @@
 // Opens the users list preview over 40 fixture users, as the users window's
 // print button does; for looking at the preview on a screen.
 
-#include "TestSupport.h"
 #include "UsersFixture.h"
 
 #include "core/RunContext.h"
@@ -13,18 +12,14 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("DIZEZEZEZU"));
-    QApplication::setApplicationName(QStringLiteral("dozarizi-demo"));
-    TestDatabase t;
-    AddFixtureUsers(t.Name(), 40);
+    UsersDemo demo(argc, argv);
     db::DataSet users;
-    users.SetDatabaseName(t.Name());
+    users.SetDatabaseName(demo.t.Name());
     users.SetSQLText(QStringLiteral("SELECT * FROM SYS_USER_TABLE ORDER BY USE_ID"));
     users.Open();
     // "fit": the whole page, as "整页显示" shows it; "2": the second page.
     auto form = RepUserPrevForm(nullptr, users);
-    const QStringList args = app.arguments();
+    const QStringList args = demo.app.arguments();
     QTimer::singleShot(300, form.get(), [&] {
         if (args.contains("fit")) form->btnFitPage->trigger();
         if (args.contains("2")) form->btnNext->trigger();

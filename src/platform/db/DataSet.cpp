@@ -68,7 +68,106 @@ QString FloatText(double v) {
 
 bool IsBlank(const QVariant& v) { return v.isNull() || !v.isValid(); }
 
+bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// Where the SET list of an UPDATE stands in its text, outside quotes and
+// brackets: from just after SET to WHERE (or the end), with the commas
+// that part its assignments. False for a text without one.
+struct SetList {
+    qsizetype begin = -1;
+    qsizetype end = -1;
+    QList<qsizetype> commas;
+};
+
+bool FindSetList(const QString& sql, SetList& list) {
+    int depth = 0;
+    QChar close;  // what ends the quoted name or text being read
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!close.isNull()) {
+            if (c == close) close = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            close = c;
+        } else if (c == QLatin1Char('[')) {
+            close = QLatin1Char(']');
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (depth == 0 && c == QLatin1Char(',')) {
+            if (list.begin >= 0) list.commas << i;
+        } else if (depth == 0 && IsWordChar(c) && (i == 0 || !(IsWordChar(sql[i - 1]) || sql[i - 1] == QLatin1Char(':')))) {
+            qsizetype j = i;
+            while (j < sql.size() && IsWordChar(sql[j])) ++j;
+            const QStringView word = QStringView(sql).mid(i, j - i);
+            if (list.begin < 0 && word.compare(QLatin1String("SET"), Qt::CaseInsensitive) == 0) {
+                list.begin = j;
+            } else if (list.begin >= 0 && word.compare(QLatin1String("WHERE"), Qt::CaseInsensitive) == 0) {
+                list.end = i;
+                return true;
+            }
+            i = j - 1;
+        }
+    }
+    list.end = sql.size();
+    return list.begin >= 0;
+}
+
+// The modify statement without the assignments that would write a column's
+// own old value back ("NAME = :NAME" with the value unchanged). With none
+// left one column is set to itself, so the statement still finds its row
+// and counts it.
+QString ChangedColumnsOnly(const QString& sql, const QList<Field*>& fields, const QVariantList& values,
+                           const QVariantList& oldValues) {
+    SetList list;
+    if (!FindSetList(sql, list)) return sql;
+    QList<qsizetype> bounds{list.begin};
+    bounds += list.commas;
+    bounds << list.end;
+    QStringList kept;
+    QString firstColumn;
+    for (qsizetype k = 0; k + 1 < bounds.size(); ++k) {
+        const qsizetype from = bounds[k] + (k == 0 ? 0 : 1);
+        const QString assignment = sql.mid(from, bounds[k + 1] - from).trimmed();
+        const qsizetype eq = assignment.indexOf(QLatin1Char('='));
+        const QString column = assignment.left(eq).trimmed();
+        const QString value = assignment.mid(eq + 1).trimmed();
+        if (k == 0) firstColumn = column;
+        bool unchanged = false;
+        if (eq > 0 && value.startsWith(QLatin1Char(':')) &&
+            UnqualifiedName(column).compare(QStringView(value).mid(1), Qt::CaseInsensitive) == 0) {
+            for (Field* f : fields)
+                if (f->FieldName().compare(QStringView(value).mid(1), Qt::CaseInsensitive) == 0)
+                    unchanged = SameValue(values.value(f->Index()), oldValues.value(f->Index()));
+        }
+        if (!unchanged) kept << assignment;
+    }
+    if (kept.size() == bounds.size() - 1) return sql;
+    if (kept.isEmpty()) kept << firstColumn + QStringLiteral(" = ") + firstColumn;
+    return sql.left(list.begin) + QLatin1Char(' ') + kept.join(QStringLiteral(", ")) + QLatin1Char(' ') +
+           sql.mid(list.end);
+}
+
 }  // namespace
+
+bool SameValue(const QVariant& a, const QVariant& b) {
+    if (IsBlank(a) || IsBlank(b)) return IsBlank(a) == IsBlank(b);
+    if (a.metaType() != b.metaType()) return false;
+    if (a.metaType() == QMetaType::fromType<StoredText>()) return a.value<StoredText>() == b.value<StoredText>();
+    return a == b;
+}
+
+QString UnqualifiedName(const QString& column) {
+    const qsizetype dot = column.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? column : column.mid(dot + 1);
+}
+
+void RequireOneRow(int changed) {
+    if (changed == 1) return;
+    throw EDBEngineError::Make(EngineCodes::kRecordChanged, 42, 11,
+                               changed == 0 ? QStringLiteral("Record changed or deleted by another user")
+                                            : QStringLiteral("More than one record has the key of the row"));
+}
 
 void SetDateParser(std::function<bool(const QString&, QDate&)> parser) {
     DateParser() = parser ? std::move(parser) : DefaultDateParser;
@@ -198,10 +297,11 @@ QDate Field::AsDate() const {
 
 // ---- UpdateSql -------------------------------------------------------------
 
-int UpdateSql::Apply(Database& database, UpdateKind kind, const QList<Field*>& fields, const QVariantList& values,
-                     const QVariantList& oldValues) {
+void UpdateSql::Apply(Database& database, UpdateKind kind, const QList<Field*>& fields, const QVariantList& values,
+                      const QVariantList& oldValues) {
     QString sql = SQL(kind).join(QLatin1Char('\n')).trimmed();
     if (sql.isEmpty()) throw EDatabaseError(QStringLiteral("No SQL statement available"));
+    if (kind == UpdateKind::Modify) sql = ChangedColumnsOnly(sql, fields, values, oldValues);
     sqlite3* h = database.Handle();
     sqlite3_stmt* stmt = nullptr;
     QByteArray utf8 = sql.toUtf8();
@@ -231,8 +331,10 @@ int UpdateSql::Apply(Database& database, UpdateKind kind, const QList<Field*>& f
         sqlite3_finalize(stmt);
         throw error;
     }
+    // A statement that writes nothing leaves the count of the one before.
+    const int changed = sqlite3_stmt_readonly(stmt) ? 0 : sqlite3_changes(h);
     sqlite3_finalize(stmt);
-    return sqlite3_changes(h);
+    RequireOneRow(changed);
 }
 
 // ---- DataSet -----------------------------------------------------------------
@@ -270,6 +372,11 @@ Field* DataSet::FindField(const QString& name) const {
     for (const auto& f : m_fields)
         if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
     return nullptr;
+}
+
+Field* DataSet::FindColumnField(const QString& column) const {
+    if (Field* f = FindField(column)) return f;
+    return FindField(UnqualifiedName(column));
 }
 
 Field* DataSet::FieldByName(const QString& name) const {
@@ -762,7 +869,13 @@ void DataSet::UpdateRecord() {
 }
 
 void DataSet::ApplyRow(UpdateKind kind, const QVariantList& values, const QVariantList& old) {
-    m_updateObject->Apply(TheDatabase(), kind, FieldList(), values, old);
+    // Each row in a transaction of its own (a savepoint inside the caller's),
+    // so a write refused for the rows it changed is undone, whatever the
+    // update-error handler decides then.
+    Database& d = TheDatabase();
+    Transaction t(d);
+    m_updateObject->Apply(d, kind, FieldList(), values, old);
+    t.commit();
 }
 
 void DataSet::Post() {

@@ -33,6 +33,17 @@ class DataSource;
 // date format); nullptr restores the ISO reader.
 void SetDateParser(std::function<bool(const QString&, QDate&)> parser);
 
+// True when two values would be stored as the same bytes: both empty, or
+// of one type with equal contents (a text kept as its bytes compares its
+// bytes).
+bool SameValue(const QVariant& a, const QVariant& b);
+// The column of a column reference: "QX_DOC.DOC_ID" names "DOC_ID".
+QString UnqualifiedName(const QString& column);
+// A row write changes exactly one row: none means the row was changed or
+// deleted meanwhile (its key or old values match no more), more than one a
+// key that is not unique. Either is the engine's concurrent-change error.
+void RequireOneRow(int changed);
+
 // One column of a dataset: its description (name, type, size, label,
 // width, format, visibility, tag) and access to its value in the current row
 // (the edit buffer while a row is being added or edited).
@@ -67,6 +78,8 @@ public:
     QVariant Value() const;
     // The value before the current edit began (the stored row's value).
     QVariant OldValue() const;
+    // The edit gave the field a value other than the one it had.
+    bool Changed() const { return !SameValue(Value(), OldValue()); }
     void SetValue(const QVariant& v);
     bool IsNull() const;
     void Clear() { SetValue(QVariant()); }
@@ -109,10 +122,13 @@ public:
     explicit UpdateSql(QObject* parent = nullptr) : QObject(parent) {}
     QStringList ModifySQL, InsertSQL, DeleteSQL;
     QStringList& SQL(UpdateKind k) { return k == UpdateKind::Modify ? ModifySQL : k == UpdateKind::Insert ? InsertSQL : DeleteSQL; }
-    // Runs the statement of a kind with the row's values; throws on failure.
-    // Returns the number of rows changed.
-    int Apply(Database& database, UpdateKind kind, const QList<Field*>& fields, const QVariantList& values,
-              const QVariantList& oldValues);
+    // Runs the statement of a kind with the row's values; throws on failure
+    // and when it changed no row or more than one (RequireOneRow). The
+    // modify statement sets only the columns whose value is not the old one
+    // ("NAME = :NAME" is left out when the two are the same), so what
+    // nobody changed keeps its stored bytes.
+    void Apply(Database& database, UpdateKind kind, const QList<Field*>& fields, const QVariantList& values,
+               const QVariantList& oldValues);
 };
 
 // A dataset over one SQL statement with bound parameters. Rows come into
@@ -177,6 +193,8 @@ public:
     Field* Fields(int i) const { return m_fields.at(static_cast<size_t>(i)).get(); }
     QList<Field*> FieldList() const;
     Field* FindField(const QString& name) const;
+    // The field a column reference names, qualified ("QX_DOC.DOC_ID") or not.
+    Field* FindColumnField(const QString& column) const;
     // Throws EDatabaseError when the dataset has no such field.
     Field* FieldByName(const QString& name) const;
 
