@@ -32,17 +32,23 @@ QString Text(const TQXQuery* q, const char* field) {
 
 // ---- employee picker --------------------------------------------------------------
 
-TEmployeePicker::TEmployeePicker(QWidget* owner) {
+TEmployeePicker::TEmployeePicker(QWidget* owner) : QObject(owner) {
     std::unique_ptr<TSelectEmployeeForm> form(new TSelectEmployeeForm(owner));
     form->DoCreate();
-    m_form = std::move(form);
+    m_form = form.release();
 }
 
-TEmployeePicker::~TEmployeePicker() = default;
+TEmployeePicker::~TEmployeePicker() { delete m_form.data(); }
+
+TEmployeePicker* TEmployeePicker::Of(QWidget* owner) {
+    if (auto* kept = owner ? owner->findChild<TEmployeePicker*>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
+        return kept;
+    return new TEmployeePicker(owner);
+}
 
 bool TEmployeePicker::Execute(bool departmentMode) {
     m_form->DepartmentMode = departmentMode;
-    QXFun::ForceFocus(m_form.get());
+    QXFun::ForceFocus(m_form);
     return m_form->ShowModal() == mrOk;
 }
 
@@ -51,30 +57,37 @@ QString TEmployeePicker::EmployeeId() const { return Text(m_form->Query_Select, 
 QString TEmployeePicker::CompanyId() const { return Text(m_form->Query_Select, "COMPANY_ID"); }
 QString TEmployeePicker::DepartmentId() const { return m_form->NodeId(); }
 QString TEmployeePicker::DepartmentName() const { return m_form->NodeName(); }
-TForm* TEmployeePicker::Window() const { return m_form.get(); }
+TForm* TEmployeePicker::Window() const { return m_form; }
+
+bool PickEmployeeName(QWidget* owner, QString& name) {
+    TEmployeePicker* picker = TEmployeePicker::Of(owner);
+    if (!picker->Execute(false)) return false;
+    name = picker->EmployeeName();
+    return true;
+}
 
 // ---- department picker ------------------------------------------------------------
 
-TDeptPicker::TDeptPicker(QWidget* owner) {
+TDeptPicker::TDeptPicker(QWidget* owner) : QObject(owner) {
     std::unique_ptr<TSelectDeptForm> form(new TSelectDeptForm(owner));
     form->TopId = QString::fromLatin1(CompanyTree::kTopId);
     form->TopCaption = CompanyTree::CompanyCaption();
     form->DoCreate();
-    m_form = std::move(form);
+    m_form = form.release();
 }
 
-TDeptPicker::~TDeptPicker() = default;
+TDeptPicker::~TDeptPicker() { delete m_form.data(); }
 
 bool TDeptPicker::Execute() {
     m_form->TopId = QString::fromLatin1(CompanyTree::kTopId);
     m_form->TopCaption = CompanyTree::CompanyCaption();
-    QXFun::ForceFocus(m_form.get());
+    QXFun::ForceFocus(m_form);
     return m_form->ShowModal() == mrOk;
 }
 
 QString TDeptPicker::ChosenId() const { return m_form->ChosenId; }
 QString TDeptPicker::ChosenName() const { return m_form->ChosenName; }
-TForm* TDeptPicker::Window() const { return m_form.get(); }
+TForm* TDeptPicker::Window() const { return m_form; }
 
 // ---- captions -----------------------------------------------------------------------
 

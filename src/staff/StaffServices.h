@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
-
-#include <memory>
 
 class QWidget;
 class TForm;
@@ -16,14 +16,16 @@ class TSelectEmployeeForm;
 
 // The employee picker as the record windows keep it: made once by the
 // window that needs it, shown again and again (it keeps its tree, selection
-// and list between showings) and handed on to the pop-ups it opens; freed
-// with its owner object.
-class TEmployeePicker {
+// and list between showings) and handed on to the pop-ups it opens. It
+// belongs to its owner window and goes with it, or earlier when deleted.
+class TEmployeePicker : public QObject {
+    Q_OBJECT
 public:
     explicit TEmployeePicker(QWidget* owner = nullptr);
-    ~TEmployeePicker();
-    TEmployeePicker(const TEmployeePicker&) = delete;
-    TEmployeePicker& operator=(const TEmployeePicker&) = delete;
+    ~TEmployeePicker() override;
+
+    // The picker kept with a window, made at the first call.
+    static TEmployeePicker* Of(QWidget* owner);
 
     // Brings the picker to the front and shows it modally; true on OK. In
     // department mode a selected department is enough (the name may then be
@@ -44,16 +46,21 @@ public:
     TForm* Window() const;
 
 private:
-    std::unique_ptr<TSelectEmployeeForm> m_form;
+    QPointer<TSelectEmployeeForm> m_form;
 };
 
+// What an employee-name button of a record window does: shows the picker
+// kept with `owner` and, on OK, puts the chosen employee's name into `name`
+// (other modules keep a copy of the name, no key). False, and `name` as it
+// was, otherwise.
+bool PickEmployeeName(QWidget* owner, QString& name);
+
 // The department picker, made once and kept the same way.
-class TDeptPicker {
+class TDeptPicker : public QObject {
+    Q_OBJECT
 public:
     explicit TDeptPicker(QWidget* owner = nullptr);
-    ~TDeptPicker();
-    TDeptPicker(const TDeptPicker&) = delete;
-    TDeptPicker& operator=(const TDeptPicker&) = delete;
+    ~TDeptPicker() override;
 
     // Shows the tree below the company's node; true on OK.
     bool Execute();
@@ -62,7 +69,7 @@ public:
     TForm* Window() const;
 
 private:
-    std::unique_ptr<TSelectDeptForm> m_form;
+    QPointer<TSelectDeptForm> m_form;
 };
 
 // The captions of the configured text columns EMPLOYEE_TEXT_FIELD1 to 12,

@@ -48,6 +48,11 @@ void WhenPreviewed(std::function<void(TPrevForm*)> inspect);
 // "张三" (number "0001") with every right on both staff windows, the
 // company row "示例公司" and a fixed clock.
 class StaffTest : public ::testing::Test {
+public:
+    static QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& id);
+    static void SelectNode(QTreeWidget* tree, const QString& id);
+    static QStringList Captions(QTreeWidgetItem* node);
+
 protected:
     StaffTest();
     ~StaffTest() override;
@@ -60,9 +65,6 @@ protected:
     // Takes the rights away from the user.
     void DropRights();
 
-    static QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& id);
-    static void SelectNode(QTreeWidget* tree, const QString& id);
-    static QStringList Captions(QTreeWidgetItem* node);
 
     StatementLog log;
     TestDatabase t;

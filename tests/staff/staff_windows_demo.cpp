@@ -1,5 +1,6 @@
 // Opens the department window or the employee register over fixture data,
-// for looking at them on a screen: "dept" or "employees" (the default).
+// for looking at them on a screen: "dept", "deptprint" (the company's list
+// with numbered names previewed) or "employees" (the default).
 
 #include "StaffTestSupport.h"
 
@@ -46,10 +47,15 @@ int main(int argc, char** argv) {
     f.Fill();
     RunContext.MainClientWidth = 1270;
     RunContext.MainClientHeight = 780;
-    if (app.arguments().contains("dept")) {
+    const QStringList args = app.arguments();
+    if (args.contains("dept") || args.contains("deptprint")) {
         std::unique_ptr<TDeptForm> form(TForm::Create<TDeptForm>());
         form->show();
-        form->QXTreeView->expandAll();
+        for (const char* id : {"D1", "D3"}) StaffTest::FindNode(form->QXTreeView, id)->setExpanded(true);
+        if (args.contains("deptprint")) {
+            AnswerChoice(1);
+            QTimer::singleShot(300, form.get(), [&form] { form->button_printClick(); });
+        }
         return app.exec();
     }
     AnswerChoice(2);

@@ -200,3 +200,22 @@ TEST_F(Pickers, TheDepartmentPickerComesBackCollapsedOnTheTopAfterADepartmentWas
         KeyTo(f, Qt::Key_Escape);
     });
 }
+
+TEST_F(Pickers, ARecordWindowsNameButtonKeepsOnePickerAndCopiesTheNameOnOk) {
+    QWidget recordWindow;
+    TEmployeePicker* picker = TEmployeePicker::Of(&recordWindow);
+    auto* f = static_cast<TSelectEmployeeForm*>(picker->Window());
+    QString name = "原来的";
+    QTimer::singleShot(0, [&] { QTimer::singleShot(50, [&] { KeyTo(f, Qt::Key_Escape); }); });
+    EXPECT_FALSE(PickEmployeeName(&recordWindow, name));
+    EXPECT_EQ(name, "原来的");
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(50, [&] {
+            Select(f, "DB");
+            KeyTo(f, Qt::Key_Return);
+        });
+    });
+    EXPECT_TRUE(PickEmployeeName(&recordWindow, name));
+    EXPECT_EQ(name, "会计");
+    EXPECT_EQ(TEmployeePicker::Of(&recordWindow), picker);
+}
