@@ -6,6 +6,7 @@
 #include "core/RunContext.h"
 #include "core/SettingTablesUnit.h"
 #include "framework/ChoiceUnit.h"
+#include "framework/MainCaptionUnit.h"
 #include "framework/QXBaseFormUnit.h"
 #include "framework/QXButtonUnit.h"
 #include "framework/QXMainUnit.h"
@@ -111,6 +112,10 @@ TEST_F(MainWindowTest, CaptionFollowsTheCompanyRow) {
     Exec("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) VALUES ('G001', 'G002', 'ACME')");
     form->LoadRunContext();
     EXPECT_EQ(form->windowTitle(), "ACMEdozarizi");
+    // A module window that renames the company posts the new caption.
+    PostMainCaption("新公司dozarizi");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->windowTitle(), "新公司dozarizi");
 }
 
 // A renamed first-kind title reaches the menu, the tool button, the panel
