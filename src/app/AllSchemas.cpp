@@ -1,5 +1,6 @@
 #include "AllSchemas.h"
 
+#include "clients/ClientsSchema.h"
 #include "core/DMUnit.h"
 #include "framework/FrameworkSchema.h"
 #include "reports/ReportsSchema.h"
@@ -13,4 +14,5 @@ void RegisterAllSchemas() {
     RegisterShellSchema();
     RegisterReportsSchema();
     RegisterStaffSchema();
+    RegisterClientsSchema();
 }
