@@ -18,6 +18,10 @@ namespace {
 
 QString DatabaseName() { return QString::fromLatin1(kDatabaseName); }
 
+// An empty name compared as text: a null one would bind as NULL, which
+// "<>" never passes.
+QString Text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+
 // The kinds whose input mode is fixed at "直接输入".
 bool IsFixedTypedKind(const QString& kind) {
     for (const char* k : {"编号字段", "名称字段", "备注字段", "地址字段", "联系人员字段", "主管员工字段", "电话字段"})
@@ -134,11 +138,11 @@ void TSelectClientFieldForm::Button_okClick() {
     const QString kind = QXComboBox1->currentText().trimmed();
     if (kind.isEmpty()) return Refuse(QStringLiteral("必须选择一个字段"), QXComboBox1);
     if (QXComboBox2->currentText().trimmed().isEmpty()) return Refuse(QStringLiteral("必须选择输入方式"), QXComboBox2);
-    if (kind == QLatin1String("编号字段") && SlotNumber != QLatin1String("1"))
+    if (kind == QStringLiteral("编号字段") && SlotNumber != QLatin1String("1"))
         return Refuse(QStringLiteral("第一个字段才能是\"编号字段\""), QXComboBox1);
-    if (kind == QLatin1String("名称字段") && SlotNumber != QLatin1String("2"))
+    if (kind == QStringLiteral("名称字段") && SlotNumber != QLatin1String("2"))
         return Refuse(QStringLiteral("第二个字段才能是\"名称字段\""), QXComboBox1);
-    if (kind == QLatin1String("备注字段") && SlotNumber != QLatin1String("26"))
+    if (kind == QStringLiteral("备注字段") && SlotNumber != QLatin1String("26"))
         return Refuse(QStringLiteral("最后一个字段才能是\"备注字段\""), QXComboBox1);
     const QString column = KindToFieldName(kind);
     // Another column under the same caption; the slot's own and the new
@@ -146,7 +150,7 @@ void TSelectClientFieldForm::Button_okClick() {
     const double taken = QXFun::GetNumber(DatabaseName(),
                                           QStringLiteral("SELECT COUNT(*) FROM SYS_CLIENT_FIELD_TABLE WHERE "
                                                          "FIELD_DISPLAY_NAME = ? AND FIELD_NAME <> ? AND FIELD_NAME <> ?"),
-                                          {caption, column, FieldName});
+                                          {caption, Text(column), Text(FieldName)});
     if (taken > 0) return Refuse(QStringLiteral("字段名称重复"), QXEdit1);
     if (WriteRow(column, caption)) done(QDialog::Accepted);
 }

@@ -190,7 +190,7 @@ void TSetClientFieldForm::SpeedButtonClick(int index) {
             dialog.FindType = r.value(3).toString();
             dialog.FieldWidth = r.value(4).toString();
             dialog.DisplayWidth = r.value(5).toString();
-            dialog.CheckBox1->setChecked(r.value(6).toString() == QLatin1String("是"));
+            dialog.CheckBox1->setChecked(r.value(6).toString() == QStringLiteral("是"));
         }
     } else {
         for (const TFixedDefault& d : kFixedDefaults) {
