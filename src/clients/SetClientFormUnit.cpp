@@ -36,7 +36,7 @@ void ChooseBirthdayField(QWidget* owner, const std::function<void(bool)>& showBi
         captions << fields->Fields(1)->AsString();
     }
     auto reminder = [&](bool on) {
-        SetSetting(QLatin1String(kBirthdayReminderKey), on ? QStringLiteral("是") : QStringLiteral("否"));
+        SetSetting(QString::fromUtf8(kBirthdayReminderKey), on ? QStringLiteral("是") : QStringLiteral("否"));
         if (showBirthdayMenu) showBirthdayMenu(on);
     };
     if (names.isEmpty()) {
@@ -55,7 +55,7 @@ void ChooseBirthdayField(QWidget* owner, const std::function<void(bool)>& showBi
         reminder(false);
         return;
     }
-    SetSetting(QLatin1String(kBirthdayFieldKey), names[at]);
+    SetSetting(QString::fromUtf8(kBirthdayFieldKey), names[at]);
     RunContext.BirthdayField = names[at];
     reminder(true);
 }
