@@ -76,7 +76,12 @@ protected:
 }  // namespace
 
 TEST_F(EditWindow, TheDefaultRowsLayOutAsTheWindowWasDrawn) {
+    Exec("INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_ID, CLIENT_NAME, CLIENT_PHONE, CLIENT_REAL_MONEY) "
+         "VALUES ('1', 'K1', '甲', '021-1', 15800)");
     TEditClientForm* f = Open();
+    // Every control shows the client, the money row too.
+    EXPECT_EQ(static_cast<QLineEdit*>(Control("QXDBEdit_CLIENT_PHONE"))->text(), "021-1");
+    EXPECT_EQ(static_cast<QLineEdit*>(Control("QXDBEdit_CLIENT_REAL_MONEY"))->text(), "15800");
     EXPECT_EQ(f->size(), QSize(807, 293));
     EXPECT_EQ(f->Panel1->geometry(), QRect(0, 32, 807, 189));
     EXPECT_EQ(f->windowTitle(), "客户资料录入编辑窗口");
@@ -304,3 +309,4 @@ TEST_F(EditWindow, TheEmployeeButtonUsesThePickerTheOpenerHands) {
     employee->Button()->click();
     EXPECT_EQ(clients.FieldByName("CLIENT_EMPLOYEE_NAME")->AsString(), "李四");
 }
+
