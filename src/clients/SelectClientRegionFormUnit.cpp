@@ -47,6 +47,8 @@ TSelectClientRegionForm::TSelectClientRegionForm(QWidget* parent)
 
     ConnectHandlers<TSelectClientRegionForm, QPushButton>(this, &QPushButton::clicked,
                                           {{Button_ok, &TSelectClientRegionForm::Button_okClick}, {Button_Close, &TSelectClientRegionForm::Button_CloseClick}});
+    connect(QXTreeView, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem* node) { QXTreeView->SetImageIndex(node, TQXTreeView::ClosedFolder); });
     connect(QXTreeView, &QTreeWidget::itemDoubleClicked, this,
             [this] { RunGuarded(this, [this] { Button_okClick(); }); });
 }

@@ -277,8 +277,11 @@ TEST_F(EditWindow, RowsOutsideTheSlotsAreBoundButOutOfViewAndOutOfReach) {
     AddRow("TEXT_FIELD2", "T", 0, "零");
     AddRow("TEXT_FIELD3", "T", 22, "过");
     AddRow("DATE_FIELD3", "T", 11, "错");
+    Exec("INSERT INTO SYS_CLIENT_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_FIND_TYPE, FIELD_ORDER) VALUES "
+         "('TEXT_FIELD5', '空', 'T', NULL), ('TEXT_FIELD6', '半', 'T', 9.5)");
     Open();
-    for (const char* name : {"QXDBEdit_TEXT_FIELD2", "QXDBEdit_TEXT_FIELD3"}) {
+    for (const char* name : {"QXDBEdit_TEXT_FIELD2", "QXDBEdit_TEXT_FIELD3", "QXDBEdit_TEXT_FIELD5",
+                             "QXDBEdit_TEXT_FIELD6"}) {
         auto* e = static_cast<TQXDBEdit*>(Control(name));
         EXPECT_FALSE(Shown(e)) << name;
         EXPECT_EQ(e->focusPolicy(), Qt::NoFocus) << name;
@@ -287,6 +290,7 @@ TEST_F(EditWindow, RowsOutsideTheSlotsAreBoundButOutOfViewAndOutOfReach) {
     // A date under "T": no placer takes it; its slot stays empty.
     EXPECT_TRUE(static_cast<TQXDBComboEdit*>(Control("QXDBComboEdit_DATE_FIELD3"))->DataField().isEmpty());
     EXPECT_EQ(Caption(11), "hidden");
+    EXPECT_EQ(Caption(9), "客户地址 61 54");  // slot 9 still empty: the address came up into it
 }
 
 TEST_F(EditWindow, TheEmployeeButtonUsesThePickerTheOpenerHands) {

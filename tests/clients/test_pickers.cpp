@@ -119,6 +119,10 @@ TEST_F(RegionPicker, TheFourthLevelListsItsChildrenWithoutExpandButtons) {
     EXPECT_EQ(Children(fourth), QStringList{"世纪大道"});
     // The fifth level has a child of its own but shows no expand button.
     EXPECT_EQ(Find("R11111")->childCount(), 0);
+    QTreeWidgetItem* east = Find("R1");
+    EXPECT_EQ(picker.QXTreeView->ImageIndex(east), TQXTreeView::OpenFolder);
+    east->setExpanded(false);
+    EXPECT_EQ(picker.QXTreeView->ImageIndex(east), TQXTreeView::ClosedFolder);
 }
 
 TEST_F(RegionPicker, ARegionAddedShowsAfterTheTreeIsCleared) {
