@@ -86,11 +86,7 @@ struct Fixture {
 
 Fixture* g_fixture = nullptr;
 
-void Settle() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
+using bench::Settle;
 
 void BM_EditClientWindow(benchmark::State& state) {
     for (auto _ : state) {
