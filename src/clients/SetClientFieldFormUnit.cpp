@@ -12,6 +12,7 @@
 #include "platform/db/DataSet.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -125,6 +126,14 @@ void TSetClientFieldForm::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;
     CentreOnScreen(this);
     RunGuarded(this, [this] { FormShow(); });
+}
+
+void TSetClientFieldForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TSetClientFieldForm::FormShow() { LoadSlots(); }

@@ -10,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+class QKeyEvent;
 class QShowEvent;
 class QToolButton;
 
@@ -52,6 +53,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Neither Enter nor Esc does anything here: only "关闭" closes.
+    void keyPressEvent(QKeyEvent* event) override;
     QWidget* PlaceWith(SlotLayout::TPlacer placer, const QString& column, const QString& findType, double slot,
                        const QString& caption) override;
 

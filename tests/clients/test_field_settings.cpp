@@ -143,6 +143,12 @@ TEST_F(FieldSettings, ClosingTheDialogStillMarksTheFieldsChanged) {
     EXPECT_TRUE(w->FieldsChanged);
     EXPECT_EQ(w->SlotButton(9)->text(), "未定义");
     EXPECT_EQ(RowOfSlot(9), "");
+    // Only its own button closes the window.
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    QTest::keyClick(w.get(), Qt::Key_Return);
+    EXPECT_TRUE(w->isVisible());
+    w->Button_Close->click();
+    EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(FieldSettings, AnEmptyFieldTableOffersTheFixedDefaults) {
