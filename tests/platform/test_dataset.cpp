@@ -355,6 +355,18 @@ TEST_F(DataSetTest, BoundControlFollowsTheRowAndWritesBeforePost) {
     EXPECT_EQ(states, 2);
 }
 
+TEST_F(DataSetTest, ControlBoundFirstShowsTheDatasetItsSourceIsGivenLater) {
+    ds.Open();
+    db::DataSource src;
+    QLineEdit edit;
+    BindLineEdit(&edit, &src, "ITEM_NAME");
+    EXPECT_EQ(edit.text(), "");
+    src.SetDataSet(&ds);
+    EXPECT_EQ(edit.text(), "item 1");
+    src.SetDataSet(nullptr);
+    EXPECT_EQ(edit.text(), "");
+}
+
 TEST_F(DataSetTest, DisplayFormats) {
     const struct { const char* mask; double v; const char* text; } cases[] = {
         {"0.########", 1234.5, "1234.5"}, {"0.########", 2, "2"},    {"0.00", 7, "7.00"},

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <sodium.h>
@@ -70,6 +71,14 @@ int ShellTest::Count(const QString& sql, const QVariantList& params) {
 
 void ShellTest::Exec(const QString& sql, const QVariantList& params) {
     ASSERT_TRUE(QXFun::ExecSql(t.Name(), sql, params)) << sql.toStdString();
+}
+
+void ShellTest::StandIn(const QString& createSql) {
+    static const QRegularExpression name(QStringLiteral("^CREATE TABLE (\\w+)"));
+    const QRegularExpressionMatch m = name.match(createSql);
+    ASSERT_TRUE(m.hasMatch()) << createSql.toStdString();
+    Exec(QStringLiteral("DROP TABLE IF EXISTS ") + m.captured(1));
+    Exec(createSql);
 }
 
 void WhenModal(std::function<void(QWidget*)> act) {

@@ -320,7 +320,7 @@ TEST_F(MainWindowTest, ReminderRangesAndTheirCounts) {
     }
     // Without the reminders' table nothing is found.
     EXPECT_EQ(MainFormRules::CountReminders(t.Db(), MainFormRules::AwakeRange(1, QDate(2026, 12, 15))), 0);
-    Exec("CREATE TABLE QX_CLIENT_AWAKE_TABLE (AWAKE_ID TEXT, CLIENT_RECORD_ID TEXT, AWAKE_DATE DATE, STATUS TEXT)");
+    StandIn("CREATE TABLE QX_CLIENT_AWAKE_TABLE (AWAKE_ID TEXT, CLIENT_RECORD_ID TEXT, AWAKE_DATE DATE, STATUS TEXT)");
     Exec("INSERT INTO QX_CLIENT_AWAKE_TABLE VALUES ('1', 'C', '2026-12-27', '有效提醒'), ('2', 'C', '2026-12-28', "
          "'有效提醒'), ('3', 'C', '2027-01-03', '有效提醒'), ('4', 'C', '2027-01-04', '有效提醒'), "
          "('5', 'C', '2026-12-30', '作废提醒')");
@@ -345,9 +345,9 @@ TEST_F(MainWindowTest, ReminderRangesAndTheirCounts) {
 // a configured date field and a column of the clients' table; the offer
 // hands the window the count and today's condition.
 TEST_F(MainWindowTest, BirthdayOfferChecksTheColumnAndHandsTheWindowItsCondition) {
-    Exec("CREATE TABLE SYS_CLIENT_FIELD_TABLE (FIELD_NAME TEXT PRIMARY KEY, FIELD_DISPLAY_NAME TEXT, FIELD_TYPE TEXT)");
+    StandIn("CREATE TABLE SYS_CLIENT_FIELD_TABLE (FIELD_NAME TEXT PRIMARY KEY, FIELD_DISPLAY_NAME TEXT, FIELD_TYPE TEXT)");
     Exec("INSERT INTO SYS_CLIENT_FIELD_TABLE VALUES ('DATE_FIELD1', '生日', 'Date'), ('TEXT_FIELD1', '备注', 'String')");
-    Exec("CREATE TABLE QX_CLIENT_TABLE (CLIENT_RECORD_ID TEXT, DATE_FIELD1 DATE, TEXT_FIELD1 TEXT)");
+    StandIn("CREATE TABLE QX_CLIENT_TABLE (CLIENT_RECORD_ID TEXT, DATE_FIELD1 DATE, TEXT_FIELD1 TEXT)");
     Exec("INSERT INTO QX_CLIENT_TABLE VALUES ('1', '1980-12-15', ''), ('2', '1990-12-15', ''), ('3', '1990-12-16', '')");
     for (const char* hostile : {"TEXT_FIELD1", "DATE_FIELD1) OR (1=1", "NO_SUCH", ""})
         EXPECT_EQ(MainFormRules::CheckedBirthdayField(t.Db(), hostile), "") << hostile;
