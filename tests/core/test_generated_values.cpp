@@ -175,12 +175,14 @@ TEST(GeneratedValues, CounterQueriesCountAfterThePrefixAndDateKey) {
         QVariantList params;
     } cases[] = {
         {"sized, with a prefix", GeneratedValues::CounterQuery(Rule("C", 4, "F"), TInsertKind::Counter, ""),
-         "substr(DOC_NO, 2, 4)", "substr(DOC_NO, 1, 1) = ?", {"F"}},
+         "substr(DOC_NO, 2, 4)", "substr(DOC_NO, 1, 1) = ? AND substr(DOC_NO, 2) GLOB ?",
+         {"F", "[0-9][0-9][0-9][0-9]"}},
         {"unsized, within an owner", GeneratedValues::CounterQuery(owned, TInsertKind::Counter, ""),
          "CAST(substr(DOC_NO, 1) AS INTEGER)", "OWNER_ID = ?", {"O'Hara"}},
         {"dated, prefix with digits", GeneratedValues::CounterQuery(dated, TInsertKind::Yearly, "2026"),
-         "substr(DOC_NO, 7, 10)", "substr(DOC_NO, 1, 2) = ? AND substr(DOC_NO, 3, 4) = ? AND OWNER_ID = ?",
-         {"K2", "2026", "O1"}},
+         "substr(DOC_NO, 7, 10)",
+         "substr(DOC_NO, 1, 2) = ? AND substr(DOC_NO, 3, 4) = ? AND substr(DOC_NO, 7) GLOB ? AND OWNER_ID = ?",
+         {"K2", "2026", "[0-9][0-9][0-9][0-9][0-9][0-9]", "O1"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.query.counted, c.counted) << c.name;
@@ -196,7 +198,8 @@ TEST(GeneratedValues, RulesAppliedToARow) {
     ASSERT_TRUE(QXFun::ExecSql(t.Name(), "CREATE TABLE QX_DOC (DOC_ID VARCHAR(16), DOC_NO VARCHAR(16), "
                                          "FLAG INTEGER, OK VARCHAR(2), NAME VARCHAR(20))"));
     ASSERT_TRUE(QXFun::ExecSql(t.Name(), "INSERT INTO QX_DOC VALUES ('A1', 'F0007', 0, '否', 'from source'), "
-                                         "('A19', 'F0012', 0, '否', ''), ('A110', NULL, 0, '否', '')"));
+                                         "('A19', 'F0012', 0, '否', ''), ('A110', NULL, 0, '否', ''), "
+                                         "('B1', 'F9X01', 0, '否', ''), ('B2', 'F00123', 0, '否', '')"));
     db::DataSet source;
     source.SetDatabaseName(t.Name());
     source.SetSQLText("SELECT NAME FROM QX_DOC");
@@ -219,6 +222,7 @@ TEST(GeneratedValues, RulesAppliedToARow) {
         {"yes on a number field", Rule("L", 0, "", "是", "FLAG"), "1"},
         {"yes on a text field", Rule("L", 0, "", "是", "OK"), "是"},
         {"copied", copy, "from source"},
+        // "F9X01" and "F00123" have no counted part of four digits.
         {"counted in the table", Rule("C", 4, "F"), "F0013"},
         {"counted after a prefix with digits", Rule("C", 0, "A1", "", "DOC_ID"), "A111"},
         {"stamp", Rule("T", 0, "S", "", "DOC_ID"), "S260304080000"},
