@@ -28,36 +28,35 @@ namespace QueryStatements {
 TSqlCondition Bound(const QString& sql, const TRowImage& row) {
     TSqlCondition s;
     s.text.reserve(sql.size());
+    const QStringView text(sql);
+    const qsizetype n = text.size();
+    qsizetype copied = 0;  // text before this is in s.text already
     qsizetype i = 0;
-    const qsizetype n = sql.size();
-    auto copyUntil = [&](qsizetype end) {
-        s.text += QStringView(sql).mid(i, end - i);
-        i = end;
-    };
+    // Quoted names and texts and comments are passed over whole: a colon
+    // inside them marks no value. `length` is that of the closing mark.
+    auto passTo = [&](qsizetype close, qsizetype length) { i = close < 0 ? n : close + length; };
     while (i < n) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            const qsizetype end = sql.indexOf(close, i + 1);
-            copyUntil(end < 0 ? n : end + 1);
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
-            copyUntil(end < 0 ? n : end);
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            copyUntil(end < 0 ? n : end + 2);
-        } else if (c == QLatin1Char(':') && i + 1 < n && IsNameChar(sql[i + 1])) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            passTo(text.indexOf(c, i + 1), 1);
+        } else if (c == QLatin1Char('[')) {
+            passTo(text.indexOf(QLatin1Char(']'), i + 1), 1);
+        } else if (c == QLatin1Char('-') && i + 1 < n && text[i + 1] == QLatin1Char('-')) {
+            passTo(text.indexOf(QLatin1Char('\n'), i + 2), 0);
+        } else if (c == QLatin1Char('/') && i + 1 < n && text[i + 1] == QLatin1Char('*')) {
+            passTo(text.indexOf(QLatin1String("*/"), i + 2), 2);
+        } else if (c == QLatin1Char(':') && i + 1 < n && IsNameChar(text[i + 1])) {
             qsizetype end = i + 1;
-            while (end < n && IsNameChar(sql[end])) ++end;
-            s.params << db::RowParamValue(QStringView(sql).mid(i + 1, end - i - 1), row.fields, row.values,
-                                          row.oldValues);
+            while (end < n && IsNameChar(text[end])) ++end;
+            s.text += text.mid(copied, i - copied);
             s.text += QLatin1Char('?');
-            i = end;
+            s.params << db::RowParamValue(text.mid(i + 1, end - i - 1), row.fields, row.values, row.oldValues);
+            copied = i = end;
         } else {
-            s.text += c;
             ++i;
         }
     }
+    s.text += text.mid(copied);
     return s;
 }
 
