@@ -736,7 +736,8 @@ bool TQXQuery::DeleteDetail(const QVariant& keyValue) {
     if (QyDetail) QyDetail->CloseQuery();
     if (KeyValue.isEmpty() || !FindField(KeyValue)) RefuseWrite(QStringLiteral("没有KeyValue 属性"));
     const TSqlCondition details = QueryStatements::DeleteDetails(DetailTable, KeyValue, keyValue);
-    if (details.empty() || !QXFun::ExecSql(DatabaseName(), details.text, details.params)) RefuseWrite(DetailDError + QStringLiteral("删除过程发生错误"));
+    if (details.empty() || !QXFun::ExecSql(DatabaseName(), details.text, details.params))
+        RefuseWrite(DetailDError + QStringLiteral("删除过程发生错误"));
     return true;
 }
 

@@ -2,8 +2,8 @@
 
 #include "GeneratedValues.h"
 #include "QXFunRecords.h"
-#include "QueryConditions.h"
-#include "QueryStatements.h"
+#include "QueryConditions.h"  // IsSqlName, for the users of the query
+#include "QueryStatements.h"  // StatementWithoutOrderBy, likewise
 #include "RunContext.h"
 
 #include "platform/db/DataSet.h"
@@ -97,7 +97,6 @@ public:
 
     // Fills the date and user texts from the run context and the clock.
     void RefreshRunValues();
-    TRunValues RunValues() const { return {Today, UserName, YearMonth, DayKey}; }
 
     // ---- opening, adding, editing --------------------------------------
     void OpenQuery();
@@ -151,6 +150,7 @@ private:
     void PaintActiveControl();
     void TakeSnapshot();
     void CheckRight(bool granted) const;
+    TRunValues RunValues() const { return {Today, UserName, YearMonth, DayKey}; }
     void MasterRulesForAdd();
     void StatusRulesForEdit();
     void StatusRulesForDelete();
