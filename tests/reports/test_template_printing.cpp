@@ -9,12 +9,15 @@
 #include "reports/ReportSheetRules.h"
 #include "reports/REPmessUnit.h"
 
+#include "framework/DesktopServicesUnit.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -69,6 +72,33 @@ TEST_F(Printing, WithoutTheDialogEveryPageGoesToTheOutputAndTheReportReadsBack) 
     // The bindings go with the print; the next print binds again.
     EXPECT_TRUE(rt->DataSets().isEmpty());
     EXPECT_TRUE(messages->entries.isEmpty());
+}
+
+TEST_F(Printing, WithoutAPrinterThePdfFileIsAskedForThroughTheFileChoice) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    Prepare(kFivePages);
+    rt->SetTitle("客户销售");
+    // The seam's own dialogs, with the file choice answered here.
+    auto mine = SetReportPrintDialogs(nullptr);
+    QList<TFileChoice> asked;
+    QString answer = out.filePath("chosen");
+    auto chooser = SetFileChooser([&](const TFileChoice& c) {
+        asked << c;
+        return answer;
+    });
+    EXPECT_TRUE(ReportPrintDialogs().HasOutput());
+    EXPECT_TRUE(rt->Print());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].Kind, TFileChoiceKind::Save);
+    EXPECT_EQ(asked[0].Proposed, "客户销售.pdf");
+    EXPECT_EQ(PdfTexts(out.filePath("chosen.pdf")).size(), 5);
+    // No file named: nothing printed, nothing said.
+    answer.clear();
+    EXPECT_FALSE(rt->Print());
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_TRUE(messages->entries.isEmpty());
+    SetFileChooser(std::move(chooser));
+    SetReportPrintDialogs(std::move(mine));
 }
 
 TEST_F(Printing, TheDialogOffersEveryPageAndPrintsTheRangeChosen) {
