@@ -34,9 +34,13 @@ public:
         QString text;
     };
     bool Show(QXFun::MessageKind kind, QWidget* owner, const QString& caption, const QString& text) override;
+    // Answered from `choices` (an unscripted one fails the test and answers
+    // Cancel).
+    QXFun::Answer AskThreeWay(QWidget* owner, const QString& caption, const QString& text) override;
 
     QList<Entry> entries;
     std::deque<bool> answers;
+    std::deque<QXFun::Answer> choices;
     // Runs while a box is "open", before it is answered: what another seat
     // does meanwhile.
     std::function<void(const Entry&)> whileShown;
