@@ -1,10 +1,10 @@
 #include "DeptFormUnit.h"
 
 #include "CompanyTreeUnit.h"
-#include "StaffSchema.h"
 
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
+#include "core/RecordRulesUnit.h"
 #include "framework/ChoiceUnit.h"
 #include "framework/MainCaptionUnit.h"
 #include "framework/QXEditUnit.h"
@@ -27,35 +27,13 @@ const QString kGone = QStringLiteral("该记录已被其它用户删除或在其
 
 TQXDBEdit* AddEdit(QWidget* parent, QGridLayout* grid, int row, int column, const char* name, const char* caption,
                    const char* field, db::DataSource* source) {
-    auto* label = new QLabel(QString::fromUtf8(caption), parent);
-    auto* edit = new TQXDBEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setDataSource(source);
-    edit->setDataField(QString::fromLatin1(field));
-    label->setBuddy(edit);
-    grid->addWidget(label, row, column * 2, Qt::AlignRight);
-    grid->addWidget(edit, row, column * 2 + 1);
-    return edit;
+    return TreeWindow::AddFieldEdit(parent, grid, row, column, QString::fromLatin1(name), QString::fromUtf8(caption),
+                                    QString::fromLatin1(field), source);
 }
 
 TFieldsData Described(const char* name, const char* caption, const char* letter = "C", bool required = false) {
-    TFieldsData d;
-    d.FieldName = QString::fromLatin1(name);
-    d.DisplayName = QString::fromUtf8(caption);
-    d.FieldKind = QString::fromLatin1(letter);
-    d.Required = required;
-    d.Visible = true;
-    return d;
-}
-
-TInsertData Rule(const char* field, const char* kind, const QString& value = QString(), int digits = 0) {
-    TInsertData r;
-    r.FieldName = QString::fromLatin1(field);
-    r.DisplayName = r.FieldName;
-    r.Kind = QString::fromLatin1(kind);
-    r.Value = value;
-    r.Digits = digits;
-    return r;
+    return RecordRules::Described(QString::fromLatin1(name), QString::fromUtf8(caption), QString::fromLatin1(letter),
+                                  required);
 }
 
 const char* const kColumns[] = {"COMPANY_ID",    "PRIOR_ID",       "COMPANY_NAME",       "COMPANY_CARD",
@@ -65,19 +43,10 @@ const char* const kColumns[] = {"COMPANY_ID",    "PRIOR_ID",       "COMPANY_NAME
                                 "EDIT_DATE",     "CREATE_NAME",    "CREATE_DATE"};
 
 void SetStatements(db::UpdateSql* update) {
-    QStringList sets, names, values;
-    for (const char* c : kColumns) {
-        const QString n = QString::fromLatin1(c);
-        sets << n + QStringLiteral(" = :") + n;
-        names << n;
-        values << QLatin1Char(':') + n;
-    }
-    update->ModifySQL = {QStringLiteral("update SYS_COMPANY_TABLE set ") + sets.join(QStringLiteral(", ")),
-                         QStringLiteral("where COMPANY_ID = :OLD_COMPANY_ID")};
-    update->InsertSQL = {QStringLiteral("insert into SYS_COMPANY_TABLE (") + names.join(QStringLiteral(", ")) +
-                             QLatin1Char(')'),
-                         QStringLiteral("values (") + values.join(QStringLiteral(", ")) + QLatin1Char(')')};
-    update->DeleteSQL = {QStringLiteral("delete from SYS_COMPANY_TABLE where COMPANY_ID = :OLD_COMPANY_ID")};
+    QStringList columns;
+    for (const char* c : kColumns) columns << QString::fromLatin1(c);
+    RecordRules::SetWriteStatements(update, QStringLiteral("SYS_COMPANY_TABLE"), columns,
+                                    QStringLiteral("where COMPANY_ID = :OLD_COMPANY_ID"));
 }
 
 }  // namespace
@@ -169,19 +138,12 @@ void TDeptForm::FormCreate() {
     for (int i = 0; i < fields.size(); ++i) fields[i] = described[i];
     Query->SetFieldsData(fields);
 
+    const QString table = QStringLiteral("SYS_COMPANY_TABLE"), key = QStringLiteral("COMPANY_ID");
     TCheckDataArray checks(2);
-    checks[0].SelectText = QStringLiteral("SELECT COMPANY_ID FROM SYS_COMPANY_TABLE WHERE ");
-    checks[0].TriggerField = QStringLiteral("ORDER_ID");
-    checks[0].Fields[0] = {QStringLiteral("PRIOR_ID"), QStringLiteral("PRIOR_ID"), {}, {}, QStringLiteral("C")};
-    checks[0].Fields[1] = {QStringLiteral("ORDER_ID"), QStringLiteral("ORDER_ID"), {}, {}, QStringLiteral("C")};
-    checks[0].FailWhenFound = true;
-    checks[0].Message = QStringLiteral("序号重复");
+    checks[0] = RecordRules::Unique(table, key, {QStringLiteral("PRIOR_ID"), QStringLiteral("ORDER_ID")},
+                                    QStringLiteral("序号重复"));
     checks[0].FocusControl = QXDBEdit3;
-    checks[1].SelectText = QStringLiteral("SELECT COMPANY_ID FROM SYS_COMPANY_TABLE WHERE ");
-    checks[1].TriggerField = QStringLiteral("COMPANY_ID");
-    checks[1].Fields[0] = {QStringLiteral("COMPANY_ID"), QStringLiteral("COMPANY_ID"), {}, {}, QStringLiteral("C")};
-    checks[1].FailWhenFound = true;
-    checks[1].Message = QStringLiteral("纪录编号重复");
+    checks[1] = RecordRules::Unique(table, key, {key}, QStringLiteral("纪录编号重复"));
     Query->SetCheckData(checks);
 
     Query->AfterInsert = [this](db::DataSet&) { QueryAfterInsert(); };
@@ -204,17 +166,11 @@ void TDeptForm::FormCreate() {
 
 void TDeptForm::FormShow() {
     TQXDForm::FormShow();
-    TInsertDataArray inserts(4);
-    inserts[0] = Rule("COMPANY_ID", "T", QString(), 12);
-    inserts[1] = Rule("CREATE_NAME", "A", RunContext.UserName);
-    inserts[2] = Rule("CREATE_DATE", "A", RunContext.Today);
+    TInsertDataArray inserts = RecordRules::RecordInserts(QStringLiteral("COMPANY_ID"), 1);
     // The condition names the parent of the next department (set by add).
-    inserts[3] = Rule("ORDER_ID", "C");
+    inserts[3] = RecordRules::Rule(QStringLiteral("ORDER_ID"), QStringLiteral("C"));
     Query->SetInsertData(inserts);
-    TEditDataArray edits(2);
-    edits[0] = {QStringLiteral("EDIT_NAME"), QString(), RunContext.UserName};
-    edits[1] = {QStringLiteral("EDIT_DATE"), QString(), RunContext.Today};
-    Query->SetEditData(edits);
+    Query->SetEditData(RecordRules::AuditEdits());
     QXTreeView->setFocus(Qt::OtherFocusReason);
 }
 
@@ -341,39 +297,7 @@ void TDeptForm::button_deleteClick() {
         return;
     }
     const QString id = m_selected.Id;
-    QString refusal = DeleteRefusal(id);
-    if (!refusal.isEmpty()) {
-        QXFun::ShowPrompt(refusal);
-        return;
-    }
-    if (!DS->RightDelete) {
-        QXFun::ShowPrompt(QStringLiteral("您没有该项操作的权限"));
-        Abort();
-    }
-    // Asked before the write lock is taken; the counts are taken again
-    // with the delete, in one transaction, so nothing added meanwhile is
-    // orphaned.
-    if (!QXFun::AskYesNo(QStringLiteral("请确认是否删除"))) return;
-    {
-        db::Transaction t(StaffDatabase());
-        refusal = DeleteRefusal(id);
-        if (refusal.isEmpty()) {
-            Query->SkipDeleteQuestion = true;
-            try {
-                Query->DeleteRecord();
-            } catch (...) {
-                Query->SkipDeleteQuestion = false;
-                throw;
-            }
-            t.commit();
-        }
-    }
-    if (!refusal.isEmpty()) {
-        QXFun::ShowPrompt(refusal);
-        return;
-    }
-    // The tree's new selection loads its row.
-    QXTreeView->DeleteNode(node, true);
+    TreeWindow::DeleteNodeRow(QXTreeView, node, Query, DS->RightDelete, [this, &id] { return DeleteRefusal(id); });
 }
 
 void TDeptForm::button_saveClick() {
@@ -394,17 +318,7 @@ void TDeptForm::button_saveClick() {
     if (Query->Editing()) return;
     const QString id = Query->FieldByName(QStringLiteral("COMPANY_ID"))->AsString();
     LoadNodeRecord();
-    if (adding && !company) {
-        // Under a node never opened the department shows when it is opened.
-        if (TQXTreeView::NotLoaded(m_selected.Node)) return;
-        QXTreeView->AddNode(m_selected.Node, name, id);
-    } else if (id == m_selected.Id) {
-        m_selected.Node->setText(0, name);
-        QXTreeView->SetNodeName(m_selected.Node, name);
-        m_selected.Name = name;
-    } else {
-        QXTreeView->RenameNodeById(id, name);
-    }
+    TreeWindow::ShowSavedNode(QXTreeView, m_selected, adding && !company, id, name);
     ShowPanelOfNode();
     LoadNodeRecord();
     if (TopSelected()) {

@@ -6,8 +6,10 @@
 
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
+#include "core/RecordRulesUnit.h"
 #include "core/SettingTablesUnit.h"
 #include "framework/ChoiceUnit.h"
+#include "framework/ConfiguredListUnit.h"
 #include "framework/FindFormDialogUnit.h"
 #include "framework/PickListUnit.h"
 #include "framework/QXNDBGridUnit.h"
@@ -32,60 +34,14 @@ const QString kConditionHead = QStringLiteral("查找条件：");
 constexpr int kLabelWidth = 782;
 constexpr int kButtonWidth = 137;
 
-TInsertData Rule(const char* field, const char* kind, const QString& value = QString(), int digits = 0) {
-    TInsertData r;
-    r.FieldName = QString::fromLatin1(field);
-    r.DisplayName = r.FieldName;
-    r.Kind = QString::fromLatin1(kind);
-    r.Value = value;
-    r.Digits = digits;
-    return r;
-}
-
-TCheckData Unique(const char* column, const char* message) {
-    TCheckData c;
-    c.SelectText = QStringLiteral("SELECT %1 FROM QX_EMPLOYEE_TABLE WHERE ").arg(QLatin1String(column));
-    c.TriggerField = QString::fromLatin1(column);
-    c.Fields[0].FieldName = c.Fields[0].ColumnName = QString::fromLatin1(column);
-    c.Fields[0].FieldKind = QStringLiteral("C");
-    c.FailWhenFound = true;
-    c.Message = QString::fromUtf8(message);
-    return c;
-}
-
-// Hands a widget's events to a function before the widget has them.
-class TEventHook : public QObject {
-public:
-    TEventHook(QObject* watched, std::function<void(QEvent*)> handler)
-        : QObject(watched), m_handler(std::move(handler)) {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        m_handler(event);
-        return false;
-    }
-
-private:
-    std::function<void(QEvent*)> m_handler;
-};
+using RecordRules::Rule;
 
 // The update statements write every stored column and find the row by its
 // old department, record identifier and number.
 void SetStatements(db::UpdateSql* update, const QStringList& columns) {
-    QStringList sets, values;
-    for (const QString& c : columns) {
-        sets << c + QStringLiteral(" = :") + c;
-        values << QLatin1Char(':') + c;
-    }
-    const QString key = QStringLiteral("where COMPANY_ID = :OLD_COMPANY_ID AND EMPLOYEE_RECORD_ID = "
-                                       ":OLD_EMPLOYEE_RECORD_ID AND EMPLOYEE_ID = :OLD_EMPLOYEE_ID");
-    update->ModifySQL = {QStringLiteral("update QX_EMPLOYEE_TABLE set ") + sets.join(QStringLiteral(", ")), key};
-    update->InsertSQL = {QStringLiteral("insert into QX_EMPLOYEE_TABLE (") + columns.join(QStringLiteral(", ")) +
-                             QLatin1Char(')'),
-                         QStringLiteral("values (") + values.join(QStringLiteral(", ")) + QLatin1Char(')')};
-    update->DeleteSQL = {QStringLiteral("delete from QX_EMPLOYEE_TABLE ") + key};
+    RecordRules::SetWriteStatements(update, QStringLiteral("QX_EMPLOYEE_TABLE"), columns,
+                                    QStringLiteral("where COMPANY_ID = :OLD_COMPANY_ID AND EMPLOYEE_RECORD_ID = "
+                                                   ":OLD_EMPLOYEE_RECORD_ID AND EMPLOYEE_ID = :OLD_EMPLOYEE_ID"));
 }
 
 }  // namespace
@@ -184,16 +140,15 @@ void TEmployeeForm::FormCreate() {
     DBGrid1->UserId = RunContext.UserId;
 
     TCheckDataArray checks(2);
-    checks[0] = Unique("EMPLOYEE_ID", "员工编号重复");
-    checks[1] = Unique("EMPLOYEE_RECORD_ID", "纪录编号重复");
+    const QString table = QStringLiteral("QX_EMPLOYEE_TABLE");
+    checks[0] = RecordRules::Unique(table, QStringLiteral("EMPLOYEE_ID"), {QStringLiteral("EMPLOYEE_ID")},
+                                    QStringLiteral("员工编号重复"));
+    checks[1] = RecordRules::Unique(table, QStringLiteral("EMPLOYEE_RECORD_ID"), {QStringLiteral("EMPLOYEE_RECORD_ID")},
+                                    QStringLiteral("纪录编号重复"));
     Query->SetCheckData(checks);
 
     // The table's own columns decide what a configuration row may name.
-    {
-        auto columns = QXFun::OpenSql(QString::fromLatin1(kDatabaseName),
-                                      QStringLiteral("SELECT * FROM QX_EMPLOYEE_TABLE LIMIT 0"));
-        for (db::Field* f : columns->FieldList()) m_tableColumns << f->FieldName();
-    }
+    m_tableColumns = RecordRules::TableColumns(QString::fromLatin1(kDatabaseName), table);
     SetStatements(UpdateSQL1, m_tableColumns);
 
     QyFieldName->SetSQLText(QStringLiteral("SELECT  *  FROM  SYS_EMPLOYEE_FIELD_TABLE ORDER BY FIELD_ORDER"));
@@ -229,17 +184,11 @@ void TEmployeeForm::FormCreate() {
 
 void TEmployeeForm::FormShow() {
     TQXDForm::FormShow();
-    TInsertDataArray inserts(m_autoNumber ? 5 : 4);
-    inserts[0] = Rule("EMPLOYEE_RECORD_ID", "T", QString(), 12);
-    inserts[1] = Rule("CREATE_NAME", "A", RunContext.UserName);
-    inserts[2] = Rule("CREATE_DATE", "A", RunContext.Today);
-    inserts[3] = Rule("EMPLOYEE_ORDER_ID", "C", QString(), 5);
-    if (m_autoNumber) inserts[4] = Rule("EMPLOYEE_ID", "C", QString(), 5);
+    TInsertDataArray inserts = RecordRules::RecordInserts(QStringLiteral("EMPLOYEE_RECORD_ID"), m_autoNumber ? 2 : 1);
+    inserts[3] = Rule(QStringLiteral("EMPLOYEE_ORDER_ID"), QStringLiteral("C"), QString(), 5);
+    if (m_autoNumber) inserts[4] = Rule(QStringLiteral("EMPLOYEE_ID"), QStringLiteral("C"), QString(), 5);
     Query->SetInsertData(inserts);
-    TEditDataArray edits(2);
-    edits[0] = {QStringLiteral("EDIT_NAME"), QString(), RunContext.UserName};
-    edits[1] = {QStringLiteral("EDIT_DATE"), QString(), RunContext.Today};
-    Query->SetEditData(edits);
+    Query->SetEditData(RecordRules::AuditEdits());
     Button_Other->setVisible(RunContext.IsAdministrator);
     DisableLaterCommands();
 }
@@ -326,9 +275,7 @@ void TEmployeeForm::StoreFieldCaption(const QString& column, const QString& capt
 // ---- the list ------------------------------------------------------------------
 
 void TEmployeeForm::ShowConditionLabel() {
-    Label_Condition->setFixedWidth(kLabelWidth);
-    Label_Condition->setAlignment(Qt::AlignCenter);
-    Label_Condition->setText(m_conditionText);
+    ConfiguredList::ShowConditionLabel(Label_Condition, m_conditionText, kLabelWidth);
 }
 
 void TEmployeeForm::BuildQuery() {
@@ -340,21 +287,9 @@ void TEmployeeForm::BuildQuery() {
     if (Query->Active() && m_selected.Id == m_lastBuiltNode) return;
     const TSqlCondition filter = DepartmentFilter(m_selected.Id);
     m_lastBuiltNode = m_selected.Id;
-    if (m_sortText.isEmpty() && !m_columns.SortCaptions.isEmpty())
-        m_sortText = ChooseSortOrder(m_columns.SortCaptions, m_columns.SortTerms, QString(), QStringLiteral("排序方式选择"));
-    if (m_sortText.isEmpty()) m_sortText = QString::fromLatin1(kDefaultOrder);
-    const TSqlCondition statement = ListStatement(m_source, m_search, filter, m_sortText);
-    Query->CloseQuery();
-    Query->SetSQLText(statement.text);
-    Query->SetParams(statement.params);
-    Query->DisableControls();
-    try {
-        Query->OpenQuery();
-    } catch (...) {
-        Query->EnableControls();
-        throw;
-    }
-    Query->EnableControls();
+    ConfiguredList::ChooseOrder(m_sortText, m_columns.SortCaptions, m_columns.SortTerms,
+                                QString::fromLatin1(kDefaultOrder));
+    ConfiguredList::OpenList(Query, ListStatement(m_source, m_search, filter, m_sortText));
 }
 
 void TEmployeeForm::QXTreeViewChange(QTreeWidgetItem* node) {
@@ -389,6 +324,4 @@ void TEmployeeForm::DBGrid1MouseDown(Qt::MouseButton button) {
     if (button == Qt::RightButton) DBGrid1->RestoreUserDefaults();
 }
 
-void TEmployeeForm::Panel6Resize() {
-    Panel7->move(static_cast<int>(std::lround((Panel6->width() - Panel7->width()) / 2.0)), 0);
-}
+void TEmployeeForm::Panel6Resize() { ConfiguredList::CentreInStrip(Panel6, Panel7); }
