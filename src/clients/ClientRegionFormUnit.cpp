@@ -5,7 +5,6 @@
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
 #include "core/RecordRulesUnit.h"
-#include "framework/ChoiceUnit.h"
 #include "framework/QXEditUnit.h"
 #include "framework/QXTreeViewUnit.h"
 #include "platform/CodePage.h"
@@ -16,15 +15,12 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kTable = QStringLiteral("QX_CLIENT_REGION_TABLE");
 const QString kKey = QStringLiteral("CLIENT_REGION_ID");
-const QString kChooseNode = QStringLiteral("必须选择一个节点");
-const QString kGone = QStringLiteral("该记录已被其它用户删除或在其它窗口被删除");
 // A print row's text keeps at most this many GBK bytes.
 constexpr int kPrintTextBytes = 20;
 
@@ -41,15 +37,10 @@ const TTreeListReport& RegionReport() {
 
 }  // namespace
 
-TClientRegionForm::TClientRegionForm(QWidget* owner) : TQXDForm(owner) {
+TClientRegionForm::TClientRegionForm(QWidget* owner) : TTreeRecordForm(owner, kTable, kKey) {
     setObjectName(QStringLiteral("ClientRegionForm"));
     setWindowTitle(QStringLiteral("客户区域资料录入编辑窗口"));
     resize(720, 420);
-    button_find->setVisible(false);
-
-    auto* body = new QHBoxLayout(Panel1);
-    body->setContentsMargins(2, 2, 2, 2);
-    Panel_Tree = TreeWindow::AddTreePanel(Panel1, body, QXTreeView);
 
     auto* box = new QGroupBox(QStringLiteral("客户区域资料"), Panel1);
     box->setObjectName(QStringLiteral("Panel_Region"));
@@ -74,10 +65,7 @@ TClientRegionForm::TClientRegionForm(QWidget* owner) : TQXDForm(owner) {
     grid->setRowStretch(5, 1);
     for (TQXDBEdit* e : {QXDBEdit_EDIT_NAME, QXDBEdit_EDIT_DATE, QXDBEdit_CREATE_NAME, QXDBEdit_CREATE_DATE})
         SetTag(e, SwitchTag::kFixed);
-    body->addWidget(box, 1);
-
-    connect(QXTreeView, &QTreeWidget::itemCollapsed, this,
-            [this](QTreeWidgetItem* node) { RunGuarded(this, [&] { QXTreeViewCollapsing(node); }); });
+    Body->addWidget(box, 1);
 }
 
 TClientRegionForm::~TClientRegionForm() {
@@ -124,15 +112,8 @@ void TClientRegionForm::FormCreate() {
     DS->OnStateChange = [this](db::DataSource&) { DSStateChange(); };
     QXTreeView->OnChange = [this](TQXTreeView*, QTreeWidgetItem* node) { QXTreeViewChange(node); };
     QXTreeView->OnExpanding = [this](TQXTreeView*, QTreeWidgetItem* node, bool&) { QXTreeViewExpanding(node); };
-    m_orderText = QStringLiteral(" ORDER BY ORDER_ID");
-    m_selected.Id = QLatin1String(ClientRegionTree::kTopId);
     ClientRegionTree::Prepare(QXTreeView);
-    QXTreeView->LoadRoot();
-    if (QXTreeView->topLevelItemCount() > 0) {
-        QXTreeView->setCurrentItem(QXTreeView->topLevelItem(0));
-        m_selected.Take(QXTreeView, QXTreeView->currentItem());
-        LoadNodeRecord();
-    }
+    LoadTreeTop();
 }
 
 void TClientRegionForm::FormShow() {
@@ -147,40 +128,10 @@ void TClientRegionForm::FormShow() {
 
 void TClientRegionForm::FormActivate() { RunContext.HelpContext = 7; }
 
-// ---- the selected node ---------------------------------------------------------
-
-bool TClientRegionForm::TopSelected() const { return m_selected.Node && TQXTreeView::Level(m_selected.Node) == 0; }
-
-void TClientRegionForm::RequireNode() {
-    if (m_selected.Node) return;
-    QXFun::ShowPrompt(kChooseNode);
-    Abort();
-}
-
-void TClientRegionForm::LoadNodeRecord() {
-    if (Query->Editing()) return;
-    if (Query->Active() && !Query->IsEmpty() && Query->FieldByName(kKey)->AsString() == m_selected.Id) return;
-    Query->CloseQuery();
-    Query->SetSQLText(QStringLiteral("SELECT  *  FROM  QX_CLIENT_REGION_TABLE WHERE  CLIENT_REGION_ID = ?") +
-                      m_orderText);
-    Query->SetParams({m_selected.Id});
-    Query->OpenQuery();
-}
-
-void TClientRegionForm::QXTreeViewChange(QTreeWidgetItem* node) {
-    if (!m_selected.Take(QXTreeView, node)) {
-        Query->CloseQuery();
-        return;
-    }
-    LoadNodeRecord();
-}
+// ---- the tree ------------------------------------------------------------------
 
 void TClientRegionForm::QXTreeViewExpanding(QTreeWidgetItem* node) {
     ClientRegionTree::SetLoadingStatements(QXTreeView, node);
-}
-
-void TClientRegionForm::QXTreeViewCollapsing(QTreeWidgetItem* node) {
-    QXTreeView->SetImageIndex(node, TQXTreeView::ClosedFolder);
 }
 
 void TClientRegionForm::QueryAfterInsert() {
@@ -201,20 +152,13 @@ void TClientRegionForm::button_addClick() {
         QXFun::ShowPrompt(QStringLiteral("客户区域只能有四级"));
         return;
     }
-    TInsertDataArray rules = Query->InsertData();
-    for (TInsertData& r : rules)
-        if (r.FieldName == u"ORDER_ID") r.Condition = {QStringLiteral("PRIOR_ID = ?"), {m_selected.Id}};
+    NumberWithinSelected();
     TQXDForm::button_addClick();
 }
 
 void TClientRegionForm::button_editClick() {
     RequireNode();
-    if (TopSelected()) return;
-    if (Query->Active() && Query->IsEmpty()) {
-        QXFun::ShowPrompt(kGone);
-        return;
-    }
-    TQXDForm::button_editClick();
+    if (!TopSelected()) EditNodeRow();
 }
 
 QString TClientRegionForm::DeleteRefusal(const QString& id) const {
@@ -231,36 +175,12 @@ QString TClientRegionForm::DeleteRefusal(const QString& id) const {
     return QString();
 }
 
-void TClientRegionForm::button_deleteClick() {
-    RequireNode();
-    if (TopSelected()) {
-        QXFun::ShowPrompt(QStringLiteral("根节点不能删除"));
-        return;
-    }
-    if (!Query->Active()) Abort();
-    QTreeWidgetItem* node = m_selected.Node;
-    if (Query->IsEmpty()) {
-        // Deleted in another seat meanwhile: only the node is left to go.
-        QXFun::ShowPrompt(kGone);
-        QXTreeView->DeleteNode(node, true);
-        return;
-    }
-    const QString id = m_selected.Id;
-    TreeWindow::DeleteNodeRow(QXTreeView, node, Query, DS->RightDelete, [this, &id] { return DeleteRefusal(id); });
-}
-
 void TClientRegionForm::button_saveClick() {
     if (!Query->Active() || !Query->Editing()) {
         TQXDForm::button_saveClick();
         return;
     }
-    const bool adding = Query->State() == db::DataSetState::Insert;
-    TQXDForm::button_saveClick();
-    if (Query->Editing()) return;
-    const QString id = Query->FieldByName(kKey)->AsString();
-    const QString name = QXDBEdit_CLIENT_REGION_NAME->text();
-    LoadNodeRecord();
-    TreeWindow::ShowSavedNode(QXTreeView, m_selected, adding, id, name);
+    SaveNodeRow(QXDBEdit_CLIENT_REGION_NAME->text(), true);
 }
 
 // ---- printing -------------------------------------------------------------------
@@ -274,34 +194,25 @@ void TClientRegionForm::AddNodePrintRows(const QString& indent, bool numbered, c
 }
 
 void TClientRegionForm::button_printClick() {
-    Query->PrintRecords([this] {
-        if (!m_selected.Node) return;
-        const int choice = ChooseQueryOf2(QStringLiteral("不打印序号"), QStringLiteral("打印序号"),
-                                          QStringLiteral("打印选择窗口"));
-        if (choice == 0) return;
-        m_printRows.clear();
-        // "不打印序号" numbers the names; "打印序号" adds the serial column.
-        const bool numbered = choice == 1;
-        if (TopSelected()) {
-            AddNodePrintRows(QString(), numbered, QString(), m_selected.Id, QString());
-        } else {
-            QString name = m_selected.Name, note;
-            if (Query->Active() && !Query->IsEmpty()) {
-                name = Query->FieldByName(QStringLiteral("CLIENT_REGION_NAME"))->AsString();
-                note = Query->FieldByName(QStringLiteral("NOTE"))->AsString();
+    PrintTreeList(
+        [this](bool numbered) {
+            m_printRows.clear();
+            if (TopSelected()) {
+                AddNodePrintRows(QString(), numbered, QString(), m_selected.Id, QString());
+            } else {
+                QString name = m_selected.Name, note;
+                if (Query->Active() && !Query->IsEmpty()) {
+                    name = Query->FieldByName(QStringLiteral("CLIENT_REGION_NAME"))->AsString();
+                    note = Query->FieldByName(QStringLiteral("NOTE"))->AsString();
+                }
+                AddNodePrintRows(QStringLiteral("  "), numbered, name, m_selected.Id, note);
             }
-            AddNodePrintRows(QStringLiteral("  "), numbered, name, m_selected.Id, note);
-        }
-        if (choice == 1) {
-            RepRegionPreview();
-            return;
-        }
-        if (m_printRows.empty()) {
-            QXFun::ShowPrompt(QStringLiteral("没有数据，不能打印"));
-            return;
-        }
-        RepRegionOrderPreview();
-    });
+            return !m_printRows.empty();
+        },
+        [this](bool withSerial) {
+            if (withSerial) RepRegionOrderPreview();
+            else RepRegionPreview();
+        });
 }
 
 void TClientRegionForm::RepRegionPreview() {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "framework/QXDFormUnit.h"
-#include "framework/TreeWindowUnit.h"
+#include "framework/TreeRecordFormUnit.h"
 
 #include <QStringList>
 
@@ -16,14 +15,12 @@ class TQXTreeView;
 // region's row on the right. Regions are added below any node down to the
 // fourth level, edited, deleted when no region hangs below them and no
 // client refers to them, and printed as an indented list.
-class TClientRegionForm : public TQXDForm {
+class TClientRegionForm : public TTreeRecordForm {
     Q_OBJECT
 public:
     explicit TClientRegionForm(QWidget* owner = nullptr);
     ~TClientRegionForm() override;
 
-    QFrame* Panel_Tree = nullptr;
-    TQXTreeView* QXTreeView = nullptr;
     TQXDBEdit* QXDBEdit_CLIENT_REGION_NAME = nullptr;  // 区域名称
     TQXDBEdit* QXDBEdit_NOTE = nullptr;                // 备注
     TQXDBEdit* QXDBEdit_ORDER_ID = nullptr;            // 序号
@@ -33,8 +30,6 @@ public:
     TQXDBEdit* QXDBEdit_CREATE_DATE = nullptr;
 
     // ---- window state --------------------------------------------------------
-    QTreeWidgetItem* SelectedNode() const { return m_selected.Node; }
-    const QString& NodeId() const { return m_selected.Id; }
     // The rows of the last print: (text, note).
     const std::vector<QStringList>& PrintRows() const { return m_printRows; }
 
@@ -42,15 +37,11 @@ public:
     void FormCreate() override;
     void FormShow() override;
     void FormActivate() override;
-    void LoadNodeRecord();
-    void QXTreeViewChange(QTreeWidgetItem* node);
     void QXTreeViewExpanding(QTreeWidgetItem* node);
-    void QXTreeViewCollapsing(QTreeWidgetItem* node);
     void QueryAfterInsert();
     void DSStateChange();
     void button_addClick() override;
     void button_editClick() override;
-    void button_deleteClick() override;
     void button_saveClick() override;
     void button_printClick() override;
     // The print rows of a node: a region's own row (`name`, `note`) first
@@ -61,14 +52,10 @@ public:
     void RepRegionPreview();
     void RepRegionOrderPreview();
 
-private:
-    bool TopSelected() const;
-    void RequireNode();
-    // Why the region cannot be deleted now; empty when it can.
-    QString DeleteRefusal(const QString& id) const;
+protected:
+    QString DeleteRefusal(const QString& id) const override;
 
-    TreeWindow::TNodeChoice m_selected;
-    QString m_orderText;
+private:
     std::vector<QStringList> m_printRows;
 };
 

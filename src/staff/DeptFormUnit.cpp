@@ -5,7 +5,6 @@
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
 #include "core/RecordRulesUnit.h"
-#include "framework/ChoiceUnit.h"
 #include "framework/MainCaptionUnit.h"
 #include "framework/QXEditUnit.h"
 #include "framework/QXTreeViewUnit.h"
@@ -15,15 +14,11 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kChooseNode = QStringLiteral("必须选择一个节点");
-const QString kGone = QStringLiteral("该记录已被其它用户删除或在其它窗口被删除");
 
 TQXDBEdit* AddEdit(QWidget* parent, QGridLayout* grid, int row, int column, const char* name, const char* caption,
                    const char* field, db::DataSource* source) {
@@ -51,18 +46,14 @@ void SetStatements(db::UpdateSql* update) {
 
 }  // namespace
 
-TDeptForm::TDeptForm(QWidget* owner) : TQXDForm(owner) {
+TDeptForm::TDeptForm(QWidget* owner)
+    : TTreeRecordForm(owner, QStringLiteral("SYS_COMPANY_TABLE"), QStringLiteral("COMPANY_ID")) {
     setObjectName(QStringLiteral("DeptForm"));
     setWindowTitle(QStringLiteral("公司部门资料录入编辑窗口"));
     resize(760, 460);
-    button_find->setVisible(false);
-
-    auto* body = new QHBoxLayout(Panel1);
-    body->setContentsMargins(2, 2, 2, 2);
-    Panel_Tree = CompanyTree::AddTreePanel(Panel1, body, QXTreeView);
 
     auto* right = new QVBoxLayout;
-    body->addLayout(right, 1);
+    Body->addLayout(right, 1);
     PageControl = new QStackedWidget(Panel1);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     right->addWidget(PageControl, 1);
@@ -105,8 +96,6 @@ TDeptForm::TDeptForm(QWidget* owner) : TQXDForm(owner) {
     for (TQXDBEdit* e : {QXDBEdit13, QXDBEdit14, QXDBEdit15, QXDBEdit16}) SetTag(e, SwitchTag::kFixed);
     right->addWidget(audit);
 
-    connect(QXTreeView, &QTreeWidget::itemCollapsed, this,
-            [this](QTreeWidgetItem* node) { RunGuarded(this, [&] { QXTreeViewCollapsing(node); }); });
     connect(QXTreeView, &QTreeWidget::itemClicked, this, [this] { RunGuarded(this, [&] { QXTreeViewClick(); }); });
 }
 
@@ -152,16 +141,9 @@ void TDeptForm::FormCreate() {
 
     QXTreeView->OnChange = [this](TQXTreeView*, QTreeWidgetItem* node) { QXTreeViewChange(node); };
     QXTreeView->OnExpanding = [this](TQXTreeView*, QTreeWidgetItem* node, bool&) { QXTreeViewExpanding(node); };
-    m_orderText = QStringLiteral(" ORDER BY ORDER_ID");
-    m_selected.Id = QString::fromLatin1(CompanyTree::kTopId);
     m_selected.Name = RunContext.Company;
     CompanyTree::Prepare(QXTreeView, m_selected.Id, CompanyTree::CompanyCaption());
-    QXTreeView->LoadRoot();
-    if (QXTreeView->topLevelItemCount() > 0) {
-        QXTreeView->setCurrentItem(QXTreeView->topLevelItem(0));
-        m_selected.Node = QXTreeView->currentItem();
-        LoadNodeRecord();
-    }
+    LoadTreeTop();
 }
 
 void TDeptForm::FormShow() {
@@ -178,41 +160,14 @@ void TDeptForm::FormActivate() { RunContext.HelpContext = 11; }
 
 // ---- the selected node ---------------------------------------------------------
 
-bool TDeptForm::TopSelected() const { return m_selected.Node && TQXTreeView::Level(m_selected.Node) == 0; }
-
 void TDeptForm::ShowPanelOfNode() { PageControl->setCurrentWidget(TopSelected() ? Panel_Company : Panel_Dept); }
 
-void TDeptForm::RequireNode() {
-    if (m_selected.Node) return;
-    QXFun::ShowPrompt(kChooseNode);
-    Abort();
-}
-
-void TDeptForm::LoadNodeRecord() {
-    if (Query->Editing()) return;
-    if (Query->Active() && !Query->IsEmpty() &&
-        Query->FieldByName(QStringLiteral("COMPANY_ID"))->AsString() == m_selected.Id)
-        return;
-    Query->CloseQuery();
-    Query->SetSQLText(QStringLiteral("SELECT  *  FROM  SYS_COMPANY_TABLE WHERE COMPANY_ID = ?") + m_orderText);
-    Query->SetParams({m_selected.Id});
-    Query->OpenQuery();
-}
-
 void TDeptForm::QXTreeViewChange(QTreeWidgetItem* node) {
-    if (!m_selected.Take(QXTreeView, node)) {
-        Query->CloseQuery();
-        return;
-    }
-    ShowPanelOfNode();
-    LoadNodeRecord();
+    TTreeRecordForm::QXTreeViewChange(node);
+    if (m_selected.Node) ShowPanelOfNode();
 }
 
 void TDeptForm::QXTreeViewExpanding(QTreeWidgetItem*) { CompanyTree::SetLoadingStatements(QXTreeView); }
-
-void TDeptForm::QXTreeViewCollapsing(QTreeWidgetItem* node) {
-    QXTreeView->SetImageIndex(node, TQXTreeView::ClosedFolder);
-}
 
 void TDeptForm::QXTreeViewClick() { ShowPanelOfNode(); }
 
@@ -244,9 +199,7 @@ void TDeptForm::QueryAfterEdit() {
 
 void TDeptForm::button_addClick() {
     RequireNode();
-    TInsertDataArray rules = Query->InsertData();
-    for (TInsertData& r : rules)
-        if (r.FieldName == u"ORDER_ID") r.Condition = {QStringLiteral("PRIOR_ID = ?"), {m_selected.Id}};
+    NumberWithinSelected();
     m_companyMode = false;
     TQXDForm::button_addClick();
 }
@@ -255,11 +208,7 @@ void TDeptForm::button_editClick() {
     RequireNode();
     if (!TopSelected()) {
         m_companyMode = false;
-        if (Query->Active() && Query->IsEmpty()) {
-            QXFun::ShowPrompt(kGone);
-            return;
-        }
-        TQXDForm::button_editClick();
+        EditNodeRow();
         return;
     }
     m_companyMode = true;
@@ -283,29 +232,11 @@ QString TDeptForm::DeleteRefusal(const QString& id) const {
     return QString();
 }
 
-void TDeptForm::button_deleteClick() {
-    RequireNode();
-    if (TopSelected()) {
-        QXFun::ShowPrompt(QStringLiteral("根节点不能删除"));
-        return;
-    }
-    if (!Query->Active()) Abort();
-    QTreeWidgetItem* node = m_selected.Node;
-    if (Query->IsEmpty()) {
-        QXFun::ShowPrompt(kGone);
-        QXTreeView->DeleteNode(node, true);
-        return;
-    }
-    const QString id = m_selected.Id;
-    TreeWindow::DeleteNodeRow(QXTreeView, node, Query, DS->RightDelete, [this, &id] { return DeleteRefusal(id); });
-}
-
 void TDeptForm::button_saveClick() {
     if (!Query->Active() || !Query->Editing()) {
         TQXDForm::button_saveClick();
         return;
     }
-    const bool adding = Query->State() == db::DataSetState::Insert;
     const bool company = m_companyMode && TopSelected();
     QString name = QXDBEdit1->text();
     if (company) {
@@ -314,11 +245,7 @@ void TDeptForm::button_saveClick() {
         Query->FieldByName(QStringLiteral("PRIOR_ID"))->SetAsString(QString::fromLatin1(CompanyTree::kTopParentId));
         Query->FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(name);
     }
-    TQXDForm::button_saveClick();
-    if (Query->Editing()) return;
-    const QString id = Query->FieldByName(QStringLiteral("COMPANY_ID"))->AsString();
-    LoadNodeRecord();
-    TreeWindow::ShowSavedNode(QXTreeView, m_selected, adding && !company, id, name);
+    if (!SaveNodeRow(name, !company)) return;
     ShowPanelOfNode();
     LoadNodeRecord();
     if (TopSelected()) {
@@ -335,34 +262,25 @@ void TDeptForm::AddNodePrintRows(const QString& indent, bool numbered, const QSt
 }
 
 void TDeptForm::button_printClick() {
-    Query->PrintRecords([this] {
-        if (!m_selected.Node) return;
-        const int choice = ChooseQueryOf2(QStringLiteral("不打印序号"), QStringLiteral("打印序号"),
-                                          QStringLiteral("打印选择窗口"));
-        if (choice == 0) return;
-        m_printRows.clear();
-        // "不打印序号" numbers the names; "打印序号" adds the serial column.
-        const bool numbered = choice == 1;
-        if (TopSelected()) {
-            AddNodePrintRows(QString(), numbered, m_selected.Id, nullptr);
-        } else {
-            TDeptPrintRow own{m_selected.Name, QString(), QString()};
-            if (Query->Active() && !Query->IsEmpty())
-                own = {Query->FieldByName(QStringLiteral("COMPANY_NAME"))->AsString(),
-                       Query->FieldByName(QStringLiteral("COMPANY_PHONE"))->AsString(),
-                       Query->FieldByName(QStringLiteral("NOTE"))->AsString()};
-            AddNodePrintRows(QStringLiteral("  "), numbered, m_selected.Id, &own);
-        }
-        if (choice == 1) {
-            RepDeptPreview();
-            return;
-        }
-        if (m_printRows.empty()) {
-            QXFun::ShowPrompt(QStringLiteral("没有数据，不能打印"));
-            return;
-        }
-        RepDeptOrderPreview();
-    });
+    PrintTreeList(
+        [this](bool numbered) {
+            m_printRows.clear();
+            if (TopSelected()) {
+                AddNodePrintRows(QString(), numbered, m_selected.Id, nullptr);
+            } else {
+                TDeptPrintRow own{m_selected.Name, QString(), QString()};
+                if (Query->Active() && !Query->IsEmpty())
+                    own = {Query->FieldByName(QStringLiteral("COMPANY_NAME"))->AsString(),
+                           Query->FieldByName(QStringLiteral("COMPANY_PHONE"))->AsString(),
+                           Query->FieldByName(QStringLiteral("NOTE"))->AsString()};
+                AddNodePrintRows(QStringLiteral("  "), numbered, m_selected.Id, &own);
+            }
+            return !m_printRows.empty();
+        },
+        [this](bool withSerial) {
+            if (withSerial) RepDeptOrderPreview();
+            else RepDeptPreview();
+        });
 }
 
 void TDeptForm::RepDeptPreview() { RepDeptPrevForm(this, m_printRows, false, RunContext.Company)->ShowModal(); }

@@ -494,9 +494,9 @@ TEST_F(ClientWindow, SortChoicesOrderByTheRegionsNameAndDatesByTheirNames) {
         EXPECT_EQ(Names(), c.names) << c.option;
     }
     // A display width that is no number gives the column no width.
-    for (const TFieldsData& d : form->Columns().Descriptions) {
-        if (d.FieldName == "DATE_FIELD1") EXPECT_EQ(d.Width, 0);
-    }
+    const TFieldsData* birthday = Described(form->Columns(), "DATE_FIELD1");
+    ASSERT_TRUE(birthday);
+    EXPECT_EQ(birthday->Width, 0);
     EXPECT_EQ(RunContext.ClientCaptions.value("DATE_FIELD1"), "生日");
 }
 
