@@ -385,6 +385,9 @@ TEST(DisplayFormatRounding, RoundsTheShortestDecimalText) {
         {"0", 0.5, "1"},                  {"0.00", 9.995, "10.00"},      {"#,##0.00", 999999.995, "1,000,000.00"},
         {"0.00", 0.1 + 0.2, "0.30"},      {"0.##", 1.004999, "1"},       {"0.00", 1e21, "1000000000000000000000.00"},
         {"0.0000", 1.00005, "1.0001"},    {"0.00", 0.004, "0.00"},       {"#,##0.00;(#,##0.00)", -2.345, "(2.35)"},
+        // More places than an amount carries, and more than the money
+        // routines round to.
+        {"0.00000000000", 1.000000000005, "1.00000000001"}, {"0.000000000000", 0.1, "0.100000000000"},
     };
     for (const auto& c : cases) EXPECT_EQ(db::FormatFloat(c.mask, c.v), c.text) << c.mask << " " << c.v;
 }

@@ -43,9 +43,7 @@ void ShellTest::TearDown() {
 
 void ShellTest::AddUser(const QString& id, const QString& name, const QVariant& stored, const QString& sysUser,
                         const QString& stopRight) {
-    Exec(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, SYS_USER, STOP_RIGHT) VALUES "
-                        "(?, ?, ?, ?, ?)"),
-         {id, name, stored, sysUser, stopRight});
+    AddUserRow(t.Name(), {.Id = id, .Name = name, .Password = stored, .SysUser = sysUser, .StopRight = stopRight});
 }
 
 QString ShellTest::HashOf(const QString& password) {

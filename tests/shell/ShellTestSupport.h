@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestSupport.h"
+#include "UsersFixture.h"
 
 #include "shell/PasswordRules.h"
 
