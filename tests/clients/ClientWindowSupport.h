@@ -7,7 +7,6 @@
 #include "core/RunContext.h"
 #include "framework/QXTreeViewUnit.h"
 
-#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 // The fixture of the client list and region windows: a fresh database
@@ -52,22 +51,6 @@ protected:
         Exec("INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME, "
              "CLIENT_OWE_MONEY) VALUES (?, ?, ?, ?, ?)",
              {recordId, regionId, number, name, owes});
-    }
-    static QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& id) {
-        auto* t = static_cast<TQXTreeView*>(tree);
-        for (QTreeWidgetItemIterator it(tree); *it; ++it)
-            if (t->GetNodeId(*it) == id) return *it;
-        return nullptr;
-    }
-    static void SelectNode(QTreeWidget* tree, const QString& id) {
-        QTreeWidgetItem* node = FindNode(tree, id);
-        ASSERT_TRUE(node) << id.toStdString();
-        tree->setCurrentItem(node);
-    }
-    static QStringList Captions(QTreeWidgetItem* node) {
-        QStringList c;
-        for (int i = 0; node && i < node->childCount(); ++i) c << node->child(i)->text(0);
-        return c;
     }
 
     StatementLog log;

@@ -25,7 +25,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <map>
 
 namespace {
 
@@ -204,22 +203,8 @@ protected:
         form->show();
         return form.get();
     }
-    QStringList Names() {
-        QStringList names;
-        db::DataSet* q = form->Query;
-        for (q->First(); !q->Eof(); q->Next()) names << q->FieldByName("CLIENT_NAME")->AsString();
-        return names;
-    }
-    QStringList Header() {
-        std::map<int, QString> byPlace;
-        QHeaderView* h = form->DBGrid1->horizontalHeader();
-        for (int i = 0; i < h->count(); ++i)
-            if (!form->DBGrid1->isColumnHidden(i))
-                byPlace[h->visualIndex(i)] = form->DBGrid1->model()->headerData(i, Qt::Horizontal).toString();
-        QStringList out;
-        for (const auto& [place, caption] : byPlace) out << caption;
-        return out;
-    }
+    QStringList Names() { return ColumnValues(form->Query, "CLIENT_NAME"); }
+    QStringList Header() { return ShownCaptions(form->DBGrid1); }
     void Select(const QString& id) { SelectNode(form->QXTreeView, id); }
     TQXFindForm* Find() { return form->FindFormDialog->Window(); }
     // The dialog keeps its conditions between searches; a new search starts

@@ -39,11 +39,6 @@ protected:
     QTreeWidgetItem* Top() { return form->QXTreeView->topLevelItem(0); }
     void Select(const QString& id) { SelectNode(form->QXTreeView, id); }
     void Key(int key) { KeyTo(form.get(), key); }
-    static void Retype(QLineEdit* edit, const QString& text) {
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        Type(edit, text);
-    }
     // A region under the selected node, by keys: F5, its name (and order
     // number), F8.
     void AddByKeys(const QString& name, const QString& order = QString()) {
@@ -58,18 +53,7 @@ protected:
     QString IdOf(const QString& name) {
         return Get("SELECT CLIENT_REGION_ID FROM QX_CLIENT_REGION_TABLE WHERE CLIENT_REGION_NAME = ?", {name});
     }
-    // Prints the selected node with the choice (1 "不打印序号", 2 "打印序号")
-    // and keeps the detail texts of the preview's first page.
-    QStringList Print(int choice) {
-        QStringList detail;
-        AnswerChoice(choice);
-        WhenPreviewed([&](TPrevForm* p) {
-            for (const BandReport::TextItem& t : p->Document()->Content(0).texts)
-                if (t.band == BandReport::BandKind::Detail) detail << t.text;
-        });
-        Key(Qt::Key_F11);
-        return detail;
-    }
+    QStringList Print(int choice) { return PrintedDetail(form.get(), choice); }
     // 一 below the top node, a chain of four levels below it.
     void FourLevels() {
         AddRegion("L1", "G001", "华东", 1);
@@ -108,12 +92,12 @@ TEST_F(RegionWindow, RegionsAreNumberedAmongTheirSiblingsAndTheTreeWaitsWhileEdi
     EXPECT_EQ(Column(east, "PRIOR_ID || '/' || ORDER_ID || '/' || CREATE_NAME || '/' || CREATE_DATE"),
               "G001/1/张三/2026-11-02");
     EXPECT_EQ(Column(IdOf("西区"), "ORDER_ID"), "2");
-    EXPECT_EQ(Captions(Top()), (QStringList{"东区", "西区"}));
+    EXPECT_EQ(ChildCaptions(Top()), (QStringList{"东区", "西区"}));
     Select(east);
     EXPECT_EQ(form->QXDBEdit_CLIENT_REGION_NAME->text(), "东区");
     AddByKeys("一街");
     EXPECT_EQ(Column(IdOf("一街"), "PRIOR_ID || '/' || ORDER_ID"), east + "/1");
-    EXPECT_EQ(Captions(Node(east)), QStringList{"一街"});
+    EXPECT_EQ(ChildCaptions(Node(east)), QStringList{"一街"});
     // While a row is added or edited the tree cannot be used.
     Key(Qt::Key_F5);
     EXPECT_FALSE(form->Panel_Tree->isEnabled());
@@ -200,7 +184,7 @@ TEST_F(RegionWindow, ARenameReachesEveryNodeOfTheRegion) {
     Retype(form->QXDBEdit_CLIENT_REGION_NAME, "O'东区");
     Key(Qt::Key_F8);
     EXPECT_TRUE(rec->entries.isEmpty()) << rec->Texts().join('|').toStdString();
-    EXPECT_EQ(Captions(Top()), (QStringList{"O'东区", "O'东区"}));
+    EXPECT_EQ(ChildCaptions(Top()), (QStringList{"O'东区", "O'东区"}));
     for (int i = 0; i < 2; ++i) EXPECT_EQ(form->QXTreeView->GetNodeName(Top()->child(i)), "O'东区");
     EXPECT_EQ(Column("A", "CLIENT_REGION_NAME || '/' || EDIT_NAME || '/' || EDIT_DATE"), "O'东区/张三/2026-11-02");
 }

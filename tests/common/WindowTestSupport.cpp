@@ -1,12 +1,23 @@
 #include "WindowTestSupport.h"
 
+#include "../framework/FrameworkTestSupport.h"  // Type
+
+#include "framework/QXTreeViewUnit.h"
 #include "framework/SelectItemFormUnit.h"
+#include "platform/bandreport/Document.h"
+#include "platform/db/DataSet.h"
 #include "reports/PrevFormUnit.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <map>
+
 #include <QDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTreeWidgetItemIterator>
 #include <QPushButton>
 
 #include <QApplication>
@@ -136,4 +147,57 @@ void InspectWhenUp(std::function<void(TPrevForm*)> inspect, int triesLeft) {
 
 void WhenPreviewed(std::function<void(TPrevForm*)> inspect) {
     QTimer::singleShot(0, [=] { InspectWhenUp(inspect, 200); });
+}
+
+QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& id) {
+    auto* t = static_cast<TQXTreeView*>(tree);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (t->GetNodeId(*it) == id) return *it;
+    return nullptr;
+}
+
+void SelectNode(QTreeWidget* tree, const QString& id) {
+    QTreeWidgetItem* node = FindNode(tree, id);
+    ASSERT_TRUE(node) << id.toStdString();
+    tree->setCurrentItem(node);
+}
+
+QStringList ChildCaptions(QTreeWidgetItem* node) {
+    QStringList c;
+    for (int i = 0; node && i < node->childCount(); ++i) c << node->child(i)->text(0);
+    return c;
+}
+
+void Retype(QLineEdit* edit, const QString& text) {
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    Type(edit, text);
+}
+
+QStringList ColumnValues(db::DataSet* data, const QString& column) {
+    QStringList values;
+    for (data->First(); !data->Eof(); data->Next()) values << data->FieldByName(column)->AsString();
+    return values;
+}
+
+QStringList ShownCaptions(QTableView* grid) {
+    std::map<int, QString> byPlace;
+    QHeaderView* h = grid->horizontalHeader();
+    for (int i = 0; i < h->count(); ++i)
+        if (!grid->isColumnHidden(i))
+            byPlace[h->visualIndex(i)] = grid->model()->headerData(i, Qt::Horizontal).toString();
+    QStringList out;
+    for (const auto& [place, caption] : byPlace) out << caption;
+    return out;
+}
+
+QStringList PrintedDetail(QWidget* window, int choice) {
+    QStringList detail;
+    AnswerChoice(choice);
+    WhenPreviewed([&](TPrevForm* p) {
+        for (const BandReport::TextItem& t : p->Document()->Content(0).texts)
+            if (t.band == BandReport::BandKind::Detail) detail << t.text;
+    });
+    KeyTo(window, Qt::Key_F11);
+    return detail;
 }

@@ -7,7 +7,14 @@
 
 #include <functional>
 
+class QLineEdit;
+class QTableView;
+class QTreeWidget;
+class QTreeWidgetItem;
 class TPrevForm;
+namespace db {
+class DataSet;
+}
 
 // Driving windows in tests.
 
@@ -46,3 +53,23 @@ void AnswerChoice(int option, TOffered* seen = nullptr);
 // Runs `inspect` on the next report preview once it is up, then closes it;
 // a test fails when none comes.
 void WhenPreviewed(std::function<void(TPrevForm*)> inspect);
+
+// The node of a tree view with the id; null when there is none.
+QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& id);
+// Makes the node with the id the current one; a test fails without one.
+void SelectNode(QTreeWidget* tree, const QString& id);
+// The texts of a node's children.
+QStringList ChildCaptions(QTreeWidgetItem* node);
+
+// Replaces what an edit shows by typing.
+void Retype(QLineEdit* edit, const QString& text);
+
+// The values of a column over the data set's rows, first to last.
+QStringList ColumnValues(db::DataSet* data, const QString& column);
+// The captions of the grid's shown columns, left to right.
+QStringList ShownCaptions(QTableView* grid);
+
+// Prints from `window` by F11 with the print choice `choice` (1
+// "不打印序号", 2 "打印序号") and answers the detail texts of the
+// preview's first page.
+QStringList PrintedDetail(QWidget* window, int choice);

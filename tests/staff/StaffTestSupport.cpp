@@ -1,9 +1,6 @@
 #include "StaffTestSupport.h"
 
 #include "core/RunContext.h"
-#include "framework/QXTreeViewUnit.h"
-
-#include <QTreeWidgetItemIterator>
 
 StaffTest::StaffTest() {
     SetClock([] { return QDateTime(QDate(2026, 11, 2), QTime(9, 30)); });
@@ -45,22 +42,3 @@ void StaffTest::AddEmployee(const QString& recordId, const QString& companyId, c
 }
 
 void StaffTest::DropRights() { Exec(QStringLiteral("DELETE FROM SYS_RIGHT_TABLE")); }
-
-QTreeWidgetItem* StaffTest::FindNode(QTreeWidget* tree, const QString& id) {
-    auto* t = static_cast<TQXTreeView*>(tree);
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if (t->GetNodeId(*it) == id) return *it;
-    return nullptr;
-}
-
-void StaffTest::SelectNode(QTreeWidget* tree, const QString& id) {
-    QTreeWidgetItem* node = FindNode(tree, id);
-    ASSERT_TRUE(node) << id.toStdString();
-    tree->setCurrentItem(node);
-}
-
-QStringList StaffTest::Captions(QTreeWidgetItem* node) {
-    QStringList c;
-    for (int i = 0; node && i < node->childCount(); ++i) c << node->child(i)->text(0);
-    return c;
-}

@@ -19,11 +19,6 @@ class QTreeWidgetItem;
 // "张三" (number "0001") with every right on both staff windows, the
 // company row "示例公司" and a fixed clock.
 class StaffTest : public ::testing::Test {
-public:
-    static QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& id);
-    static void SelectNode(QTreeWidget* tree, const QString& id);
-    static QStringList Captions(QTreeWidgetItem* node);
-
 protected:
     StaffTest();
     ~StaffTest() override;
