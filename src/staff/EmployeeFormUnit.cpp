@@ -6,6 +6,7 @@
 
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
+#include "core/QXFunTrees.h"
 #include "core/SettingTablesUnit.h"
 #include "framework/ChoiceUnit.h"
 #include "framework/FindFormDialogUnit.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -140,6 +142,10 @@ TEmployeeForm::TEmployeeForm(QWidget* owner) : TQXDForm(owner) {
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton2->setGeometry(kButtonWidth, 0, kButtonWidth, 22);
     right->addWidget(Panel6);
+    ConnectHandlers<TEmployeeForm, QPushButton>(this, &QPushButton::clicked, {
+        {SpeedButton2, &TEmployeeForm::SpeedButton2Click},
+        {SpeedButton3, &TEmployeeForm::SpeedButton3Click},
+    });
     m_hooks << new TEventHook(Panel6, [this](QEvent* e) {
         if (e->type() == QEvent::Resize) Panel6Resize();
     });
@@ -247,8 +253,6 @@ void TEmployeeForm::FormShow() {
 void TEmployeeForm::DisableLaterCommands() {
     for (QAction* a : {button_add, button_edit, button_delete, button_check, Button_Other, button_print})
         a->setEnabled(false);
-    SpeedButton2->setEnabled(false);
-    SpeedButton3->setEnabled(false);
 }
 
 void TEmployeeForm::FormActivate() { RunContext.HelpContext = 19; }
@@ -387,6 +391,33 @@ void TEmployeeForm::FindFormDialogPopupWindow(QString& value, TSqlCondition& id,
 
 void TEmployeeForm::DBGrid1MouseDown(Qt::MouseButton button) {
     if (button == Qt::RightButton) DBGrid1->RestoreUserDefaults();
+}
+
+void TEmployeeForm::SpeedButton2Click() {
+    OpenAttachments(SpeedButton2, QStringLiteral("没有员工记录，不能有员工电子文档"), &OpenEmployeeFiles);
+}
+
+void TEmployeeForm::SpeedButton3Click() {
+    OpenAttachments(SpeedButton3, QStringLiteral("没有员工记录,不能有员工图片资料"), &OpenEmployeePictures);
+}
+
+void TEmployeeForm::OpenAttachments(QPushButton* button, const QString& emptyPrompt,
+                                    void (*open)(QWidget*, const TAttachmentHandOver&)) {
+    if (!Query->Active() || Query->IsEmpty()) {
+        QXFun::ShowPrompt(emptyPrompt);
+        return;
+    }
+    TAttachmentHandOver handOver;
+    handOver.OwnerId = Query->FieldByName(QStringLiteral("EMPLOYEE_RECORD_ID"))->AsString();
+    handOver.HeaderTexts = {QXFun::GetCompanyPath(Query->FieldByName(QStringLiteral("COMPANY_ID"))->AsString()),
+                            Query->FieldByName(QStringLiteral("EMPLOYEE_NAME"))->AsString()};
+    handOver.MayChange = Rights.Add;
+    handOver.MayPrint = Rights.Print;
+    handOver.MayVerify = Rights.Verify;
+    button->setEnabled(false);
+    // Enabled again however the list ends.
+    const auto enableAgain = qScopeGuard([button] { button->setEnabled(true); });
+    open(this, handOver);
 }
 
 void TEmployeeForm::Panel6Resize() {

@@ -3,6 +3,7 @@
 #include "CompanyTreeUnit.h"
 #include "EmployeeFieldsUnit.h"
 
+#include "framework/AttachmentProfileUnit.h"
 #include "framework/QXDFormUnit.h"
 
 #include <memory>
@@ -66,12 +67,18 @@ public:
     void FindFormDialogPopupWindow(QString& value, TSqlCondition& id, QString& fieldName);
     void DBGrid1MouseDown(Qt::MouseButton button);
     void Panel6Resize();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
 
 private:
     void SeedFieldTable();
     QList<EmployeeFields::TFieldRow> FieldRows() const;
     void ShowConditionLabel();
     void DisableLaterCommands();
+    // Opens the current employee's documents or pictures with the
+    // register's rights; the button stays disabled while the list is open.
+    void OpenAttachments(QPushButton* button, const QString& emptyPrompt,
+                         void (*open)(QWidget*, const TAttachmentHandOver&));
 
     QList<QObject*> m_hooks;
     QStringList m_tableColumns;
