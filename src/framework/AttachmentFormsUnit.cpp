@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
@@ -293,6 +294,7 @@ TEditAttachmentForm::TEditAttachmentForm(const TAttachmentProfile& profile, QWid
     QXDBComboEdit1->setDirectInput(false);
     QXDBComboEdit1->setButtonHint(QStringLiteral("电子文件选择"));
     QXDBComboEdit1->OnButtonClick = [this](QObject*) { RunGuarded(this, [this] { QXDBComboEdit1ButtonClick(); }); };
+    QXDBComboEdit1->installEventFilter(this);
     QXDBEdit_NOTE = new TQXDBEdit(Panel1);
     QXDBEdit_NOTE->setObjectName(QStringLiteral("QXDBEdit_NOTE"));
     QXDBEdit_NOTE->setDataSource(DS);
@@ -326,6 +328,17 @@ void TEditAttachmentForm::FormShow() {
     else if (Start == TStart::Edit) button_editClick();
     Start = TStart::None;
     if (DataSet && DataSet->Editing()) QXDBComboEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+bool TEditAttachmentForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == QXDBComboEdit1 && event->type() == QEvent::KeyPress && DataSet && !DataSet->Editing()) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Down && (k->modifiers() & Qt::AltModifier)) {
+            RunGuarded(this, [this] { OpenOrExportFile(); });
+            return true;
+        }
+    }
+    return TQXBasePopEditShowForm::eventFilter(watched, event);
 }
 
 void TEditAttachmentForm::Button_addClick() {

@@ -88,6 +88,11 @@ public:
     void StoreFile();
     void OpenOrExportFile();
 
+protected:
+    // Outside editing the title box's button is off, and with it the box's
+    // own Alt+Down; the key is taken here then.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     TAttachmentProfile m_profile;
 };
