@@ -32,7 +32,9 @@ TFieldsDataArray FieldDescriptions(const TAttachmentProfile& p) {
         fields[i].FindKind = c.FindKind;
         fields[i].Required = c.Required;
         fields[i].Visible = c.Visible;
-        fields[i].Width = c.Visible ? 0 : -2;
+        // Display widths in characters: names and notes wide, the rest narrow.
+        const bool wide = c.FieldKind == QLatin1String("C") && (i < 3 || c.FieldName == QLatin1String("NOTE"));
+        fields[i].Width = !c.Visible ? -2 : wide ? 30 : 10;
     }
     return fields;
 }
