@@ -160,6 +160,7 @@ TEST_F(AttachmentMembers, WithoutTheFlagTheEditWindowOnlyViewsAndExports) {
         edit->show();
         for (QPushButton* b : {edit->Button_add, edit->button_edit, edit->button_delete})
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_EQ(edit->QXDBEdit_ORDER->text(), "1");
         EXPECT_THROW(edit->button_editClick(), EAbort);
         EXPECT_THROW(edit->button_deleteClick(), EAbort);
         // Alt+Down outside editing exports; the error text is the edit window's.

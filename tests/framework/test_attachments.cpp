@@ -2,10 +2,13 @@
 
 #include "framework/AttachmentStoreUnit.h"
 #include "framework/QXNDBGridUnit.h"
+#include "framework/ShowPictureFormUnit.h"
 
 #include "core/QXQueryUnit.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -342,6 +345,8 @@ TEST_F(Attachments, NoToReplacingKeepsFileAndTitleAndTwoOfOneNameStayApart) {
     WhenModal([&](QWidget* w) {
         auto* edit = qobject_cast<TEditAttachmentForm*>(w);
         ASSERT_TRUE(edit);
+        EXPECT_EQ(edit->QXDBEdit_ORDER->text(), "1");
+        EXPECT_EQ(edit->QXDBComboEdit1->text(), "same.txt");
         rec->answers = {false};
         edit->QXDBComboEdit1ButtonClick();
         EXPECT_EQ(rec->Texts(),
@@ -426,7 +431,9 @@ TEST_F(Attachments, PicturesAreJudgedByExtensionAndOfferViewFirst) {
         EXPECT_EQ(edit->QXDBEdit_ORDER->MaxLength(), 4);
         for (int i = 0; i < 3; ++i) edit->QXDBComboEdit1ButtonClick();
         EXPECT_EQ(list->Query->State(), db::DataSetState::Edit);
+        EXPECT_EQ(edit->QXDBEdit_ORDER->text(), "1");
         KeyTo(edit, Qt::Key_F8);
+        EXPECT_EQ(edit->QXDBEdit_ORDER->text(), "1");
     });
     KeyTo(list.get(), Qt::Key_F5);
     EXPECT_EQ(rec->Texts(), QStringList({"图片格式必须是: BMP 、JPG 或 JPEG 格式", "图片格式必须是: BMP 、JPG 或 JPEG 格式"}));
@@ -445,4 +452,47 @@ TEST_F(Attachments, PicturesAreJudgedByExtensionAndOfferViewFirst) {
     rec->Clear();
     list->DBGridDblClick();
     EXPECT_EQ(rec->Texts(), QStringList{"没有保存的图片"});
+}
+
+TEST_F(Attachments, StoredPicturesAreShownOrRefusedByTheirContents) {
+    QByteArray bmp;
+    {
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "BMP"));
+    }
+    const struct { const char* title; QByteArray bytes; bool shown; } cases[] = {
+        {"门店.bmp", bmp, true},
+        {"text.BMP", "just some text", false},
+        {"cut.jpg", QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11), false},  // a JPEG cut inside its header
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_PICTURE_TABLE"));
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(),
+                                   "INSERT INTO QX_ADJUNCT_MASTER_PICTURE_TABLE (PICTURE_RECORD_ID, ADJUNCT_RECORD_ID, "
+                                   "PICTURE_TITLE_NAME, PICTURE_ORDER) VALUES ('J1', 'P1', ?, 1)",
+                                   {QString(c.title)}));
+        QDir().mkpath(Store());
+        WriteBytes(Stored("J1"), c.bytes);
+        OpenList(AccessoryPictures());
+        rec->Clear();
+        QString viewer;
+        // The choice, then (when the picture loads) the viewer after it.
+        AnswerChoice(1);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* v = qobject_cast<TShowPictureForm*>(QApplication::activeModalWidget())) {
+                viewer = v->windowTitle();
+                v->reject();
+            }
+        });
+        poll.start(5);
+        list->DBGridDblClick();
+        poll.stop();
+        EXPECT_EQ(viewer, c.shown ? "图片显示窗口" : "") << c.title;
+        EXPECT_EQ(rec->Texts(), c.shown ? QStringList{} : QStringList({"图形文件装载过程发生错误", "图片文件打开错误"}))
+            << c.title;
+    }
 }
