@@ -496,3 +496,34 @@ TEST_F(Attachments, StoredPicturesAreShownOrRefusedByTheirContents) {
             << c.title;
     }
 }
+
+TEST_F(Attachments, AFailedCopyOrRenameInTheEditWindowShowsTheErrorBoxAndKeepsNoNewRow) {
+    const QString doc = Source("a.txt", "a");
+    for (TStoreStage stage : {TStoreStage::Copy, TStoreStage::Rename}) {
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE"));
+        OpenList();
+        rec->Clear();
+        files.paths = {doc};
+        SetStoreFaultHook([stage](TStoreStage s) { return s == stage; });
+        WhenModal([&](QWidget* w) {
+            auto* edit = qobject_cast<TEditAttachmentForm*>(w);
+            ASSERT_TRUE(edit);
+            edit->QXDBComboEdit1ButtonClick();
+            // After a failed copy the row is still being added; after a
+            // failed rename the row the store saved is gone again.
+            EXPECT_EQ(list->Query->State(),
+                      stage == TStoreStage::Copy ? db::DataSetState::Insert : db::DataSetState::Browse);
+            if (stage == TStoreStage::Copy) {
+                EXPECT_TRUE(edit->button_cancel->isEnabled());
+            }
+            if (list->Query->Editing()) KeyTo(edit, Qt::Key_F9);
+        });
+        KeyTo(list.get(), Qt::Key_F5);
+        SetStoreFaultHook(nullptr);
+        ASSERT_FALSE(rec->entries.isEmpty());
+        EXPECT_EQ(rec->entries.last().kind, QXFun::MessageKind::Error);
+        EXPECT_EQ(rec->entries.last().text, "电子文档保存过程发生错误");
+        EXPECT_TRUE(Rows().isEmpty());
+        EXPECT_EQ(Entries(Store()), QStringList{});
+    }
+}
