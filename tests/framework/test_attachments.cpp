@@ -527,3 +527,23 @@ TEST_F(Attachments, AFailedCopyOrRenameInTheEditWindowShowsTheErrorBoxAndKeepsNo
         EXPECT_EQ(Entries(Store()), QStringList{});
     }
 }
+
+TEST_F(Attachments, RuleValuesAreThoseOfTheMomentARowIsAddedOrEdited) {
+    OpenList();
+    RunContext.UserName = "李四";
+    SetClock([] { return QDateTime(QDate(2026, 3, 5), QTime(9, 0)); });
+    files.paths = {Source("a.txt", "a")};
+    WhenModal([&](QWidget* w) {
+        auto* edit = qobject_cast<TEditAttachmentForm*>(w);
+        ASSERT_TRUE(edit);
+        edit->QXDBComboEdit1ButtonClick();
+        KeyTo(edit, Qt::Key_F8);
+    });
+    KeyTo(list.get(), Qt::Key_F5);
+    SetClock(nullptr);
+    auto q = QXFun::OpenSql(t.Name(), "SELECT CREATE_NAME, CREATE_DATE, EDIT_NAME, EDIT_DATE FROM "
+                                      "QX_ADJUNCT_MASTER_FILE_TABLE");
+    ASSERT_FALSE(q->IsEmpty());
+    EXPECT_EQ(q->Fields(0)->AsString() + "|" + q->Fields(1)->AsString(), "李四|2026-03-05");
+    EXPECT_EQ(q->Fields(2)->AsString() + "|" + q->Fields(3)->AsString(), "李四|2026-03-05");
+}
