@@ -26,9 +26,14 @@ protected:
         RunContext.UserId = "01";
         RunContext.UserName = "张三";
         RunContext.Today = "2026-03-04";
+        // Viewing copies go to a temporary folder of this test, not the system's.
+        RunContext.TempFolder = temp.path();
         SetClock([] { return QDateTime(QDate(2026, 3, 4), QTime(10, 11, 12)); });
     }
-    void TearDown() override { SetClock(nullptr); }
+    void TearDown() override {
+        SetClock(nullptr);
+        RunContext.TempFolder.clear();
+    }
 
     // Opens a member's list with `open` and runs `step` on it while it is up.
     void WithList(void (*open)(QWidget*, const TAttachmentHandOver&), const TAttachmentHandOver& h,
@@ -72,6 +77,7 @@ protected:
     ScriptedFiles files;
     RecordingOpener opener;
     QTemporaryDir sources;
+    QTemporaryDir temp;
 };
 
 }  // namespace

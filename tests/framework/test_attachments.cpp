@@ -59,9 +59,12 @@ protected:
         RunContext.UserId = "01";
         RunContext.UserName = "张三";
         RunContext.Today = "2026-03-04";
+        // Viewing copies go to a temporary folder of this test, not the system's.
+        RunContext.TempFolder = temp.path();
         for (const char* ddl : kFixtureTables) ASSERT_TRUE(QXFun::ExecSql(t.Name(), ddl));
     }
     void TearDown() override {
+        RunContext.TempFolder.clear();
         list.reset();
         SetStoreFaultHook(nullptr);
     }
@@ -107,6 +110,7 @@ protected:
     ScriptedFiles files;
     RecordingOpener opener;
     QTemporaryDir sources;
+    QTemporaryDir temp;
     std::unique_ptr<TSelectAttachmentForm> list;
 };
 
