@@ -310,6 +310,9 @@ TEST_F(Attachments, CancelledChoiceLeavesNoRowAndAStoreSavesTheNewRow) {
         EXPECT_EQ(Rows(), QStringList{"P1|o'brien 报告.doc|1"});
         EXPECT_EQ(list->Query->State(), db::DataSetState::Edit);
         EXPECT_FALSE(edit->button_cancel->isEnabled());
+        // The order takes digits only.
+        QTest::keyClicks(edit->QXDBEdit_ORDER, "abc");
+        EXPECT_EQ(edit->QXDBEdit_ORDER->text(), "1");
         // The quiet save is over: an empty order is refused by the checks.
         list->Query->FieldByName("FILE_ORDER")->Clear();
         QTest::mouseClick(edit->button_save, Qt::LeftButton);
