@@ -392,6 +392,13 @@ TEST_F(Attachments, ExportOverwritesUnaskedAndAMissingStoredFileIsNamed) {
     EXPECT_FALSE(files.asked[0].AskOverwrite);
     EXPECT_EQ(rec->Texts(), QStringList{"电子文档成功导出到：" + target});
 
+    // A target that cannot be written: the list's failure text.
+    rec->Clear();
+    files.paths = {sources.path()};
+    AnswerChoice(1);
+    KeyTo(list.get(), Qt::Key_F10);
+    EXPECT_EQ(rec->Texts(), QStringList{"电子文档复制错误"});
+
     QFile::remove(Stored("K1"));
     rec->Clear();
     files.paths = {target};
