@@ -2,8 +2,12 @@
 
 #include "core/QXFunRecords.h"
 
-#include <QString>
+#include "framework/AttachmentProfileUnit.h"
 
+#include <QString>
+#include <QStringList>
+
+class QWidget;
 class TLaunchTable;
 
 // What the other modules use of the clients module.
@@ -19,3 +23,15 @@ int BuildPhoneFilter(QString& value, TSqlCondition& condition, const QString& al
 
 // The client module's windows for the main window's launch table.
 void RegisterClientWindows(TLaunchTable& table);
+
+// The client's documents and pictures. An opener with a current client
+// hands its CLIENT_RECORD_ID, the header texts (ClientAttachmentHeader) and
+// its own add right as the one flag for adding, editing and deleting; the
+// list is shown modally and freed. Without a current client the opener
+// shows its own prompt instead.
+QStringList ClientAttachmentHeader(const QString& regionId, const QString& clientName);
+void OpenClientFiles(QWidget* owner, const TAttachmentHandOver& handOver);
+void OpenClientPictures(QWidget* owner, const TAttachmentHandOver& handOver);
+// Their profiles, for the client delete cascade (DeleteOwnerAttachments).
+const TAttachmentProfile& ClientFileProfile();
+const TAttachmentProfile& ClientPictureProfile();

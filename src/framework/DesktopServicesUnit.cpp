@@ -23,7 +23,9 @@ TFileChooser SetFileChooser(TFileChooser chooser) {
 QString ChooseFile(const TFileChoice& choice) {
     if (Chooser()) return Chooser()(choice);
     if (choice.Kind == TFileChoiceKind::Save)
-        return QFileDialog::getSaveFileName(choice.Owner, choice.Caption, choice.Proposed, choice.Filter);
+        return QFileDialog::getSaveFileName(choice.Owner, choice.Caption, choice.Proposed, choice.Filter, nullptr,
+                                            choice.AskOverwrite ? QFileDialog::Options()
+                                                                : QFileDialog::DontConfirmOverwrite);
     return QFileDialog::getOpenFileName(choice.Owner, choice.Caption, choice.Proposed, choice.Filter);
 }
 

@@ -20,6 +20,8 @@ struct TFileChoice {
     QString Filter;
     // The file proposed (save) or the folder to start in.
     QString Proposed;
+    // Save: whether the dialog asks before an existing file is replaced.
+    bool AskOverwrite = true;
 };
 
 // The chosen file's path; empty when the user cancelled.

@@ -7,6 +7,7 @@
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
 #include "core/RecordRulesUnit.h"
+#include "core/QXFunTrees.h"
 #include "core/SettingTablesUnit.h"
 #include "framework/ConfiguredListUnit.h"
 #include "framework/FindFormDialogUnit.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QScopeGuard>
 
 
 using namespace EmployeeFields;
@@ -51,6 +53,10 @@ TEmployeeForm::TEmployeeForm(QWidget* owner)
     button_check->setText(QStringLiteral("移动"));
     SpeedButton3 = StripButtons()[0];
     SpeedButton2 = StripButtons()[1];
+    ConnectHandlers<TEmployeeForm, QPushButton>(this, &QPushButton::clicked, {
+        {SpeedButton2, &TEmployeeForm::SpeedButton2Click},
+        {SpeedButton3, &TEmployeeForm::SpeedButton3Click},
+    });
     // The commands on employees, their documents and pictures, the
     // configuration and the print button stay out of the data source's
     // switching: they are present but not offered yet.
@@ -118,8 +124,6 @@ void TEmployeeForm::FormShow() {
 void TEmployeeForm::DisableLaterCommands() {
     for (QAction* a : {button_add, button_edit, button_delete, button_check, Button_Other, button_print})
         a->setEnabled(false);
-    SpeedButton2->setEnabled(false);
-    SpeedButton3->setEnabled(false);
 }
 
 void TEmployeeForm::FormActivate() { RunContext.HelpContext = 19; }
@@ -199,4 +203,31 @@ void TEmployeeForm::FindFormDialogPopupWindow(QString& value, TSqlCondition& id,
     const int n = fieldName.mid(19).toInt(&ok);
     if (!ok || n < 1 || n > kTextFieldCount) return;
     QXFun::SelectTextField(TTextFieldKind::Employee, n, value, id, StaffCaptions::TextCaption(n));
+}
+
+void TEmployeeForm::SpeedButton2Click() {
+    OpenAttachments(SpeedButton2, QStringLiteral("没有员工记录，不能有员工电子文档"), &OpenEmployeeFiles);
+}
+
+void TEmployeeForm::SpeedButton3Click() {
+    OpenAttachments(SpeedButton3, QStringLiteral("没有员工记录,不能有员工图片资料"), &OpenEmployeePictures);
+}
+
+void TEmployeeForm::OpenAttachments(QPushButton* button, const QString& emptyPrompt,
+                                    void (*open)(QWidget*, const TAttachmentHandOver&)) {
+    if (!Query->Active() || Query->IsEmpty()) {
+        QXFun::ShowPrompt(emptyPrompt);
+        return;
+    }
+    TAttachmentHandOver handOver;
+    handOver.OwnerId = Query->FieldByName(QStringLiteral("EMPLOYEE_RECORD_ID"))->AsString();
+    handOver.HeaderTexts = {QXFun::GetCompanyPath(Query->FieldByName(QStringLiteral("COMPANY_ID"))->AsString()),
+                            Query->FieldByName(QStringLiteral("EMPLOYEE_NAME"))->AsString()};
+    handOver.MayChange = Rights.Add;
+    handOver.MayPrint = Rights.Print;
+    handOver.MayVerify = Rights.Verify;
+    button->setEnabled(false);
+    // Enabled again however the list ends.
+    const auto enableAgain = qScopeGuard([button] { button->setEnabled(true); });
+    open(this, handOver);
 }

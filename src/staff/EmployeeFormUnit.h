@@ -3,6 +3,7 @@
 #include "CompanyTreeUnit.h"
 #include "EmployeeFieldsUnit.h"
 
+#include "framework/AttachmentProfileUnit.h"
 #include "framework/ConfiguredListFormUnit.h"
 
 #include <memory>
@@ -44,6 +45,9 @@ public:
     void QXTreeViewExpanding(QTreeWidgetItem* node);
     void FindFormDialogPopupWindow(QString& value, TSqlCondition& id, QString& fieldName) override;
 
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+
 protected:
     TSqlCondition NodeFilter(const QString& nodeId) const override {
         return EmployeeFields::DepartmentFilter(nodeId);
@@ -58,6 +62,10 @@ private:
     void SeedFieldTable();
     QList<EmployeeFields::TFieldRow> FieldRows() const;
     void DisableLaterCommands();
+    // Opens the current employee's documents or pictures with the
+    // register's rights; the button stays disabled while the list is open.
+    void OpenAttachments(QPushButton* button, const QString& emptyPrompt,
+                         void (*open)(QWidget*, const TAttachmentHandOver&));
 
     QStringList m_tableColumns;
     EmployeeFields::TColumns m_columns;

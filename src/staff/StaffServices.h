@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/AttachmentProfileUnit.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -79,6 +81,16 @@ namespace StaffCaptions {
 QString TextCaption(int n);
 void SetTextCaption(int n, const QString& caption);
 }  // namespace StaffCaptions
+
+// The employee's documents and pictures: the register hands the
+// EMPLOYEE_RECORD_ID, the header texts (the text ahead of the name, then
+// EMPLOYEE_NAME) and its own add right as the one flag for adding, editing
+// and deleting; the list is shown modally and freed.
+void OpenEmployeeFiles(QWidget* owner, const TAttachmentHandOver& handOver);
+void OpenEmployeePictures(QWidget* owner, const TAttachmentHandOver& handOver);
+// Their profiles, for the employee delete cascade (DeleteOwnerAttachments).
+const TAttachmentProfile& EmployeeFileProfile();
+const TAttachmentProfile& EmployeePictureProfile();
 
 // Registers the department window ("DeptForm") and the employee register
 // ("EmployeeForm") with the main window's launch table.

@@ -2,6 +2,7 @@
 
 #include "core/QXFunRecords.h"
 #include "core/RunContext.h"
+#include "framework/AttachmentFormsUnit.h"
 #include "framework/FindFormDialogUnit.h"
 #include "framework/LaunchTableUnit.h"
 #include "framework/QXFindFormUnit.h"
@@ -262,8 +263,9 @@ TEST_F(EmployeeWindow, TheLaterCommandsArePresentButNotOfferedAndSettingsAreForA
                        form->button_print})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
     EXPECT_TRUE(form->button_find->isEnabled());
-    EXPECT_FALSE(form->SpeedButton2->isEnabled());
-    EXPECT_FALSE(form->SpeedButton3->isEnabled());
+    // The documents and pictures open for viewing whatever the rights.
+    EXPECT_TRUE(form->SpeedButton2->isEnabled());
+    EXPECT_TRUE(form->SpeedButton3->isEnabled());
     EXPECT_EQ(form->SpeedButton3->text(), "相关图片资料");
     KeyTo(form.get(), Qt::Key_F5);
     KeyTo(form.get(), Qt::Key_F7);
@@ -296,4 +298,38 @@ TEST_F(EmployeeWindow, TheModuleRegistersBothWindows) {
     ASSERT_TRUE(register_);
     EXPECT_TRUE(register_->Query->Active());
     EXPECT_FALSE(employees->isVisible());  // handed over unshown
+}
+
+TEST_F(EmployeeWindow, AttachmentButtonsOpenTheCurrentEmployeesListsWithTheRegistersRights) {
+    RunContext.IsAdministrator = false;
+    DropRights();
+    Open(0);
+    QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+    QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
+    EXPECT_EQ(rec->Texts(), QStringList({"没有员工记录，不能有员工电子文档", "没有员工记录,不能有员工图片资料"}));
+    AddEmployee("R1", "G001", "00001", "甲");
+    form->Query->Refresh();
+    const struct { QPushButton* button; const char* listClass; } cases[] = {
+        {form->SpeedButton2, "TSelectEmployeeFileForm"},
+        {form->SpeedButton3, "TSelectEmployeePictureForm"},
+    };
+    for (const auto& c : cases) {
+        QString shown, header;
+        bool mayAdd = true, buttonOff = false;
+        QTimer::singleShot(0, [&] {
+            auto* list = qobject_cast<TSelectAttachmentForm*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(list);
+            shown = list->metaObject()->className();
+            header = list->Label_Header->text();
+            mayAdd = list->button_add->isEnabled();
+            buttonOff = !c.button->isEnabled();
+            list->hide();
+        });
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_EQ(shown, c.listClass);
+        EXPECT_TRUE(header.endsWith(" 甲")) << header.toStdString();
+        EXPECT_FALSE(mayAdd);  // no edit right on the register
+        EXPECT_TRUE(buttonOff);
+        EXPECT_TRUE(c.button->isEnabled());
+    }
 }

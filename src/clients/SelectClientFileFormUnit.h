@@ -1,0 +1,13 @@
+#pragma once
+
+#include "framework/AttachmentFormsUnit.h"
+
+// The client's documents: the attachment list over its profile.
+class TSelectClientFileForm : public TSelectAttachmentForm {
+    Q_OBJECT
+public:
+    explicit TSelectClientFileForm(QWidget* owner = nullptr);
+
+protected:
+    TEditAttachmentForm* NewEditForm() override;
+};

@@ -1,0 +1,7 @@
+#include "EditEmployeeFileFormUnit.h"
+
+#include "StaffServices.h"
+
+TEditEmployeeFileForm::TEditEmployeeFileForm(QWidget* owner) : TEditAttachmentForm(EmployeeFileProfile(), owner) {
+    setObjectName(QStringLiteral("EditEmployeeFileForm"));
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "framework/AttachmentFormsUnit.h"
+
+// One of the employee's documents, edited over the list's query.
+class TEditEmployeeFileForm : public TEditAttachmentForm {
+    Q_OBJECT
+public:
+    explicit TEditEmployeeFileForm(QWidget* owner = nullptr);
+};

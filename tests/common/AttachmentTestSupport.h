@@ -1,0 +1,108 @@
+#pragma once
+
+#include "TestSupport.h"
+#include "WindowTestSupport.h"
+
+#include "framework/AttachmentFormsUnit.h"
+#include "framework/DesktopServicesUnit.h"
+#include "framework/QXEditUnit.h"
+#include "framework/SelectItemFormUnit.h"
+#include "framework/SelectItemQueryFormUnit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <deque>
+#include <gtest/gtest.h>
+
+// Scripted file choices: each call takes the next path (empty: cancelled)
+// and records what the window asked.
+class ScriptedFiles {
+public:
+    ScriptedFiles() {
+        m_old = SetFileChooser([this](const TFileChoice& c) {
+            asked.push_back(c);
+            if (paths.empty()) {
+                ADD_FAILURE() << "unscripted file choice";
+                return QString();
+            }
+            QString p = paths.front();
+            paths.pop_front();
+            return p;
+        });
+    }
+    ~ScriptedFiles() { SetFileChooser(m_old); }
+    std::deque<QString> paths;
+    std::vector<TFileChoice> asked;
+
+private:
+    TFileChooser m_old;
+};
+
+// Records the links the desktop was asked to open.
+class RecordingOpener {
+public:
+    RecordingOpener() {
+        m_old = SetUrlOpener([this](const QUrl& u) {
+            opened << u.toLocalFile();
+            return true;
+        });
+    }
+    ~RecordingOpener() { SetUrlOpener(m_old); }
+    QStringList opened;
+
+private:
+    TUrlOpener m_old;
+};
+
+// Answers the next modal window once it is up: `act` gets it; a window
+// still up afterwards is hidden, so the caller's modal loop ends.
+inline void WhenModal(std::function<void(QWidget*)> act) {
+    QTimer::singleShot(0, [act] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            ADD_FAILURE() << "no modal window";
+            return;
+        }
+        act(w);
+        if (w->isVisible()) w->hide();
+    });
+}
+
+// Answers the operation choice with option n (1-based; 0 closes it) and
+// keeps the options it offered.
+inline void AnswerChoice(int n, QStringList* offered = nullptr) {
+    WhenModal([n, offered](QWidget* w) {
+        auto* form = qobject_cast<TSelectItemQueryForm*>(w);
+        ASSERT_TRUE(form) << "not the choice window";
+        if (offered) *offered = form->RadioGroup->Items();
+        if (n == 0) {
+            QTest::mouseClick(form->Button_Close, Qt::LeftButton);
+            return;
+        }
+        form->RadioGroup->setItemIndex(n - 1);
+        QTest::mouseClick(form->Button_ok, Qt::LeftButton);
+    });
+}
+
+inline QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+inline void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+// The entries of a folder, hidden ones included (a left temporary shows).
+inline QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}

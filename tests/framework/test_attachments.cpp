@@ -1,0 +1,563 @@
+#include "AttachmentTestSupport.h"
+
+#include "framework/AttachmentStoreUnit.h"
+#include "framework/QXNDBGridUnit.h"
+#include "framework/ShowPictureFormUnit.h"
+
+#include "core/QXQueryUnit.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <optional>
+
+namespace {
+
+// A member that no code was written for: accessory documents over a
+// fixture table, run by the plain list and edit windows.
+TAttachmentProfile AccessoryFiles() {
+    TAttachmentProfile p = AttachmentMember(TAttachmentVariant::Document, "QX_ADJUNCT_MASTER_FILE_TABLE",
+                                            "ADJUNCT_RECORD_ID", "K");
+    p.ListCaption = "配件电子文档保存浏览窗口";
+    p.EditCaption = "配件电子文档保存窗口";
+    p.EmptyListMessage = "没有配件电子文档资料";
+    p.LayoutTable = "SYS_SELECT_ADJUNCT_FILE_TABLE";
+    p.FormKey = "SelectEndproductFileForm";
+    p.HeaderLabels = {"配件名称:"};
+    return p;
+}
+
+TAttachmentProfile AccessoryPictures() {
+    TAttachmentProfile p = AttachmentMember(TAttachmentVariant::Picture, "QX_ADJUNCT_MASTER_PICTURE_TABLE",
+                                            "ADJUNCT_RECORD_ID", "J");
+    p.ListCaption = "配件图片保存浏览窗口";
+    p.EditCaption = "配件图片保存窗口";
+    p.EmptyListMessage = "没有配件图片资料";
+    p.LayoutTable = "SYS_SELECT_ADJUNCT_PICTURE_TABLE";
+    p.FormKey = "SelectEndproductPictureForm";
+    p.OrderLength = 4;
+    return p;
+}
+
+const char* kFixtureTables[] = {
+    "CREATE TABLE QX_ADJUNCT_MASTER_FILE_TABLE (FILE_RECORD_ID TEXT PRIMARY KEY, ADJUNCT_RECORD_ID TEXT, "
+    "FILE_TITLE_NAME TEXT CHECK (length(FILE_TITLE_NAME) <= 255), FILE_ORDER INTEGER, NOTE TEXT, "
+    "CREATE_NAME TEXT, CREATE_DATE TEXT, EDIT_NAME TEXT, EDIT_DATE TEXT)",
+    "CREATE TABLE QX_ADJUNCT_MASTER_PICTURE_TABLE (PICTURE_RECORD_ID TEXT PRIMARY KEY, ADJUNCT_RECORD_ID TEXT, "
+    "PICTURE_TITLE_NAME TEXT, PICTURE_ORDER INTEGER, NOTE TEXT, CREATE_NAME TEXT, CREATE_DATE TEXT, "
+    "EDIT_NAME TEXT, EDIT_DATE TEXT)",
+};
+
+class Attachments : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RunContext.UserId = "01";
+        RunContext.UserName = "张三";
+        RunContext.Today = "2026-03-04";
+        // Viewing copies go to a temporary folder of this test, not the system's.
+        RunContext.TempFolder = temp.path();
+        for (const char* ddl : kFixtureTables) ASSERT_TRUE(QXFun::ExecSql(t.Name(), ddl));
+    }
+    void TearDown() override {
+        RunContext.TempFolder.clear();
+        list.reset();
+        SetStoreFaultHook(nullptr);
+    }
+
+    TSelectAttachmentForm* OpenList(const TAttachmentProfile& profile = AccessoryFiles(), bool mayChange = true,
+                                    const QString& owner = "P1") {
+        list.reset(TForm::Create<TSelectAttachmentForm>(profile));
+        list->HandOver.OwnerId = owner;
+        list->HandOver.HeaderTexts = {"螺丝"};
+        list->HandOver.MayChange = mayChange;
+        list->show();
+        return list.get();
+    }
+    // A file to choose, in a folder of its own.
+    QString Source(const QString& name, const QByteArray& bytes) {
+        const QString path = QDir(sources.path()).filePath(name);
+        WriteBytes(path, bytes);
+        return path;
+    }
+    QString Store() const { return QDir(t.Root()).filePath("DataFile"); }
+    QString Stored(const QString& id) const { return QDir(Store()).filePath(id); }
+    QStringList Rows(const QString& table = "QX_ADJUNCT_MASTER_FILE_TABLE") {
+        auto q = QXFun::OpenSql(t.Name(), "SELECT * FROM " + table + " ORDER BY 1");
+        QStringList rows;
+        for (q->First(); !q->Eof(); q->Next())
+            rows << q->Fields(1)->AsString() + "|" + q->Fields(2)->AsString() + "|" + q->Fields(3)->AsString();
+        return rows;
+    }
+    // A stored row with its file, the list opened on it.
+    QString AddStoredRow(const QString& id, const QString& title, const QByteArray& bytes, int order = 1) {
+        EXPECT_TRUE(QXFun::ExecSql(t.Name(),
+                                   "INSERT INTO QX_ADJUNCT_MASTER_FILE_TABLE (FILE_RECORD_ID, ADJUNCT_RECORD_ID, "
+                                   "FILE_TITLE_NAME, FILE_ORDER) VALUES (?, 'P1', ?, ?)",
+                                   {id, title, order}));
+        QDir().mkpath(Store());
+        if (!title.isEmpty()) WriteBytes(Stored(id), bytes);
+        return id;
+    }
+    QString CurrentId() { return list->Query->FieldByName("FILE_RECORD_ID")->AsString(); }
+
+    TestDatabase t;
+    ScopedRecorder rec;
+    ScriptedFiles files;
+    RecordingOpener opener;
+    QTemporaryDir sources;
+    QTemporaryDir temp;
+    std::unique_ptr<TSelectAttachmentForm> list;
+};
+
+}  // namespace
+
+// ---- names ----------------------------------------------------------------------
+
+TEST(AttachmentNames, OwnNameIsThePathAfterEitherSeparator) {
+    const struct { const char* path; const char* name; } cases[] = {
+        {"/home/a/报告.doc", "报告.doc"}, {"C:\\docs\\o'brien.xls", "o'brien.xls"}, {"a/b\\c.txt", "c.txt"},
+        {"plain.txt", "plain.txt"},       {"/home/a/", ""},                       {"..", ".."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AttachmentNames::OwnName(c.path), c.name) << c.path;
+}
+
+TEST(AttachmentNames, ViewingNameFallsBackToTheIdentifier) {
+    const struct { const char* title; const char* name; } cases[] = {
+        {"报告.doc", "报告.doc"}, {"..\\..\\evil.bat", "evil.bat"}, {"../x/y.txt", "y.txt"}, {"", "K1"},
+        {".", "K1"},              {"..", "K1"},                     {"a/..", "K1"},          {"bad\nname.txt", "K1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AttachmentNames::ViewingName(c.title, "K1"), c.name) << c.title;
+}
+
+TEST(AttachmentNames, OnlyPlainIdentifiersNameAStoredFile) {
+    TAttachmentStore store("/data");
+    EXPECT_EQ(store.StoredPath("A260304101112"), std::optional<QString>("/data/DataFile/A260304101112"));
+    for (const char* id : {"", ".", "..", "../x", "a/b", "a\\b", "x\ty"})
+        EXPECT_FALSE(store.StoredPath(id).has_value()) << id;
+}
+
+TEST(AttachmentNames, PictureExtensionsInAnyCase) {
+    for (const char* ok : {"a.BMP", "a.jpg", "b.JpEg", "c.d.JPEG"}) EXPECT_TRUE(AttachmentNames::IsPictureName(ok)) << ok;
+    for (const char* bad : {"a.png", "noext", "a.gif", "jpeg", "a.jpg.txt"})
+        EXPECT_FALSE(AttachmentNames::IsPictureName(bad)) << bad;
+}
+
+// ---- the store ---------------------------------------------------------------------
+
+TEST_F(Attachments, StoringIntoANewRowOrAReplacementUnderEachFailure) {
+    struct Case {
+        const char* name;
+        bool replace;
+        std::optional<TStoreStage> fault;
+        bool badTitle;  // the new row's save refuses it
+        std::optional<TStoreOutcome> outcome;  // none: the save's error
+        db::DataSetState state;
+        bool rowStored;  // the table holds the row
+        const char* storedBytes;  // nullptr: no file
+    };
+    const Case cases[] = {
+        {"new", false, {}, false, TStoreOutcome::Stored, db::DataSetState::Edit, true, "new"},
+        {"new/copy", false, TStoreStage::Copy, false, TStoreOutcome::CopyFailed, db::DataSetState::Insert, false, nullptr},
+        {"new/rename", false, TStoreStage::Rename, false, TStoreOutcome::RenameFailed, db::DataSetState::Browse, false,
+         nullptr},
+        {"new/save", false, {}, true, std::nullopt, db::DataSetState::Insert, false, nullptr},
+        {"replace", true, {}, false, TStoreOutcome::Stored, db::DataSetState::Edit, true, "new"},
+        {"replace/copy", true, TStoreStage::Copy, false, TStoreOutcome::CopyFailed, db::DataSetState::Edit, true, "old"},
+        {"replace/rename", true, TStoreStage::Rename, false, TStoreOutcome::RenameFailed, db::DataSetState::Edit, true,
+         "old"},
+    };
+    const QString source = Source("new.txt", "new");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE"));
+        QDir(Store()).removeRecursively();
+        if (c.replace) AddStoredRow("K1", "old.txt", "old");
+        OpenList();
+        if (c.replace) list->Query->EditRecord();
+        else list->Query->AppendRecord();
+        list->Query->FieldByName("ADJUNCT_RECORD_ID")->SetAsString("P1");
+        const QString id = CurrentId();
+        ASSERT_TRUE(TAttachmentStore().EnsureFolder());
+        SetStoreFaultHook([&c](TStoreStage s) { return c.fault && *c.fault == s; });
+        const QString ownName = c.badTitle ? QString(300, 'x') : "new.txt";
+        std::optional<TStoreOutcome> outcome;
+        try {
+            outcome = StoreIntoRow(*list->Query, list->Profile(), list->Store, source, ownName);
+        } catch (const Exception&) {
+        }
+        EXPECT_EQ(outcome, c.outcome) << c.name;
+        SetStoreFaultHook(nullptr);
+        EXPECT_EQ(list->Query->State(), c.state) << c.name;
+        EXPECT_EQ(!Rows().isEmpty(), c.rowStored) << c.name;
+        if (c.state != db::DataSetState::Browse) {
+            EXPECT_EQ(list->Query->FieldByName("FILE_TITLE_NAME")->AsString(),
+                      c.outcome == TStoreOutcome::Stored ? "new.txt" : c.replace ? "old.txt" : "")
+                << c.name;
+        }
+        EXPECT_EQ(Entries(Store()), c.storedBytes ? QStringList{id} : QStringList{}) << c.name;
+        if (c.storedBytes) {
+            EXPECT_EQ(ReadAll(Stored(id)), c.storedBytes) << c.name;
+        }
+        if (list->Query->Editing()) list->Query->CancelRecord();
+    }
+}
+
+TEST_F(Attachments, OnlyRegularFilesThatStillExistAreCopied) {
+    const QString fifo = QDir(sources.path()).filePath("pipe");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    QDir(sources.path()).mkdir("folder");
+    const QString gone = Source("gone.txt", "x");
+    QFile::remove(gone);
+    TAttachmentStore store;
+    ASSERT_TRUE(store.EnsureFolder());
+    for (const QString& path : {fifo, QDir(sources.path()).filePath("folder"), gone, QString("/dev/null")})
+        EXPECT_EQ(store.CopyIn(path, "K1"), nullptr) << path.toStdString();
+    EXPECT_EQ(Entries(Store()), QStringList{});
+    // A copy that is dropped leaves nothing; a kept one replaces in one step.
+    const QString ok = Source("ok.txt", "ok");
+    { auto dropped = store.CopyIn(ok, "K1"); ASSERT_NE(dropped, nullptr); }
+    EXPECT_EQ(Entries(Store()), QStringList{});
+    auto kept = store.CopyIn(ok, "K1");
+    ASSERT_TRUE(kept && kept->Commit());
+    EXPECT_EQ(Entries(Store()), QStringList{"K1"});
+    // The copy is written, so it carries no execute bit of its source.
+    const QString script = Source("run.sh", "#!/bin/sh\n");
+    QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
+    auto exe = store.CopyIn(script, "K2");
+    ASSERT_TRUE(exe && exe->Commit());
+    EXPECT_FALSE(QFileInfo(Stored("K2")).permissions() & QFileDevice::ExeOwner);
+}
+
+TEST_F(Attachments, StoreFolderThatIsAPlainFileIsRefusedInTheEditWindow) {
+    WriteBytes(Store(), "not a folder");
+    OpenList();
+    const QString source = Source("a.txt", "a");
+    files.paths = {source};
+    WhenModal([&](QWidget* w) {
+        auto* edit = qobject_cast<TEditAttachmentForm*>(w);
+        ASSERT_TRUE(edit);
+        edit->QXDBComboEdit1ButtonClick();
+        EXPECT_EQ(list->Query->State(), db::DataSetState::Insert);
+        list->Query->CancelRecord();
+    });
+    KeyTo(list.get(), Qt::Key_F5);
+    EXPECT_EQ(rec->Texts(), QStringList{"文件夹 " + QDir::toNativeSeparators(Store()) + " 建立过程发生错误"});
+    EXPECT_TRUE(Rows().isEmpty());
+}
+
+TEST_F(Attachments, FileGoesOnlyAfterItsRowIsDeleted) {
+    AddStoredRow("K1", "a.txt", "a", 1);
+    AddStoredRow("K2", "", "", 2);
+    AddStoredRow("../x", "b.txt", "b", 3);  // a stored path outside the store is never touched
+    WriteBytes(QDir(t.Root()).filePath("x"), "outside");
+    OpenList();
+    // Refused: row and file stay.
+    rec->answers = {false};
+    KeyTo(list.get(), Qt::Key_F7);
+    EXPECT_EQ(Rows().size(), 3);
+    EXPECT_TRUE(QFileInfo::exists(Stored("K1")));
+    for (const char* id : {"K1", "K2", "../x"}) {
+        ASSERT_TRUE(list->Query->Locate({"FILE_RECORD_ID"}, {QString(id)}));
+        rec->answers = {true};
+        KeyTo(list.get(), Qt::Key_F7);
+    }
+    EXPECT_TRUE(Rows().isEmpty());
+    EXPECT_EQ(Entries(Store()), QStringList{});
+    EXPECT_EQ(ReadAll(QDir(t.Root()).filePath("x")), "outside");
+}
+
+TEST_F(Attachments, OwnerCascadeDeletesRowsAndNamesTheFilesToRemove) {
+    AddStoredRow("K1", "a.txt", "a", 1);
+    AddStoredRow("K2", "", "", 2);
+    db::Database& database = t.Db();
+    QStringList ids;
+    {
+        db::Transaction tr(database);
+        ids = DeleteOwnerAttachments(database, AccessoryFiles(), "P1");
+        tr.commit();
+    }
+    EXPECT_EQ(ids, QStringList{"K1"});
+    EXPECT_TRUE(QFileInfo::exists(Stored("K1")));
+    TAttachmentStore().RemoveAll(ids);
+    EXPECT_TRUE(Rows().isEmpty());
+    EXPECT_EQ(Entries(Store()), QStringList{});
+}
+
+// ---- the windows ---------------------------------------------------------------------
+
+TEST_F(Attachments, CancelledChoiceLeavesNoRowAndAStoreSavesTheNewRow) {
+    OpenList();
+    EXPECT_EQ(list->windowTitle(), "配件电子文档保存浏览窗口");
+    EXPECT_EQ(list->Label_Header->text(), "配件名称:螺丝");
+    const QString doc = Source("o'brien 报告.doc", "doc");
+    files.paths = {QString(), doc};
+    WhenModal([&](QWidget* w) {
+        auto* edit = qobject_cast<TEditAttachmentForm*>(w);
+        ASSERT_TRUE(edit);
+        EXPECT_EQ(edit->windowTitle(), "配件电子文档保存窗口");
+        EXPECT_EQ(edit->Label_Header->text(), "配件名称:螺丝");
+        ASSERT_EQ(list->Query->State(), db::DataSetState::Insert);
+        EXPECT_EQ(edit->focusWidget(), edit->QXDBComboEdit1);
+        // The box's key runs the store while adding; the dialog is cancelled.
+        QTest::keyClick(edit->QXDBComboEdit1, Qt::Key_Down, Qt::AltModifier);
+        EXPECT_TRUE(Rows().isEmpty());
+        EXPECT_TRUE(edit->button_cancel->isEnabled());
+        edit->QXDBComboEdit1ButtonClick();
+        EXPECT_EQ(Rows(), QStringList{"P1|o'brien 报告.doc|1"});
+        EXPECT_EQ(list->Query->State(), db::DataSetState::Edit);
+        EXPECT_FALSE(edit->button_cancel->isEnabled());
+        // The order takes digits only.
+        QTest::keyClicks(edit->QXDBEdit_ORDER, "abc");
+        EXPECT_EQ(edit->QXDBEdit_ORDER->text(), "1");
+        // The quiet save is over: an empty order is refused by the checks.
+        list->Query->FieldByName("FILE_ORDER")->Clear();
+        QTest::mouseClick(edit->button_save, Qt::LeftButton);
+        EXPECT_EQ(rec->Texts(), QStringList{"序号必须有一个值"});
+        list->Query->FieldByName("FILE_ORDER")->SetAsInteger(7);
+        QTest::mouseClick(edit->button_save, Qt::LeftButton);
+        EXPECT_EQ(list->Query->State(), db::DataSetState::Browse);
+    });
+    KeyTo(list.get(), Qt::Key_F5);
+    EXPECT_EQ(Rows(), QStringList{"P1|o'brien 报告.doc|7"});
+    EXPECT_EQ(ReadAll(Stored(CurrentId())), "doc");
+    EXPECT_EQ(Entries(Store()), QStringList{CurrentId()});
+    ASSERT_EQ(files.asked.size(), 2u);
+    EXPECT_EQ(files.asked[0].Filter, "");
+}
+
+TEST_F(Attachments, OrderNumbersFollowTheOwnersLargest) {
+    AddStoredRow("K1", "a.txt", "a", 3);
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(),
+                               "INSERT INTO QX_ADJUNCT_MASTER_FILE_TABLE (FILE_RECORD_ID, ADJUNCT_RECORD_ID, "
+                               "FILE_ORDER) VALUES ('K9', 'a''b', 50)"));
+    for (const char* owner : {"P1", "a'b", "new"}) {
+        OpenList(AccessoryFiles(), true, owner);
+        list->Query->AppendRecord();
+        EXPECT_EQ(list->Query->FieldByName("FILE_ORDER")->AsString(),
+                  QString(owner) == "P1" ? "4" : QString(owner) == "a'b" ? "51" : "1")
+            << owner;
+        list->Query->CancelRecord();
+    }
+}
+
+TEST_F(Attachments, NoToReplacingKeepsFileAndTitleAndTwoOfOneNameStayApart) {
+    AddStoredRow("K1", "same.txt", "first");
+    AddStoredRow("K2", "same.txt", "second", 2);
+    OpenList();
+    ASSERT_TRUE(list->Query->Locate({"FILE_RECORD_ID"}, {QString("K1")}));
+    WhenModal([&](QWidget* w) {
+        auto* edit = qobject_cast<TEditAttachmentForm*>(w);
+        ASSERT_TRUE(edit);
+        EXPECT_EQ(edit->QXDBEdit_ORDER->text(), "1");
+        EXPECT_EQ(edit->QXDBComboEdit1->text(), "same.txt");
+        rec->answers = {false};
+        edit->QXDBComboEdit1ButtonClick();
+        EXPECT_EQ(rec->Texts(),
+                  QStringList{"以前保存的电子文档\"same.txt\"将被新选的电子文档替换，是否继续 ?"});
+        EXPECT_TRUE(files.asked.empty());
+        KeyTo(edit, Qt::Key_F9);
+    });
+    KeyTo(list.get(), Qt::Key_F6);
+    EXPECT_EQ(ReadAll(Stored("K1")), "first");
+    // Both open, each its own bytes, under the same name.
+    for (const char* id : {"K1", "K2"}) {
+        ASSERT_TRUE(list->Query->Locate({"FILE_RECORD_ID"}, {QString(id)}));
+        AnswerChoice(2);
+        KeyTo(list.get(), Qt::Key_F10);
+    }
+    ASSERT_EQ(opener.opened.size(), 2);
+    EXPECT_EQ(QFileInfo(opener.opened[1]).fileName(), "same.txt");
+    EXPECT_EQ(ReadAll(opener.opened[1]), "second");
+    const QFileInfo folder(QFileInfo(opener.opened[1]).path());
+    EXPECT_EQ(folder.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    EXPECT_EQ(opener.opened[0], opener.opened[1]);  // the second view overwrote the first copy
+}
+
+TEST_F(Attachments, ExportOverwritesUnaskedAndAMissingStoredFileIsNamed) {
+    AddStoredRow("K1", "a.txt", "stored");
+    OpenList();
+    const QString target = Source("existing.txt", "old contents");
+    files.paths = {target};
+    QStringList offered;
+    AnswerChoice(1, &offered);
+    KeyTo(list.get(), Qt::Key_F10);
+    EXPECT_EQ(offered, QStringList({"导出电子文档", "浏览电子文档"}));
+    EXPECT_EQ(ReadAll(target), "stored");
+    ASSERT_EQ(files.asked.size(), 1u);
+    EXPECT_EQ(files.asked[0].Proposed, "a.txt");
+    EXPECT_FALSE(files.asked[0].AskOverwrite);
+    EXPECT_EQ(rec->Texts(), QStringList{"电子文档成功导出到：" + target});
+
+    // A target that cannot be written: the list's failure text.
+    rec->Clear();
+    files.paths = {sources.path()};
+    AnswerChoice(1);
+    KeyTo(list.get(), Qt::Key_F10);
+    EXPECT_EQ(rec->Texts(), QStringList{"电子文档复制错误"});
+
+    QFile::remove(Stored("K1"));
+    rec->Clear();
+    files.paths = {target};
+    AnswerChoice(1);
+    KeyTo(list.get(), Qt::Key_F10);
+    AnswerChoice(2);
+    list->DBGridDblClick();
+    EXPECT_EQ(rec->Texts(), QStringList({"\"a.txt\"电子文档不存在", "\"a.txt\"电子文档不存在"}));
+    EXPECT_TRUE(opener.opened.isEmpty());
+}
+
+TEST_F(Attachments, WithoutTheFlagOnlyViewAndExportRemain) {
+    AddStoredRow("K1", "a.txt", "a");
+    OpenList(AccessoryFiles(), false);
+    for (QPushButton* b : {list->button_add, list->button_edit, list->button_delete})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(list->button_find->isEnabled());
+    EXPECT_EQ(list->button_find->text(), "浏览电子文档");
+    // The commands refuse also when called past their buttons.
+    EXPECT_THROW(list->button_deleteClick(), EAbort);
+    EXPECT_THROW(list->button_addClick(), EAbort);
+    EXPECT_EQ(Rows().size(), 1);
+    AnswerChoice(2);
+    list->button_findClick();
+    EXPECT_EQ(opener.opened.size(), 1);
+}
+
+TEST_F(Attachments, EditOnAnEmptyListAndConfirmWithF3) {
+    OpenList();
+    KeyTo(list.get(), Qt::Key_F6);
+    KeyTo(list.get(), Qt::Key_F3);
+    EXPECT_EQ(rec->Texts(), QStringList({"没有配件电子文档资料", "必须选择一个记录"}));
+    EXPECT_TRUE(list->isVisible());
+}
+
+TEST_F(Attachments, PicturesAreJudgedByExtensionAndOfferViewFirst) {
+    OpenList(AccessoryPictures());
+    EXPECT_EQ(list->button_find->text(), "浏览图片");
+    const QString png = Source("a.png", "x"), none = Source("noext", "x"), bmp = Source("bad.JpEg", "not a picture");
+    files.paths = {png, none, bmp};
+    WhenModal([&](QWidget* w) {
+        auto* edit = qobject_cast<TEditAttachmentForm*>(w);
+        ASSERT_TRUE(edit);
+        EXPECT_EQ(edit->QXDBEdit_ORDER->MaxLength(), 4);
+        for (int i = 0; i < 3; ++i) edit->QXDBComboEdit1ButtonClick();
+        EXPECT_EQ(list->Query->State(), db::DataSetState::Edit);
+        EXPECT_EQ(edit->QXDBEdit_ORDER->text(), "1");
+        KeyTo(edit, Qt::Key_F8);
+        EXPECT_EQ(edit->QXDBEdit_ORDER->text(), "1");
+    });
+    KeyTo(list.get(), Qt::Key_F5);
+    EXPECT_EQ(rec->Texts(), QStringList({"图片格式必须是: BMP 、JPG 或 JPEG 格式", "图片格式必须是: BMP 、JPG 或 JPEG 格式"}));
+    EXPECT_EQ(Rows("QX_ADJUNCT_MASTER_PICTURE_TABLE"), QStringList{"P1|bad.JpEg|1"});
+    EXPECT_TRUE(files.asked[0].Filter.contains("*.[Jj][Pp][Ee][Gg]"));
+    // A stored file that holds no picture: both load prompts, no viewer.
+    rec->Clear();
+    QStringList offered;
+    AnswerChoice(1, &offered);
+    list->DBGridDblClick();
+    EXPECT_EQ(offered, QStringList({"浏览图片", "导出图片"}));
+    EXPECT_EQ(rec->Texts(), QStringList({"图形文件装载过程发生错误", "图片文件打开错误"}));
+    // A row without a picture says so and offers nothing.
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "UPDATE QX_ADJUNCT_MASTER_PICTURE_TABLE SET PICTURE_TITLE_NAME = NULL"));
+    list->LoadFiles();
+    rec->Clear();
+    list->DBGridDblClick();
+    EXPECT_EQ(rec->Texts(), QStringList{"没有保存的图片"});
+}
+
+TEST_F(Attachments, StoredPicturesAreShownOrRefusedByTheirContents) {
+    QByteArray bmp;
+    {
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "BMP"));
+    }
+    const struct { const char* title; QByteArray bytes; bool shown; } cases[] = {
+        {"门店.bmp", bmp, true},
+        {"text.BMP", "just some text", false},
+        {"cut.jpg", QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11), false},  // a JPEG cut inside its header
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_PICTURE_TABLE"));
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(),
+                                   "INSERT INTO QX_ADJUNCT_MASTER_PICTURE_TABLE (PICTURE_RECORD_ID, ADJUNCT_RECORD_ID, "
+                                   "PICTURE_TITLE_NAME, PICTURE_ORDER) VALUES ('J1', 'P1', ?, 1)",
+                                   {QString(c.title)}));
+        QDir().mkpath(Store());
+        WriteBytes(Stored("J1"), c.bytes);
+        OpenList(AccessoryPictures());
+        rec->Clear();
+        QString viewer;
+        // The choice, then (when the picture loads) the viewer after it.
+        AnswerChoice(1);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* v = qobject_cast<TShowPictureForm*>(QApplication::activeModalWidget())) {
+                viewer = v->windowTitle();
+                v->reject();
+            }
+        });
+        poll.start(5);
+        list->DBGridDblClick();
+        poll.stop();
+        EXPECT_EQ(viewer, c.shown ? "图片显示窗口" : "") << c.title;
+        EXPECT_EQ(rec->Texts(), c.shown ? QStringList{} : QStringList({"图形文件装载过程发生错误", "图片文件打开错误"}))
+            << c.title;
+    }
+}
+
+TEST_F(Attachments, AFailedCopyOrRenameInTheEditWindowShowsTheErrorBoxAndKeepsNoNewRow) {
+    const QString doc = Source("a.txt", "a");
+    for (TStoreStage stage : {TStoreStage::Copy, TStoreStage::Rename}) {
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE"));
+        OpenList();
+        rec->Clear();
+        files.paths = {doc};
+        SetStoreFaultHook([stage](TStoreStage s) { return s == stage; });
+        WhenModal([&](QWidget* w) {
+            auto* edit = qobject_cast<TEditAttachmentForm*>(w);
+            ASSERT_TRUE(edit);
+            edit->QXDBComboEdit1ButtonClick();
+            // After a failed copy the row is still being added; after a
+            // failed rename the row the store saved is gone again.
+            EXPECT_EQ(list->Query->State(),
+                      stage == TStoreStage::Copy ? db::DataSetState::Insert : db::DataSetState::Browse);
+            if (stage == TStoreStage::Copy) {
+                EXPECT_TRUE(edit->button_cancel->isEnabled());
+            }
+            if (list->Query->Editing()) KeyTo(edit, Qt::Key_F9);
+        });
+        KeyTo(list.get(), Qt::Key_F5);
+        SetStoreFaultHook(nullptr);
+        ASSERT_FALSE(rec->entries.isEmpty());
+        EXPECT_EQ(rec->entries.last().kind, QXFun::MessageKind::Error);
+        EXPECT_EQ(rec->entries.last().text, "电子文档保存过程发生错误");
+        EXPECT_TRUE(Rows().isEmpty());
+        EXPECT_EQ(Entries(Store()), QStringList{});
+    }
+}
+
+TEST_F(Attachments, RuleValuesAreThoseOfTheMomentARowIsAddedOrEdited) {
+    OpenList();
+    RunContext.UserName = "李四";
+    SetClock([] { return QDateTime(QDate(2026, 3, 5), QTime(9, 0)); });
+    files.paths = {Source("a.txt", "a")};
+    WhenModal([&](QWidget* w) {
+        auto* edit = qobject_cast<TEditAttachmentForm*>(w);
+        ASSERT_TRUE(edit);
+        edit->QXDBComboEdit1ButtonClick();
+        KeyTo(edit, Qt::Key_F8);
+    });
+    KeyTo(list.get(), Qt::Key_F5);
+    SetClock(nullptr);
+    auto q = QXFun::OpenSql(t.Name(), "SELECT CREATE_NAME, CREATE_DATE, EDIT_NAME, EDIT_DATE FROM "
+                                      "QX_ADJUNCT_MASTER_FILE_TABLE");
+    ASSERT_FALSE(q->IsEmpty());
+    EXPECT_EQ(q->Fields(0)->AsString() + "|" + q->Fields(1)->AsString(), "李四|2026-03-05");
+    EXPECT_EQ(q->Fields(2)->AsString() + "|" + q->Fields(3)->AsString(), "李四|2026-03-05");
+}
