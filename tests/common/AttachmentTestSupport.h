@@ -7,7 +7,6 @@
 #include "framework/DesktopServicesUnit.h"
 #include "framework/QXEditUnit.h"
 #include "framework/SelectItemFormUnit.h"
-#include "framework/SelectItemQueryFormUnit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,22 +70,6 @@ inline void WhenModal(std::function<void(QWidget*)> act) {
         }
         act(w);
         if (w->isVisible()) w->hide();
-    });
-}
-
-// Answers the operation choice with option n (1-based; 0 closes it) and
-// keeps the options it offered.
-inline void AnswerChoice(int n, QStringList* offered = nullptr) {
-    WhenModal([n, offered](QWidget* w) {
-        auto* form = qobject_cast<TSelectItemQueryForm*>(w);
-        ASSERT_TRUE(form) << "not the choice window";
-        if (offered) *offered = form->RadioGroup->Items();
-        if (n == 0) {
-            QTest::mouseClick(form->Button_Close, Qt::LeftButton);
-            return;
-        }
-        form->RadioGroup->setItemIndex(n - 1);
-        QTest::mouseClick(form->Button_ok, Qt::LeftButton);
     });
 }
 

@@ -382,10 +382,10 @@ TEST_F(Attachments, ExportOverwritesUnaskedAndAMissingStoredFileIsNamed) {
     OpenList();
     const QString target = Source("existing.txt", "old contents");
     files.paths = {target};
-    QStringList offered;
+    TOffered offered;
     AnswerChoice(1, &offered);
     KeyTo(list.get(), Qt::Key_F10);
-    EXPECT_EQ(offered, QStringList({"导出电子文档", "浏览电子文档"}));
+    EXPECT_EQ(offered.items, QStringList({"导出电子文档", "浏览电子文档"}));
     EXPECT_EQ(ReadAll(target), "stored");
     ASSERT_EQ(files.asked.size(), 1u);
     EXPECT_EQ(files.asked[0].Proposed, "a.txt");
@@ -455,10 +455,10 @@ TEST_F(Attachments, PicturesAreJudgedByExtensionAndOfferViewFirst) {
     EXPECT_TRUE(files.asked[0].Filter.contains("*.[Jj][Pp][Ee][Gg]"));
     // A stored file that holds no picture: both load prompts, no viewer.
     rec->Clear();
-    QStringList offered;
+    TOffered offered;
     AnswerChoice(1, &offered);
     list->DBGridDblClick();
-    EXPECT_EQ(offered, QStringList({"浏览图片", "导出图片"}));
+    EXPECT_EQ(offered.items, QStringList({"浏览图片", "导出图片"}));
     EXPECT_EQ(rec->Texts(), QStringList({"图形文件装载过程发生错误", "图片文件打开错误"}));
     // A row without a picture says so and offers nothing.
     ASSERT_TRUE(QXFun::ExecSql(t.Name(), "UPDATE QX_ADJUNCT_MASTER_PICTURE_TABLE SET PICTURE_TITLE_NAME = NULL"));
