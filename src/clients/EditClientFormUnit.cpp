@@ -156,19 +156,15 @@ void TEditClientForm::button_editClick() {
 
 void TEditClientForm::button_saveClick() {
     if (Editing()) {
-        // What the user sees counts, not the row.
-        const struct {
-            QWidget* control;
-            const char* column;
-            QString runContextCaption;
-        } required[] = {{QXDBEdit_CLIENT_ID, "CLIENT_ID", RunContext.ClientIdCaption},
-                        {QXDBEdit_CLIENT_NAME, "CLIENT_NAME", RunContext.ClientNameCaption}};
-        for (const auto& r : required) {
-            if (!static_cast<QLineEdit*>(r.control)->text().trimmed().isEmpty()) continue;
-            const QString caption = r.runContextCaption.isEmpty() ? ColumnCaption(QLatin1String(r.column))
-                                                                  : r.runContextCaption;
-            QXFun::ShowPrompt(QStringLiteral("必须输入") + caption);
-            r.control->setFocus(Qt::OtherFocusReason);
+        // What the user sees counts, not the row. The captions are the
+        // configured ones, which the client windows also keep in the run
+        // context.
+        const std::pair<QLineEdit*, const char*> required[] = {{QXDBEdit_CLIENT_ID, "CLIENT_ID"},
+                                                                {QXDBEdit_CLIENT_NAME, "CLIENT_NAME"}};
+        for (const auto& [control, column] : required) {
+            if (!control->text().trimmed().isEmpty()) continue;
+            QXFun::ShowPrompt(QStringLiteral("必须输入") + ColumnCaption(QLatin1String(column)));
+            control->setFocus(Qt::OtherFocusReason);
             return;
         }
     }
