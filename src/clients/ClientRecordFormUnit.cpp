@@ -1,6 +1,7 @@
 #include "ClientRecordFormUnit.h"
 
 #include "framework/QX3DLABELUnit.h"
+#include "framework/QXChildUnit.h"
 #include "framework/QXEditUnit.h"
 #include "framework/QXPanelUnit.h"
 #include "framework/SlotPanelUnit.h"
@@ -54,6 +55,11 @@ TClientRecordForm::TClientRecordForm(QWidget* owner, const SlotLayout::TSlotProf
 }
 
 TClientRecordForm::~TClientRecordForm() = default;
+
+void TClientRecordForm::FormCreate() {
+    TQXBasePopEditShowForm::FormCreate();
+    QXChild->RestoreTop = 160;
+}
 
 QWidget* TClientRecordForm::FieldControl(const QString& name) const { return m_panel->Control(name); }
 QLabel* TClientRecordForm::SlotLabel(int slot) const { return m_panel->Label(slot); }

@@ -39,6 +39,10 @@ public:
     TQXDBEdit* QXDBEdit_CLIENT_ADD;
     TQXDBEdit* QXDBEdit_TEXT_NOTE;
 
+    // The window's top edge goes to 160 when it is restored from the
+    // minimised state.
+    void FormCreate() override;
+
     // Places every row of the field dataset, then runs TidyLayout. The
     // dataset's current row is kept.
     void LayoutFields(db::DataSet* fields);

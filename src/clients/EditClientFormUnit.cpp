@@ -64,11 +64,6 @@ TEditClientForm::TEditClientForm(QWidget* owner)
 
 TEditClientForm::~TEditClientForm() { WithdrawFocusControl(); }
 
-void TEditClientForm::FormCreate() {
-    TQXBasePopEditShowForm::FormCreate();
-    QXChild->RestoreTop = 160;
-}
-
 void TEditClientForm::FormShow() {
     TQXBasePopEditShowForm::FormShow();
     move(x(), 50);

@@ -42,7 +42,6 @@ public:
     // None from the client chooser: the employee button then does nothing.
     TEmployeeChooser* EmployeePicker = nullptr;
 
-    void FormCreate() override;
     void FormShow() override;
     void FormClose(TCloseAction& action) override;
 

@@ -34,11 +34,6 @@ TShowClientForm::TShowClientForm(QWidget* owner) : TClientRecordForm(owner, Clie
 
 TShowClientForm::~TShowClientForm() = default;
 
-void TShowClientForm::FormCreate() {
-    TQXBasePopEditShowForm::FormCreate();
-    QXChild->RestoreTop = 160;
-}
-
 void TShowClientForm::FormShow() {
     // No dataset handed over and no rights: the base show links nothing.
     DataSet = nullptr;

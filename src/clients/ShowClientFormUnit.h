@@ -32,7 +32,6 @@ public:
     // The window's own client query.
     TQXQuery* QyMaster;
 
-    void FormCreate() override;
     void FormShow() override;
 
     using TClientRecordForm::LayoutFields;
