@@ -225,8 +225,8 @@ struct Navigation {
         f.FieldsQuery = &g_fixture->fields;
         f.LayoutFields();
         QHash<QString, QString> fieldOf;
-        for (const auto& specs : {ClientFields::FieldControls(), ClientFields::MoneyControls()})
-            for (const ClientFields::TControlSpec& spec : specs) fieldOf.insert(spec.Name, spec.Field);
+        for (const auto& list : {ClientFields::FieldControls(), ClientFields::MoneyControls()})
+            for (const ClientFields::TControlSpec& control : list) fieldOf.insert(control.Name, control.Field);
         for (const SlotLayout::TControlPlace& p : f.Layout().Controls)
             if (p.Visible) places.append({fieldOf.value(p.Control), p.Rect});
     }
