@@ -3,7 +3,11 @@
 // creation to its first painted frame, against a hand-built QFormLayout
 // window with the same widget classes bound to the same query, shown and
 // painted in this process. Then the layout engine alone: one pass over
-// the same rows, as a share of the window's time.
+// the same rows, as a share of the window's time. Last, the same window
+// over 1,000 clients of a 100,000-client table, opened and stepped 999
+// times forward and 999 back, each step painted with its region band,
+// against QDataWidgetMapper over QSqlTableModel on the same rows with as
+// many line edits at the same places.
 
 #include "BenchSupport.h"
 
@@ -21,6 +25,11 @@
 #include "platform/db/DataSet.h"
 
 #include <QApplication>
+#include <QDataWidgetMapper>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlTableModel>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -151,9 +160,147 @@ void BM_LayoutEngine(benchmark::State& state) {
     }
 }
 
+// ---- stepping through 1,000 of 100,000 clients -----------------------------------
+
+constexpr int kClients = 100000;
+constexpr int kRegions = 100;
+constexpr int kSteps = 999;  // each way
+const char* const kListedRegion = "R7";
+
+struct Navigation {
+    TQXQuery clients{&g_fixture->owner};
+    db::UpdateSql update;
+    QSqlTableModel* model = nullptr;
+    // Field and rectangle of every control the edit window shows.
+    QList<std::pair<QString, QRect>> places;
+
+    Navigation() {
+        db::Database* d = db::Database::Find(QString::fromLatin1(kDatabaseName));
+        QSqlDatabase c = d->Connection();
+        {
+            db::Transaction t(*d);
+            QSqlQuery q(c);
+            q.prepare("INSERT INTO QX_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, CLIENT_REGION_NAME, ORDER_ID) "
+                      "VALUES (?, 'G001', ?, ?)");
+            for (int r = 0; r < kRegions; ++r) {
+                q.addBindValue(QStringLiteral("R%1").arg(r));
+                q.addBindValue(QStringLiteral("区域%1").arg(r));
+                q.addBindValue(r + 1);
+                q.exec();
+            }
+            q.prepare("INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME, "
+                      "CLIENT_PHONE, CLIENT_ADD, TEXT_FIELD1, DATE_FIELD1, NUMBER_FIELD1, CLIENT_REAL_MONEY) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            for (int i = 0; i < kClients; ++i) {
+                q.addBindValue(QStringLiteral("N%1").arg(i, 8, 10, QChar('0')));
+                q.addBindValue(QStringLiteral("R%1").arg(i % kRegions));
+                q.addBindValue(QStringLiteral("C%1").arg(i, 8, 10, QChar('0')));
+                q.addBindValue(QStringLiteral("客户%1有限公司").arg(i));
+                q.addBindValue(QStringLiteral("021-%1").arg(5550000 + i));
+                q.addBindValue(QStringLiteral("上海市浦东新区世纪大道%1号").arg(i % 977));
+                q.addBindValue(i % 2 ? QStringLiteral("批发") : QStringLiteral("零售"));
+                q.addBindValue(QStringLiteral("1980-05-%1").arg(i % 28 + 1, 2, 10, QChar('0')));
+                q.addBindValue(i % 100);
+                q.addBindValue(i * 1.5);
+                q.exec();
+            }
+            t.commit();
+        }
+        const QString where = QStringLiteral("CLIENT_REGION_ID = '%1'").arg(QLatin1String(kListedRegion));
+        SetupQueryFromRunContext(&clients, true);
+        SetClientStatements(&clients, &update);
+        clients.SetSQLText(QStringLiteral("SELECT * FROM QX_CLIENT_TABLE WHERE ") + where + " ORDER BY CLIENT_ID");
+        clients.OpenQuery();
+        clients.Last();
+        clients.First();
+        model = new QSqlTableModel(&g_fixture->owner, c);
+        model->setTable(QStringLiteral("QX_CLIENT_TABLE"));
+        model->setFilter(where);
+        model->setSort(model->record().indexOf(QStringLiteral("CLIENT_ID")), Qt::AscendingOrder);
+        model->select();
+        while (model->canFetchMore()) model->fetchMore();
+        // Where the edit window puts its controls, and their columns.
+        TEditClientForm f(&g_fixture->owner);
+        f.DataSet = &clients;
+        f.FieldsQuery = &g_fixture->fields;
+        f.LayoutFields();
+        QHash<QString, QString> fieldOf;
+        for (const auto& list : {ClientFields::FieldControls(), ClientFields::MoneyControls()})
+            for (const ClientFields::TControlSpec& control : list) fieldOf.insert(control.Name, control.Field);
+        for (const SlotLayout::TControlPlace& p : f.Layout().Controls)
+            if (p.Visible) places.append({fieldOf.value(p.Control), p.Rect});
+    }
+};
+
+Navigation* g_navigation = nullptr;
+
+Navigation& Nav() {
+    if (!g_navigation) g_navigation = new Navigation;
+    return *g_navigation;
+}
+
+void BM_StepThroughClients(benchmark::State& state) {
+    Navigation& n = Nav();
+    for (auto _ : state) {
+        std::unique_ptr<TEditClientForm> f(TForm::Create<TEditClientForm>(&g_fixture->owner));
+        f->DataSet = &n.clients;
+        f->FieldsQuery = &g_fixture->fields;
+        f->DefaultRegionId = QLatin1String(kListedRegion);
+        f->Rights.Add = 1;
+        f->show();
+        f->grab();
+        for (int i = 0; i < kSteps; ++i) {
+            f->button1_next->click();
+            f->repaint();
+        }
+        for (int i = 0; i < kSteps; ++i) {
+            f->button1_prior->click();
+            f->repaint();
+        }
+        state.PauseTiming();
+        if (n.clients.RecNo() != 1) state.SkipWithError("the steps did not come back to the first client");
+        f.reset();
+        Settle();
+        state.ResumeTiming();
+    }
+}
+
+void BM_StepThroughClients_Baseline(benchmark::State& state) {
+    Navigation& n = Nav();
+    for (auto _ : state) {
+        auto w = std::make_unique<QWidget>(&g_fixture->owner, Qt::Window);
+        w->setFixedSize(807, 293);
+        auto* mapper = new QDataWidgetMapper(w.get());
+        mapper->setModel(n.model);
+        for (const auto& [field, rect] : n.places) {
+            auto* e = new QLineEdit(w.get());
+            e->setGeometry(rect.translated(0, 32));
+            mapper->addMapping(e, n.model->record().indexOf(field));
+        }
+        mapper->toFirst();
+        w->show();
+        w->grab();
+        for (int i = 0; i < kSteps; ++i) {
+            mapper->toNext();
+            w->repaint();
+        }
+        for (int i = 0; i < kSteps; ++i) {
+            mapper->toPrevious();
+            w->repaint();
+        }
+        state.PauseTiming();
+        if (mapper->currentIndex() != 0) state.SkipWithError("the steps did not come back to the first row");
+        w.reset();
+        Settle();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_EditClientWindow)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_EditClientWindow_Baseline)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_LayoutEngine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepThroughClients)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StepThroughClients_Baseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
@@ -172,6 +319,7 @@ int main(int argc, char** argv) {
     g_fixture = &fixture;
     bench::RatioReporter reporter;
     reporter.SetGoal("BM_EditClientWindow", bench::AtMost(1.5));
+    reporter.SetGoal("BM_StepThroughClients", bench::AtMost(2.0));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     const double window = reporter.TimeOf("BM_EditClientWindow/");
@@ -183,6 +331,12 @@ int main(int argc, char** argv) {
                     engine, share, window);
         bench::PrintVerdict("engine share of the window time", share, bench::AtMost(1.0), "%");
     }
+    const double steps = reporter.TimeOf("BM_StepThroughClients/");
+    const double stepsBase = reporter.TimeOf("BM_StepThroughClients_Baseline");
+    if (steps > 0 && stepsBase > 0)
+        std::printf("\nstepping through 1,000 clients: %.3f ms a move (opening included) against %.3f ms\n",
+                    steps / (2 * kSteps), stepsBase / (2 * kSteps));
+    delete g_navigation;
     benchmark::Shutdown();
     return 0;
 }

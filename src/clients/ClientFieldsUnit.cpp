@@ -17,11 +17,14 @@ using SlotLayout::TSlotProfile;
 
 namespace {
 
+using SlotLayout::ButtonEditName;
+using SlotLayout::EditName;
+
 QString Text(int n) { return QStringLiteral("TEXT_FIELD%1").arg(n); }
 QString Date(int n) { return QStringLiteral("DATE_FIELD%1").arg(n); }
 QString Number(int n) { return QStringLiteral("NUMBER_FIELD%1").arg(n); }
-QString Edit(const QString& column) { return QStringLiteral("QXDBEdit_") + column; }
-QString ButtonEdit(const QString& column) { return QStringLiteral("QXDBComboEdit_") + column; }
+QString Edit(const QString& column) { return EditName(column); }
+QString ButtonEdit(const QString& column) { return ButtonEditName(column); }
 
 }  // namespace
 
@@ -103,29 +106,19 @@ const QList<TControlSpec>& MoneyControls() {
 
 const TFieldCatalogue& Catalogue() {
     static const TFieldCatalogue catalogue = [] {
+        using SlotLayout::MakePlacement;
         TFieldCatalogue c;
-        auto add = [&c](const QString& column, TPlacer placer, const QString& control, const QString& twin,
-                        bool widens) {
-            TFieldPlacement p;
-            p.Column = column;
-            p.FindType = SlotLayout::PlacerFindType(placer);
-            p.Placer = placer;
-            p.Control = control;
-            p.Twin = twin;
-            p.Widens = widens;
-            c << p;
-        };
-        for (int n = 1; n <= 3; ++n) add(Date(n), TPlacer::Date, ButtonEdit(Date(n)), {}, false);
-        for (int n = 1; n <= 9; ++n) add(Text(n), TPlacer::PickList, ButtonEdit(Text(n)), Edit(Text(n)), true);
-        add(QStringLiteral("CLIENT_EMPLOYEE_NAME"), TPlacer::PickList, ButtonEdit(QStringLiteral("CLIENT_EMPLOYEE_NAME")),
-            {}, false);
-        for (int n = 1; n <= 9; ++n) add(Text(n), TPlacer::Typed, Edit(Text(n)), ButtonEdit(Text(n)), true);
+        for (int n = 1; n <= 3; ++n) c << MakePlacement(Date(n), TPlacer::Date, ButtonEdit(Date(n)));
+        for (int n = 1; n <= 9; ++n) c << MakePlacement(Text(n), TPlacer::PickList, ButtonEdit(Text(n)), Edit(Text(n)), true);
+        c << MakePlacement(QStringLiteral("CLIENT_EMPLOYEE_NAME"), TPlacer::PickList,
+                           ButtonEdit(QStringLiteral("CLIENT_EMPLOYEE_NAME")));
+        for (int n = 1; n <= 9; ++n) c << MakePlacement(Text(n), TPlacer::Typed, Edit(Text(n)), ButtonEdit(Text(n)), true);
         // The note keeps its own row whatever its slot.
-        add(QStringLiteral("TEXT_NOTE"), TPlacer::Typed, QLatin1String(kNoteEdit), {}, false);
+        c << MakePlacement(QStringLiteral("TEXT_NOTE"), TPlacer::Typed, QLatin1String(kNoteEdit));
         c.last().FullRow = kNoteRow;
         for (const char* column : {"CLIENT_RELATION_NAME", "CLIENT_PHONE"})
-            add(QLatin1String(column), TPlacer::Typed, Edit(QLatin1String(column)), {}, true);
-        for (int n = 1; n <= 3; ++n) add(Number(n), TPlacer::Number, Edit(Number(n)), {}, false);
+            c << MakePlacement(QLatin1String(column), TPlacer::Typed, Edit(QLatin1String(column)), {}, true);
+        for (int n = 1; n <= 3; ++n) c << MakePlacement(Number(n), TPlacer::Number, Edit(Number(n)));
         return c;
     }();
     return catalogue;
@@ -133,13 +126,7 @@ const TFieldCatalogue& Catalogue() {
 
 const TSlotProfile& EditProfile() {
     static const TSlotProfile profile = [] {
-        TSlotProfile p;
-        p.Lefts = {63, 264, 465, 666};
-        p.Tops = {10, 30, 50, 70, 90};
-        // The labels of the lower two rows end a pixel further left in
-        // columns 1, 3 and 4, as the window was drawn.
-        p.CaptionRights = {{61, 262, 463, 664}, {61, 262, 463, 664}, {61, 262, 463, 664},
-                           {60, 262, 462, 663}, {60, 262, 462, 663}};
+        TSlotProfile p = SlotLayout::RecordGridProfile();
         p.FullRows = {{110, 63, 738, 21, 61, {}}, {130, 63, 738, 22, 61, {}}};
         const char* captions[] = {"优惠金额", "实售金额", "已付金额", "未付金额"};
         const int rights[] = {61, 262, 462, 663};
@@ -160,6 +147,24 @@ const TSlotProfile& EditProfile() {
     return profile;
 }
 
+const TSlotProfile& ViewProfile() {
+    static const TSlotProfile profile = [] {
+        TSlotProfile p = EditProfile();
+        for (SlotLayout::TFixedControl& f : p.FixedRow) f.Rect.moveTop(162);
+        return p;
+    }();
+    return profile;
+}
+
+TControlKind ViewKind(TControlKind kind) {
+    switch (kind) {
+    case TControlKind::DateButton: return TControlKind::Date;
+    case TControlKind::PickListButton:
+    case TControlKind::EmployeeButton: return TControlKind::Text;
+    default: return kind;
+    }
+}
+
 const TSlotProfile& PreviewProfile() {
     static const TSlotProfile profile = [] {
         TSlotProfile p;
@@ -175,50 +180,33 @@ const TSlotProfile& PreviewProfile() {
     return profile;
 }
 
-void StartLayout(SlotLayout::TPlacedRows& rows) {
-    SlotLayout::TSlotEntry number;
-    number.Control = QLatin1String(kNumberEdit);
-    number.Caption = QStringLiteral("档案编号");
-    rows.Place(1, number);
-    SlotLayout::TSlotEntry name;
-    name.Control = QLatin1String(kNameEdit);
-    name.Caption = QStringLiteral("档案名称");
-    // The name widens over slot 3 (the profile caps it there).
-    name.Widens = true;
-    rows.Place(2, name);
+const SlotLayout::TNamedPlaces& NamedPlaces() {
+    static const SlotLayout::TNamedPlaces places = [] {
+        SlotLayout::TNamedPlaces p(4);
+        // The name widens over slot 3 (the profile caps it there).
+        p[0] = {"CLIENT_ID", QLatin1String(kNumberEdit), 1, -1, "档案编号", "客户编号", false};
+        p[1] = {"CLIENT_NAME", QLatin1String(kNameEdit), 2, -1, "档案名称", "客户名称", true};
+        p[2] = {"CLIENT_ADD", QLatin1String(kAddressEdit), 0, kAddressRow, {}, {}, false};
+        p[3] = {"TEXT_NOTE", QLatin1String(kNoteEdit), 0, kNoteRow, {}, "备注", false};
+        return p;
+    }();
+    return places;
 }
+
+void StartLayout(SlotLayout::TPlacedRows& rows) { SlotLayout::StartLayout(rows, NamedPlaces()); }
 
 QString PlaceByName(SlotLayout::TPlacedRows& rows, const QString& column, const QString& caption) {
-    if (column == QLatin1String("CLIENT_ID")) {
-        rows.SetCaption(1, caption);
-        return QLatin1String(kNumberEdit);
-    }
-    if (column == QLatin1String("CLIENT_NAME")) {
-        rows.SetCaption(2, caption);
-        return QLatin1String(kNameEdit);
-    }
-    const bool address = column == QLatin1String("CLIENT_ADD");
-    if (!address && column != QLatin1String("TEXT_NOTE")) return {};
-    const QString control = QLatin1String(address ? kAddressEdit : kNoteEdit);
-    rows.SetFullRow(address ? kAddressRow : kNoteRow, control, caption);
-    return control;
+    return SlotLayout::PlaceByName(rows, NamedPlaces(), column, caption);
 }
 
-void PlaceMinimal(SlotLayout::TPlacedRows& rows) {
-    rows.SetCaption(1, QStringLiteral("客户编号"));
-    rows.SetCaption(2, QStringLiteral("客户名称"));
-    rows.SetFullRow(kNoteRow, QLatin1String(kNoteEdit), QStringLiteral("备注"));
-}
+void PlaceMinimal(SlotLayout::TPlacedRows& rows) { SlotLayout::PlaceMinimal(rows, NamedPlaces()); }
 
-SlotLayout::TPlacedRows PlaceRows(const QList<TFieldRow>& rows) {
-    SlotLayout::TPlacedRows placed(EditProfile());
+SlotLayout::TPlacedRows PlaceRows(const QList<TFieldRow>& rows, const SlotLayout::TSlotProfile& profile) {
+    SlotLayout::TPlacedRows placed(profile);
     StartLayout(placed);
     if (rows.isEmpty()) PlaceMinimal(placed);
-    for (const TFieldRow& r : rows) {
-        PlaceByName(placed, r.FieldName, r.DisplayName);
-        if (const TFieldPlacement* e = SlotLayout::DispatchPlacement(Catalogue(), r.FieldName, r.FindType))
-            SlotLayout::PlaceByCatalogue(placed, *e, r.Order, r.DisplayName);
-    }
+    for (const TFieldRow& r : rows)
+        SlotLayout::PlaceRow(placed, NamedPlaces(), Catalogue(), r.FieldName, r.FindType, r.Order, r.DisplayName);
     return placed;
 }
 

@@ -41,7 +41,7 @@ const TFieldKind* KindOfColumn(const QString& column);
 bool IsTextColumn(const QString& column);
 
 // The controls per column.
-enum class TControlKind { Text, Number, DateButton, PickListButton, EmployeeButton };
+enum class TControlKind { Text, Number, Date, DateButton, PickListButton, EmployeeButton };
 struct TControlSpec {
     QString Name;  // object name
     QString Field;
@@ -51,6 +51,9 @@ struct TControlSpec {
 // button edit; date button edits; number edits; phone and contact edits;
 // the employee button edit.
 const QList<TControlSpec>& FieldControls();
+// The view window keeps the same controls by the same names, every one a
+// plain edit: a date edit for a date, a text edit for the button edits.
+TControlKind ViewKind(TControlKind kind);
 // The four money total edits of the fixed row.
 const QList<TControlSpec>& MoneyControls();
 
@@ -66,6 +69,9 @@ const SlotLayout::TFieldCatalogue& Catalogue();
 // The edit window's field panel: slots at 63/264/465/666, labels, address
 // and note rows, the money row; captions hidden, widened, rows lifted.
 const SlotLayout::TSlotProfile& EditProfile();
+// The view window's field panel: the edit window's, with the money row
+// three pixels lower (its panel is two pixels taller).
+const SlotLayout::TSlotProfile& ViewProfile();
 // The settings window's preview: slots at 63/264/466/668 under buttons, no
 // tidying.
 const SlotLayout::TSlotProfile& PreviewProfile();
@@ -76,6 +82,8 @@ const SlotLayout::TSlotProfile& PreviewProfile();
 // (the number, the name, the address and the note take their fixed places
 // and captions) and then through the four placers of the catalogue.
 void StartLayout(SlotLayout::TPlacedRows& rows);
+// The columns placed by name: number, name, address, note.
+const SlotLayout::TNamedPlaces& NamedPlaces();
 // The step by column name; the control it placed, or empty.
 QString PlaceByName(SlotLayout::TPlacedRows& rows, const QString& column, const QString& caption);
 // What an empty field table leaves: number, name and note under "客户编号",
@@ -104,6 +112,7 @@ const QList<TFieldRow>& DefaultRows();
 // no row; true when it wrote them. The database error goes to the caller.
 bool SeedDefaultRows(const QString& databaseName);
 // The whole pass over the rows (in their order), placed but not laid out.
-SlotLayout::TPlacedRows PlaceRows(const QList<TFieldRow>& rows);
+SlotLayout::TPlacedRows PlaceRows(const QList<TFieldRow>& rows,
+                                  const SlotLayout::TSlotProfile& profile = EditProfile());
 
 }  // namespace ClientFields

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/QXFunRecords.h"
+#include "framework/QXRightsUnit.h"
 
 #include "framework/AttachmentProfileUnit.h"
 
@@ -8,7 +9,14 @@
 #include <QStringList>
 
 class QWidget;
+class TEmployeeChooser;
 class TLaunchTable;
+class TQXQuery;
+class TSelectClientRegionForm;
+
+namespace db {
+class DataSet;
+}
 
 // What the other modules use of the clients module.
 
@@ -20,6 +28,33 @@ class TLaunchTable;
 // given ("B" where the client table is joined as B). Answers 0 on OK, 1 on
 // cancel, when neither changes.
 int BuildPhoneFilter(QString& value, TSqlCondition& condition, const QString& alias);
+
+// The client view window ("客户资料显示窗口") for the client of a record of
+// the caller's: shows the client with CLIENT_RECORD_ID `clientRecordId`
+// read-only, laid out by the caller's dataset over SYS_CLIENT_FIELD_TABLE
+// ordered by FIELD_ORDER (opened when closed, left open), modally; frees
+// the window after it closed.
+void ShowClientRecord(QWidget* owner, const QString& clientRecordId, db::DataSet* fieldQuery);
+
+// The region picker a window keeps for the client edit windows it opens;
+// belongs to `owner`.
+TSelectClientRegionForm* CreateClientRegionPicker(QWidget* owner);
+
+// What an opener hands the client edit window ("客户资料录入编辑窗口").
+struct TClientEditRequest {
+    enum TOpening { Browse, Add, Edit };
+    TQXQuery* Clients = nullptr;      // its open client query: the added or edited row stays current
+    db::DataSet* Fields = nullptr;    // its open dataset over SYS_CLIENT_FIELD_TABLE ordered by FIELD_ORDER
+    TQXRights Rights;                 // Add: add, edit, delete; Print: the region button
+    QString RegionId;                 // the region of a new client when the current one has none
+    TOpening Opening = Browse;
+    TCheckDataArray Checks;           // the query's check list; the first entry the number check
+    TSelectClientRegionForm* RegionPicker = nullptr;
+    TEmployeeChooser* EmployeePicker = nullptr;  // none: the employee button does nothing
+};
+// Shows the client edit window modally on the request; frees it after it
+// closed. The region chosen last in it, for the opener's next request.
+QString EditClientRecord(QWidget* owner, const TClientEditRequest& request);
 
 // The client module's windows for the main window's launch table.
 void RegisterClientWindows(TLaunchTable& table);

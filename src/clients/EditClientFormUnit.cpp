@@ -1,137 +1,58 @@
 #include "EditClientFormUnit.h"
 
-#include "ClientFieldsUnit.h"
 #include "SelectClientRegionFormUnit.h"
 
+#include "core/PickListTables.h"
 #include "core/QXFun.h"
 #include "core/QXFunTrees.h"
 #include "core/QXQueryUnit.h"
+#include "framework/EmployeeChooserUnit.h"
 #include "framework/QX3DLABELUnit.h"
 #include "framework/QXEditUnit.h"
-#include "framework/QXPanelUnit.h"
-
-#include "platform/Tag.h"
+#include "framework/SelectEditFormUnit.h"
+#include "framework/SlotPanelUnit.h"
 
 #include <QFrame>
-#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
-using ClientFields::TControlKind;
-using SlotLayout::TPlacer;
+#include <memory>
 
 namespace {
 
-constexpr int kTopHeight = 32;
-constexpr int kFieldHeight = 189;
-constexpr int kButtonHeight = 72;
-constexpr int kFullRowLabels = 2;
+constexpr const char* kTopRegion = "G001";
 
-QString Design(const char* text) { return QString::fromUtf8(text); }
+QString TextColumn(int n) { return QStringLiteral("TEXT_FIELD%1").arg(n); }
 
 }  // namespace
 
-TEditClientForm::TEditClientForm(QWidget* owner) : TQXBasePopEditShowForm(owner) {
+TEditClientForm::TEditClientForm(QWidget* owner)
+    : TClientRecordForm(owner, ClientFields::EditProfile(), 189, false) {
     setObjectName(QStringLiteral("EditClientForm"));
     setWindowTitle(QStringLiteral("客户资料录入编辑窗口"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(807, kTopHeight + kFieldHeight + kButtonHeight);
 
-    // The region band above the field panel.
-    Panel_Top = new TQXPanel(this);
-    Panel_Top->setObjectName(QStringLiteral("Panel_Top"));
-    Panel_Top->setFaceColor(QXFun::ColorFromRef(16761414));
-    Panel_Top->setColor(QXFun::ColorFromRef(16761414));
-    Panel_Top->setBorderLine(blNone);
-    Panel_Top->setShadowWidth(0);
-    Panel_Top->setFixedHeight(kTopHeight);
-    Label_Region = new TQX3DLabel(Panel_Top);
-    Label_Region->setObjectName(QStringLiteral("Label_Region"));
-    Label_Region->setDrawType(dtLightInsert);
-    Label_Region->setLightColor(Qt::white);
-    Label_Region->setDarkColor(Qt::black);
-    Label_Region->setTransparent(true);
-    Label_Region->move(3, 9);
-    Label_Region->setCaption(QStringLiteral("查找条件："));
-    auto* layout = static_cast<QVBoxLayout*>(this->layout());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->insertWidget(0, Panel_Top);
-    Panel1->setFixedHeight(kFieldHeight);
-    Panel2->setFixedHeight(kButtonHeight);
-    PlaceButtons();
+    PlaceButtons(Panel2,
+                 {{Button_add, 175, 9}, {button_edit, 251, 9}, {button_delete, 327, 9}, {button_save, 403, 9},
+                  {button_cancel, 479, 9}, {Button_Print, 555, 9}, {button1_first, 213, 36},
+                  {button1_prior, 289, 36}, {button1_next, 365, 36}, {button1_last, 441, 36},
+                  {button_close, 517, 36}, {button_Ok, 631, 9}},
+                 76);
 
-    // Captions: slots 1 to 20, the address and note rows, the money row.
-    for (int i = 1; i <= 20 + kFullRowLabels + 4; ++i) {
-        auto* l = new QLabel(Design(SlotLayout::kEmptyCaption), Panel1);
-        l->setObjectName(QStringLiteral("Label%1").arg(i));
-        l->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        m_labels << l;
+    for (int n = 1; n <= 3; ++n) {
+        auto* e = static_cast<TQXDBComboEdit*>(FieldControl(QStringLiteral("QXDBComboEdit_DATE_FIELD%1").arg(n)));
+        e->OnButtonClick = [this, n](QObject*) { RunGuarded(this, [this, n] { DateFieldButtonClick(n); }); };
+        e->OnSelect = [this, n](QObject*, bool& keep) { DateFieldSelect(n, keep); };
     }
-    m_labels[0]->setText(QStringLiteral("档案编号"));
-    m_labels[1]->setText(QStringLiteral("档案名称"));
-
-    const SlotLayout::TSlotProfile& p = ClientFields::EditProfile();
-    for (const ClientFields::TControlSpec& s : ClientFields::FieldControls()) {
-        QWidget* w = nullptr;
-        if (s.Kind == TControlKind::Text || s.Kind == TControlKind::Number) {
-            auto* e = new TQXDBEdit(Panel1);
-            if (s.Kind == TControlKind::Number) {
-                e->setEditType(etFloat);
-                e->setMaxLength(12);
-            }
-            w = e;
-        } else {
-            auto* e = new TQXDBComboEdit(Panel1);
-            if (s.Kind == TControlKind::DateButton) {
-                e->setEditType(etDate);
-                const int n = s.Field.right(1).toInt();
-                e->OnButtonClick = [this, n](QObject*) { RunGuarded(this, [this, n] { DateFieldButtonClick(n); }); };
-                e->OnSelect = [this, n](QObject*, bool& keep) { DateFieldSelect(n, keep); };
-            } else if (s.Kind == TControlKind::PickListButton) {
-                e->setButtonWidth(19);
-            } else {
-                e->OnButtonClick = [this](QObject*) {
-                    RunGuarded(this, [this] { QXDBComboEdit_CLIENT_EMPLOYEE_NAMEButtonClick(); });
-                };
-            }
-            w = e;
-        }
-        w->setObjectName(s.Name);
-        // Out of view and out of the focus chain until a row places it.
-        w->setGeometry(p.Lefts[0], p.ParkTop, p.Width, p.Height);
-        w->setFocusPolicy(Qt::NoFocus);
-        w->hide();
-        m_controls.insert(s.Name, w);
-        m_fieldOf.insert(s.Name, s.Field);
+    for (int n = 1; n <= 9; ++n) {
+        auto* e = static_cast<TQXDBComboEdit*>(FieldControl(QLatin1String("QXDBComboEdit_") + TextColumn(n)));
+        e->OnButtonClick = [this, n](QObject*) { RunGuarded(this, [this, n] { TextFieldButtonClick(n); }); };
+        e->OnSelect = [this, n](QObject*, bool& keep) { TextFieldSelect(n, keep); };
     }
-    QXDBEdit_CLIENT_ID = static_cast<TQXDBEdit*>(m_controls.value(QLatin1String(ClientFields::kNumberEdit)));
-    QXDBEdit_CLIENT_NAME = static_cast<TQXDBEdit*>(m_controls.value(QLatin1String(ClientFields::kNameEdit)));
-    QXDBEdit_CLIENT_ADD = static_cast<TQXDBEdit*>(m_controls.value(QLatin1String(ClientFields::kAddressEdit)));
-    QXDBEdit_TEXT_NOTE = static_cast<TQXDBEdit*>(m_controls.value(QLatin1String(ClientFields::kNoteEdit)));
+    static_cast<TQXDBComboEdit*>(FieldControl(QStringLiteral("QXDBComboEdit_CLIENT_EMPLOYEE_NAME")))->OnButtonClick =
+        [this](QObject*) { RunGuarded(this, [this] { QXDBComboEdit_CLIENT_EMPLOYEE_NAMEButtonClick(); }); };
 
-    // The money totals: written by the sales windows, shown here only.
-    for (int i = 0; i < p.FixedRow.size(); ++i) {
-        const ClientFields::TControlSpec& s = ClientFields::MoneyControls()[i];
-        auto* e = new TQXDBEdit(Panel1);
-        e->setObjectName(s.Name);
-        e->setEditType(etFloat);
-        e->setMaxLength(12);
-        e->setDataSource(DS);
-        e->setDataField(s.Field);
-        SetTag(e, SwitchTag::kFixed);
-        e->setFocusPolicy(Qt::ClickFocus);
-        m_controls.insert(s.Name, e);
-        m_fieldOf.insert(s.Name, s.Field);
-    }
-
-    // The number and name are bound from the start.
-    Bind(QLatin1String(ClientFields::kNumberEdit));
-    Bind(QLatin1String(ClientFields::kNameEdit));
-    m_rows = std::make_unique<SlotLayout::TPlacedRows>(p);
-
-    // The region button stands where the print button was.
+    // The region button stands where the print button was; the confirm
+    // button is never shown.
     Button_Print->setText(QStringLiteral("客户区域"));
     button_Ok->setText(QStringLiteral("审核[F3]"));
     button_Ok->hide();
@@ -141,42 +62,18 @@ TEditClientForm::TEditClientForm(QWidget* owner) : TQXBasePopEditShowForm(owner)
     DS->OnStateChange = [this](db::DataSource&) { DSStateChange(); };
 }
 
-TEditClientForm::~TEditClientForm() = default;
-
-void TEditClientForm::PlaceButtons() {
-    // Drawn in two rows, not flowed.
-    delete Panel2->layout();
-    struct Place {
-        QPushButton* button;
-        int left;
-        int top;
-    };
-    const Place places[] = {{Button_add, 175, 9},    {button_edit, 251, 9},   {button_delete, 327, 9},
-                            {button_save, 403, 9},   {button_cancel, 479, 9}, {Button_Print, 555, 9},
-                            {button1_first, 213, 36}, {button1_prior, 289, 36}, {button1_next, 365, 36},
-                            {button1_last, 441, 36},  {button_close, 517, 36},  {button_Ok, 631, 9}};
-    for (const Place& p : places) p.button->setGeometry(p.left, p.top, 76, 27);
-}
-
-void TEditClientForm::FormCreate() {
-    TQXBasePopEditShowForm::FormCreate();
-    QXChild->RestoreTop = 160;
-}
+TEditClientForm::~TEditClientForm() { WithdrawFocusControl(); }
 
 void TEditClientForm::FormShow() {
     TQXBasePopEditShowForm::FormShow();
     move(x(), 50);
+    // An opener that hands no list of its own works on its query's.
+    if (CheckData.empty() && DataSet) CheckData = DataSet->CheckData();
     LayoutFields();
-    QString region;
-    if (DataSet && DataSet->Active())
-        if (db::Field* f = DataSet->FindField(QStringLiteral("CLIENT_REGION_ID"))) region = f->AsString();
-    if (region.isEmpty()) region = DefaultRegionId;
     if (AddOnShow) {
         Button_add->click();
-    } else if (!region.isEmpty() && region != QLatin1String("G001")) {
-        ShowRegionPath(region);
     } else {
-        Label_Region->setCaption(QString());
+        ShowRowRegion();
     }
     if (Button_add->isHidden()) {
         const std::pair<QPushButton*, int> lefts[] = {
@@ -185,103 +82,23 @@ void TEditClientForm::FormShow() {
     }
     if (EditOnShow) button_edit->click();
     DSStateChange();
-    if (DataSet && DataSet->Editing()) QXDBEdit_CLIENT_ID->setFocus(Qt::OtherFocusReason);
+    if (Editing()) QXDBEdit_CLIENT_ID->setFocus(Qt::OtherFocusReason);
 }
 
-void TEditClientForm::ShowRegionPath(const QString& regionId) {
-    Label_Region->setCaption(QXFun::GetRegionPath(regionId));
-    Label_Region->setAlignment(Qt::AlignHCenter);
-    Label_Region->setAutoSize(false);
-    Label_Region->resize(777, Label_Region->height());
+void TEditClientForm::FormClose(TCloseAction& action) {
+    TQXBasePopEditShowForm::FormClose(action);
+    WithdrawFocusControl();
 }
 
-void TEditClientForm::DSStateChange() { Button_Print->setEnabled(button_save->isEnabled()); }
-
-void TEditClientForm::Bind(const QString& control) {
-    QWidget* w = m_controls.value(control);
-    const QString field = m_fieldOf.value(control);
-    if (auto* e = qobject_cast<TQXDBEdit*>(w)) {
-        e->setDataSource(DS);
-        e->setDataField(field);
-    } else if (auto* b = qobject_cast<TQXDBComboEdit*>(w)) {
-        b->setDataSource(DS);
-        b->setDataField(field);
-    }
+void TEditClientForm::WithdrawFocusControl() {
+    // The opener's query keeps the list after this window has gone.
+    if (!CheckData.empty() && CheckData[0].FocusControl == QXDBEdit_CLIENT_ID) CheckData[0].FocusControl = nullptr;
 }
-
-QWidget* TEditClientForm::SlotControl(int slot) const {
-    if (slot < 3 || slot > 20) return nullptr;
-    const SlotLayout::TSlotEntry& e = m_rows->Slot(slot);
-    return e.Widens ? m_controls.value(e.Control) : nullptr;
-}
-
-QLabel* TEditClientForm::SlotLabel(int slot) const { return m_labels.value(slot - 1); }
 
 void TEditClientForm::LayoutFields() {
-    m_rows = std::make_unique<SlotLayout::TPlacedRows>(ClientFields::EditProfile());
-    ClientFields::StartLayout(*m_rows);
-    const QList<ClientFields::TFieldRow> rows = ClientFields::ReadFieldRows(FieldsQuery);
-    for (const ClientFields::TFieldRow& r : rows) {
-        Bind(ClientFields::PlaceByName(*m_rows, r.FieldName, r.DisplayName));
-        PlaceFieldControl(r.FieldName, r.FindType, r.Order, r.DisplayName);
-    }
-    if (rows.isEmpty()) {
-        ClientFields::PlaceMinimal(*m_rows);
-        Bind(QLatin1String(ClientFields::kNoteEdit));
-    }
-    TidyLayout();
-}
-
-QWidget* TEditClientForm::PlaceWith(TPlacer placer, const QString& column, const QString& findType, double slot,
-                                const QString& caption) {
-    const SlotLayout::TFieldPlacement* e = SlotLayout::FindPlacement(ClientFields::Catalogue(), placer, column, findType);
-    if (!e) return nullptr;
-    Bind(e->Control);
-    SlotLayout::PlaceByCatalogue(*m_rows, *e, slot, caption);
-    return m_controls.value(e->Control);
-}
-
-void TEditClientForm::ApplyCaption(QLabel* label, const SlotLayout::TCaptionPlace& place) {
-    label->setText(place.Text);
-    // Right-aligned against its control: the label grows to the left.
-    const int width = label->fontMetrics().horizontalAdvance(place.Text) + 2;
-    const int height = qMax(12, label->fontMetrics().height());
-    label->setGeometry(place.Right - width, place.Top, width, height);
-    label->setVisible(place.Visible);
-}
-
-void TEditClientForm::TidyLayout() {
-    m_layout = SlotLayout::LayOut(*m_rows);
-    const SlotLayout::TSlotProfile& p = m_rows->Profile();
-    for (int k = 1; k <= p.SlotCount(); ++k) ApplyCaption(SlotLabel(k), m_layout.SlotCaptions[k]);
-    for (int r = 0; r < kFullRowLabels; ++r) ApplyCaption(SlotLabel(21 + r), m_layout.FullRowCaptions[r]);
-    for (int i = 0; i < p.FixedRow.size(); ++i) {
-        const SlotLayout::TFixedControl& f = p.FixedRow[i];
-        ApplyCaption(m_labels[20 + kFullRowLabels + i], {f.Caption, true, f.CaptionRight, f.Rect.top() + p.CaptionDrop, {}});
-    }
-    QWidget* previous = nullptr;
-    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
-        if (m_layout.Find(it.key())) continue;
-        // Left alone by every row: out of view, out of the focus chain.
-        QWidget* w = it.value();
-        w->move(w->x(), p.ParkTop);
-        w->setFocusPolicy(Qt::NoFocus);
-        w->hide();
-    }
-    for (const SlotLayout::TControlPlace& c : m_layout.Controls) {
-        QWidget* w = m_controls.value(c.Control);
-        if (!w) continue;
-        w->setGeometry(c.Rect);
-        w->setVisible(c.Visible);
-        if (!c.Visible || c.Tab < 0) {
-            w->setFocusPolicy(c.Visible ? Qt::ClickFocus : Qt::NoFocus);
-            continue;
-        }
-        w->setFocusPolicy(Qt::StrongFocus);
-        if (previous) QWidget::setTabOrder(previous, w);
-        previous = w;
-    }
+    TClientRecordForm::LayoutFields(FieldsQuery);
     // The buttons follow the last field in the focus chain.
+    QWidget* previous = LastField();
     for (QPushButton* b : {Button_add, button_edit, button_delete, button_save, button_cancel, Button_Print,
                            button1_first, button1_prior, button1_next, button1_last, button_close}) {
         if (previous) QWidget::setTabOrder(previous, b);
@@ -289,16 +106,113 @@ void TEditClientForm::TidyLayout() {
     }
 }
 
+bool TEditClientForm::Editing() const { return DataSet && DataSet->Active() && DataSet->Editing(); }
+
+QString TEditClientForm::RowRegion() const {
+    if (!DataSet || !DataSet->Active() || DataSet->IsEmpty()) return {};
+    const db::Field* f = DataSet->FindField(QStringLiteral("CLIENT_REGION_ID"));
+    return f ? f->AsString() : QString();
+}
+
+void TEditClientForm::ShowRegionPath(const QString& regionId) { SetBandText(Label_Region, QXFun::GetRegionPath(regionId)); }
+
+void TEditClientForm::ShowRowRegion() {
+    QString region = RowRegion();
+    if (region.isEmpty()) region = DefaultRegionId;
+    if (region.isEmpty() || region == QLatin1String(kTopRegion))
+        Label_Region->setCaption(QString());
+    else
+        ShowRegionPath(region);
+}
+
+void TEditClientForm::DSStateChange() { Button_Print->setEnabled(button_save->isEnabled()); }
+
+// ---- commands ------------------------------------------------------------------------
+
+void TEditClientForm::Button_addClick() {
+    // The client shown before the add gives the new one its region.
+    QString region = RowRegion();
+    if (region.isEmpty()) region = DefaultRegionId;
+    TQXBasePopEditShowForm::Button_addClick();
+    if (!region.isEmpty() && region != QLatin1String(kTopRegion)) {
+        ShowRegionPath(region);
+        DataSet->FieldByName(QStringLiteral("CLIENT_REGION_ID"))->SetAsString(region);
+    } else {
+        PickRegion();
+    }
+    if (!CheckData.empty()) CheckData[0].FocusControl = QXDBEdit_CLIENT_ID;
+    QXDBEdit_CLIENT_ID->setFocus(Qt::OtherFocusReason);
+}
+
+void TEditClientForm::button_editClick() {
+    TQXBasePopEditShowForm::button_editClick();
+    QXDBEdit_CLIENT_ID->setFocus(Qt::OtherFocusReason);
+}
+
+void TEditClientForm::button_saveClick() {
+    if (Editing()) {
+        // What the user sees counts, not the row. The captions are the
+        // configured ones, which the client windows also keep in the run
+        // context.
+        const std::pair<QLineEdit*, const char*> required[] = {{QXDBEdit_CLIENT_ID, "CLIENT_ID"},
+                                                                {QXDBEdit_CLIENT_NAME, "CLIENT_NAME"}};
+        for (const auto& [control, column] : required) {
+            if (!control->text().trimmed().isEmpty()) continue;
+            QXFun::ShowPrompt(QStringLiteral("必须输入") + ColumnCaption(QLatin1String(column)));
+            control->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    TQXBasePopEditShowForm::button_saveClick();
+}
+
+void TEditClientForm::button1_firstClick() {
+    TQXBasePopEditShowForm::button1_firstClick();
+    ShowRowRegion();
+}
+
+void TEditClientForm::button1_priorClick() {
+    TQXBasePopEditShowForm::button1_priorClick();
+    ShowRowRegion();
+}
+
+void TEditClientForm::button1_nextClick() {
+    TQXBasePopEditShowForm::button1_nextClick();
+    ShowRowRegion();
+}
+
+void TEditClientForm::button1_lastClick() {
+    TQXBasePopEditShowForm::button1_lastClick();
+    ShowRowRegion();
+}
+
+void TEditClientForm::Button_PrintClick() { PickRegion(); }
+
+void TEditClientForm::PickRegion() {
+    if (!RegionPicker || !Editing()) return;
+    QXFun::ForceFocus(RegionPicker);
+    if (RegionPicker->exec() != QDialog::Accepted) return;
+    const QString id = RegionPicker->RegionId;
+    if (id == RowRegion()) return;
+    DataSet->FieldByName(QStringLiteral("CLIENT_REGION_ID"))->SetAsString(id);
+    if (db::Field* name = DataSet->FindField(QStringLiteral("CLIENT_REGION_NAME")))
+        name->SetAsString(RegionPicker->RegionName);
+    DefaultRegionId = id;
+    ShowRegionPath(id);
+}
+
+// ---- pickers ---------------------------------------------------------------------------
+
 void TEditClientForm::DateFieldButtonClick(int n) {
-    if (!DataSet || !DataSet->Editing()) return;
-    auto* edit = static_cast<QLineEdit*>(m_controls.value(QStringLiteral("QXDBComboEdit_DATE_FIELD%1").arg(n)));
+    if (!Editing()) return;
+    auto* edit = static_cast<QLineEdit*>(FieldControl(QStringLiteral("QXDBComboEdit_DATE_FIELD%1").arg(n)));
     const QString date = QXFun::PickDate(edit->text(), RunContext.Today);
     if (!date.isEmpty()) DataSet->FieldByName(QStringLiteral("DATE_FIELD%1").arg(n))->SetAsString(date);
 }
 
 void TEditClientForm::DateFieldSelect(int n, bool& keepFocus) {
-    if (!DataSet || !DataSet->Editing()) return;
-    auto* edit = static_cast<QLineEdit*>(m_controls.value(QStringLiteral("QXDBComboEdit_DATE_FIELD%1").arg(n)));
+    if (!Editing()) return;
+    auto* edit = static_cast<QLineEdit*>(FieldControl(QStringLiteral("QXDBComboEdit_DATE_FIELD%1").arg(n)));
     if (!edit->text().trimmed().isEmpty()) return;
     const QString date = QXFun::PickDate(edit->text(), RunContext.Today);
     if (date.isEmpty()) {
@@ -308,8 +222,29 @@ void TEditClientForm::DateFieldSelect(int n, bool& keepFocus) {
     DataSet->FieldByName(QStringLiteral("DATE_FIELD%1").arg(n))->SetAsString(date);
 }
 
-void TEditClientForm::QXDBComboEdit_CLIENT_EMPLOYEE_NAMEButtonClick() {
-    if (!EmployeePicker || !DataSet || !DataSet->Editing()) return;
+void TEditClientForm::TextFieldButtonClick(int n) { PickTextFieldValue(n); }
+
+void TEditClientForm::TextFieldSelect(int n, bool& keepFocus) {
+    RunGuarded(this, [&] { keepFocus = PickTextFieldValue(n); });
+}
+
+bool TEditClientForm::PickTextFieldValue(int n) {
+    if (!Editing() || n < 1 || n > 9) return false;
+    const QString column = TextColumn(n);
+    const TPickListTable list = TextFieldPickList(TTextFieldKind::Client, n);
+    std::unique_ptr<TSelectEditForm> editor(TForm::Create<TSelectEditForm>());
+    editor->Configure(column, ColumnCaption(column), list.Table);
+    editor->Query->OpenQuery();
+    QXFun::ForceFocus(editor.get());
+    if (editor->ShowModal() != mrOk) return true;
+    DataSet->FieldByName(column)->SetAsString(editor->Value());
+    return false;
+}
+
+void TEditClientForm::QXDBComboEdit_CLIENT_EMPLOYEE_NAMEButtonClick() { PickEmployee(); }
+
+void TEditClientForm::PickEmployee() {
+    if (!EmployeePicker || !Editing()) return;
     QString name;
-    if (EmployeePicker(name)) DataSet->FieldByName(QStringLiteral("CLIENT_EMPLOYEE_NAME"))->SetAsString(name);
+    if (EmployeePicker->ChooseEmployee(name)) DataSet->FieldByName(QStringLiteral("CLIENT_EMPLOYEE_NAME"))->SetAsString(name);
 }

@@ -1,23 +1,13 @@
 #pragma once
 
-#include "framework/QXBasePopEditShowFormUnit.h"
-#include "framework/FieldPlacersUnit.h"
-#include "framework/SlotLayoutUnit.h"
+#include "ClientRecordFormUnit.h"
 
 #include "core/QXFunRecords.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QString>
 
-#include <functional>
-#include <memory>
-
-class QLabel;
-class TCustomExtLabel;
-class TQXDBComboEdit;
-class TQXDBEdit;
-class TQXPanel;
+class TEmployeeChooser;
 class TSelectClientRegionForm;
 
 namespace db {
@@ -26,16 +16,14 @@ class DataSet;
 
 // "客户资料录入编辑窗口": the modal editor of one client record on the
 // opener's client query. Its field panel shows the configured client columns
-// in the layout slots of the field table: LayoutFields puts one control per
-// row into its slot, TidyLayout hides empty captions, widens text controls
-// over empty slots and moves the address and note rows up into empty rows.
-class TEditClientForm : public TQXBasePopEditShowForm, public TFieldPlacers {
+// in the layout slots of the field table (LayoutFields, TidyLayout); its
+// commands add a client in the current client's region (or the handed one,
+// or one chosen at once), edit, refuse a blank number or name, move through
+// the opener's list with the region band following, change the region, pick
+// dates, pick-list values and the responsible employee.
+class TEditClientForm : public TClientRecordForm {
     Q_OBJECT
 public:
-    // Shows the employee picker the opener keeps and gives the chosen
-    // employee's name; false when nothing was chosen.
-    using TEmployeePicker = std::function<bool(QString& employeeName)>;
-
     explicit TEditClientForm(QWidget* owner = nullptr);
     ~TEditClientForm() override;
 
@@ -43,57 +31,52 @@ public:
     // Its open dataset over SYS_CLIENT_FIELD_TABLE, ordered by FIELD_ORDER.
     QPointer<db::DataSet> FieldsQuery;
     // The region node selected in the opener; empty from the client chooser.
+    // Follows the region chosen with the region button.
     QString DefaultRegionId;
     bool AddOnShow = false;
     bool EditOnShow = false;
+    // The client query's own check list (shared, not a copy); its first
+    // entry is the client-number uniqueness check.
     TCheckDataArray CheckData;
     QPointer<TSelectClientRegionForm> RegionPicker;
     // None from the client chooser: the employee button then does nothing.
-    TEmployeePicker EmployeePicker;
+    TEmployeeChooser* EmployeePicker = nullptr;
 
-    // ---- the form ---------------------------------------------------------------
-    TQXPanel* Panel_Top;
-    TCustomExtLabel* Label_Region;
-    TQXDBEdit* QXDBEdit_CLIENT_ID;
-    TQXDBEdit* QXDBEdit_CLIENT_NAME;
-    TQXDBEdit* QXDBEdit_CLIENT_ADD;
-    TQXDBEdit* QXDBEdit_TEXT_NOTE;
-
-    void FormCreate() override;
     void FormShow() override;
+    void FormClose(TCloseAction& action) override;
 
-    // Places every row of FieldsQuery (PlaceFieldControl binds the row's
-    // control and puts it into its slot, 3 to 20), then runs TidyLayout.
+    using TClientRecordForm::LayoutFields;
     void LayoutFields();
-    void TidyLayout();
 
+    void Button_addClick() override;
+    void button_editClick() override;
+    void button_saveClick() override;
+    void button1_firstClick() override;
+    void button1_priorClick() override;
+    void button1_nextClick() override;
+    void button1_lastClick() override;
+    void Button_PrintClick() override;
     void DSStateChange();
+
     // The button and the Enter key of the date control of DATE_FIELDn.
     void DateFieldButtonClick(int n);
     void DateFieldSelect(int n, bool& keepFocus);
+    // The button and the Enter key of the pick-list control of TEXT_FIELDn.
+    void TextFieldButtonClick(int n);
+    void TextFieldSelect(int n, bool& keepFocus);
     void QXDBComboEdit_CLIENT_EMPLOYEE_NAMEButtonClick();
 
-    // The text control that slot k (3 to 20) widens, or none.
-    QWidget* SlotControl(int slot) const;
-    // The control and caption label by name ("QXDBEdit_TEXT_FIELD1", "Label5").
-    QWidget* FieldControl(const QString& name) const { return m_controls.value(name); }
-    QLabel* SlotLabel(int slot) const;  // 1 .. 20, 21 the address, 22 the note
-    // What the last layout pass computed.
-    const SlotLayout::TLayoutResult& Layout() const { return m_layout; }
+    // True when the focus is to stay on the control (the list was closed
+    // without a choice), false when it may move on.
+    bool PickTextFieldValue(int n);
+    void PickEmployee();
+    void PickRegion();
+
     void ShowRegionPath(const QString& regionId);
 
-protected:
-    QWidget* PlaceWith(SlotLayout::TPlacer placer, const QString& column, const QString& findType, double slot,
-                       const QString& caption) override;
-
 private:
-    void Bind(const QString& control);
-    void PlaceButtons();
-    void ApplyCaption(QLabel* label, const SlotLayout::TCaptionPlace& place);
-
-    QHash<QString, QWidget*> m_controls;
-    QHash<QString, QString> m_fieldOf;
-    QList<QLabel*> m_labels;  // slots 1..20, address, note, then the money captions
-    std::unique_ptr<SlotLayout::TPlacedRows> m_rows;
-    SlotLayout::TLayoutResult m_layout;
+    bool Editing() const;
+    QString RowRegion() const;
+    void ShowRowRegion();
+    void WithdrawFocusControl();
 };

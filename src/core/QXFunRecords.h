@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QWidget>
@@ -84,7 +85,8 @@ struct TCheckData {
     QString TriggerField;
     TSqlCondition ExtraCondition;  // appended unchanged, with its own leading " and "
     bool CheckAlways = false;
-    QWidget* FocusControl = nullptr;  // borrowed
+    // Borrowed; cleared by itself when the control goes with its window.
+    QPointer<QWidget> FocusControl;
     QString SelectText;               // "SELECT key FROM table WHERE "
     bool FailWhenFound = false;
     bool SkipWhenEmpty = false;

@@ -23,6 +23,17 @@ QRect TSlotProfile::CaptionButtonOf(int slot) const {
     return {ButtonLefts.value(ColumnOf(slot)), Tops.value(RowOf(slot)), ButtonWidths.value(ColumnOf(slot)), Height};
 }
 
+TSlotProfile RecordGridProfile() {
+    TSlotProfile p;
+    p.Lefts = {63, 264, 465, 666};
+    p.Tops = {10, 30, 50, 70, 90};
+    // The labels of the lower two rows end a pixel further left in columns
+    // 1, 3 and 4, as the windows were drawn.
+    p.CaptionRights = {{61, 262, 463, 664}, {61, 262, 463, 664}, {61, 262, 463, 664},
+                       {60, 262, 462, 663}, {60, 262, 462, 663}};
+    return p;
+}
+
 // ---- placed rows --------------------------------------------------------------------
 
 TPlacedRows::TPlacedRows(const TSlotProfile& profile)
@@ -288,6 +299,18 @@ const TFieldPlacement* DispatchPlacement(const TFieldCatalogue& catalogue, const
     return nullptr;
 }
 
+TFieldPlacement MakePlacement(const QString& column, TPlacer placer, const QString& control, const QString& twin,
+                              bool widens) {
+    TFieldPlacement p;
+    p.Column = column;
+    p.FindType = PlacerFindType(placer);
+    p.Placer = placer;
+    p.Control = control;
+    p.Twin = twin;
+    p.Widens = widens;
+    return p;
+}
+
 bool PlaceByCatalogue(TPlacedRows& rows, const TFieldPlacement& entry, double slot, const QString& caption) {
     rows.Park(entry.Twin);
     if (entry.FullRow >= 0) {
@@ -308,6 +331,47 @@ bool PlaceByCatalogue(TPlacedRows& rows, const TFieldPlacement& entry, double sl
     rows.Park(entry.Control);
     rows.Park(entry.Follower);
     return false;
+}
+
+// ---- a window's layout pass --------------------------------------------------------------
+
+void StartLayout(TPlacedRows& rows, const TNamedPlaces& places) {
+    for (const TNamedPlace& p : places) {
+        if (p.Slot <= 0) continue;
+        TSlotEntry e;
+        e.Control = p.Control;
+        e.Caption = p.DesignCaption;
+        e.Widens = p.Widens;
+        rows.Place(p.Slot, e);
+    }
+}
+
+QString PlaceByName(TPlacedRows& rows, const TNamedPlaces& places, const QString& column, const QString& caption) {
+    for (const TNamedPlace& p : places) {
+        if (p.Column != column) continue;
+        if (p.Slot > 0)
+            rows.SetCaption(p.Slot, caption);
+        else
+            rows.SetFullRow(p.FullRow, p.Control, caption);
+        return p.Control;
+    }
+    return {};
+}
+
+void PlaceMinimal(TPlacedRows& rows, const TNamedPlaces& places) {
+    for (const TNamedPlace& p : places) {
+        if (p.MinimalCaption.isEmpty()) continue;
+        if (p.Slot > 0)
+            rows.SetCaption(p.Slot, p.MinimalCaption);
+        else
+            rows.SetFullRow(p.FullRow, p.Control, p.MinimalCaption);
+    }
+}
+
+void PlaceRow(TPlacedRows& rows, const TNamedPlaces& places, const TFieldCatalogue& catalogue, const QString& column,
+              const QString& findType, double slot, const QString& caption) {
+    PlaceByName(rows, places, column, caption);
+    if (const TFieldPlacement* e = DispatchPlacement(catalogue, column, findType)) PlaceByCatalogue(rows, *e, slot, caption);
 }
 
 }  // namespace SlotLayout

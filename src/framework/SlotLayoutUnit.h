@@ -116,6 +116,11 @@ struct TSlotProfile {
     QRect CaptionButtonOf(int slot) const;
 };
 
+// The record windows' grid: 4 columns by 5 rows of 135 × 20 controls at
+// lefts 63, 264, 465, 666 and tops 10 to 90, label captions ending at
+// 61/262/463/664 and, in rows 4 and 5, at 60/262/462/663; no full rows yet.
+TSlotProfile RecordGridProfile();
+
 // What a row puts into a slot.
 struct TSlotEntry {
     QString Control;
@@ -232,10 +237,44 @@ const TFieldPlacement* FindPlacement(const TFieldCatalogue& catalogue, TPlacer p
 const TFieldPlacement* DispatchPlacement(const TFieldCatalogue& catalogue, const QString& column,
                                          const QString& findType);
 
+// A catalogue entry taking the placer's own input kind.
+TFieldPlacement MakePlacement(const QString& column, TPlacer placer, const QString& control,
+                              const QString& twin = QString(), bool widens = false);
+// The control names the windows give a column: "QXDBEdit_" or
+// "QXDBComboEdit_" and the column.
+inline QString EditName(const QString& column) { return QStringLiteral("QXDBEdit_") + column; }
+inline QString ButtonEditName(const QString& column) { return QStringLiteral("QXDBComboEdit_") + column; }
+
 // Places one row as its catalogue entry says: the twin out of view, the
 // control into its full row or, when the slot is one the entry accepts,
 // into the slot under the caption; otherwise bound but out of view. True
 // when the control went into view.
 bool PlaceByCatalogue(TPlacedRows& rows, const TFieldPlacement& entry, double slot, const QString& caption);
+
+// ---- a window's layout pass --------------------------------------------------------------
+
+// A column a layout pass places by its name, whatever its slot: the record's
+// number and name into their slots under the row's caption, the note (and
+// the address) into its full row. A pass starts with the slot entries in
+// place under their design captions; an empty configuration gives the
+// entries with a minimal caption that caption.
+struct TNamedPlace {
+    QString Column;
+    QString Control;
+    int Slot = 0;      // 1 or 2; 0: a full row
+    int FullRow = -1;
+    QString DesignCaption;
+    QString MinimalCaption;  // empty: not in the minimal layout
+    bool Widens = false;
+};
+using TNamedPlaces = QList<TNamedPlace>;
+
+void StartLayout(TPlacedRows& rows, const TNamedPlaces& places);
+// The by-name step of one row; the control it placed, or empty.
+QString PlaceByName(TPlacedRows& rows, const TNamedPlaces& places, const QString& column, const QString& caption);
+void PlaceMinimal(TPlacedRows& rows, const TNamedPlaces& places);
+// One configured row: the by-name step, then the first placer that takes it.
+void PlaceRow(TPlacedRows& rows, const TNamedPlaces& places, const TFieldCatalogue& catalogue, const QString& column,
+              const QString& findType, double slot, const QString& caption);
 
 }  // namespace SlotLayout

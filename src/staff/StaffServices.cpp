@@ -59,12 +59,13 @@ QString TEmployeePicker::DepartmentId() const { return m_form->NodeId(); }
 QString TEmployeePicker::DepartmentName() const { return m_form->NodeName(); }
 TForm* TEmployeePicker::Window() const { return m_form; }
 
-bool PickEmployeeName(QWidget* owner, QString& name) {
-    TEmployeePicker* picker = TEmployeePicker::Of(owner);
-    if (!picker->Execute(false)) return false;
-    name = picker->EmployeeName();
+bool TEmployeePicker::ChooseEmployee(QString& name) {
+    if (!Execute(false)) return false;
+    name = EmployeeName();
     return true;
 }
+
+bool PickEmployeeName(QWidget* owner, QString& name) { return TEmployeePicker::Of(owner)->ChooseEmployee(name); }
 
 // ---- department picker ------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/AttachmentProfileUnit.h"
+#include "framework/EmployeeChooserUnit.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,7 +21,7 @@ class TSelectEmployeeForm;
 // window that needs it, shown again and again (it keeps its tree, selection
 // and list between showings) and handed on to the pop-ups it opens. It
 // belongs to its owner window and goes with it, or earlier when deleted.
-class TEmployeePicker : public QObject {
+class TEmployeePicker : public QObject, public TEmployeeChooser {
     Q_OBJECT
 public:
     explicit TEmployeePicker(QWidget* owner = nullptr);
@@ -46,6 +47,9 @@ public:
 
     // The window, for the search dialogs' name help (QXFun::SelectEmployeeNames).
     TForm* Window() const;
+
+    // Execute in employee mode; the chosen name on OK.
+    bool ChooseEmployee(QString& name) override;
 
 private:
     QPointer<TSelectEmployeeForm> m_form;

@@ -1,12 +1,14 @@
 // Opens the client edit window on one client, over the default field rows
-// or, with "largest", over every kind of column in a slot of its own; for
-// looking at the window on a screen.
+// or, with "largest", over every kind of column in a slot of its own; with
+// "view", the client view window on the same client instead. For looking
+// at the windows on a screen.
 
 #include "TestSupport.h"
 
 #include "clients/ClientFieldsUnit.h"
 #include "clients/ClientQueryUnit.h"
 #include "clients/EditClientFormUnit.h"
+#include "clients/ShowClientFormUnit.h"
 #include "core/QXQueryUnit.h"
 #include "core/RunContext.h"
 #include "framework/QXBaseFormUnit.h"
@@ -61,6 +63,13 @@ int main(int argc, char** argv) {
     fields.SetDatabaseName(t.Name());
     fields.SetSQLText(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
     fields.Open();
+    if (app.arguments().contains(QStringLiteral("view"))) {
+        std::unique_ptr<TShowClientForm> view(TForm::Create<TShowClientForm>(&owner));
+        view->ClientRecordId = QStringLiteral("240310093000");
+        view->FieldQuery = &fields;
+        view->ShowModal();
+        return 0;
+    }
     std::unique_ptr<TEditClientForm> form(TForm::Create<TEditClientForm>(&owner));
     form->DataSet = &clients;
     form->FieldsQuery = &fields;

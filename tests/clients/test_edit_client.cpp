@@ -2,16 +2,21 @@
 
 #include "clients/ClientQueryUnit.h"
 #include "clients/EditClientFormUnit.h"
+#include "clients/SelectClientRegionFormUnit.h"
 #include "core/QXQueryUnit.h"
 #include "core/SelectDateUnit.h"
 #include "framework/QX3DLABELUnit.h"
 #include "framework/QXBaseFormUnit.h"
+#include "framework/EmployeeChooserUnit.h"
 #include "framework/QXEditUnit.h"
+#include "framework/QXTreeViewUnit.h"
+#include "framework/SelectEditFormUnit.h"
 
 #include "platform/db/DataSet.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -136,6 +141,8 @@ TEST_F(EditWindow, ATextColumnSwitchedToTypedShowsItsPlainEditInTheSameSlot) {
 
 TEST_F(EditWindow, EnterGoesThroughTheFieldsInSlotOrder) {
     AddRow("NUMBER_FIELD1", "T", 12, "数量");
+    // Typed, so that Enter opens no pick list on the way.
+    Exec("UPDATE SYS_CLIENT_FIELD_TABLE SET FIELD_FIND_TYPE = 'T' WHERE FIELD_NAME = 'TEXT_FIELD1'");
     Open();
     Key(Qt::Key_F5);
     ASSERT_EQ(clients.State(), db::DataSetState::Insert);
@@ -146,7 +153,7 @@ TEST_F(EditWindow, EnterGoesThroughTheFieldsInSlotOrder) {
         Key(Qt::Key_Return);
     }
     EXPECT_EQ(visited, QStringList({"QXDBEdit_CLIENT_ID", "QXDBEdit_CLIENT_NAME", "QXDBEdit_CLIENT_RELATION_NAME",
-                                    "QXDBEdit_CLIENT_PHONE", "QXDBEdit_TEXT_FIELD4", "QXDBComboEdit_TEXT_FIELD1",
+                                    "QXDBEdit_CLIENT_PHONE", "QXDBEdit_TEXT_FIELD4", "QXDBEdit_TEXT_FIELD1",
                                     "QXDBComboEdit_CLIENT_EMPLOYEE_NAME", "QXDBEdit_NUMBER_FIELD1",
                                     "QXDBEdit_CLIENT_ADD"}));
     EXPECT_EQ(QApplication::focusWidget()->objectName(), "QXDBEdit_TEXT_NOTE");
@@ -294,23 +301,294 @@ TEST_F(EditWindow, RowsOutsideTheSlotsAreBoundButOutOfViewAndOutOfReach) {
 }
 
 TEST_F(EditWindow, TheEmployeeButtonUsesThePickerTheOpenerHands) {
+    // Stands for the staff module's picker: answers what it is told.
+    struct Chooser : TEmployeeChooser {
+        bool ok = true;
+        QString name;
+        int shown = 0;
+        bool ChooseEmployee(QString& chosen) override {
+            ++shown;
+            if (ok) chosen = name;
+            return ok;
+        }
+    } chooser;
     TEditClientForm* f = Open();
-    Key(Qt::Key_F5);
     auto* employee = static_cast<TQXDBComboEdit*>(Control("QXDBComboEdit_CLIENT_EMPLOYEE_NAME"));
+    // While browsing the button does nothing, picker or not.
+    f->EmployeePicker = &chooser;
+    f->PickEmployee();
+    EXPECT_EQ(chooser.shown, 0);
+    f->EmployeePicker = nullptr;
+    Key(Qt::Key_F5);
     // None handed (the client chooser): nothing happens.
     employee->Button()->click();
     EXPECT_TRUE(clients.FieldByName("CLIENT_EMPLOYEE_NAME")->IsNull());
-    f->EmployeePicker = [](QString& name) {
-        name = "李四";
-        return true;
-    };
+    f->EmployeePicker = &chooser;
+    chooser.name = "李四";
     employee->Button()->click();
     EXPECT_EQ(clients.FieldByName("CLIENT_EMPLOYEE_NAME")->AsString(), "李四");
-    f->EmployeePicker = [](QString& name) {
-        name = "不要";
-        return false;
-    };
+    chooser.ok = false;
+    chooser.name = "不要";
     employee->Button()->click();
+    EXPECT_EQ(chooser.shown, 2);
     EXPECT_EQ(clients.FieldByName("CLIENT_EMPLOYEE_NAME")->AsString(), "李四");
 }
 
+// ---- the commands ----------------------------------------------------------------------
+
+namespace {
+
+// The edit window as the client list opens it: regions, the list's required
+// region column and its client-number check, and a region picker.
+class EditCommands : public EditWindow {
+protected:
+    void SetUp() override {
+        EditWindow::SetUp();
+        Exec("INSERT INTO QX_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, CLIENT_REGION_NAME, ORDER_ID) VALUES "
+             "('R1', 'G001', '华东', 1), ('R11', 'R1', '上海', 1), ('R2', 'G001', '华北', 2)");
+        TFieldsDataArray descriptions(1);
+        descriptions[0].FieldName = "CLIENT_REGION_ID";
+        descriptions[0].DisplayName = "客户区域";
+        descriptions[0].FieldKind = "C";
+        descriptions[0].Required = true;
+        descriptions[0].Width = -2;
+        clients.SetFieldsData(descriptions);
+        checks[0].SelectText = "SELECT CLIENT_RECORD_ID FROM QX_CLIENT_TABLE WHERE ";
+        checks[0].TriggerField = "CLIENT_ID";
+        checks[0].Fields[0].FieldName = checks[0].Fields[0].ColumnName = "CLIENT_ID";
+        checks[0].Fields[0].FieldKind = "C";
+        checks[0].FailWhenFound = true;
+        checks[0].Message = "客户编号重复";
+        clients.SetCheckData(checks);
+    }
+    TEditClientForm* OpenWith(const QString& region, bool add = false) {
+        return Open([&](TEditClientForm* f) {
+            f->DefaultRegionId = region;
+            f->AddOnShow = add;
+            f->CheckData = checks;
+            f->RegionPicker = &picker;
+        });
+    }
+    void AddClient(const char* record, const char* region, const char* number, const char* name) {
+        Exec("INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) VALUES "
+             "(?, ?, ?, ?)",
+             {record, region ? QVariant(region) : QVariant(), number, QString::fromUtf8(name)});
+    }
+    // Chooses the region in the picker once it is up, or closes it.
+    std::shared_ptr<bool> WhenPicker(const QString& region) {
+        return WhenModal([region](QWidget* w) {
+            auto* p = qobject_cast<TSelectClientRegionForm*>(w);
+            ASSERT_TRUE(p);
+            if (region.isEmpty()) {
+                p->Button_Close->click();
+                return;
+            }
+            for (QTreeWidgetItemIterator it(p->QXTreeView); *it; ++it)
+                if (p->QXTreeView->GetNodeId(*it) == region) p->QXTreeView->setCurrentItem(*it);
+            p->Button_ok->click();
+        });
+    }
+    void Type(const char* control, const char* text) {
+        QWidget* w = Control(control);
+        w->setFocus();
+        static_cast<QLineEdit*>(w)->selectAll();
+        TypeText(w, QString::fromUtf8(text));
+    }
+    QString Band() const { return form->Label_Region->Caption(); }
+    QString Field(const char* column) { return clients.FieldByName(column)->AsString(); }
+
+    TCheckDataArray checks{1};
+    TSelectClientRegionForm picker;
+};
+
+}  // namespace
+
+TEST_F(EditCommands, AddTakesTheCurrentClientsRegionElseTheHandedOne) {
+    AddClient("A1", "R11", "K1", "甲");
+    AddClient("A2", nullptr, "K2", "乙");
+    TEditClientForm* f = OpenWith("R2");
+    EXPECT_EQ(Band(), "华东上海");
+    Key(Qt::Key_F5);
+    EXPECT_EQ(Field("CLIENT_REGION_ID"), "R11");
+    EXPECT_EQ(Band(), "华东上海");
+    EXPECT_EQ(QApplication::focusWidget(), f->QXDBEdit_CLIENT_ID);
+    EXPECT_TRUE(checks[0].FocusControl == f->QXDBEdit_CLIENT_ID);
+    Key(Qt::Key_F9);
+    // A client without a region shows, and gives, the handed region.
+    f->button1_last->click();
+    EXPECT_EQ(Field("CLIENT_ID"), "K2");
+    EXPECT_EQ(Band(), "华北");
+    Key(Qt::Key_F5);
+    EXPECT_EQ(Field("CLIENT_REGION_ID"), "R2");
+    Key(Qt::Key_F9);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(EditCommands, AnAddWithoutARegionAsksAtOnceAndCannotBeSavedWithout) {
+    auto cancelled = WhenPicker("");
+    TEditClientForm* f = OpenWith("", true);
+    EXPECT_TRUE(*cancelled);
+    ASSERT_EQ(clients.State(), db::DataSetState::Insert);
+    EXPECT_TRUE(clients.FieldByName("CLIENT_REGION_ID")->IsNull());
+    Type("QXDBEdit_CLIENT_ID", "K9");
+    Type("QXDBEdit_CLIENT_NAME", "新客户");
+    Key(Qt::Key_F8);
+    EXPECT_EQ(rec->Texts(), QStringList{"客户区域必须有一个值"});
+    EXPECT_EQ(clients.State(), db::DataSetState::Insert);
+    EXPECT_TRUE(f->Button_Print->isEnabled());
+    EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_CLIENT_TABLE"), "0");
+    // F11 presses the region button while adding.
+    auto chosen = WhenPicker("R2");
+    Key(Qt::Key_F11);
+    EXPECT_TRUE(*chosen);
+    EXPECT_EQ(Field("CLIENT_REGION_ID"), "R2");
+    EXPECT_EQ(Band(), "华北");
+    EXPECT_EQ(f->DefaultRegionId, "R2");
+    Key(Qt::Key_F8);
+    EXPECT_EQ(clients.State(), db::DataSetState::Browse);
+    EXPECT_EQ(Get("SELECT CLIENT_ID || CLIENT_REGION_ID FROM QX_CLIENT_TABLE"), "K9R2");
+    // Browsing: the region button is off and F11 opens nothing.
+    EXPECT_FALSE(f->Button_Print->isEnabled());
+    auto none = WhenPicker("R1");
+    Key(Qt::Key_F11);
+    QApplication::processEvents();  // the step finds no picker up
+    EXPECT_FALSE(*none);
+    // The region the client already has changes nothing.
+    Key(Qt::Key_F6);
+    auto same = WhenPicker("R2");
+    f->Button_Print->click();
+    EXPECT_TRUE(*same);
+    EXPECT_FALSE(clients.FieldByName("CLIENT_REGION_ID")->Changed());
+}
+
+TEST_F(EditCommands, ABlankNumberOrNameIsRefusedWithTheControlFocused) {
+    OpenWith("R1", true);
+    Type("QXDBEdit_CLIENT_ID", "   ");
+    Type("QXDBEdit_CLIENT_NAME", "甲");
+    Key(Qt::Key_F8);
+    EXPECT_EQ(rec->Texts(), QStringList{"必须输入客户编号"});
+    EXPECT_EQ(QApplication::focusWidget(), Control("QXDBEdit_CLIENT_ID"));
+    Type("QXDBEdit_CLIENT_ID", "K1");
+    Type("QXDBEdit_CLIENT_NAME", "  ");
+    Key(Qt::Key_F8);
+    EXPECT_EQ(rec->Texts(), QStringList({"必须输入客户编号", "必须输入客户名称"}));
+    EXPECT_EQ(QApplication::focusWidget(), Control("QXDBEdit_CLIENT_NAME"));
+    EXPECT_EQ(clients.State(), db::DataSetState::Insert);
+    EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_CLIENT_TABLE"), "0");
+    // The configured captions name the fields.
+    Key(Qt::Key_F9);
+    Exec("UPDATE SYS_CLIENT_FIELD_TABLE SET FIELD_DISPLAY_NAME = '会员卡号' WHERE FIELD_NAME = 'CLIENT_ID'");
+    OpenWith("R1", true);
+    Key(Qt::Key_F8);
+    EXPECT_EQ(rec->Texts().last(), "必须输入会员卡号");
+}
+
+TEST_F(EditCommands, ADuplicateNumberFocusesTheNumberAndAClosedWindowIsNeverTouched) {
+    AddClient("A1", "R1", "K1", "甲");
+    AddClient("A2", "R1", "K2", "乙");
+    TEditClientForm* f = OpenWith("R1");
+    Key(Qt::Key_F5);
+    Type("QXDBEdit_CLIENT_ID", "K1");
+    Type("QXDBEdit_CLIENT_NAME", "丙");
+    Control("QXDBEdit_CLIENT_PHONE")->setFocus();
+    Key(Qt::Key_F8);
+    EXPECT_EQ(rec->Texts(), QStringList{"客户编号重复"});
+    EXPECT_EQ(QApplication::focusWidget(), f->QXDBEdit_CLIENT_ID);
+    Key(Qt::Key_F9);
+    f->close();
+    EXPECT_TRUE(checks[0].FocusControl == nullptr);  // withdrawn on closing
+    form.reset();
+    // Another window edits K2 into K1: the check no longer points into the
+    // window that has gone.
+    f = OpenWith("R1");
+    f->button1_last->click();
+    Key(Qt::Key_F6);
+    Type("QXDBEdit_CLIENT_ID", "K1");
+    Key(Qt::Key_F8);
+    EXPECT_EQ(rec->Texts().last(), "客户编号重复");
+    EXPECT_EQ(clients.State(), db::DataSetState::Edit);
+    EXPECT_EQ(Get("SELECT CLIENT_ID FROM QX_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'A2'"), "K2");
+}
+
+TEST_F(EditCommands, NavigationPromptsAtTheEndsAndTheBandFollowsTheRow) {
+    TEditClientForm* f = OpenWith("R2");
+    // An empty list: nothing to move to, no prompt.
+    for (QPushButton* b : {f->button1_first, f->button1_prior, f->button1_next, f->button1_last}) b->click();
+    EXPECT_TRUE(rec->entries.isEmpty());
+    EXPECT_EQ(Band(), "华北");
+    AddClient("A1", "R11", "K1", "甲");
+    AddClient("A2", "G001", "K2", "乙");
+    AddClient("A3", "R2", "K3", "丙");
+    f = OpenWith("R2");
+    f->button1_next->click();
+    EXPECT_EQ(Band(), "");  // the top node names no region
+    f->button1_last->click();
+    EXPECT_EQ(Band(), "华北");
+    f->button1_next->click();
+    EXPECT_EQ(rec->Texts(), QStringList{"已到最后一个纪录"});
+    EXPECT_EQ(Field("CLIENT_ID"), "K3");
+    EXPECT_EQ(Band(), "华北");
+    f->button1_first->click();
+    EXPECT_EQ(Band(), "华东上海");
+    f->button1_prior->click();
+    EXPECT_EQ(rec->Texts().last(), "已到第一个纪录");
+    EXPECT_EQ(Band(), "华东上海");
+}
+
+TEST_F(EditCommands, APickListOpensOnEnterWhileEditingAndNeverWhileBrowsing) {
+    Exec("INSERT INTO QX_CLIENT_TEXT_FIELD1_TABLE (TEXT_FIELD1) VALUES ('批发'), ('零售')");
+    AddClient("A1", "R1", "K1", "甲");
+    Exec("UPDATE QX_CLIENT_TABLE SET TEXT_FIELD1 = '批发'");
+    TEditClientForm* f = OpenWith("R1");
+    auto* list = static_cast<TQXDBComboEdit*>(Control("QXDBComboEdit_TEXT_FIELD1"));
+    list->setFocus();
+    auto browsing = WhenModal([](QWidget*) {});
+    Key(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(*browsing);
+    EXPECT_EQ(form->focusWidget(), Control("QXDBComboEdit_CLIENT_EMPLOYEE_NAME"));
+    EXPECT_FALSE(f->PickTextFieldValue(1));
+    Key(Qt::Key_F6);
+    list->setFocus();
+    auto cancelled = WhenModal([](QWidget* w) {
+        auto* e = qobject_cast<TSelectEditForm*>(w);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->windowTitle(), "客户类别数据选择编辑窗口");
+        e->button_close->click();
+    });
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(*cancelled);
+    EXPECT_EQ(form->focusWidget(), list);
+    EXPECT_EQ(Field("TEXT_FIELD1"), "批发");
+    // Opens though the control holds a value; the choice is written.
+    auto chosen = WhenModal([](QWidget* w) {
+        auto* e = qobject_cast<TSelectEditForm*>(w);
+        ASSERT_TRUE(e);
+        ASSERT_TRUE(e->Query->Locate({"TEXT_FIELD1"}, {"零售"}));
+        e->button_Ok->click();
+    });
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(*chosen);
+    EXPECT_EQ(Field("TEXT_FIELD1"), "零售");
+    EXPECT_EQ(form->focusWidget(), Control("QXDBComboEdit_CLIENT_EMPLOYEE_NAME"));
+    Key(Qt::Key_F8);
+    EXPECT_EQ(Get("SELECT TEXT_FIELD1 FROM QX_CLIENT_TABLE"), "零售");
+}
+
+TEST_F(EditCommands, CloseIsRefusedWhileARowIsPendingAndF12IsOff) {
+    AddClient("A1", "R1", "K1", "甲");
+    TEditClientForm* f = OpenWith("R1");
+    Key(Qt::Key_F6);
+    Key(Qt::Key_F12);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(rec->entries.isEmpty());
+    f->close();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(rec->Texts(), QStringList{"必须先按“保存”或“取消”按钮后才能关闭窗口"});
+    // The money totals are no field of the user's.
+    for (const char* money : {"QXDBEdit_CLIENT_KICKBACK_MONEY", "QXDBEdit_CLIENT_OWE_MONEY"})
+        EXPECT_TRUE(static_cast<QLineEdit*>(Control(money))->isReadOnly()) << money;
+    Key(Qt::Key_F9);
+    Key(Qt::Key_F12);
+    EXPECT_FALSE(f->isVisible());
+}

@@ -1,3 +1,4 @@
+#include "SlotLayoutExpect.h"
 #include "TestSupport.h"
 
 #include "clients/ClientFieldsUnit.h"
@@ -38,17 +39,10 @@ QList<TFieldRow> WithRows(std::initializer_list<int> usedRows, bool address = tr
     return rows;
 }
 
-// What one control must be after the layout: its rectangle and whether
-// it is in view (out of view: top 1000).
-struct Place {
-    const char* control;
-    int left, top, width;
-};
-
 struct LayoutCase {
     const char* what;
     QList<TFieldRow> rows;
-    QList<Place> places;
+    QList<TExpectedPlace> places;
     QList<const char*> parked;
     // Slots whose caption shows, with the text it shows.
     QList<std::pair<int, const char*>> captions;
@@ -200,36 +194,49 @@ TEST(ClientLayout, ConfigurationsGiveTheirRectanglesCaptionsAndMoves) {
     for (const LayoutCase& c : Cases()) {
         SCOPED_TRACE(c.what);
         const TLayoutResult r = LayOut(ClientFields::PlaceRows(c.rows));
-        for (const Place& p : c.places) {
-            const TControlPlace* got = r.Find(QLatin1String(p.control));
-            ASSERT_TRUE(got) << p.control;
-            EXPECT_TRUE(got->Visible) << p.control;
-            EXPECT_EQ(got->Rect, QRect(p.left, p.top, p.width, 20)) << p.control;
-        }
-        for (const char* control : c.parked) {
-            const TControlPlace* got = r.Find(QLatin1String(control));
-            ASSERT_TRUE(got) << control;
-            EXPECT_FALSE(got->Visible) << control;
-            EXPECT_EQ(got->Rect.top(), 1000) << control;
-            EXPECT_EQ(got->Tab, -1) << control;
-        }
+        ExpectPlaces(r, c.places, c.parked);
         // The number and name captions always show; the others only when
         // a column is placed or the address caption came there.
         EXPECT_TRUE(r.SlotCaptions[1].Visible && r.SlotCaptions[2].Visible);
         EXPECT_EQ(r.SlotCaptions[1].Text, "客户编号");
         EXPECT_EQ(r.SlotCaptions[2].Text, "客户名称");
-        QStringList shown, expected;
-        for (int k = 3; k <= 20; ++k)
-            if (r.SlotCaptions[k].Visible) shown << QStringLiteral("%1 %2").arg(k).arg(r.SlotCaptions[k].Text);
-        auto captions = c.captions;
-        std::sort(captions.begin(), captions.end());
-        for (const auto& [slot, text] : captions) expected << QStringLiteral("%1 %2").arg(slot).arg(QString::fromUtf8(text));
-        EXPECT_EQ(shown, expected);
+        ExpectShownCaptions(r, c.captions);
         EXPECT_EQ(r.CaptionMovedTo[ClientFields::kAddressRow], c.addressCaptionSlot);
         EXPECT_EQ(r.FullRowCaptions[ClientFields::kAddressRow].Visible, c.addressCaptionSlot == 0 &&
                                                                              !IsEmptyCaption(
                                                                                  r.FullRowCaptions[0].Text));
         EXPECT_EQ(r.FullRowCaptions[ClientFields::kNoteRow].Top, c.noteCaptionTop);
+    }
+}
+
+TEST(ClientLayout, TheViewWindowLaysOutAsTheEditWindowButForTheMoneyRow) {
+    for (const LayoutCase& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        const TLayoutResult edit = LayOut(ClientFields::PlaceRows(c.rows));
+        const TLayoutResult view = LayOut(ClientFields::PlaceRows(c.rows, ClientFields::ViewProfile()));
+        ASSERT_EQ(view.Controls.size(), edit.Controls.size());
+        for (int i = 0; i < edit.Controls.size(); ++i) {
+            const TControlPlace& e = edit.Controls[i];
+            const TControlPlace& v = view.Controls[i];
+            EXPECT_EQ(v.Control, e.Control);
+            const bool money = e.Control.endsWith(QLatin1String("_MONEY"));
+            EXPECT_EQ(v.Rect, money ? e.Rect.translated(0, 3) : e.Rect) << e.Control.toStdString();
+            EXPECT_EQ(v.Visible, e.Visible) << e.Control.toStdString();
+            EXPECT_EQ(v.Tab, e.Tab) << e.Control.toStdString();
+        }
+        for (int k = 1; k <= 20; ++k) {
+            EXPECT_EQ(view.SlotCaptions[k].Text, edit.SlotCaptions[k].Text) << k;
+            EXPECT_EQ(view.SlotCaptions[k].Visible, edit.SlotCaptions[k].Visible) << k;
+            EXPECT_EQ(view.SlotCaptions[k].Top, edit.SlotCaptions[k].Top) << k;
+            EXPECT_EQ(view.SlotCaptions[k].Right, edit.SlotCaptions[k].Right) << k;
+        }
+    }
+    const TSlotProfile& view = ClientFields::ViewProfile();
+    ASSERT_EQ(view.FixedRow.size(), 4);
+    const int rights[] = {61, 262, 462, 663};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(view.FixedRow[i].Rect, QRect(view.Lefts[i], 162, 135, 20));
+        EXPECT_EQ(view.FixedRow[i].CaptionRight, rights[i]);
     }
 }
 

@@ -1,11 +1,17 @@
 // Opens the department window or the employee register over fixture data,
 // for looking at them on a screen: "dept", "deptprint" (the company's list
-// with numbered names previewed) or "employees" (the default).
+// with numbered names previewed), "editor" (the employee edit window on the
+// seeded field configuration) or "employees" (the default).
 
 #include "StaffTestSupport.h"
 
 #include "core/RunContext.h"
 #include "staff/DeptFormUnit.h"
+#include "staff/EditEmployeeFormUnit.h"
+#include "staff/EmployeeFieldsUnit.h"
+#include "core/QXQueryUnit.h"
+#include "framework/QXBaseFormUnit.h"
+#include "platform/db/DataSet.h"
 #include "staff/EmployeeFormUnit.h"
 #include "framework/QXTreeViewUnit.h"
 
@@ -16,6 +22,7 @@ namespace {
 
 class Fixture : public StaffTest {
 public:
+    using StaffTest::Exec;
     void TestBody() override {}
     void Fill() {
         const char* depts[][4] = {{"D1", "G001", "销售部", "1"}, {"D2", "G001", "财务部", "2"},
@@ -57,6 +64,32 @@ int main(int argc, char** argv) {
             QTimer::singleShot(300, form.get(), [&form] { form->button_printClick(); });
         }
         return app.exec();
+    }
+    if (args.contains("editor")) {
+        for (const EmployeeFields::TFieldRow& r : EmployeeFields::SeedRows())
+            f.Exec("INSERT INTO SYS_EMPLOYEE_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, "
+                   "FIELD_FIND_TYPE, FIELD_ORDER) VALUES (?, ?, ?, ?, ?)",
+                   {r.FieldName, r.DisplayName, r.Type, r.FindType, r.Order});
+        f.Exec("UPDATE QX_EMPLOYEE_TABLE SET EMPLOYEE_TEXT_FIELD2 = '310101198001011234', EMPLOYEE_TEXT_FIELD3 = "
+               "'本科', EMPLOYEE_TEXT_FIELD6 = '13800138000', EMPLOYEE_TEXT_NOTE = '华东区负责人' WHERE "
+               "EMPLOYEE_RECORD_ID = 'R3'");
+        QWidget owner;
+        owner.resize(1100, 700);
+        owner.show();
+        TQXQuery employees(&owner);
+        SetupQueryFromRunContext(&employees, true);
+        employees.SetSQLText("SELECT * FROM QX_EMPLOYEE_TABLE WHERE EMPLOYEE_RECORD_ID = 'R3'");
+        employees.OpenQuery();
+        db::DataSet fields;
+        fields.SetDatabaseName(QString::fromLatin1(kDatabaseName));
+        fields.SetSQLText("SELECT  *  FROM  SYS_EMPLOYEE_FIELD_TABLE ORDER BY FIELD_ORDER");
+        fields.Open();
+        std::unique_ptr<TEditEmployeeForm> editor(TForm::Create<TEditEmployeeForm>(&owner));
+        editor->DataSet = &employees;
+        editor->FieldsQuery = &fields;
+        editor->Rights.Add = 1;
+        editor->ShowModal();
+        return 0;
     }
     AnswerChoice(2);
     std::unique_ptr<TEmployeeForm> form(TForm::Create<TEmployeeForm>());
