@@ -1,10 +1,17 @@
 // The shell's two goals, each against a baseline measured in the same run.
 // - Cold start: a new process of the program on a database of 100,000
 //   clients (splash time zero, the log-on scripted) until its main window
-//   first paints, against a new process of a bare Qt program that opens the
-//   same file and shows a QMainWindow; goal within 1.5x. The log-on's
-//   password verification is timed inside the program and reported apart;
-//   the ratio leaves it out.
+//   has painted its first frame, against a new process of a bare Qt program
+//   that opens the same file and shows a QMainWindow; goal within 1.5x. The
+//   clock runs from the parent's start of the process to the moment the
+//   child's first paint has been flushed (both read the same monotonic
+//   clock), so what a process does after its first frame (the main
+//   window's first-show steps, the teardown) is outside the figure; the
+//   whole process's time is shown beside it. The log-on's password
+//   verification is timed inside the program and reported apart; the ratio
+//   leaves it out. Both children are this program, started with the same
+//   environment: the offscreen platform and a runtime folder on a memory
+//   file system, as a desktop session has.
 // - Packing: PackTables on a 200 MB database with a third of its rows
 //   deleted, against VACUUM through the sqlite3 library on an identical
 //   copy; goal within 1.1x.
@@ -14,6 +21,7 @@
 #include "app/AllSchemas.h"
 #include "app/AppStart.h"
 #include "app/StartUp.h"
+#include "app/Translations.h"
 #include "core/AppExceptionUnit.h"
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
@@ -36,6 +44,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -109,13 +118,23 @@ void MakeStartFixture(const QString& root) {
     dm.DataModuleDestroy();
 }
 
-// Quits the loop at the window's first paint.
+// The clock the parent and its children share.
+qint64 MonotonicNs() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+}
+
+// At the window's first paint: a zero timer fires once the paint and its
+// flush are done; it prints the clock and quits the loop.
 class FirstPaint : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, qApp, [] {
+                std::printf("painted_ns=%lld\n", static_cast<long long>(MonotonicNs()));
+                QCoreApplication::quit();
+            });
         }
         return false;
     }
@@ -135,6 +154,7 @@ int ProgramChild(int argc, char** argv, const QString& root) {
     phase("app");
     QApplication::setOrganizationName(QStringLiteral("DIZEZEZEZU"));
     QApplication::setApplicationName(QStringLiteral("dozarizi"));
+    InstallQtTranslations();
     UseSettingsOf(root);
     TShowForm::SetDisplayTime(0);
     double verifyMs = 0;
@@ -178,30 +198,53 @@ int BareChild(int argc, char** argv, const QString& root) {
     return QApplication::exec();
 }
 
-// One new process; its wall time in seconds, less what it reported as
-// its log-on verification.
-double RunChild(const char* mode) {
-    QProcess p;
-    QElapsedTimer t;
-    t.start();
-    p.start(g->self, {QString::fromLatin1(mode), g->dir.path()});
-    p.waitForFinished(120000);
-    const double seconds = t.nsecsElapsed() / 1e9;
-    const QByteArray out = p.readAllStandardOutput();
-    const int at = out.indexOf("verify_ms=");
-    if (at < 0) return seconds;
-    const double verify = out.mid(at + 10).trimmed().toDouble();
-    g->verifyMs += verify;
-    ++g->verifyRuns;
-    return seconds - verify / 1000;
+// A printed value of a child ("verify_ms=12.5"); 0 when missing.
+double Printed(const QByteArray& out, const char* key) {
+    const QByteArray k = QByteArray(key) + '=';
+    const int at = out.indexOf(k);
+    if (at < 0) return 0;
+    const int end = out.indexOf('\n', at);
+    return out.mid(at + k.size(), end < 0 ? -1 : end - at - k.size()).trimmed().toDouble();
 }
 
-void BM_ColdStart(benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(RunChild("--child-program"));
+struct ChildTimes {
+    double toPaint = 0;  // seconds from the start to the first frame
+    double whole = 0;    // seconds from the start to the end of the process
+};
+
+// One new process, both times less what it reported as its log-on
+// verification.
+ChildTimes RunChild(const char* mode) {
+    QProcess p;
+    const qint64 began = MonotonicNs();
+    p.start(g->self, {QString::fromLatin1(mode), g->dir.path()});
+    p.waitForFinished(120000);
+    const qint64 ended = MonotonicNs();
+    const QByteArray out = p.readAllStandardOutput();
+    const double painted = Printed(out, "painted_ns");
+    if (p.exitCode() != 0 || painted <= 0)
+        std::fprintf(stderr, "%s: no first paint (exit code %d)\n%s\n", mode, p.exitCode(),
+                     p.readAllStandardError().constData());
+    const double verify = Printed(out, "verify_ms") / 1000;
+    if (out.contains("verify_ms=")) {
+        g->verifyMs += verify * 1000;
+        ++g->verifyRuns;
+    }
+    return {(painted - began) / 1e9 - verify, (ended - began) / 1e9 - verify};
 }
-void BM_ColdStart_Baseline(benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(RunChild("--child-bare"));
+
+void ColdStart(benchmark::State& state, const char* mode) {
+    double whole = 0;
+    for (auto _ : state) {
+        const ChildTimes t = RunChild(mode);
+        state.SetIterationTime(t.toPaint);
+        whole += t.whole;
+    }
+    state.counters["process_ms"] = whole * 1000 / double(state.iterations());
 }
+
+void BM_ColdStart(benchmark::State& state) { ColdStart(state, "--child-program"); }
+void BM_ColdStart_Baseline(benchmark::State& state) { ColdStart(state, "--child-bare"); }
 BENCHMARK(BM_ColdStart_Baseline)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdStart)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -286,6 +329,15 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--child-program") == 0) return ProgramChild(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc >= 3 && std::strcmp(argv[1], "--child-bare") == 0) return BareChild(argc, argv, QString::fromLocal8Bit(argv[2]));
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A desktop session keeps its runtime folder (the single-instance lock)
+    // on a memory file system; without one Qt falls back to a folder in /tmp.
+    std::unique_ptr<QTemporaryDir> runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString shm = QStringLiteral("/dev/shm");
+        const QString parent = QFileInfo(shm).isDir() ? shm : QDir::tempPath();
+        runtime = std::make_unique<QTemporaryDir>(QDir(parent).filePath(QStringLiteral("qx-runtime-XXXXXX")));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+    }
     Fixture fixture;
     g = &fixture;
     const int code = bench::Main<QApplication>(
