@@ -227,6 +227,15 @@ void SetBackground(QWidget* w, const QColor& colour) {
     w->setAutoFillBackground(true);
 }
 
+// Through the palette rather than a style sheet: a style sheet brings the
+// style-sheet machinery into every polish of the window.
+void SetTextColour(QWidget* w, const QColor& colour, const QColor& disabled = QColor()) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    if (disabled.isValid()) pal.setColor(QPalette::Disabled, QPalette::WindowText, disabled);
+    w->setPalette(pal);
+}
+
 QString ManageCaption(const QString& title) { return title + QString::fromUtf8(kManageSuffix); }
 QString ReportCaption(const QString& title) { return title + QString::fromUtf8(kReportSuffix); }
 
@@ -494,62 +503,93 @@ void TMainForm::BuildPanels() {
 
     PanelShow = NewPanel(PanelMain, "PanelShow");
     SetBackground(PanelShow, Qt::white);
+    // The first panel is the one the window opens with; the other two are
+    // built when first chosen or looked up.
+    PanelServer = PanelReport = PanelBase = nullptr;
+    StartPanel(1);
+}
+
+QFrame* TMainForm::StartPanel(int n) {
+    QFrame** built[] = {&PanelServer, &PanelReport, &PanelBase};
+    QFrame*& slot = *built[n - 1];
+    if (slot) return slot;
+    const TStartPanel& def = StartPanels()[n - 1];
+    QFrame* panel = NewPanel(PanelShow, def.Name);
+    SetBackground(panel, Qt::white);
+    panel->setFixedSize(kStartPanelSize);
+    slot = panel;
+    auto* title = new QLabel(QString::fromUtf8(def.Title), panel);
+    QFont tf = title->font();
+    tf.setBold(true);
+    tf.setPointSize(16);
+    title->setFont(tf);
+    SetTextColour(title, QColor(0x00, 0x50, 0xa0));
+    title->setGeometry(30, 16, 580, 36);
+    // The tiles keep the colour sequence they had when all three panels
+    // were drawn in one go.
     int tileIndex = 0;
-    QFrame** panels[] = {&PanelServer, &PanelReport, &PanelBase};
-    for (int p = 0; p < 3; ++p) {
-        const TStartPanel& def = StartPanels()[p];
-        QFrame* panel = NewPanel(PanelShow, def.Name);
-        SetBackground(panel, Qt::white);
-        panel->setFixedSize(kStartPanelSize);
-        *panels[p] = panel;
-        auto* title = new QLabel(QString::fromUtf8(def.Title), panel);
-        QFont tf = title->font();
-        tf.setBold(true);
-        tf.setPointSize(16);
-        title->setFont(tf);
-        title->setStyleSheet(QStringLiteral("color: #0050a0;"));
-        title->setGeometry(30, 16, 580, 36);
-        for (int i = 0; i < def.Icons.size(); ++i) {
-            const TShortcut& s = def.Icons[i];
-            const QString item = QString::fromLatin1(s.Item);
-            QString caption = s.Caption ? QString::fromUtf8(s.Caption) : QString();
-            const int x = 40 + (i % 4) * 145, y = 80 + (i / 4) * 130;
-            auto* icon = new QLabel(panel);
-            icon->setObjectName(QString::fromLatin1(s.Name));
-            icon->setPixmap(TilePicture(caption.isEmpty() ? QStringLiteral("服务") : caption, tileIndex++, 56));
-            icon->setGeometry(x + 32, y, 56, 56);
-            icon->setToolTip(QStringLiteral("用鼠标左键双击图标"));
-            icon->setProperty("MenuItem", item);
-            icon->installEventFilter(this);
-            m_shortcuts.insert(icon->objectName(), icon);
-            auto* label = new QLabel(caption, panel);
-            if (s.CaptionLabel) {
-                label->setObjectName(QString::fromLatin1(s.CaptionLabel));
-                m_shortcuts.insert(label->objectName(), label);
-            }
-            label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-            label->setWordWrap(true);
-            label->setGeometry(x, y + 60, 120, 40);
+    for (int p = 0; p < n - 1; ++p) tileIndex += StartPanels()[p].Icons.size();
+    for (int i = 0; i < def.Icons.size(); ++i) {
+        const TShortcut& s = def.Icons[i];
+        const QString item = QString::fromLatin1(s.Item);
+        QString caption = s.Caption ? QString::fromUtf8(s.Caption) : QString();
+        const int x = 40 + (i % 4) * 145, y = 80 + (i / 4) * 130;
+        auto* icon = new QLabel(panel);
+        icon->setObjectName(QString::fromLatin1(s.Name));
+        icon->setPixmap(TilePicture(caption.isEmpty() ? QStringLiteral("服务") : caption, tileIndex++, 56));
+        icon->setGeometry(x + 32, y, 56, 56);
+        icon->setToolTip(QStringLiteral("用鼠标左键双击图标"));
+        AddShortcut(icon, item);
+        auto* label = new QLabel(caption, panel);
+        if (s.CaptionLabel) {
+            label->setObjectName(QString::fromLatin1(s.CaptionLabel));
+            m_shortcuts.insert(label->objectName(), label);
         }
-        if (def.Texts.isEmpty()) continue;
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setWordWrap(true);
+        label->setGeometry(x, y + 60, 120, 40);
+    }
+    if (!def.Texts.isEmpty()) {
         auto* strip = new QFrame(panel);
         strip->setGeometry(20, 350, 600, 2);
         strip->setFrameStyle(QFrame::HLine | QFrame::Plain);
-        for (int i = 0; i < def.Texts.size(); ++i) {
-            const TShortcut& s = def.Texts[i];
-            auto* text = new QLabel(QString::fromUtf8(s.Caption), panel);
-            text->setObjectName(QString::fromLatin1(s.Name));
-            text->setStyleSheet(QStringLiteral("QLabel { color: blue; text-decoration: underline; } QLabel:disabled { color: gray; }"));
-            text->setToolTip(QStringLiteral("用鼠标左键双击文字"));
-            text->setGeometry(24 + (i % 3) * 200, 362 + (i / 3) * 24, 190, 22);
-            text->setProperty("MenuItem", QString::fromLatin1(s.Item));
-            text->setCursor(Qt::PointingHandCursor);
-            text->installEventFilter(this);
-            m_shortcuts.insert(text->objectName(), text);
-        }
     }
+    for (int i = 0; i < def.Texts.size(); ++i) {
+        const TShortcut& s = def.Texts[i];
+        auto* text = new QLabel(QString::fromUtf8(s.Caption), panel);
+        text->setObjectName(QString::fromLatin1(s.Name));
+        // Blue and underlined like a link; grey while its window is unbuilt.
+        SetTextColour(text, QColor(0x00, 0x00, 0xff), QColor(0x80, 0x80, 0x80));
+        QFont f = text->font();
+        f.setUnderline(true);
+        text->setFont(f);
+        text->setToolTip(QStringLiteral("用鼠标左键双击文字"));
+        text->setGeometry(24 + (i % 3) * 200, 362 + (i / 3) * 24, 190, 22);
+        text->setCursor(Qt::PointingHandCursor);
+        AddShortcut(text, QString::fromLatin1(s.Item));
+    }
+    ApplyKindCaptions();
+    // Under the panel in view until it is chosen.
+    panel->lower();
+    LayoutPanels();
+    if (isVisible()) panel->show();
+    return panel;
 }
 
+void TMainForm::AddShortcut(QLabel* shortcut, const QString& item) {
+    shortcut->setProperty("MenuItem", item);
+    shortcut->installEventFilter(this);
+    if (!EntryRegistered(item)) shortcut->setEnabled(false);
+    m_shortcuts.insert(shortcut->objectName(), shortcut);
+}
+
+bool TMainForm::EntryRegistered(const QString& item) const {
+    const TLaunchEntry* e = EntryOf(item);
+    return !e || m_launch.Has(QString::fromLatin1(e->FormName));
+}
+
+// The start-panel shortcuts of unbuilt entries are disabled as their
+// panels are built.
 void TMainForm::DisableUnbuiltEntries() {
     for (const TLaunchEntry& e : MainLaunchEntries()) {
         if (m_launch.Has(QString::fromLatin1(e.FormName))) continue;
@@ -565,14 +605,24 @@ void TMainForm::DisableUnbuiltEntries() {
                 button->setEnabled(false);
                 SetTag(button, 0);
             }
-        for (QLabel* s : std::as_const(m_shortcuts))
-            if (s->property("MenuItem").toString() == item) s->setEnabled(false);
     }
 }
 
 QAction* TMainForm::Action(const QString& name) const { return m_actions.value(name); }
 
-QLabel* TMainForm::Shortcut(const QString& name) const { return m_shortcuts.value(name); }
+QLabel* TMainForm::Shortcut(const QString& name) {
+    if (QLabel* s = m_shortcuts.value(name)) return s;
+    for (int n = 1; n <= 3; ++n) {
+        const TStartPanel& def = StartPanels()[n - 1];
+        for (const QList<TShortcut>* list : {&def.Icons, &def.Texts})
+            for (const TShortcut& s : *list)
+                if (name == QLatin1String(s.Name) || (s.CaptionLabel && name == QLatin1String(s.CaptionLabel))) {
+                    StartPanel(n);
+                    return m_shortcuts.value(name);
+                }
+    }
+    return nullptr;
+}
 
 // ---- creation ----------------------------------------------------------------------
 
@@ -632,10 +682,14 @@ void TMainForm::ApplyKindCaptions() {
     Action(QStringLiteral("ToolButton1"))->setToolTip(RunContext.SecondKindManageCaption);
     Action(QStringLiteral("ToolButton1"))->setText(RunContext.SecondKindManageCaption);
     Action(QStringLiteral("N16"))->setText(RunContext.SecondKindReportCaption);
-    Shortcut(QStringLiteral("Label18"))->setText(RunContext.FirstKindManageCaption);
-    Shortcut(QStringLiteral("Label12"))->setText(RunContext.FirstKindReportCaption);
-    Shortcut(QStringLiteral("Label2"))->setText(RunContext.SecondKindManageCaption);
-    Shortcut(QStringLiteral("Label27"))->setText(RunContext.SecondKindReportCaption);
+    // Only the panels built so far; a later one takes the captions as it is
+    // built.
+    const QPair<const char*, QString> labels[] = {{"Label18", RunContext.FirstKindManageCaption},
+                                                  {"Label12", RunContext.FirstKindReportCaption},
+                                                  {"Label2", RunContext.SecondKindManageCaption},
+                                                  {"Label27", RunContext.SecondKindReportCaption}};
+    for (const auto& [name, caption] : labels)
+        if (QLabel* label = m_shortcuts.value(QString::fromLatin1(name))) label->setText(caption);
 }
 
 void TMainForm::FormActivate() { RunContext.HelpContext = 2; }
@@ -656,13 +710,16 @@ void TMainForm::LayoutPanels() {
     Panel3->move(0, qRound((Panel5->height() - Panel3->height()) / 5.0));
     PanelShow->setGeometry(0, 20, PanelMain->width() - 20, PanelMain->height() - 40);
     for (QFrame* panel : {PanelServer, PanelReport, PanelBase})
-        panel->move(qRound((PanelShow->width() - panel->width()) / 2.0), qRound((PanelShow->height() - panel->height()) / 2.0));
+        if (panel)
+            panel->move(qRound((PanelShow->width() - panel->width()) / 2.0),
+                        qRound((PanelShow->height() - panel->height()) / 2.0));
 }
 
 void TMainForm::SelectStartPanel(int n) {
     if (n < 1 || n > 3) return;
     TQXButton* buttons[] = {QXButton1, QXButton2, QXButton3};
     QFrame* panels[] = {PanelServer, PanelReport, PanelBase};
+    panels[n - 1] = StartPanel(n);
     for (int i = 0; i < 3; ++i) {
         const bool chosen = i == n - 1;
         buttons[i]->setBevelStyle(chosen ? bbLowered : bbRaised);
@@ -898,9 +955,18 @@ void TMainForm::EXITMENUClick() { close(); }
 // ---- first show ------------------------------------------------------------------------------
 
 void TMainForm::FormShow() {
-    // The steps wait for the window's first paint: their questions then
-    // come over a drawn window, and their counts never hold up the start.
+    // The first frame already shows the caption and the first start panel;
+    // the other steps wait for the window's first paint: their questions
+    // then come over a drawn window, and their counts never hold up the
+    // start.
+    ShowCaptionAndPanel();
     m_showStepsPending = true;
+}
+
+void TMainForm::ShowCaptionAndPanel() {
+    setWindowTitle(RunContext.Company + QStringLiteral("dozarizi"));
+    LayoutPanels();
+    SelectStartPanel(1);
 }
 
 bool TMainForm::event(QEvent* e) {
@@ -913,9 +979,7 @@ bool TMainForm::event(QEvent* e) {
 }
 
 void TMainForm::RunShowSteps() {
-    setWindowTitle(RunContext.Company + QStringLiteral("dozarizi"));
-    LayoutPanels();
-    SelectStartPanel(1);
+    ShowCaptionAndPanel();
     // The start-up backup copies the whole database wherever the user
     // says, so it is offered only to those who may back up.
     if (!IsSettingOn(QString::fromUtf8(kNoAutoBackupKey)) &&

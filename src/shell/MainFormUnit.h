@@ -92,7 +92,9 @@ public:
     // A menu entry, tool button or start-panel label by its name (nullptr
     // when there is none).
     QAction* Action(const QString& name) const;
-    QLabel* Shortcut(const QString& name) const;
+    QLabel* Shortcut(const QString& name);
+    // The start panel 1..3, built on first use.
+    QFrame* StartPanel(int n);
 
     // False in a second copy of the program: it has said "程序已经运行" and
     // must end without touching the database.
@@ -152,11 +154,16 @@ private:
     void BuildToolBar();
     void BuildPanels();
     void DisableUnbuiltEntries();
+    // Lists a start-panel icon or text that launches the menu item.
+    void AddShortcut(QLabel* shortcut, const QString& item);
+    // False for a module entry whose window no library registered.
+    bool EntryRegistered(const QString& item) const;
     void ApplyKindCaptions();
     QString ProgramCaption(const TLaunchEntry& entry) const;
     // Shows a module window over the main window and lists it.
     void ShowModuleWindow(QWidget* window, const QString& formName, bool withMenu, bool registerChildForm,
                           const QString& item);
+    void ShowCaptionAndPanel();
     void BirthdayStep(bool& endShow);
     void ReminderStep();
     bool AnyModuleWindowOpen() const;

@@ -40,7 +40,11 @@ QLabel* RedLine(const QString& text, QWidget* parent) {
     QFont f = label->font();
     f.setBold(true);
     label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: red; background: transparent;"));
+    // A palette, not a style sheet, which would bring the style-sheet
+    // machinery into the start; a label paints no background of its own.
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Qt::red);
+    label->setPalette(pal);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }

@@ -238,6 +238,28 @@ TEST_F(MainWindowTest, SideButtonsChooseTheStartPanel) {
     EXPECT_EQ(form->PanelShow->children().last(), form->PanelReport);
 }
 
+// The window opens on the first start panel; the other two are made when
+// first needed, with their shortcuts enabled as their entries are built and
+// placed where the first one is.
+TEST_F(MainWindowTest, LaterStartPanelsMatchTheFirst) {
+    Probe("EndproductTypeForm");
+    Make();
+    form->show();
+    EXPECT_EQ(form->PanelShow->children().last(), form->PanelServer);
+    EXPECT_EQ(form->QXButton1->BevelStyle(), bbLowered);
+    // The entry of N32 is built: its icon on the third panel and its text
+    // on the second are enabled, their neighbours not.
+    EXPECT_TRUE(form->Shortcut("Image25")->isEnabled());
+    EXPECT_FALSE(form->Shortcut("Image27")->isEnabled());
+    EXPECT_TRUE(form->Shortcut("Label16")->isEnabled());
+    EXPECT_FALSE(form->Shortcut("Label17")->isEnabled());
+    EXPECT_EQ(form->PanelShow->children().last(), form->PanelServer);  // a look-up keeps the panel in view
+    form->SelectStartPanel(3);
+    EXPECT_EQ(form->PanelShow->children().last(), form->PanelBase);
+    EXPECT_TRUE(form->PanelBase->isVisible());
+    EXPECT_EQ(form->PanelBase->geometry(), form->PanelServer->geometry());
+}
+
 // ---- first show -------------------------------------------------------------------------
 
 namespace {
