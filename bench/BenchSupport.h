@@ -102,6 +102,14 @@ private:
     std::map<std::string, Goal> m_goals;
 };
 
+// Delivers what is posted, deletes what waits for deletion and processes
+// the events left, so that a closed window is gone before the next step.
+inline void Settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
 // Resident set size in kilobytes.
 inline long ResidentKb() {
     std::ifstream f("/proc/self/statm");

@@ -5,6 +5,7 @@
 //   a full load with layout and the real measurer, against a bare loop
 //   measuring the same texts once each.
 #include "BenchSupport.h"
+#include "TemplateFixture.h"
 
 #include "reports/ReportModel.h"
 #include "reports/ReportStream.h"
@@ -19,9 +20,9 @@
 
 namespace {
 
-constexpr int kLines = 200;
-constexpr int kColumns = 10;
-constexpr int kMerges = 50;
+constexpr int kLines = bench::kTemplateLines;
+constexpr int kColumns = bench::kTemplateColumns;
+constexpr int kMerges = bench::kTemplateMerges;
 
 struct Fixture {
     TReportModel model;
@@ -34,21 +35,8 @@ struct Fixture {
 Fixture* g_fx = nullptr;
 
 void Build(Fixture& fx) {
-    static const char* const words[] = {"客户名称", "产品型号", "实售金额", "联系电话", "备注说明", "销售人员"};
     TReportModel& m = fx.model;
-    for (int i = 0; i < kLines; ++i) {
-        TReportLine* line = m.AddLine(std::make_unique<TReportLine>());
-        line->CreateCells(m.LeftMarginPx(), kColumns, m.PageWidth() - m.LeftMarginPx() - m.RightMarginPx());
-        for (int k = 0; k < kColumns; ++k) {
-            QString text = QString::fromUtf8(words[(i + k) % 6]) + QString::number(i * kColumns + k);
-            if ((i + k) % 7 == 0) text += QStringLiteral("\r\n第二行");
-            line->Cell(k)->SetCellText(text);
-        }
-    }
-    for (int n = 0; n < kMerges; ++n) {
-        const int line = 4 * n, column = n % kColumns;
-        m.Line(line)->Cell(column)->AddSlave(m.Line(line + 1)->Cell(column));
-    }
+    bench::FillTemplate(m);
     QImage picture(120, 80, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x * 2, y * 3, 128));

@@ -10,6 +10,7 @@
 //   QTreeWidget items.
 
 #include "BenchSupport.h"
+#include "TreeBench.h"
 
 #include "app/AllSchemas.h"
 #include "core/DMUnit.h"
@@ -192,43 +193,17 @@ void BM_TreeExpandAll(benchmark::State& state) {
     for (auto _ : state) {
         TQXTreeView tree;
         SetUpRegionTree(tree);
-        tree.LoadRoot();
-        QList<QTreeWidgetItem*> open{tree.topLevelItem(0)};
-        nodes = 0;
-        while (!open.isEmpty()) {
-            QTreeWidgetItem* n = open.takeLast();
-            if (TQXTreeView::NotLoaded(n)) n->setExpanded(true);
-            for (int i = 0; i < n->childCount(); ++i) open << n->child(i);
-            ++nodes;
-        }
+        nodes = bench::OpenEveryNode(tree);
     }
     state.counters["nodes"] = nodes;
 }
 
 void BM_TreeExpandAll_Baseline(benchmark::State& state) {
     int nodes = 0;
-    for (auto _ : state) {
-        QTreeWidget tree;
-        tree.setHeaderHidden(true);
-        auto* root = new QTreeWidgetItem(&tree);
-        root->setText(0, QStringLiteral("客户区域"));
-        QHash<QString, QTreeWidgetItem*> items{{QStringLiteral("G001"), root}};
-        QSqlQuery q(g_db->Db().Connection());
-        q.setForwardOnly(true);
-        q.exec("WITH RECURSIVE SUB(ID, PRIOR, NAME, ORDERID, DEPTH) AS (SELECT CLIENT_REGION_ID, PRIOR_ID, "
-               "CLIENT_REGION_NAME, ORDER_ID, 1 FROM QX_CLIENT_REGION_TABLE WHERE PRIOR_ID = 'G001' UNION ALL "
-               "SELECT R.CLIENT_REGION_ID, R.PRIOR_ID, R.CLIENT_REGION_NAME, R.ORDER_ID, SUB.DEPTH + 1 FROM "
-               "QX_CLIENT_REGION_TABLE R JOIN SUB ON R.PRIOR_ID = SUB.ID) "
-               "SELECT ID, PRIOR, NAME FROM SUB ORDER BY DEPTH, PRIOR, ORDERID");
-        while (q.next()) {
-            auto* item = new QTreeWidgetItem(items.value(q.value(1).toString()));
-            item->setText(0, q.value(2).toString());
-            item->setData(0, Qt::UserRole, q.value(0).toString());
-            items.insert(q.value(0).toString(), item);
-        }
-        root->setExpanded(true);
-        nodes = int(items.size());
-    }
+    for (auto _ : state)
+        nodes = bench::ReadTreeAtOnce(g_db->Db().Connection(), QStringLiteral("QX_CLIENT_REGION_TABLE"),
+                                      QStringLiteral("CLIENT_REGION_ID"), QStringLiteral("CLIENT_REGION_NAME"),
+                                      QStringLiteral("客户区域"));
     state.counters["nodes"] = nodes;
 }
 

@@ -82,11 +82,7 @@ struct MainWindow {
 
 MainWindow* g_main = nullptr;
 
-void Settle() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
+using bench::Settle;
 
 // Opened the way the main window opens a module: created, shown through its
 // per-form component, listed; the first frame painted.

@@ -1,5 +1,6 @@
 #include "AllSchemas.h"
 
+#include "clients/ClientsSchema.h"
 #include "core/DMUnit.h"
 #include "framework/FrameworkSchema.h"
 #include "reports/ReportsSchema.h"
@@ -11,6 +12,6 @@ void RegisterAllSchemas() {
     RegisterFrameworkSchema();
     RegisterReportsSchema();
     RegisterShellSchema();
-    RegisterReportsSchema();
     RegisterStaffSchema();
+    RegisterClientsSchema();
 }

@@ -1,5 +1,11 @@
 #include "AllWindows.h"
 
+#include "clients/ClientServices.h"
 #include "shell/ShellWindowsUnit.h"
+#include "staff/StaffServices.h"
 
-void RegisterAllWindows(TLaunchTable& table) { RegisterShellWindows(table); }
+void RegisterAllWindows(TLaunchTable& table) {
+    RegisterShellWindows(table);
+    RegisterStaffWindows(table);
+    RegisterClientWindows(table);
+}

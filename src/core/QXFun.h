@@ -51,6 +51,8 @@ bool AskYesNo(const QString& text);
 // Shows the text as it is in an information box; true on OK, false on
 // Cancel.
 bool AskOkCancel(const QString& text);
+// A prompt under a caption of its own (a warning such as "警告").
+void ShowWarning(const QString& caption, const QString& text);
 void ShowPromptFor(QWidget* owner, const QString& text);
 void ShowErrorFor(QWidget* owner, const QString& text);
 // Gives the keyboard focus to a window of this program; returns the widget

@@ -89,6 +89,10 @@ bool AskYesNo(const QString& text) {
 
 bool AskOkCancel(const QString& text) { return Present(MessageKind::Confirm, ActiveOwner(), kPromptCaption, text); }
 
+void ShowWarning(const QString& caption, const QString& text) {
+    Current()->Show(MessageKind::Prompt, ActiveOwner(), caption, text);
+}
+
 void ShowPromptFor(QWidget* owner, const QString& text) {
     Present(MessageKind::Prompt, GivenOwner(owner), kPromptCaption, text);
 }

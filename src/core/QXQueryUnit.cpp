@@ -573,6 +573,12 @@ bool TQXQuery::GenerateAutoValue(TInsertData& rule, bool regenerate) {
         where << QStringLiteral("substr(%1, %2, %3) = ?").arg(col).arg(L + 1).arg(w);
         params << key;
     }
+    if (d > 0 && s > 0) {
+        // Only values whose counted part is exactly s digits count: a typed
+        // "A0001" would read as the largest and "123" push the numbering on.
+        where << QStringLiteral("substr(%1, %2) GLOB ?").arg(col).arg(L + w + 1);
+        params << QStringLiteral("[0-9]").repeated(s);
+    }
     if (L > 0) {
         where.prepend(QStringLiteral("substr(%1, 1, %2) = ?").arg(col).arg(L));
         params.prepend(p);

@@ -26,10 +26,15 @@ int RunChoice(const QStringList& options, int preset, const QString& caption) {
     return form.exec() == QDialog::Accepted ? form.ChosenNumber() : 0;
 }
 
-// The column of a sort term: the term without an optional " DESC".
-QString SortColumn(const QString& term) {
-    const QString t = term.trimmed();
-    return t.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive) ? t.chopped(5).trimmed() : t;
+// A sort term: column names separated by commas, each with an optional
+// " DESC".
+bool IsSortTerm(const QString& term) {
+    for (const QString& part : term.split(QLatin1Char(','))) {
+        const QString t = part.trimmed();
+        if (!IsSqlName(t.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive) ? t.chopped(5).trimmed() : t))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -82,7 +87,7 @@ QString ChooseSortOrder(const QStringList& captions, const QStringList& terms, c
         Abort();
     }
     for (int i = 0; i < offered; ++i) {
-        if (IsSqlName(SortColumn(terms[i]))) continue;
+        if (IsSortTerm(terms[i])) continue;
         QXFun::ShowError(QStringLiteral("排序字段“%1”不是有效的列名，不能按%2排序").arg(terms[i], captions[i]));
         Abort();
     }

@@ -28,8 +28,8 @@ int ChooseQueryOf4(const QString& option1, const QString& option2, const QString
 // Asks by which column a list is sorted: options "按" + caption + "排序"
 // for at most the first 12 captions. Returns " ORDER BY " with the chosen
 // term (behind "alias." when an alias is given), or empty text when the
-// window closed without a choice. An offered term that is not a plain
-// column name (with an optional " DESC"), or an alias that is no name, is
+// window closed without a choice. An offered term that is not a list of
+// plain column names (each with an optional " DESC"), or an alias that is no name, is
 // refused before the window shows: an error box names it and EAbort is
 // thrown.
 QString ChooseSortOrder(const QStringList& captions, const QStringList& terms, const QString& alias,

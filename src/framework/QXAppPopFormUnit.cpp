@@ -61,14 +61,7 @@ TQXAppPopForm::TQXAppPopForm(QWidget* owner) : TForm(owner) {
     button_find = AddBitButton(Panel2, row, QStringLiteral("button_find"), QStringLiteral("查找[F10]"));
     Button_Print = AddBitButton(Panel2, row, QStringLiteral("Button_Print"), QStringLiteral("打印[F11]"));
     button_Ok = AddBitButton(Panel2, row, QStringLiteral("button_Ok"), QStringLiteral("确定[F3]"));
-    DS->Button_Add = button_add;
-    DS->Button_Edit = button_edit;
-    DS->Button_Delete = button_delete;
-    DS->Button_Save = button_save;
-    DS->Button_Cancel = button_cancel;
-    DS->Button_Find = button_find;
-    DS->Button_Print = Button_Print;
-    DS->Button_Close = button_close;
+    BindCommandButtons(DS, CommandButtons());
 
     ConnectHandlers<TQXAppPopForm, QPushButton>(this, &QPushButton::clicked, {
         {button_cancel, &TQXAppPopForm::button_cancelClick}, {button_save, &TQXAppPopForm::button_saveClick},
@@ -123,17 +116,19 @@ void TQXAppPopForm::FormCloseQuery(bool& canClose) {
 
 void TQXAppPopForm::FormClose(TCloseAction& action) { action = caHide; }
 
-void TQXAppPopForm::FormKeyDown(int& key, Qt::KeyboardModifiers) {
-    PressButtonForKey(key, {{Qt::Key_F5, button_add},
-                            {Qt::Key_F6, button_edit},
-                            {Qt::Key_F7, button_delete},
-                            {Qt::Key_F8, button_save},
-                            {Qt::Key_F9, button_cancel},
-                            {Qt::Key_F10, button_find},
-                            {Qt::Key_F11, Button_Print},
-                            {Qt::Key_F3, button_Ok},
-                            {Qt::Key_F12, button_close}});
+TCommandButtons TQXAppPopForm::CommandButtons() const {
+    return {.Add = button_add,
+            .Edit = button_edit,
+            .Delete = button_delete,
+            .Save = button_save,
+            .Cancel = button_cancel,
+            .Find = button_find,
+            .Print = Button_Print,
+            .Ok = button_Ok,
+            .Close = button_close};
 }
+
+void TQXAppPopForm::FormKeyDown(int& key, Qt::KeyboardModifiers) { PressCommandKey(key, CommandButtons()); }
 
 void TQXAppPopForm::button_addClick() {
     if (!Query->Active()) Abort();

@@ -10,6 +10,7 @@
 class QFrame;
 class QPushButton;
 class TQXNDBGrid;
+struct TCommandButtons;
 
 // The modal picker: its own query, data source and grid; a record is
 // chosen with OK (F3). Pickers stand outside the rights table unless they
@@ -64,4 +65,7 @@ public:
     virtual void button_closeClick();
     // Descendants give the double click its meaning (mostly that of OK).
     virtual void DBGridDblClick() {}
+
+private:
+    TCommandButtons CommandButtons() const;
 };

@@ -70,14 +70,14 @@ void TQXAppForm::FormClose(TCloseAction& action) {
 }
 
 void TQXAppForm::FormKeyDown(int& key, Qt::KeyboardModifiers) {
-    PressButtonForKey(key, {{Qt::Key_F5, button_add},
-                            {Qt::Key_F6, button_edit},
-                            {Qt::Key_F7, button_delete},
-                            {Qt::Key_F8, button_save},
-                            {Qt::Key_F9, button_cancel},
-                            {Qt::Key_F10, button_find},
-                            {Qt::Key_F11, button_print},
-                            {Qt::Key_F12, button_close}});
+    PressCommandKey(key, {.Add = button_add,
+                          .Edit = button_edit,
+                          .Delete = button_delete,
+                          .Save = button_save,
+                          .Cancel = button_cancel,
+                          .Find = button_find,
+                          .Print = button_print,
+                          .Close = button_close});
 }
 
 void TQXAppForm::button_saveClick() { ToolBar1->setFocus(Qt::OtherFocusReason); }

@@ -78,6 +78,33 @@ void PressButtonForKey(int key, const QList<QPair<int, QObject*>>& keys) {
     }
 }
 
+void PressCommandKey(int key, const TCommandButtons& b) {
+    PressButtonForKey(key, {{Qt::Key_F5, b.Add},
+                            {Qt::Key_F6, b.Edit},
+                            {Qt::Key_F7, b.Delete},
+                            {Qt::Key_F8, b.Save},
+                            {Qt::Key_F9, b.Cancel},
+                            {Qt::Key_F10, b.Find},
+                            {Qt::Key_F11, b.Print},
+                            {Qt::Key_F3, b.Ok},
+                            {Qt::Key_F12, b.Close}});
+}
+
+void BindCommandButtons(TQXDataSource* source, const TCommandButtons& b) {
+    source->Button_Add = b.Add;
+    source->Button_Edit = b.Edit;
+    source->Button_Delete = b.Delete;
+    source->Button_Save = b.Save;
+    source->Button_Cancel = b.Cancel;
+    source->Button_Find = b.Find;
+    source->Button_Print = b.Print;
+    source->Button_Close = b.Close;
+    source->Button_First = b.First;
+    source->Button_Prior = b.Prior;
+    source->Button_Next = b.Next;
+    source->Button_Last = b.Last;
+}
+
 void Navigate(db::DataSet* data, TNavigation step, const QString& onEmpty) {
     if (!data || !data->Active() || data->IsEmpty()) {
         if (!onEmpty.isEmpty()) QXFun::ShowPrompt(onEmpty);

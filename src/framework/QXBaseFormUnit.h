@@ -96,6 +96,31 @@ void ConnectHandlers(Form* form, Signal signal, std::initializer_list<QPair<Butt
 // and visible. The buttons are actions or push buttons.
 void PressButtonForKey(int key, const QList<QPair<int, QObject*>>& keys);
 
+// The command buttons of a data window by their role, actions or push
+// buttons; a window leaves out the roles it has none for.
+struct TCommandButtons {
+    QObject* Add = nullptr;
+    QObject* Edit = nullptr;
+    QObject* Delete = nullptr;
+    QObject* Save = nullptr;
+    QObject* Cancel = nullptr;
+    QObject* Find = nullptr;
+    QObject* Print = nullptr;
+    QObject* Ok = nullptr;
+    QObject* Close = nullptr;
+    QObject* First = nullptr;
+    QObject* Prior = nullptr;
+    QObject* Next = nullptr;
+    QObject* Last = nullptr;
+};
+// The function keys of every data window, pressed as PressButtonForKey
+// presses: F5 add, F6 edit, F7 delete, F8 save, F9 cancel, F10 find, F11
+// print, F3 OK, F12 close.
+void PressCommandKey(int key, const TCommandButtons& buttons);
+// Hands the buttons to the data source (its Button_ members), which switches
+// them by state and rights.
+void BindCommandButtons(TQXDataSource* source, const TCommandButtons& buttons);
+
 // Record navigation of the windows; `onEmpty` is shown on an empty dataset
 // (nothing when empty), the edge prompts "已到第一个纪录" and
 // "已到最后一个纪录" when a step goes past either end.

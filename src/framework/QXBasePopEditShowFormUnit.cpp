@@ -52,17 +52,7 @@ TQXBasePopEditShowForm::TQXBasePopEditShowForm(QWidget* owner) : TQXBaseForm(own
     button1_prior = AddBitButton(Panel2, row, QStringLiteral("button1_prior"), QStringLiteral("前条"));
     button1_next = AddBitButton(Panel2, row, QStringLiteral("button1_next"), QStringLiteral("下条"));
     button1_last = AddBitButton(Panel2, row, QStringLiteral("button1_last"), QStringLiteral("末条"));
-    DS->Button_Add = Button_add;
-    DS->Button_Edit = button_edit;
-    DS->Button_Delete = button_delete;
-    DS->Button_Save = button_save;
-    DS->Button_Cancel = button_cancel;
-    DS->Button_Print = Button_Print;
-    DS->Button_First = button1_first;
-    DS->Button_Prior = button1_prior;
-    DS->Button_Next = button1_next;
-    DS->Button_Last = button1_last;
-    DS->Button_Close = button_close;
+    BindCommandButtons(DS, CommandButtons());
 
     ConnectHandlers<TQXBasePopEditShowForm, QPushButton>(this, &QPushButton::clicked, {
         {Button_add, &TQXBasePopEditShowForm::Button_addClick},
@@ -112,16 +102,22 @@ void TQXBasePopEditShowForm::FormClose(TCloseAction& action) {
     action = caHide;
 }
 
-void TQXBasePopEditShowForm::FormKeyDown(int& key, Qt::KeyboardModifiers) {
-    PressButtonForKey(key, {{Qt::Key_F5, Button_add},
-                            {Qt::Key_F6, button_edit},
-                            {Qt::Key_F7, button_delete},
-                            {Qt::Key_F8, button_save},
-                            {Qt::Key_F9, button_cancel},
-                            {Qt::Key_F11, Button_Print},
-                            {Qt::Key_F3, button_Ok},
-                            {Qt::Key_F12, button_close}});
+TCommandButtons TQXBasePopEditShowForm::CommandButtons() const {
+    return {.Add = Button_add,
+            .Edit = button_edit,
+            .Delete = button_delete,
+            .Save = button_save,
+            .Cancel = button_cancel,
+            .Print = Button_Print,
+            .Ok = button_Ok,
+            .Close = button_close,
+            .First = button1_first,
+            .Prior = button1_prior,
+            .Next = button1_next,
+            .Last = button1_last};
 }
+
+void TQXBasePopEditShowForm::FormKeyDown(int& key, Qt::KeyboardModifiers) { PressCommandKey(key, CommandButtons()); }
 
 void TQXBasePopEditShowForm::Button_addClick() {
     TQXQuery* q = OpenOrAbort(DataSet);

@@ -58,4 +58,7 @@ public:
     virtual void button1_priorClick();
     virtual void button1_nextClick();
     virtual void button1_lastClick();
+
+private:
+    TCommandButtons CommandButtons() const;
 };

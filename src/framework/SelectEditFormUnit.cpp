@@ -96,13 +96,13 @@ TSelectEditForm::TSelectEditForm(QWidget* owner) : TForm(owner), m_fields(5), m_
     layout->addLayout(buttons);
     layout->addLayout(buttons2);
 
-    DS->Button_Add = button_add;
-    DS->Button_Edit = button_edit;
-    DS->Button_Delete = button_delete;
-    DS->Button_Save = button_save;
-    DS->Button_Cancel = button_cancel;
-    DS->Button_Find = button_All;
-    DS->Button_Close = button_close;
+    BindCommandButtons(DS, {.Add = button_add,
+                            .Edit = button_edit,
+                            .Delete = button_delete,
+                            .Save = button_save,
+                            .Cancel = button_cancel,
+                            .Find = button_All,
+                            .Close = button_close});
     DS->OnStateChange = [this](db::DataSource&) { StateChange(); };
     Query->AfterScroll = [this](db::DataSet&) { ShowCurrentValue(); };
     Query->AfterPost = [this](db::DataSet&) { ShowCurrentValue(); };
@@ -263,11 +263,12 @@ void TSelectEditForm::FormKeyDown(int& key, Qt::KeyboardModifiers) {
         key = 0;
         return;
     }
-    PressButtonForKey(key, {{Qt::Key_F5, button_add},
-                            {Qt::Key_F6, button_edit},
-                            {Qt::Key_F7, button_delete},
-                            {Qt::Key_F8, button_save},
-                            {Qt::Key_F9, button_cancel}});
+    // "全部数据" takes the find place with the data source, but no key.
+    PressCommandKey(key, {.Add = button_add,
+                          .Edit = button_edit,
+                          .Delete = button_delete,
+                          .Save = button_save,
+                          .Cancel = button_cancel});
 }
 
 void TSelectEditForm::button_addClick() { Query->AppendRecord(); }

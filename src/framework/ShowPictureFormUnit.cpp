@@ -182,3 +182,15 @@ bool TShowPictureForm::eventFilter(QObject* watched, QEvent* event) {
     }
     return QDialog::eventFilter(watched, event);
 }
+
+bool LoadPictureFile(const QString& caption, const QString& path, const QString& name) {
+    TShowPictureForm viewer;
+    viewer.setWindowTitle(caption);
+    if (!viewer.LoadPicture(path, name)) {
+        QXFun::ShowPrompt(QStringLiteral("图片文件打开错误"));
+        return false;
+    }
+    QXFun::ForceFocus(&viewer);
+    viewer.exec();
+    return true;
+}

@@ -53,3 +53,9 @@ private:
     QPoint m_dragStart;
     QPoint m_pictureStart;
 };
+
+// Shows the picture file in the viewer, modally, under the caption; `name`
+// (the attachment's own file name) tells its type. A picture that cannot be
+// read shows the viewer's prompt, then "图片文件打开错误", and no viewer;
+// false then. Another type than the viewer's shows an empty viewer.
+bool LoadPictureFile(const QString& caption, const QString& path, const QString& name);

@@ -240,6 +240,11 @@ std::string ShortestText(double value) {
 
 QString Round(std::string_view number, int n, RoundRule rule) {
     if (n < 0 || n > 9) n = 0;
+    return RoundToPlaces(number, n, rule);
+}
+
+QString RoundToPlaces(std::string_view number, int n, RoundRule rule) {
+    n = std::max(n, 0);
     Decimal d;
     if (!ParseNumber(number, d)) d = Decimal();
     RoundByRule(d, n, rule);

@@ -34,6 +34,9 @@ std::string ShortestText(double value);
 // decimals (0..9, anything else 0) under the rule; fixed-point text with
 // exactly n decimals, no separators, no minus sign on a zero result.
 QString Round(std::string_view number, int n, RoundRule rule);
+// The same rounding to any n >= 0 decimals (less than 0 counts as 0), for
+// display masks that show more places than an amount carries.
+QString RoundToPlaces(std::string_view number, int n, RoundRule rule);
 
 }  // namespace MoneyDecimal
 

@@ -1,5 +1,6 @@
 #include "ReportControl.h"
 
+#include "ReportMouse.h"
 #include "ReportPaint.h"
 
 #include "core/QXFun.h"
@@ -7,8 +8,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-TReportControl::TReportControl(QWidget* parent) : QWidget(parent) {
+TReportControl::TReportControl(QWidget* parent) : QWidget(parent), m_mouse(std::make_unique<TReportMouse>(*this)) {
     setAutoFillBackground(true);
+    // The cursor follows the cell edges under it.
+    setMouseTracking(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
@@ -24,7 +27,21 @@ void TReportControl::paintEvent(QPaintEvent* event) {
     const TRect update{RoundUp(r.left() * f), RoundUp(r.top() * f), RoundUp((r.right() + 1) * f),
                        RoundUp((r.bottom() + 1) * f)};
     ReportPaint::DrawPage(painter, *this, update);
+    painter.resetTransform();
+    m_mouse->PaintOverlay(painter);
 }
+
+TReportControl::~TReportControl() = default;
+
+QPlainTextEdit* TReportControl::CellEditor() const { return m_mouse->Editor(); }
+
+void TReportControl::mousePressEvent(QMouseEvent* event) { m_mouse->Press(event); }
+void TReportControl::mouseMoveEvent(QMouseEvent* event) { m_mouse->Move(event); }
+void TReportControl::mouseReleaseEvent(QMouseEvent* event) { m_mouse->Release(event); }
+void TReportControl::mouseDoubleClickEvent(QMouseEvent* event) { m_mouse->DoubleClick(event); }
+void TReportControl::contextMenuEvent(QContextMenuEvent* event) { m_mouse->ContextMenu(event); }
+void TReportControl::CloseEditor() { m_mouse->CloseEditor(); }
+void TReportControl::EditedLayout() { m_mouse->FollowLayout(); }
 
 void TReportControl::PageResized() { resize(ViewSize()); }
 

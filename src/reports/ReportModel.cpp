@@ -19,6 +19,9 @@ namespace {
 // Positions and heights are kept below this, so that the few values any
 // formula adds up stay inside int32 whatever a template holds.
 constexpr qint64 kCoordLimit = qint64(1) << 28;
+// Rectangles within this are moved by adding to them: no sum of the move
+// and a line's heights can reach kCoordLimit.
+constexpr int kShiftable = int(kCoordLimit / 4);
 
 int ClampCoord(qint64 v) { return int(std::clamp(v, -kCoordLimit, kCoordLimit)); }
 int ClampHeight(qint64 v) { return int(std::clamp<qint64>(v, 0, ReportLimits::kMaxHeight)); }
@@ -139,8 +142,14 @@ TReportCell::TReportCell() = default;
 
 TReportCell::~TReportCell() {
     for (TReportCell* s : m_slaveCells)
-        if (s->m_ownerCell == this) s->m_ownerCell = nullptr;
-    if (m_ownerCell) m_ownerCell->m_slaveCells.removeAll(this);
+        if (s->m_ownerCell == this) {
+            s->m_ownerCell = nullptr;
+            s->MarkLine();
+        }
+    if (m_ownerCell) {
+        m_ownerCell->m_slaveCells.removeAll(this);
+        m_ownerCell->MarkLine();
+    }
     if (m_ownerLine && m_ownerLine->m_ownerControl) m_ownerLine->m_ownerControl->ForgetCell(this);
 }
 
@@ -186,6 +195,15 @@ void TReportCell::SetFont(const TLogFont& font) {
     m_cellFont = font;
     m_cellFont.lfHeight = Bounded(font.lfHeight, -ReportLimits::kMaxFontHeight, ReportLimits::kMaxFontHeight);
     CalcHeight();
+}
+
+void TReportCell::SetVertAlign(int align) {
+    m_vertAlign = align;
+    MarkLine();
+}
+
+void TReportCell::MarkLine() {
+    if (m_ownerLine) m_ownerLine->m_dirty = true;
 }
 
 void TReportCell::SetDispFormat(const QString& format) {
@@ -237,12 +255,14 @@ void TReportCell::CopyFrom(const TReportCell& source, bool insertIntoMerge) {
     m_cellFont = source.m_cellFont;
     m_cellRect = {};
     m_textRect = {};
+    MarkLine();
     TReportCell* owner = source.m_ownerCell;
     if (!owner || owner == this) return;
     if (insertIntoMerge) {
         const qsizetype at = owner->m_slaveCells.indexOf(&source);
         owner->m_slaveCells.insert(at < 0 ? owner->m_slaveCells.size() : at, this);
         m_ownerCell = owner;
+        owner->MarkLine();
     } else {
         owner->AddSlave(this);
     }
@@ -265,6 +285,8 @@ void TReportCell::AddSlave(TReportCell* cell) {
         m_slaveCells.append(s);
     }
     cell->m_slaveCells.clear();
+    MarkLine();
+    for (TReportCell* s : std::as_const(m_slaveCells)) s->MarkLine();
 }
 
 void TReportCell::ReleaseSlaves() {
@@ -272,12 +294,16 @@ void TReportCell::ReleaseSlaves() {
     for (TReportCell* s : slaves) {
         s->m_ownerCell = nullptr;
         s->CalcHeight();
+        s->MarkLine();
     }
+    MarkLine();
 }
 
 void TReportCell::RemoveSlave(TReportCell* cell) {
     if (!cell || !m_slaveCells.removeAll(cell)) return;
     if (cell->m_ownerCell == this) cell->m_ownerCell = nullptr;
+    cell->MarkLine();
+    MarkLine();
 }
 
 int TReportCell::BorderHeight() const { return m_topLineWidth + m_bottomLineWidth; }
@@ -285,12 +311,17 @@ int TReportCell::BorderHeight() const { return m_topLineWidth + m_bottomLineWidt
 void TReportCell::MeasureText() {
     const TTextMeasurer& measurer = TextMeasurer();
     const int width = int(m_cellWidth - 2 * qint64(m_textMargin));
-    static const QString kOneGlyph = QStringLiteral("汉");
-    qint64 h = measurer.TextHeight(m_cellText.isEmpty() ? kOneGlyph : m_cellText, m_cellFont, width);
-    // An edit control starts no line after a final line break, yet the
-    // user typed one: it gets its line.
-    if (m_cellText.endsWith(QLatin1String("\r\n"))) h += measurer.LineHeight(m_cellFont);
-    if (h <= 0) h = 16;
+    qint64 h = m_measured.height;
+    if (m_measured.measurer != &measurer || m_measured.width != width || !(m_measured.font == m_cellFont) ||
+        m_measured.text != m_cellText) {
+        static const QString kOneGlyph = QStringLiteral("汉");
+        h = measurer.TextHeight(m_cellText.isEmpty() ? kOneGlyph : m_cellText, m_cellFont, width);
+        // An edit control starts no line after a final line break, yet the
+        // user typed one: it gets its line.
+        if (m_cellText.endsWith(QLatin1String("\r\n"))) h += measurer.LineHeight(m_cellFont);
+        if (h <= 0) h = 16;
+        m_measured = {m_cellText, m_cellFont, width, &measurer, h};
+    }
     const qint64 withBorders = h + BorderHeight() + 2;
     if (m_slaveCells.isEmpty())
         m_requiredHeight = ClampHeight(withBorders);
@@ -299,6 +330,7 @@ void TReportCell::MeasureText() {
 }
 
 void TReportCell::CalcHeight() {
+    MarkLine();
     if (2 * qint64(m_textMargin) >= m_cellWidth) {
         m_requiredHeight = BorderHeight() + 18;
         return;
@@ -333,6 +365,7 @@ void TReportCell::LayOutSlaves(TReportCell* asking) {
 }
 
 void TReportCell::CalcRect() {
+    MarkLine();
     const qint64 L = m_cellLeft;
     const qint64 T = CellTop();
     const qint64 H = LineHeight();
@@ -382,6 +415,7 @@ int TReportLine::IndexOf(const TReportCell* cell) const { return IndexIn(m_cells
 
 TReportCell* TReportLine::InsertCell(int index, std::unique_ptr<TReportCell> cell) {
     cell->m_ownerLine = this;
+    m_dirty = true;
     return InsertInto(m_cells, index, std::move(cell));
 }
 
@@ -390,6 +424,7 @@ std::unique_ptr<TReportCell> TReportLine::TakeCell(TReportCell* cell) {
     if (!taken) return nullptr;
     if (m_ownerControl) m_ownerControl->ForgetCell(cell);
     cell->m_ownerLine = nullptr;
+    m_dirty = true;
     return taken;
 }
 
@@ -433,7 +468,10 @@ void TReportLine::SetTop(int y) {
     for (const auto& c : m_cells) c->CalcRect();
 }
 
-void TReportLine::SetFixedHeight(int h) { m_fixedHeight = Bounded(h, 0, ReportLimits::kMaxHeight); }
+void TReportLine::SetFixedHeight(int h) {
+    m_fixedHeight = Bounded(h, 0, ReportLimits::kMaxHeight);
+    m_dirty = true;
+}
 
 void TReportLine::CalcLineRect() {
     qint64 widths = 0;
@@ -459,30 +497,107 @@ void ReportLayout::MeasureAll(const TReportLines& lines) {
             if (!c->IsSlave() && c->SlaveCells().isEmpty()) c->CalcHeight();
 }
 
+namespace {
+
+TRect United(const TRect& a, const TRect& b) {
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+}
+
+}  // namespace
+
 void ReportLayout::StackLines(const TReportLines& lines, int top,
                               const std::function<void(const TRect&)>& invalidate) {
     // Numbered first: the merges find their lowest slave by line index.
-    for (size_t i = 0; i < lines.size(); ++i) lines[i]->m_lineIndex = int(i);
-    for (const auto& line : lines)
-        for (const auto& c : line->Cells())
-            if (!c->SlaveCells().isEmpty()) c->CalcHeight();
-    for (const auto& line : lines) line->CalcLine();
-    qint64 y = top;
-    for (const auto& line : lines) {
-        line->m_lineTop = ClampCoord(y);
-        y += line->Height();
+    // The merges over a changed line measure again, in the order they
+    // stand; what one changes marks its lines, which may bring in others.
+    std::vector<TReportLine*> changed;
+    std::vector<TReportCell*> owners;
+    const auto collect = [&owners](const TReportLine& line) {
+        for (const auto& c : line.Cells()) {
+            TReportCell* owner = c->SlaveCells().isEmpty() ? c->OwnerCell() : c.get();
+            if (owner && std::find(owners.begin(), owners.end(), owner) == owners.end()) owners.push_back(owner);
+        }
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        TReportLine& line = *lines[i];
+        line.m_lineIndex = int(i);
+        if (!line.m_dirty) continue;
+        changed.push_back(&line);
+        collect(line);
     }
-    for (const auto& line : lines) {
-        const TRect old = line->LineRect();
-        line->CalcLineRect();
-        if (!invalidate || old == line->LineRect()) continue;
+    const auto touch = [&](TReportLine* line) {
+        if (!line) return;
+        line->m_dirty = true;
+        changed.push_back(line);
+        collect(*line);
+    };
+    for (size_t done = 0; done < owners.size();) {
+        std::sort(owners.begin() + qsizetype(done), owners.end(), [](const TReportCell* a, const TReportCell* b) {
+            const int la = LineIndexOf(a), lb = LineIndexOf(b);
+            return la != lb ? la < lb : a->CellIndex() < b->CellIndex();
+        });
+        const size_t end = owners.size();
+        for (; done < end; ++done) {
+            TReportCell* owner = owners[done];
+            if (owner->SlaveCells().isEmpty()) continue;
+            owner->CalcHeight();
+            for (TReportCell* s : owner->SlaveCells()) touch(s->m_ownerLine);
+            touch(owner->m_ownerLine);
+        }
+    }
+    for (TReportLine* line : changed) line->CalcLine();
+
+    // The lines stack from the top. A changed line is computed again; one
+    // that only moved is shifted, as computing it would place it, unless a
+    // sum might come near the bounds CalcRect holds coordinates to. The
+    // lines shifted in a row are repainted as one area, which also covers
+    // the merges that moved with them.
+    TRect shiftedArea;
+    bool shifting = false;
+    const auto flush = [&] {
+        if (shifting && invalidate) invalidate(Widened(shiftedArea));
+        shifting = false;
+    };
+    qint64 y = top;
+    for (const auto& l : lines) {
+        TReportLine& line = *l;
+        const int newTop = ClampCoord(y);
+        const qint64 moved = qint64(newTop) - line.m_lineTop;
+        line.m_lineTop = newTop;
+        y += line.Height();
+        if (!line.m_dirty && moved == 0) {
+            flush();
+            continue;
+        }
+        const TRect old = line.LineRect();
+        bool computed = line.m_dirty || std::abs(moved) > kShiftable;
+        if (!computed) {
+            const int dy = int(moved);
+            for (const auto& c : line.Cells())
+                for (TRect* r : {&c->m_cellRect, &c->m_textRect}) {
+                    if (std::abs(r->Top) > kShiftable || std::abs(r->Bottom) > kShiftable) computed = true;
+                    r->Top += dy;
+                    r->Bottom += dy;
+                }
+            line.m_lineRect.Top += dy;
+            line.m_lineRect.Bottom += dy;
+        }
+        if (computed) line.CalcLineRect();
+        line.m_dirty = false;
+        if (!computed) {
+            shiftedArea = shifting ? United(shiftedArea, United(old, line.LineRect())) : United(old, line.LineRect());
+            shifting = true;
+            continue;
+        }
+        flush();
+        if (!invalidate || old == line.LineRect()) continue;
         invalidate(Widened(old));
-        invalidate(Widened(line->LineRect()));
-        for (const auto& c : line->Cells())
+        invalidate(Widened(line.LineRect()));
+        for (const auto& c : line.Cells())
             if (c->OwnerCell()) invalidate(Widened(c->OwnerCell()->CellRect()));
     }
+    flush();
 }
-
 
 // ---- control model -------------------------------------------------------
 
@@ -616,6 +731,8 @@ void TReportModel::SetMargins(int left, int top, int right, int bottom) {
     m_page.TopMarginPx = pixels.Top;
     m_page.RightMarginPx = pixels.Right;
     m_page.BottomMarginPx = pixels.Bottom;
+    // Every cell's left follows the left margin.
+    for (const auto& line : m_lines) line->Invalidate();
     UpdateLines();
     InvalidateAll();
 }

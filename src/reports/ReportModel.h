@@ -175,7 +175,8 @@ public:
     void SetDispFormat(const QString& format);
     void SetDiagonal(qint32 bits) { m_diagonal = bits; }
     void SetHorzAlign(int align) { m_horzAlign = align; }
-    void SetVertAlign(int align) { m_vertAlign = align; }
+    // Moves the text rectangle at the next layout.
+    void SetVertAlign(int align);
     // A null picture clears it; HasPicture follows. One of more than
     // kMaxPicturePixels is scaled down to that.
     void SetPicture(const QImage& picture);
@@ -213,6 +214,8 @@ private:
     // room the owner's text still lacks, when it is the lowest.
     void LayOutSlaves(TReportCell* asking);
     void MeasureText();
+    // The cell's line is to be laid out again.
+    void MarkLine();
 
     qint32 m_textMargin = 5;
     TReportLine* m_ownerLine = nullptr;
@@ -238,6 +241,18 @@ private:
     QImage m_picture;
     quint8 m_hasPicture = 0;
     TLogFont m_cellFont = NewCellFont();
+
+    // What the text was last measured with: every layout asks the merge
+    // owners again, and an owner whose text, font and width stayed is not
+    // measured a second time.
+    struct Measured {
+        QString text;
+        TLogFont font;
+        int width = -1;
+        const TTextMeasurer* measurer = nullptr;
+        qint64 height = 0;
+    };
+    Measured m_measured;
 };
 
 // ---- line ---------------------------------------------------------------
@@ -276,6 +291,8 @@ public:
     void SetTop(int y);
     void SetFixedHeight(int h);
     void CalcLineRect();
+    // The next layout computes the whole line again.
+    void Invalidate() { m_dirty = true; }
 
 private:
     friend class TReportCell;
@@ -290,6 +307,9 @@ private:
     qint32 m_fixedHeight = 0;
     qint32 m_lineTop = 0;
     TRect m_lineRect;
+    // Something in the line changed since the last layout: its height and
+    // rectangles are computed again; a line that only moved is shifted.
+    bool m_dirty = true;
 };
 
 using TReportLines = std::vector<std::unique_ptr<TReportLine>>;
@@ -321,7 +341,9 @@ public:
     // Every merge owner recomputes its height, every line its height; the
     // lines stack from `top` and their rectangles are recomputed. Each line
     // rectangle that changed is handed to `invalidate`, old and new, with
-    // the merge owners of its slaves.
+    // the merge owners of its slaves. Only what changed since the last
+    // layout is computed again: the lines a change touched and the merges
+    // over them; a line that only moved has its rectangles shifted.
     static void StackLines(const TReportLines& lines, int top,
                            const std::function<void(const TRect&)>& invalidate = {});
 };

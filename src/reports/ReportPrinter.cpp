@@ -3,6 +3,7 @@
 #include "platform/Exceptions.h"
 
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -55,6 +56,11 @@ public:
     }
 
     void Reselect() override { m_printer.reset(); }
+
+    bool PageSetup(QWidget* owner) override {
+        QPageSetupDialog dialog(&Printer(), owner);
+        return dialog.exec() == QDialog::Accepted;
+    }
 
     void Apply(const TDevMode& mode) override {
         if (!m_printer) return;

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class QWidget;
+
 // The current printer as the report templates see it: whether any printer
 // is installed, its printable page in its own pixels and resolution, and
 // the four device-mode members a template keeps with itself.
@@ -48,6 +50,12 @@ public:
     virtual void Reselect() = 0;
     // Hands a changed device mode back to the printer.
     virtual void Apply(const TDevMode& mode) = 0;
+    // Runs the printer set-up dialog over the printer's paper; true when the
+    // user confirmed it. A printer without one has nothing to confirm.
+    virtual bool PageSetup(QWidget* owner) {
+        Q_UNUSED(owner);
+        return false;
+    }
 };
 
 // The printer every template uses (the system's default printer unless

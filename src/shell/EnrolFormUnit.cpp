@@ -13,7 +13,6 @@
 #include "framework/ImesFormUnit.h"
 #include "framework/QXEditUnit.h"
 #include "framework/QXRightsUnit.h"
-#include "framework/SelectItemFormUnit.h"
 #include "platform/Exceptions.h"
 #include "platform/db/Database.h"
 
@@ -150,12 +149,7 @@ void SeedTemplateList(const QString& databaseName, TQXThread& progress) {
     progress.Stop();
 }
 
-TEnrolForm::TEnrolForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("EnrolForm"));
-    setWindowTitle(QStringLiteral("注册窗口"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-
+TEnrolForm::TEnrolForm(QWidget* parent) : TShellDialog(parent, "EnrolForm", QStringLiteral("注册窗口")) {
     auto* fields = new QGridLayout;
     // Company texts are bounded in characters (the company table counts
     // them); the user number and name in bytes, as the users table does.
@@ -193,12 +187,8 @@ TEnrolForm::TEnrolForm(QWidget* parent) : QDialog(parent) {
     auto* note = new QLabel(QStringLiteral("自己输入:公司名称、 用户编号、用户姓名、口令等！"), this);
     note->setObjectName(QStringLiteral("Label10"));
 
-    Button_Ok = new QPushButton(QStringLiteral("确认F3"), this);
-    Button_Ok->setObjectName(QStringLiteral("Button_Ok"));
-    Button_Close = new QPushButton(QStringLiteral("关闭F4"), this);
-    Button_Close->setObjectName(QStringLiteral("Button_Close"));
-    Button_Ok->setAutoDefault(true);
-    Button_Close->setAutoDefault(true);
+    Button_Ok = AddButton("Button_Ok", QStringLiteral("确认F3"));
+    Button_Close = AddButton("Button_Close", QStringLiteral("关闭F4"));
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Image1"));
@@ -218,7 +208,7 @@ TEnrolForm::TEnrolForm(QWidget* parent) : QDialog(parent) {
 
     connect(Button_Ok, &QPushButton::clicked, this, &TEnrolForm::Button_OkClick);
     connect(Button_Close, &QPushButton::clicked, this, &TEnrolForm::Button_CloseClick);
-    InstallKeyPreview(this, [this](QKeyEvent* e) { return FormKeyDown(e) || QXEdit1KeyDown(focusWidget(), e); });
+    InstallKeys(Button_Ok, Button_Close, [this](QObject* sender, QKeyEvent* e) { return QXEdit1KeyDown(sender, e); });
 
     FormCreate();
 }
@@ -236,21 +226,11 @@ void TEnrolForm::FormCreate() {
     QXComboBox1->setCurrentIndex(-1);
 }
 
-void TEnrolForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    CentreOnScreen(this);
-    FormShow();
-}
-
 void TEnrolForm::FormShow() { QXEdit1->setFocus(Qt::OtherFocusReason); }
 
-bool TEnrolForm::FormKeyDown(QKeyEvent* event) { return PressByFunctionKey(event, Button_Ok, Button_Close); }
-
 bool TEnrolForm::QXEdit1KeyDown(QObject* sender, QKeyEvent* event) {
-    if (!qobject_cast<QLineEdit*>(sender) && sender != QXComboBox1) return false;
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
-    focusNextChild();
-    return true;
+    const bool inField = qobject_cast<QLineEdit*>(sender) || sender == QXComboBox1;
+    return inField && MoveOnEnter(event);
 }
 
 void TEnrolForm::Button_OkClick() {

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QDialog>
+#include "ShellDialogs.h"
+
 #include <QString>
 
-class QKeyEvent;
 class QLabel;
-class QPushButton;
 class TQXComboBox;
 class TQXEdit;
 class TQXThread;
@@ -51,7 +50,7 @@ QList<TTemplateListRow> SeededTemplates();
 void SeedTemplateList(const QString& databaseName, TQXThread& progress);
 
 // The first-run set-up window, shown when no administrator exists.
-class TEnrolForm : public QDialog {
+class TEnrolForm : public TShellDialog {
     Q_OBJECT
 public:
     explicit TEnrolForm(QWidget* parent = nullptr);
@@ -71,14 +70,10 @@ public:
     TQXThread* QXThread;
 
     void FormCreate();
-    void FormShow();
-    bool FormKeyDown(QKeyEvent* event);
+    void FormShow() override;
     bool QXEdit1KeyDown(QObject* sender, QKeyEvent* event);
     void Button_OkClick();
     void Button_CloseClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     // The numbering window, shown modally while this window is hidden.

@@ -8,7 +8,6 @@
 #include "core/RegistryUnit.h"
 #include "core/RunContext.h"
 #include "framework/QXEditUnit.h"
-#include "framework/SelectItemFormUnit.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -22,12 +21,7 @@ constexpr int kFailuresBeforeTheEnd = 3;
 
 }  // namespace
 
-TLogonForm::TLogonForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("LogonForm"));
-    setWindowTitle(QStringLiteral("用户登陆窗口"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-
+TLogonForm::TLogonForm(QWidget* parent) : TShellDialog(parent, "LogonForm", QStringLiteral("用户登陆窗口")) {
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(KeyPicture(48));
@@ -51,13 +45,8 @@ TLogonForm::TLogonForm(QWidget* parent) : QDialog(parent) {
     PasswordEdit->setEchoMode(QLineEdit::Password);
     LongPasswordLabel->setBuddy(PasswordEdit);
 
-    ButtonOK = new QPushButton(QStringLiteral("确定[F3]"), this);
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonCancel = new QPushButton(QStringLiteral("取消[F4]"), this);
-    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    // Enter moves between the fields; on a button it presses that button.
-    ButtonOK->setAutoDefault(true);
-    ButtonCancel->setAutoDefault(true);
+    ButtonOK = AddButton("ButtonOK", QStringLiteral("确定[F3]"));
+    ButtonCancel = AddButton("ButtonCancel", QStringLiteral("取消[F4]"));
 
     auto* fields = new QGridLayout;
     fields->addWidget(LongNameLabel, 0, 0);
@@ -74,11 +63,7 @@ TLogonForm::TLogonForm(QWidget* parent) : QDialog(parent) {
 
     connect(ButtonOK, &QPushButton::clicked, this, &TLogonForm::ButtonOKClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &TLogonForm::ButtonCancelClick);
-    InstallKeyPreview(this, [this](QKeyEvent* e) {
-        if (FormKeyDown(e)) return true;
-        QObject* target = focusWidget();
-        return UserIDBoxKeyDown(target, e);
-    });
+    InstallKeys(ButtonOK, ButtonCancel, [this](QObject* sender, QKeyEvent* e) { return UserIDBoxKeyDown(sender, e); });
 
     FormCreate();
 }
@@ -98,21 +83,11 @@ void TLogonForm::FormCreate() {
     UserIDBox->setEditText(QString());
 }
 
-void TLogonForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    CentreOnScreen(this);
-    FormShow();
-}
-
 void TLogonForm::FormShow() { UserIDBox->setFocus(Qt::OtherFocusReason); }
-
-bool TLogonForm::FormKeyDown(QKeyEvent* event) { return PressByFunctionKey(event, ButtonOK, ButtonCancel); }
 
 bool TLogonForm::UserIDBoxKeyDown(QObject* sender, QKeyEvent* event) {
     const bool inField = sender == UserIDBox || sender == UserIDBox->lineEdit() || sender == PasswordEdit;
-    if (!inField || (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)) return false;
-    focusNextChild();
-    return true;
+    return inField && MoveOnEnter(event);
 }
 
 void TLogonForm::ButtonOKClick() {

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "ShellDialogs.h"
 
-class QKeyEvent;
 class QLabel;
-class QPushButton;
 class TQXComboBox;
 class TQXEdit;
 
@@ -12,7 +10,7 @@ class TQXEdit;
 // run context holds the user and the window closes with OK. The first three
 // failures are answered with a prompt, the fourth closes the window without
 // OK. A stopped user is told so without losing an attempt.
-class TLogonForm : public QDialog {
+class TLogonForm : public TShellDialog {
     Q_OBJECT
 public:
     explicit TLogonForm(QWidget* parent = nullptr);
@@ -29,14 +27,10 @@ public:
     int Failures() const { return m_failures; }
 
     void FormCreate();
-    void FormShow();
-    bool FormKeyDown(QKeyEvent* event);
+    void FormShow() override;
     bool UserIDBoxKeyDown(QObject* sender, QKeyEvent* event);
     void ButtonOKClick();
     void ButtonCancelClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     int m_failures = 0;

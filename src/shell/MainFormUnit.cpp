@@ -17,6 +17,7 @@
 #include "framework/ChoiceUnit.h"
 #include "framework/DesktopServicesUnit.h"
 #include "framework/ImesFormUnit.h"
+#include "framework/MainCaptionUnit.h"
 #include "framework/QXBaseFormUnit.h"
 #include "framework/QXButtonUnit.h"
 #include "framework/QXChildUnit.h"
@@ -970,6 +971,11 @@ void TMainForm::ShowCaptionAndPanel() {
 }
 
 bool TMainForm::event(QEvent* e) {
+    // A module window renamed the company (the department window).
+    if (e->type() == TQXCaptionMessage::EventType()) {
+        setWindowTitle(static_cast<TQXCaptionMessage*>(e)->Caption());
+        return true;
+    }
     const bool handled = TForm::event(e);
     if (e->type() == QEvent::Paint && m_showStepsPending) {
         m_showStepsPending = false;

@@ -1,6 +1,7 @@
 #include "ShellDialogs.h"
 
 #include "framework/QXEditUnit.h"
+#include "framework/SelectItemFormUnit.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -45,6 +46,43 @@ bool PressByFunctionKey(QKeyEvent* event, QPushButton* ok, QPushButton* close) {
     if (!button) return false;
     button->click();
     return true;
+}
+
+TShellDialog::TShellDialog(QWidget* parent, const char* name, const QString& title) : QDialog(parent) {
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(title);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+}
+
+QPushButton* TShellDialog::AddButton(const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(true);
+    return b;
+}
+
+bool TShellDialog::FormKeyDown(QKeyEvent* event) { return PressByFunctionKey(event, m_ok, m_close); }
+
+void TShellDialog::InstallKeys(QPushButton* ok, QPushButton* close,
+                               std::function<bool(QObject* sender, QKeyEvent* event)> fieldKeyDown) {
+    m_ok = ok;
+    m_close = close;
+    InstallKeyPreview(this, [this, fieldKeyDown = std::move(fieldKeyDown)](QKeyEvent* e) {
+        return FormKeyDown(e) || fieldKeyDown(focusWidget(), e);
+    });
+}
+
+bool TShellDialog::MoveOnEnter(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
+    focusNextChild();
+    return true;
+}
+
+void TShellDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    CentreOnScreen(this);
+    FormShow();
 }
 
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons) {

@@ -444,3 +444,9 @@ TEST(SortChoice, ChoicesFromTheFieldTableWithDescendingDates) {
     WhenShown([](QDialog* d) { ClickOk<TSelectItemForm>(d); });
     EXPECT_EQ(ChooseSortOrder(captions, {"X_DATE DESC", "X_NAME"}, "", "排序选择"), " ORDER BY X_DATE DESC");
 }
+
+TEST(SortChoice, AListOfColumnsIsOneTerm) {
+    WhenShown([](QDialog* d) { ClickOk<TSelectItemForm>(d); });
+    EXPECT_EQ(ChooseSortOrder({"排列序号", "名称"}, {"X_ORDER_ID, X_ID DESC", "X_NAME"}, "", "排序选择"),
+              " ORDER BY X_ORDER_ID, X_ID DESC");
+}

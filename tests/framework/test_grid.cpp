@@ -568,7 +568,8 @@ TEST_F(GridTest, LedgerBoxesFitTheCellWithAWideFontAndTheFooterKeepsTheirLines) 
 
 TEST_F(GridTest, OpeningCreatesEveryLayoutTableAndTheResetMarks) {
     EXPECT_EQ(QXFun::GetString(m_db->Name(), "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
-                                             "sql LIKE '%FIELD_WIDTH INTEGER%' AND name LIKE 'SYS\\_%' ESCAPE '\\'"),
+                                             "sql LIKE '%FIELD_WIDTH INTEGER%' AND sql LIKE '%DBGRID_NAME%' AND "
+                                             "name LIKE 'SYS\\_%' ESCAPE '\\'"),
               "32");
     for (const char* table : {"SYS_CLIENT_DBGRID_TABLE", "SYS_SELECT_CLIENT_AWAKE_TABLE", "SYS_DBGRID_UPDATE_TABLE"})
         EXPECT_EQ(QXFun::GetString(m_db->Name(), "SELECT COUNT(*) FROM sqlite_master WHERE name = ?", {table}), "1")

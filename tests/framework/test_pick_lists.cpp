@@ -198,6 +198,8 @@ TEST_F(PickLists, EmployeeNamesComeBackPlainAndTheSearchBindsThem) {
 }
 
 TEST_F(PickLists, TreeFilterGivesTheNodesNameAndItsCondition) {
+    // The clients module ships this table; the case needs its tree columns only.
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DROP TABLE IF EXISTS QX_CLIENT_REGION_TABLE"));
     ASSERT_TRUE(QXFun::ExecSql(t.Name(), "CREATE TABLE QX_CLIENT_REGION_TABLE (CLIENT_REGION_ID TEXT PRIMARY KEY, "
                                          "PRIOR_ID TEXT, CLIENT_REGION_NAME TEXT)"));
     ASSERT_TRUE(QXFun::ExecSql(t.Name(), "INSERT INTO QX_CLIENT_REGION_TABLE VALUES ('R1', 'G001', '华东'), "

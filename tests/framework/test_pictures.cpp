@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -244,6 +245,48 @@ TEST_F(PictureFiles, UndecodableFileShowsThePrompt) {
     TShowPictureForm form;
     EXPECT_FALSE(form.LoadPicture(Path("missing"), "missing.jpg"));
     EXPECT_EQ(rec->entries.size(), 1);
+}
+
+TEST_F(PictureFiles, LoadPictureFileShowsTheViewerOrBothPrompts) {
+    const QString jpeg = Store("att9", WriteJpeg(64, 48));
+    struct Case {
+        QString path;
+        const char* name;
+        bool shown;
+        bool picture;
+    };
+    const Case cases[] = {
+        {jpeg, "photo.jpg", true, true},
+        // Another type opens an empty viewer, as a success.
+        {jpeg, "notes.txt", true, false},
+        {Store("bad9", "not a picture"), "broken.JPEG", false, false},
+        {Path("missing9"), "missing.bmp", false, false},
+    };
+    for (const Case& c : cases) {
+        ScopedRecorder rec;
+        QString caption;
+        bool picture = false;
+        bool up = false;
+        QTimer::singleShot(0, [&] {
+            auto* viewer = qobject_cast<TShowPictureForm*>(QApplication::activeModalWidget());
+            if (!viewer) return;
+            up = true;
+            caption = viewer->windowTitle();
+            picture = !viewer->Image1->isHidden();
+            viewer->done(QDialog::Accepted);
+        });
+        EXPECT_EQ(LoadPictureFile(QStringLiteral("图片显示窗口"), c.path, c.name), c.shown) << c.name;
+        EXPECT_EQ(up, c.shown) << c.name;
+        if (c.shown) {
+            EXPECT_EQ(caption, QStringLiteral("图片显示窗口"));
+            EXPECT_EQ(picture, c.picture) << c.name;
+            EXPECT_TRUE(rec->entries.isEmpty()) << c.name;
+        } else {
+            EXPECT_EQ(rec->Texts(), QStringList({QStringLiteral("图形文件装载过程发生错误"), QStringLiteral("图片文件打开错误")}))
+                << c.name;
+        }
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(PictureFiles, ShownViewerFitsLargePictureToThePanel) {

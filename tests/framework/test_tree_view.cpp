@@ -16,6 +16,8 @@ class TreeView : public ::testing::Test {
 protected:
     void SetUp() override {
         RunContext = TRunContext();
+        // The clients module ships this table; the cases need its tree columns only.
+        Exec("DROP TABLE IF EXISTS QX_CLIENT_REGION_TABLE");
         Exec("CREATE TABLE QX_CLIENT_REGION_TABLE (CLIENT_REGION_ID VARCHAR(16) PRIMARY KEY, PRIOR_ID VARCHAR(16), "
              "CLIENT_REGION_NAME VARCHAR(20), ORDER_ID INTEGER)");
         Exec("INSERT INTO QX_CLIENT_REGION_TABLE VALUES ('R1', 'G001', '华东', 1), ('R2', 'G001', '华北', 2), "

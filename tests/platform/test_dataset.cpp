@@ -355,6 +355,18 @@ TEST_F(DataSetTest, BoundControlFollowsTheRowAndWritesBeforePost) {
     EXPECT_EQ(states, 2);
 }
 
+TEST_F(DataSetTest, ControlBoundFirstShowsTheDatasetItsSourceIsGivenLater) {
+    ds.Open();
+    db::DataSource src;
+    QLineEdit edit;
+    BindLineEdit(&edit, &src, "ITEM_NAME");
+    EXPECT_EQ(edit.text(), "");
+    src.SetDataSet(&ds);
+    EXPECT_EQ(edit.text(), "item 1");
+    src.SetDataSet(nullptr);
+    EXPECT_EQ(edit.text(), "");
+}
+
 TEST_F(DataSetTest, DisplayFormats) {
     const struct { const char* mask; double v; const char* text; } cases[] = {
         {"0.########", 1234.5, "1234.5"}, {"0.########", 2, "2"},    {"0.00", 7, "7.00"},
@@ -373,6 +385,9 @@ TEST(DisplayFormatRounding, RoundsTheShortestDecimalText) {
         {"0", 0.5, "1"},                  {"0.00", 9.995, "10.00"},      {"#,##0.00", 999999.995, "1,000,000.00"},
         {"0.00", 0.1 + 0.2, "0.30"},      {"0.##", 1.004999, "1"},       {"0.00", 1e21, "1000000000000000000000.00"},
         {"0.0000", 1.00005, "1.0001"},    {"0.00", 0.004, "0.00"},       {"#,##0.00;(#,##0.00)", -2.345, "(2.35)"},
+        // More places than an amount carries, and more than the money
+        // routines round to.
+        {"0.00000000000", 1.000000000005, "1.00000000001"}, {"0.000000000000", 0.1, "0.100000000000"},
     };
     for (const auto& c : cases) EXPECT_EQ(db::FormatFloat(c.mask, c.v), c.text) << c.mask << " " << c.v;
 }

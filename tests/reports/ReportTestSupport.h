@@ -23,7 +23,8 @@ public:
 };
 
 // A printer that is installed or not, with a given page and resolution and
-// a device mode or none; it records what it is handed back.
+// a device mode or none; it records what it is handed back and answers
+// the set-up dialog from the test.
 class TPrinterDouble : public TCurrentPrinter {
 public:
     bool Installed() const override { return installed; }
@@ -32,6 +33,13 @@ public:
     TDevMode* DeviceMode() override { return hasMode ? &mode : nullptr; }
     void Reselect() override { ++reselects; }
     void Apply(const TDevMode& m) override { applied.push_back(m); }
+    // The set-up dialog: answers `setupConfirms`; a confirmed one puts the
+    // paper of `setupPaper` into the device mode.
+    bool PageSetup(QWidget*) override {
+        ++setups;
+        if (setupConfirms) mode = setupPaper;
+        return setupConfirms;
+    }
 
     bool installed = false;
     QSize page{4960, 7016};
@@ -40,6 +48,9 @@ public:
     TDevMode mode;
     int reselects = 0;
     std::vector<TDevMode> applied;
+    bool setupConfirms = false;
+    TDevMode setupPaper;
+    int setups = 0;
 };
 
 // Every report test runs with the fixed measurer and a printer double that

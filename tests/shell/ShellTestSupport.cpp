@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <sodium.h>
@@ -42,9 +43,7 @@ void ShellTest::TearDown() {
 
 void ShellTest::AddUser(const QString& id, const QString& name, const QVariant& stored, const QString& sysUser,
                         const QString& stopRight) {
-    Exec(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, SYS_USER, STOP_RIGHT) VALUES "
-                        "(?, ?, ?, ?, ?)"),
-         {id, name, stored, sysUser, stopRight});
+    AddUserRow(t.Name(), {.Id = id, .Name = name, .Password = stored, .SysUser = sysUser, .StopRight = stopRight});
 }
 
 QString ShellTest::HashOf(const QString& password) {
@@ -70,6 +69,14 @@ int ShellTest::Count(const QString& sql, const QVariantList& params) {
 
 void ShellTest::Exec(const QString& sql, const QVariantList& params) {
     ASSERT_TRUE(QXFun::ExecSql(t.Name(), sql, params)) << sql.toStdString();
+}
+
+void ShellTest::StandIn(const QString& createSql) {
+    static const QRegularExpression name(QStringLiteral("^CREATE TABLE (\\w+)"));
+    const QRegularExpressionMatch m = name.match(createSql);
+    ASSERT_TRUE(m.hasMatch()) << createSql.toStdString();
+    Exec(QStringLiteral("DROP TABLE IF EXISTS ") + m.captured(1));
+    Exec(createSql);
 }
 
 void WhenModal(std::function<void(QWidget*)> act) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestSupport.h"
+#include "UsersFixture.h"
 
 #include "shell/PasswordRules.h"
 
@@ -42,6 +43,10 @@ protected:
     QStringList Row(const QString& sql, const QVariantList& params = {});
     int Count(const QString& sql, const QVariantList& params = {});
     void Exec(const QString& sql, const QVariantList& params = {});
+    // Makes a small stand-in for a table of a later module: whatever the
+    // registered schemas made under that name gives way to it, so a case
+    // holds only the columns it reads.
+    void StandIn(const QString& createSql);
     // A rights row of the user in the program with these captions: the
     // browse right, and the adding right as given.
     void Grant(const QString& userId, const QString& group, const QString& program, const QString& add = "是");

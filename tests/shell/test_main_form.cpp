@@ -6,6 +6,7 @@
 #include "core/RunContext.h"
 #include "core/SettingTablesUnit.h"
 #include "framework/ChoiceUnit.h"
+#include "framework/MainCaptionUnit.h"
 #include "framework/QXBaseFormUnit.h"
 #include "framework/QXButtonUnit.h"
 #include "framework/QXMainUnit.h"
@@ -111,6 +112,10 @@ TEST_F(MainWindowTest, CaptionFollowsTheCompanyRow) {
     Exec("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) VALUES ('G001', 'G002', 'ACME')");
     form->LoadRunContext();
     EXPECT_EQ(form->windowTitle(), "ACMEdozarizi");
+    // A module window that renames the company posts the new caption.
+    PostMainCaption("新公司dozarizi");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->windowTitle(), "新公司dozarizi");
 }
 
 // A renamed first-kind title reaches the menu, the tool button, the panel
@@ -337,7 +342,7 @@ TEST_F(MainWindowTest, ReminderRangesAndTheirCounts) {
     }
     // Without the reminders' table nothing is found.
     EXPECT_EQ(MainFormRules::CountReminders(t.Db(), MainFormRules::AwakeRange(1, QDate(2026, 12, 15))), 0);
-    Exec("CREATE TABLE QX_CLIENT_AWAKE_TABLE (AWAKE_ID TEXT, CLIENT_RECORD_ID TEXT, AWAKE_DATE DATE, STATUS TEXT)");
+    StandIn("CREATE TABLE QX_CLIENT_AWAKE_TABLE (AWAKE_ID TEXT, CLIENT_RECORD_ID TEXT, AWAKE_DATE DATE, STATUS TEXT)");
     Exec("INSERT INTO QX_CLIENT_AWAKE_TABLE VALUES ('1', 'C', '2026-12-27', '有效提醒'), ('2', 'C', '2026-12-28', "
          "'有效提醒'), ('3', 'C', '2027-01-03', '有效提醒'), ('4', 'C', '2027-01-04', '有效提醒'), "
          "('5', 'C', '2026-12-30', '作废提醒')");
@@ -362,9 +367,9 @@ TEST_F(MainWindowTest, ReminderRangesAndTheirCounts) {
 // a configured date field and a column of the clients' table; the offer
 // hands the window the count and today's condition.
 TEST_F(MainWindowTest, BirthdayOfferChecksTheColumnAndHandsTheWindowItsCondition) {
-    Exec("CREATE TABLE SYS_CLIENT_FIELD_TABLE (FIELD_NAME TEXT PRIMARY KEY, FIELD_DISPLAY_NAME TEXT, FIELD_TYPE TEXT)");
+    StandIn("CREATE TABLE SYS_CLIENT_FIELD_TABLE (FIELD_NAME TEXT PRIMARY KEY, FIELD_DISPLAY_NAME TEXT, FIELD_TYPE TEXT)");
     Exec("INSERT INTO SYS_CLIENT_FIELD_TABLE VALUES ('DATE_FIELD1', '生日', 'Date'), ('TEXT_FIELD1', '备注', 'String')");
-    Exec("CREATE TABLE QX_CLIENT_TABLE (CLIENT_RECORD_ID TEXT, DATE_FIELD1 DATE, TEXT_FIELD1 TEXT)");
+    StandIn("CREATE TABLE QX_CLIENT_TABLE (CLIENT_RECORD_ID TEXT, DATE_FIELD1 DATE, TEXT_FIELD1 TEXT)");
     Exec("INSERT INTO QX_CLIENT_TABLE VALUES ('1', '1980-12-15', ''), ('2', '1990-12-15', ''), ('3', '1990-12-16', '')");
     for (const char* hostile : {"TEXT_FIELD1", "DATE_FIELD1) OR (1=1", "NO_SUCH", ""})
         EXPECT_EQ(MainFormRules::CheckedBirthdayField(t.Db(), hostile), "") << hostile;

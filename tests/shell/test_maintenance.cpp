@@ -250,14 +250,14 @@ protected:
         RunContext.DataRoot = t.Root();
         RunContext.FirstKindTitle = "客户回访";
         RunContext.SecondKindTitle = "客户投诉";
-        Exec("CREATE TABLE QX_CLIENT_AWAKE_TABLE (AWAKE_ID TEXT, AWAKE_DATE DATE, STATUS TEXT)");
+        StandIn("CREATE TABLE QX_CLIENT_AWAKE_TABLE (AWAKE_ID TEXT, AWAKE_DATE DATE, STATUS TEXT)");
         for (const char* d : {"2007-12-31", "2008-01-01", "2008-06-30", "2008-12-31", "2009-01-01"})
             Exec("INSERT INTO QX_CLIENT_AWAKE_TABLE VALUES (?, ?, '有效提醒')", {QString::fromLatin1(d), QString::fromLatin1(d)});
-        Exec("CREATE TABLE QX_CLIENT_TABLE (CLIENT_RECORD_ID TEXT)");
+        StandIn("CREATE TABLE QX_CLIENT_TABLE (CLIENT_RECORD_ID TEXT)");
         Exec("INSERT INTO QX_CLIENT_TABLE VALUES ('C1'), ('C2')");
-        Exec("CREATE TABLE QX_CLIENT_MASTER_FILE_TABLE (CLIENT_RECORD_ID TEXT, FILE_RECORD_ID TEXT PRIMARY KEY)");
+        StandIn("CREATE TABLE QX_CLIENT_MASTER_FILE_TABLE (CLIENT_RECORD_ID TEXT, FILE_RECORD_ID TEXT PRIMARY KEY)");
         Exec("INSERT INTO QX_CLIENT_MASTER_FILE_TABLE VALUES ('C1', 'A261215093000'), ('C2', '../escape')");
-        Exec("CREATE TABLE QX_CLIENT_PAY_MONEY_TABLE (PAY_ID TEXT)");
+        StandIn("CREATE TABLE QX_CLIENT_PAY_MONEY_TABLE (PAY_ID TEXT)");
         Exec("INSERT INTO QX_CLIENT_PAY_MONEY_TABLE VALUES ('P1')");
         WriteFile(QDir(Store()).filePath("A261215093000"), "client document");
         WriteFile(QDir(Store()).filePath("H261215093000"), "product picture");

@@ -12,6 +12,12 @@ void DataSource::SetDataSet(DataSet* d) {
     for (const auto& c : m_connections) disconnect(c);
     m_connections.clear();
     m_dataSet = d;
+    // The bound controls show the new dataset's row (or nothing) at once,
+    // not at its next scroll or change.
+    struct Announce {
+        DataSource* source;
+        ~Announce() { emit source->ActiveChanged(); }
+    } announce{this};
     if (!d) return;
     m_connections << connect(d, &DataSet::StateChanged, this, [this] { DoStateChange(); });
     m_connections << connect(d, &DataSet::ActiveChanged, this, [this] { emit ActiveChanged(); });

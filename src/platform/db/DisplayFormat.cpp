@@ -1,12 +1,12 @@
 #include "DisplayFormat.h"
 
+#include "../Money.h"
+
 #include <QStringList>
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <string>
 #include <string_view>
 
 namespace db {
@@ -29,29 +29,19 @@ QString Shortest(double v) {
 }
 
 // The magnitude rounded half away from zero to `decimals` places on its
-// shortest decimal text, the way money is rounded: 1.005 under "0.00" is
-// "1.01", not the "1.00" its binary value 1.00499999... would give.
+// decimal text, by the money routines' own rounding: 1.005 under "0.00" is
+// "1.01", not the "1.00" its binary value 1.00499999... would give. A mask
+// may show any number of places, more than an amount's four. The text is the
+// double's shortest fixed form rather than Money's shortest text: the two
+// carry the same digits below 2^53, where every amount lies, and above it
+// the fixed form writes the value's exact digits, as the unmasked display
+// does.
 QString RoundedFixed(double magnitude, int decimals) {
     if (!std::isfinite(magnitude)) return QString::number(magnitude);
     char buf[400];  // the longest double, 309 integer digits, in fixed form
     const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed);
-    const std::string_view text(buf, static_cast<size_t>(r.ptr - buf));
-    const size_t dot = text.find('.');
-    std::string digits(text.substr(0, dot));
-    const size_t whole = digits.size();
-    std::string_view fraction = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
-    const bool up = fraction.size() > size_t(decimals) && fraction[size_t(decimals)] >= '5';
-    digits += fraction.substr(0, std::min(fraction.size(), size_t(decimals)));
-    digits.resize(whole + size_t(decimals), '0');
-    if (up) {
-        size_t i = digits.size();
-        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-        if (i == 0) digits.insert(digits.begin(), '1');
-        else ++digits[i - 1];
-    }
-    QString out = QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size()));
-    if (decimals > 0) out.insert(out.size() - decimals, QLatin1Char('.'));
-    return out;
+    return MoneyDecimal::RoundToPlaces(std::string_view(buf, static_cast<size_t>(r.ptr - buf)), decimals,
+                                       RoundRule::Ordinary);
 }
 
 QStringList SplitSections(const QString& mask) {

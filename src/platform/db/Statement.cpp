@@ -26,7 +26,10 @@ bool Statement::Exec(Database& database, const QString& sql, const QVariantList&
         Finalize();
         sqlite3* h = database.Handle();
         const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &m_stmt, nullptr) != SQLITE_OK ||
+        // Persistent: it is kept for many runs, so it leaves SQLite's
+        // lookaside memory to the short-lived statements.
+        if (sqlite3_prepare_v3(h, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt,
+                               nullptr) != SQLITE_OK ||
             !m_stmt) {
             EDBEngineError error = EDBEngineError::FromHandle(h);
             if (m_stmt) sqlite3_finalize(m_stmt);

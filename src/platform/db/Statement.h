@@ -13,8 +13,9 @@ namespace db {
 
 // One statement kept prepared on a database's own connection and run again
 // with new values, for callers that run the same text many times (the tree
-// view's per-node statements). It lets go of the connection when the
-// database disconnects.
+// view's per-node statements, the rights look-up of every window). It lets
+// go of the connection when the database disconnects and is prepared anew
+// on the next run.
 class Statement : public DatasetHandle {
 public:
     Statement() = default;

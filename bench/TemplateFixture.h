@@ -1,0 +1,35 @@
+#pragma once
+
+// The 2,000-cell template the report benchmarks share: 200 lines of 10
+// cells over the page, Chinese texts (every seventh on two lines) and 50
+// merges of two lines.
+
+#include "reports/ReportModel.h"
+
+#include <QString>
+
+namespace bench {
+
+inline constexpr int kTemplateLines = 200;
+inline constexpr int kTemplateColumns = 10;
+inline constexpr int kTemplateMerges = 50;
+
+// Appends the lines to the model; the caller lays them out.
+inline void FillTemplate(TReportModel& m) {
+    static const char* const words[] = {"客户名称", "产品型号", "实售金额", "联系电话", "备注说明", "销售人员"};
+    for (int i = 0; i < kTemplateLines; ++i) {
+        TReportLine* line = m.AddLine(std::make_unique<TReportLine>());
+        line->CreateCells(m.LeftMarginPx(), kTemplateColumns, m.PageWidth() - m.LeftMarginPx() - m.RightMarginPx());
+        for (int k = 0; k < kTemplateColumns; ++k) {
+            QString text = QString::fromUtf8(words[(i + k) % 6]) + QString::number(i * kTemplateColumns + k);
+            if ((i + k) % 7 == 0) text += QStringLiteral("\r\n第二行");
+            line->Cell(k)->SetCellText(text);
+        }
+    }
+    for (int n = 0; n < kTemplateMerges; ++n) {
+        const int line = 4 * n, column = n % kTemplateColumns;
+        m.Line(line)->Cell(column)->AddSlave(m.Line(line + 1)->Cell(column));
+    }
+}
+
+}  // namespace bench

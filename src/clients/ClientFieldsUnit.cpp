@@ -1,0 +1,291 @@
+#include "ClientFieldsUnit.h"
+
+#include "core/DMUnit.h"
+#include "core/QXFun.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+
+namespace ClientFields {
+
+using SlotLayout::TFieldCatalogue;
+using SlotLayout::TFieldPlacement;
+using SlotLayout::TPlacer;
+using SlotLayout::TSlotProfile;
+
+namespace {
+
+QString Text(int n) { return QStringLiteral("TEXT_FIELD%1").arg(n); }
+QString Date(int n) { return QStringLiteral("DATE_FIELD%1").arg(n); }
+QString Number(int n) { return QStringLiteral("NUMBER_FIELD%1").arg(n); }
+QString Edit(const QString& column) { return QStringLiteral("QXDBEdit_") + column; }
+QString ButtonEdit(const QString& column) { return QStringLiteral("QXDBComboEdit_") + column; }
+
+}  // namespace
+
+const QList<TFieldKind>& FieldKinds() {
+    static const QList<TFieldKind> kinds = [] {
+        QList<TFieldKind> k;
+        const QString string = QStringLiteral("String");
+        for (int n = 1; n <= 9; ++n)
+            k.append({QStringLiteral("%1字符字段").arg(n), Text(n), string, n == 9 ? 160 : 50, 20, QStringLiteral("T")});
+        for (int n = 1; n <= 3; ++n)
+            k.append({QStringLiteral("%1日期字段").arg(n), Date(n), QStringLiteral("Date"), 0, 10, QStringLiteral("D")});
+        for (int n = 1; n <= 3; ++n)
+            k.append({QStringLiteral("%1数据字段").arg(n), Number(n), QStringLiteral("Float"), 0, 10, QStringLiteral("T")});
+        k.append({QStringLiteral("编号字段"), QStringLiteral("CLIENT_ID"), string, 20, 13, QStringLiteral("T")});
+        k.append({QStringLiteral("名称字段"), QStringLiteral("CLIENT_NAME"), string, 50, 50, QStringLiteral("T")});
+        k.append({QStringLiteral("电话字段"), QStringLiteral("CLIENT_PHONE"), string, 60, 20, QStringLiteral("T")});
+        k.append({QStringLiteral("地址字段"), QStringLiteral("CLIENT_ADD"), string, 120, 80, QStringLiteral("T")});
+        k.append({QStringLiteral("备注字段"), QStringLiteral("TEXT_NOTE"), string, 160, 80, QStringLiteral("T")});
+        k.append({QStringLiteral("联系人员字段"), QStringLiteral("CLIENT_RELATION_NAME"), string, 20, 20, QStringLiteral("T")});
+        k.append({QStringLiteral("主管员工字段"), QStringLiteral("CLIENT_EMPLOYEE_NAME"), string, 20, 20, QStringLiteral("DT")});
+        return k;
+    }();
+    return kinds;
+}
+
+QStringList KindTexts() {
+    QStringList t;
+    for (const TFieldKind& k : FieldKinds()) t << k.Kind;
+    return t;
+}
+
+QString KindToFieldName(const QString& kind) {
+    for (const TFieldKind& k : FieldKinds())
+        if (k.Kind == kind) return k.Column;
+    return {};
+}
+
+const TFieldKind* KindOfColumn(const QString& column) {
+    for (const TFieldKind& k : FieldKinds())
+        if (k.Column == column) return &k;
+    return nullptr;
+}
+
+bool IsTextColumn(const QString& column) {
+    for (int n = 1; n <= 9; ++n)
+        if (column == Text(n)) return true;
+    return false;
+}
+
+const QList<TControlSpec>& FieldControls() {
+    static const QList<TControlSpec> controls = [] {
+        QList<TControlSpec> c;
+        for (const char* column : {"CLIENT_ID", "CLIENT_NAME", "CLIENT_ADD", "TEXT_NOTE"})
+            c.append({Edit(QLatin1String(column)), QLatin1String(column), TControlKind::Text});
+        for (int n = 1; n <= 9; ++n) {
+            c.append({Edit(Text(n)), Text(n), TControlKind::Text});
+            c.append({ButtonEdit(Text(n)), Text(n), TControlKind::PickListButton});
+        }
+        for (int n = 1; n <= 3; ++n) c.append({ButtonEdit(Date(n)), Date(n), TControlKind::DateButton});
+        for (int n = 1; n <= 3; ++n) c.append({Edit(Number(n)), Number(n), TControlKind::Number});
+        for (const char* column : {"CLIENT_PHONE", "CLIENT_RELATION_NAME"})
+            c.append({Edit(QLatin1String(column)), QLatin1String(column), TControlKind::Text});
+        c.append({ButtonEdit(QStringLiteral("CLIENT_EMPLOYEE_NAME")), QStringLiteral("CLIENT_EMPLOYEE_NAME"),
+                  TControlKind::EmployeeButton});
+        return c;
+    }();
+    return controls;
+}
+
+const QList<TControlSpec>& MoneyControls() {
+    static const QList<TControlSpec> controls = [] {
+        QList<TControlSpec> c;
+        for (const char* column : {"CLIENT_KICKBACK_MONEY", "CLIENT_REAL_MONEY", "CLIENT_PAY_MONEY", "CLIENT_OWE_MONEY"})
+            c.append({Edit(QLatin1String(column)), QLatin1String(column), TControlKind::Number});
+        return c;
+    }();
+    return controls;
+}
+
+const TFieldCatalogue& Catalogue() {
+    static const TFieldCatalogue catalogue = [] {
+        TFieldCatalogue c;
+        auto add = [&c](const QString& column, TPlacer placer, const QString& control, const QString& twin,
+                        bool widens) {
+            TFieldPlacement p;
+            p.Column = column;
+            p.FindType = SlotLayout::PlacerFindType(placer);
+            p.Placer = placer;
+            p.Control = control;
+            p.Twin = twin;
+            p.Widens = widens;
+            c << p;
+        };
+        for (int n = 1; n <= 3; ++n) add(Date(n), TPlacer::Date, ButtonEdit(Date(n)), {}, false);
+        for (int n = 1; n <= 9; ++n) add(Text(n), TPlacer::PickList, ButtonEdit(Text(n)), Edit(Text(n)), true);
+        add(QStringLiteral("CLIENT_EMPLOYEE_NAME"), TPlacer::PickList, ButtonEdit(QStringLiteral("CLIENT_EMPLOYEE_NAME")),
+            {}, false);
+        for (int n = 1; n <= 9; ++n) add(Text(n), TPlacer::Typed, Edit(Text(n)), ButtonEdit(Text(n)), true);
+        // The note keeps its own row whatever its slot.
+        add(QStringLiteral("TEXT_NOTE"), TPlacer::Typed, QLatin1String(kNoteEdit), {}, false);
+        c.last().FullRow = kNoteRow;
+        for (const char* column : {"CLIENT_RELATION_NAME", "CLIENT_PHONE"})
+            add(QLatin1String(column), TPlacer::Typed, Edit(QLatin1String(column)), {}, true);
+        for (int n = 1; n <= 3; ++n) add(Number(n), TPlacer::Number, Edit(Number(n)), {}, false);
+        return c;
+    }();
+    return catalogue;
+}
+
+const TSlotProfile& EditProfile() {
+    static const TSlotProfile profile = [] {
+        TSlotProfile p;
+        p.Lefts = {63, 264, 465, 666};
+        p.Tops = {10, 30, 50, 70, 90};
+        // The labels of the lower two rows end a pixel further left in
+        // columns 1, 3 and 4, as the window was drawn.
+        p.CaptionRights = {{61, 262, 463, 664}, {61, 262, 463, 664}, {61, 262, 463, 664},
+                           {60, 262, 462, 663}, {60, 262, 462, 663}};
+        p.FullRows = {{110, 63, 738, 21, 61, {}}, {130, 63, 738, 22, 61, {}}};
+        const char* captions[] = {"优惠金额", "实售金额", "已付金额", "未付金额"};
+        const int rights[] = {61, 262, 462, 663};
+        for (int i = 0; i < 4; ++i)
+            p.FixedRow.append({MoneyControls()[i].Name, QRect(p.Lefts[i], 159, 135, 20), QString::fromUtf8(captions[i]),
+                               rights[i]});
+        // The client name widens over slot 3 only.
+        p.WidenCap.insert(2, 1);
+        SlotLayout::TLiftRule address;
+        address.Row = kAddressRow;
+        address.IntoSlotCaption = true;
+        SlotLayout::TLiftRule note;
+        note.Row = kNoteRow;
+        note.IntoRowWhenLastUsed = kAddressRow;
+        p.Lifts = {address, note};
+        return p;
+    }();
+    return profile;
+}
+
+const TSlotProfile& PreviewProfile() {
+    static const TSlotProfile profile = [] {
+        TSlotProfile p;
+        p.Lefts = {63, 264, 466, 668};
+        p.Tops = {10, 30, 50, 70, 90};
+        p.Captions = SlotLayout::TCaptionKind::Button;
+        p.ButtonLefts = {0, 196, 398, 600};
+        p.ButtonWidths = {65, 70, 70, 70};
+        p.FullRows = {{110, 63, 738, 21, 0, QRect(0, 110, 65, 20)}, {130, 63, 738, 22, 0, QRect(0, 130, 65, 20)}};
+        p.Tidy = false;
+        return p;
+    }();
+    return profile;
+}
+
+void StartLayout(SlotLayout::TPlacedRows& rows) {
+    SlotLayout::TSlotEntry number;
+    number.Control = QLatin1String(kNumberEdit);
+    number.Caption = QStringLiteral("档案编号");
+    rows.Place(1, number);
+    SlotLayout::TSlotEntry name;
+    name.Control = QLatin1String(kNameEdit);
+    name.Caption = QStringLiteral("档案名称");
+    // The name widens over slot 3 (the profile caps it there).
+    name.Widens = true;
+    rows.Place(2, name);
+}
+
+QString PlaceByName(SlotLayout::TPlacedRows& rows, const QString& column, const QString& caption) {
+    if (column == QLatin1String("CLIENT_ID")) {
+        rows.SetCaption(1, caption);
+        return QLatin1String(kNumberEdit);
+    }
+    if (column == QLatin1String("CLIENT_NAME")) {
+        rows.SetCaption(2, caption);
+        return QLatin1String(kNameEdit);
+    }
+    const bool address = column == QLatin1String("CLIENT_ADD");
+    if (!address && column != QLatin1String("TEXT_NOTE")) return {};
+    const QString control = QLatin1String(address ? kAddressEdit : kNoteEdit);
+    rows.SetFullRow(address ? kAddressRow : kNoteRow, control, caption);
+    return control;
+}
+
+void PlaceMinimal(SlotLayout::TPlacedRows& rows) {
+    rows.SetCaption(1, QStringLiteral("客户编号"));
+    rows.SetCaption(2, QStringLiteral("客户名称"));
+    rows.SetFullRow(kNoteRow, QLatin1String(kNoteEdit), QStringLiteral("备注"));
+}
+
+SlotLayout::TPlacedRows PlaceRows(const QList<TFieldRow>& rows) {
+    SlotLayout::TPlacedRows placed(EditProfile());
+    StartLayout(placed);
+    if (rows.isEmpty()) PlaceMinimal(placed);
+    for (const TFieldRow& r : rows) {
+        PlaceByName(placed, r.FieldName, r.DisplayName);
+        if (const TFieldPlacement* e = SlotLayout::DispatchPlacement(Catalogue(), r.FieldName, r.FindType))
+            SlotLayout::PlaceByCatalogue(placed, *e, r.Order, r.DisplayName);
+    }
+    return placed;
+}
+
+const QList<TFieldRow>& DefaultRows() {
+    static const QList<TFieldRow> rows = {
+        {"CLIENT_ID", "客户编号", "String", "T", 20, 13, 1, "是"},
+        {"CLIENT_NAME", "客户名称", "String", "T", 50, 30, 2, "是"},
+        {"CLIENT_REGION_NAME", "客户区域", "String", "T", 20, 20, 3, ""},
+        {"CLIENT_RELATION_NAME", "联系人员", "String", "T", 20, 20, 4, ""},
+        {"CLIENT_PHONE", "联系电话", "String", "T", 60, 20, 5, ""},
+        {"TEXT_FIELD4", "邮编", "String", "T", 50, 10, 6, ""},
+        {"TEXT_FIELD1", "客户类别", "String", "DT", 50, 20, 7, "是"},
+        {"CLIENT_EMPLOYEE_NAME", "主管员工", "String", "DT", 20, 20, 8, "是"},
+        {"CLIENT_ADD", "客户地址", "String", "T", 120, 60, 21, "是"},
+        {"CLIENT_KICKBACK_MONEY", "优惠金额", "Float", "T", 0, 10, 22, ""},
+        {"CLIENT_REAL_MONEY", "实售金额", "Float", "T", 0, 10, 23, ""},
+        {"CLIENT_PAY_MONEY", "已付金额", "Float", "T", 0, 10, 24, ""},
+        {"CLIENT_OWE_MONEY", "未付金额", "Float", "T", 0, 10, 25, ""},
+        {"TEXT_NOTE", "客户备注", "String", "T", 160, 80, 26, ""},
+    };
+    return rows;
+}
+
+QList<TFieldRow> ReadFieldRows(db::DataSet* q) {
+    QList<TFieldRow> rows;
+    if (!q || !q->Active() || q->IsEmpty()) return rows;
+    auto text = [q](const char* column) {
+        const db::Field* f = q->FindField(QLatin1String(column));
+        return f ? f->AsString() : QString();
+    };
+    const db::DataSet::Bookmark at = q->GetBookmark();
+    q->DisableControls();
+    try {
+        for (q->First(); !q->Eof(); q->Next()) {
+            TFieldRow r;
+            r.FieldName = text("FIELD_NAME");
+            r.DisplayName = text("FIELD_DISPLAY_NAME");
+            r.FieldType = text("FIELD_TYPE");
+            r.FindType = text("FIELD_FIND_TYPE");
+            r.FieldWidth = text("FIELD_WIDTH").toInt();
+            r.DisplayWidth = text("FIELD_DISPLAY_WIDTH").toInt();
+            r.Order = QXFun::MoneyTextToFloat(text("FIELD_ORDER"));
+            r.OrderType = text("FIELD_ORDER_TYPE");
+            rows << r;
+        }
+    } catch (...) {
+        q->EnableControls();
+        throw;
+    }
+    if (q->BookmarkValid(at)) q->GotoBookmark(at);
+    q->EnableControls();
+    return rows;
+}
+
+bool SeedDefaultRows(const QString& databaseName) {
+    db::Database* d = db::Database::Find(databaseName);
+    if (!d) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(databaseName));
+    QSqlDatabase c = d->Connection();
+    db::Transaction t(*d);
+    if (QXFun::GetNumber(databaseName, QStringLiteral("SELECT COUNT(*) FROM SYS_CLIENT_FIELD_TABLE")) > 0) return false;
+    for (const TFieldRow& r : DefaultRows())
+        db::ExecBound(c,
+                      QStringLiteral("INSERT INTO SYS_CLIENT_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, "
+                                     "FIELD_FIND_TYPE, FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_ORDER, FIELD_ORDER_TYPE) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {r.FieldName, r.DisplayName, r.FieldType, r.FindType, r.FieldWidth, r.DisplayWidth, r.Order,
+                       r.OrderType.isEmpty() ? QVariant() : QVariant(r.OrderType)});
+    t.commit();
+    return true;
+}
+
+}  // namespace ClientFields

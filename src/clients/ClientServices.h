@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/QXFunRecords.h"
+
+#include <QString>
+
+class TLaunchTable;
+
+// What the other modules use of the clients module.
+
+// The search condition for a client phone number, in the shape of the
+// search dialogs' pop-up event: asks for the number in the phone chooser;
+// on OK `value` becomes the trimmed number and `condition` matches the
+// clients whose CLIENT_PHONE_NEW holds it as a blank-separated word (in the
+// middle or at the end), the number bound, behind the alias when one is
+// given ("B" where the client table is joined as B). Answers 0 on OK, 1 on
+// cancel, when neither changes.
+int BuildPhoneFilter(QString& value, TSqlCondition& condition, const QString& alias);
+
+// The client module's windows for the main window's launch table.
+void RegisterClientWindows(TLaunchTable& table);

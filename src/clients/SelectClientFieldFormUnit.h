@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ClientDialogUnit.h"
+
+#include <QString>
+
+class QCheckBox;
+class TQXComboBox;
+class TQXEdit;
+
+// "字段选择窗口": defines one layout slot of the client edit window, its
+// caption, column, input mode and sort offer, and writes the slot's row of
+// SYS_CLIENT_FIELD_TABLE itself. The caller sets the slot's current row in
+// the properties (and the check box), shows the dialog modally and reads
+// DisplayName, FieldName and FindType after OK.
+class TSelectClientFieldForm : public TClientDialog {
+    Q_OBJECT
+public:
+    explicit TSelectClientFieldForm(QWidget* parent = nullptr);
+
+    QString FieldName;
+    QString DisplayName;
+    QString FieldType;
+    QString FindType;
+    QString FieldWidth;
+    QString DisplayWidth;
+    // "1" .. "20", "21" for the address row, "26" for the note.
+    QString SlotNumber;
+
+    TQXEdit* QXEdit1;          // caption
+    TQXComboBox* QXComboBox1;  // kind
+    TQXComboBox* QXComboBox2;  // input mode
+    QCheckBox* CheckBox1;
+    QPushButton* Button_ok;
+    QPushButton* Button_Close;
+
+    void FormCreate();
+    void FormShow() override;
+    void QXComboBox1Change();
+    void Button_okClick();
+    void Button_CloseClick();
+
+    // The column of a kind text; empty for the empty item or a typed text.
+    static QString KindToFieldName(const QString& kind);
+    // The catalogue's type, widths and input kind of a column; false for a
+    // column no kind names.
+    static bool LookupFieldSpec(const QString& column, QString& fieldType, int& fieldWidth, int& displayWidth,
+                                QString& findType);
+
+private:
+    void SetMode(const QString& mode, bool enabled);
+    void Refuse(const QString& text, QWidget* focus);
+    // Writes the slot's row in one transaction; false when it was refused
+    // (the message shown, nothing changed).
+    bool WriteRow(const QString& column, const QString& caption);
+    void ClearSlot();
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "QXChildUnit.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QString>
+
+// A new caption for the main window, posted by a module window (the
+// department window when the company is renamed), so that no module links
+// the shell. The main window sets its title from it.
+namespace FormMessages {
+inline constexpr const char* kMainCaption = "TQXMainCaptionMessage";
+}  // namespace FormMessages
+
+class TQXCaptionMessage : public QEvent {
+public:
+    explicit TQXCaptionMessage(QString caption)
+        : QEvent(static_cast<QEvent::Type>(EventType())), m_caption(std::move(caption)) {}
+    const QString& Caption() const { return m_caption; }
+    static int EventType() { return FormMessages::Register(QString::fromLatin1(FormMessages::kMainCaption)); }
+
+private:
+    QString m_caption;
+};
+
+// Posts the caption to the main window; nothing happens without one.
+inline void PostMainCaption(const QString& caption) {
+    if (QWidget* main = ApplicationMainForm()) QCoreApplication::postEvent(main, new TQXCaptionMessage(caption));
+}

@@ -1,0 +1,314 @@
+#include "StaffTestSupport.h"
+
+#include "core/QXFunRecords.h"
+#include "core/RunContext.h"
+#include "framework/FindFormDialogUnit.h"
+#include "framework/LaunchTableUnit.h"
+#include "framework/QXFindFormUnit.h"
+#include "framework/QXNDBGridUnit.h"
+#include "framework/QXTreeViewUnit.h"
+#include "staff/DeptFormUnit.h"
+#include "staff/EmployeeFormUnit.h"
+#include "staff/StaffServices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <map>
+
+namespace {
+
+class EmployeeWindow : public StaffTest {
+protected:
+    // The register as the main window opens it; the sort question is
+    // answered with `option` (0 closes it).
+    TEmployeeForm* Open(int option = 0, TOffered* seen = nullptr) {
+        form.reset();
+        AnswerChoice(option, seen);
+        form.reset(TForm::Create<TEmployeeForm>());
+        form->show();
+        return form.get();
+    }
+    QStringList Names() {
+        QStringList names;
+        db::DataSet* q = form->Query;
+        for (q->First(); !q->Eof(); q->Next()) names << q->FieldByName("EMPLOYEE_NAME")->AsString();
+        return names;
+    }
+    // The captions of the grid's shown columns, left to right.
+    QStringList Header() {
+        std::map<int, QString> byPlace;
+        QHeaderView* h = form->DBGrid1->horizontalHeader();
+        for (int i = 0; i < h->count(); ++i)
+            if (!form->DBGrid1->isColumnHidden(i))
+                byPlace[h->visualIndex(i)] = form->DBGrid1->model()->headerData(i, Qt::Horizontal).toString();
+        QStringList out;
+        for (const auto& [place, caption] : byPlace) out << caption;
+        return out;
+    }
+    void Select(const QString& id) { SelectNode(form->QXTreeView, id); }
+    void Expand(const QString& id) { FindNode(form->QXTreeView, id)->setExpanded(true); }
+    void SetEmployee(const QString& recordId, const QString& column, const QVariant& value) {
+        Exec(QString("UPDATE QX_EMPLOYEE_TABLE SET %1 = ? WHERE EMPLOYEE_RECORD_ID = ?").arg(column),
+             {value, recordId});
+    }
+
+    std::unique_ptr<TEmployeeForm> form;
+};
+
+}  // namespace
+
+TEST_F(EmployeeWindow, AnEmptyConfigurationIsSeededAndGivesTheColumnsAndFooters) {
+    AddEmployee("R1", "G001", "00002", "乙");
+    AddEmployee("R2", "G001", "00001", "甲");
+    AddEmployee("R3", "G001", "00003", "丙");
+    SetEmployee("R1", "EMPLOYEE_NUMBER_FIELD1", 100.5);
+    SetEmployee("R2", "EMPLOYEE_NUMBER_FIELD1", 0.25);
+    SetEmployee("R3", "EMPLOYEE_NUMBER_FIELD2", 30);
+    TOffered seen;
+    Open(0, &seen);
+    EXPECT_EQ(Get("SELECT group_concat(FIELD_NAME, ',') FROM (SELECT FIELD_NAME FROM SYS_EMPLOYEE_FIELD_TABLE "
+                  "ORDER BY FIELD_ORDER)"),
+              "EMPLOYEE_ID,EMPLOYEE_NAME,EMPLOYEE_TEXT_FIELD1,EMPLOYEE_DATE_FIELD1,EMPLOYEE_TEXT_FIELD2,"
+              "EMPLOYEE_TEXT_FIELD3,EMPLOYEE_TEXT_FIELD4,EMPLOYEE_TEXT_FIELD5,EMPLOYEE_DATE_FIELD2,"
+              "EMPLOYEE_TEXT_FIELD6,EMPLOYEE_NUMBER_FIELD1,EMPLOYEE_NUMBER_FIELD2,EMPLOYEE_TEXT_NOTE");
+    EXPECT_EQ(Get("SELECT FIELD_TYPE || FIELD_ORDER FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = "
+                  "'EMPLOYEE_DATE_FIELD1'"),
+              "String4");
+    EXPECT_EQ(seen.caption, "排序方式选择");
+    EXPECT_EQ(seen.items, (QStringList{"按排列序号排序", "按员工编号排序", "按员工姓名排序", "按出生日期排序",
+                                       "按任职日期排序", "按养老保险排序", "按医疗保险排序"}));
+    EXPECT_EQ(Header(), (QStringList{"员工编号", "员工姓名", "性别", "出生日期", "身份证号", "文化水平", "技术职称",
+                                     "工作职务", "任职日期", "联系电话", "养老保险", "医疗保险", "备注", "排列序号",
+                                     "修改人员", "修改日期", "建档人员", "建档日期"}));
+    TQXNDBGrid* grid = form->DBGrid1;
+    EXPECT_EQ(grid->FooterText(grid->ColumnOf("EMPLOYEE_ID")), "合计:");
+    EXPECT_EQ(grid->FooterText(grid->ColumnOf("EMPLOYEE_NAME")), "3");
+    EXPECT_EQ(QXFun::MoneyTextToFloat(grid->FooterText(grid->ColumnOf("EMPLOYEE_NUMBER_FIELD1"))), 100.75);
+    EXPECT_EQ(QXFun::MoneyTextToFloat(grid->FooterText(grid->ColumnOf("EMPLOYEE_NUMBER_FIELD2"))), 30);
+    // Closing the question orders by number, then name.
+    EXPECT_EQ(form->SortText(), " ORDER BY EMPLOYEE_ID,EMPLOYEE_NAME");
+    EXPECT_EQ(Names(), (QStringList{"甲", "乙", "丙"}));
+    EXPECT_EQ(RunContext.EmployeeIdCaption, "员工编号");
+    EXPECT_EQ(StaffCaptions::TextCaption(1), "性别");
+    EXPECT_EQ(StaffCaptions::TextCaption(6), "联系电话");
+    EXPECT_EQ(form->Label_Condition->text(), "查找条件：");
+    EXPECT_TRUE(rec->entries.isEmpty()) << rec->Texts().join('|').toStdString();
+}
+
+TEST_F(EmployeeWindow, ASeedFailingAtItsSixthRowWritesNothingAndOpensNoWindow) {
+    Exec("CREATE TRIGGER refuse_sixth BEFORE INSERT ON SYS_EMPLOYEE_FIELD_TABLE WHEN NEW.FIELD_ORDER = 6 "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    TLaunchTable table;
+    RegisterStaffWindows(table);
+    EXPECT_THROW(table.Create("EmployeeForm", nullptr), EAbort);
+    EXPECT_EQ(Get("SELECT COUNT(*) FROM SYS_EMPLOYEE_FIELD_TABLE"), "0");
+    ASSERT_EQ(rec->entries.size(), 1);
+    EXPECT_TRUE(rec->entries[0].text.startsWith("数据保存过程发生错误")) << rec->entries[0].text.toStdString();
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<TEmployeeForm*>(w));
+    // The next opening seeds the whole configuration.
+    Exec("DROP TRIGGER refuse_sixth");
+    Open(0);
+    EXPECT_EQ(Get("SELECT COUNT(*) FROM SYS_EMPLOYEE_FIELD_TABLE"), "13");
+}
+
+TEST_F(EmployeeWindow, TheChosenOrderSortsTheListWithDatesAscendingOrNewestFirst) {
+    AddEmployee("R1", "G001", "00003", "丙");
+    AddEmployee("R2", "G001", "00001", "甲");
+    AddEmployee("R3", "G001", "00002", "乙");
+    const struct {
+        const char* id;
+        const char* order;
+        const char* born;
+    } data[] = {{"R1", "00001", "1990-05-01"}, {"R2", "00003", "1985-01-01"}, {"R3", "00002", "1995-12-31"}};
+    for (const auto& d : data) {
+        SetEmployee(d.id, "EMPLOYEE_ORDER_ID", d.order);
+        SetEmployee(d.id, "EMPLOYEE_DATE_FIELD1", d.born);
+    }
+    struct Case {
+        int option;
+        bool newestFirst;  // the switch "日期升序排序" off
+        const char* sort;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {1, false, " ORDER BY EMPLOYEE_ORDER_ID,EMPLOYEE_ID", {"丙", "乙", "甲"}},
+        {4, false, " ORDER BY EMPLOYEE_DATE_FIELD1", {"甲", "丙", "乙"}},
+        {4, true, " ORDER BY EMPLOYEE_DATE_FIELD1 DESC", {"乙", "丙", "甲"}},
+        {3, true, " ORDER BY EMPLOYEE_NAME", {"丙", "乙", "甲"}},
+        {0, true, " ORDER BY EMPLOYEE_ID,EMPLOYEE_NAME", {"甲", "乙", "丙"}},
+    };
+    for (const Case& c : cases) {
+        RunContext.DateDescending = c.newestFirst;
+        Open(c.option);
+        EXPECT_EQ(form->SortText(), c.sort) << c.option;
+        EXPECT_TRUE(form->Query->SQLText().endsWith(c.sort)) << form->Query->SQLText().toStdString();
+        EXPECT_EQ(Names(), c.names) << c.option << " " << c.newestFirst;
+    }
+}
+
+TEST_F(EmployeeWindow, ADepartmentListsItsOwnAndThoseBelowAndTheSameNodeReadsNothing) {
+    AddDept("D", "G001", "销售部", 1);
+    AddDept("DA", "D", "一组", 1);
+    AddDept("DB", "G001", "财务部", 2);
+    AddEmployee("R1", "G001", "00001", "总经理");
+    AddEmployee("R2", "D", "00002", "部长");
+    AddEmployee("R3", "DA", "00003", "组员");
+    AddEmployee("R4", "DB", "00004", "会计");
+    Open(0);
+    EXPECT_EQ(Names(), (QStringList{"总经理", "部长", "组员", "会计"}));
+    Select("D");
+    EXPECT_EQ(Names(), (QStringList{"部长", "组员"}));
+    EXPECT_EQ(form->Query->SQLText().count('?'), 2);
+    // The same node again: not one statement.
+    log.Clear();
+    form->QXTreeViewChange(form->QXTreeView->currentItem());
+    EXPECT_EQ(log.Count("QX_EMPLOYEE_TABLE"), 0) << log.Naming("QX_EMPLOYEE_TABLE").join('\n').toStdString();
+    Select("DB");
+    EXPECT_EQ(Names(), QStringList{"会计"});
+    // The order, once chosen, stays for the other nodes.
+    EXPECT_TRUE(form->Query->SQLText().endsWith(" ORDER BY EMPLOYEE_ID,EMPLOYEE_NAME"));
+    Expand("D");
+    Select("DA");
+    EXPECT_EQ(Names(), QStringList{"组员"});
+}
+
+TEST_F(EmployeeWindow, ASearchAsksTheOrderAgainAndAllDataKeepsTheDepartment) {
+    AddDept("D", "G001", "销售部", 1);
+    AddEmployee("R1", "G001", "00001", "张总");
+    AddEmployee("R2", "D", "00002", "张三");
+    AddEmployee("R3", "D", "00003", "李四");
+    Open(0);
+    Select("D");
+    TQXFindForm* find = form->FindFormDialog->Window();
+    // A condition on the name.
+    TOffered seen;
+    QTimer::singleShot(0, [&] {
+        (void)QTest::qWaitForWindowExposed(find);
+        find->ComboBox1->setCurrentIndex(find->ComboBox1->findText("员工姓名"));
+        find->ComboBox2->setCurrentIndex(find->ComboBox2->findText("相似"));
+        find->TextEdit->setText("张");
+        find->DownButton->click();
+        AnswerChoice(3, &seen);
+        find->SureButton->click();
+    });
+    form->button_findClick();
+    EXPECT_EQ(seen.items.value(2), "按员工姓名排序");
+    EXPECT_EQ(form->SortText(), " ORDER BY EMPLOYEE_NAME");
+    EXPECT_EQ(Names(), QStringList{"张三"});
+    EXPECT_TRUE(form->Label_Condition->text().startsWith("查找条件："));
+    EXPECT_TRUE(form->Label_Condition->text().contains("张")) << form->Label_Condition->text().toStdString();
+    // The all-data choice drops the condition and keeps the department.
+    seen = {};
+    QTimer::singleShot(0, [&] {
+        (void)QTest::qWaitForWindowExposed(find);
+        AnswerChoice(0, &seen);
+        find->AllDataButton->click();
+    });
+    form->button_findClick();
+    EXPECT_FALSE(seen.items.isEmpty());
+    EXPECT_TRUE(form->SearchCondition().empty());
+    EXPECT_EQ(Names(), (QStringList{"张三", "李四"}));
+    EXPECT_TRUE(rec->entries.isEmpty()) << rec->Texts().join('|').toStdString();
+}
+
+TEST_F(EmployeeWindow, NumbersCountOnlyValuesOfTheirOwnDigitCount) {
+    Exec("INSERT INTO SYS_ID_TABLE (NAME_ID, AUTO_ID) VALUES ('员工编号', '是')");
+    AddEmployee("R1", "G001", "00041", "甲");
+    AddEmployee("R2", "G001", "A0001", "乙");  // typed by hand
+    AddEmployee("R3", "G001", "123", "丙");
+    SetEmployee("R1", "EMPLOYEE_ORDER_ID", "00007");
+    SetEmployee("R2", "EMPLOYEE_ORDER_ID", "B0009");
+    SetEmployee("R3", "EMPLOYEE_ORDER_ID", "12");
+    Open(0);
+    EXPECT_TRUE(form->AutoNumbering());
+    form->Query->AppendRecord();
+    EXPECT_EQ(form->Query->FieldByName("EMPLOYEE_ID")->AsString(), "00042");
+    EXPECT_EQ(form->Query->FieldByName("EMPLOYEE_ORDER_ID")->AsString(), "00008");
+    EXPECT_EQ(form->Query->FieldByName("EMPLOYEE_RECORD_ID")->AsString().size(), 12);
+    EXPECT_EQ(form->Query->FieldByName("CREATE_NAME")->AsString(), "张三");
+    form->Query->CancelRecord();
+    // Without the switch the number is left to the user.
+    Exec("UPDATE SYS_ID_TABLE SET AUTO_ID = '否'");
+    Open(0);
+    form->Query->AppendRecord();
+    EXPECT_EQ(form->Query->FieldByName("EMPLOYEE_ID")->AsString(), "");
+    form->Query->CancelRecord();
+}
+
+TEST_F(EmployeeWindow, AFailingStatementIsReportedAndTheLabelStillShown) {
+    AddDept("D", "G001", "销售部", 1);
+    Open(0);
+    Exec("ALTER TABLE QX_EMPLOYEE_TABLE RENAME TO QX_EMPLOYEE_GONE");
+    Select("D");
+    EXPECT_EQ(rec->Texts(), QStringList{"数据库操作过程发生错误"});
+    EXPECT_FALSE(form->Query->Active());
+    EXPECT_EQ(form->Label_Condition->text(), "查找条件：");
+    EXPECT_EQ(form->Label_Condition->width(), 782);
+}
+
+TEST_F(EmployeeWindow, MoreThanTwelveSortColumnsOfferTheFirstTwelve) {
+    for (int n = 1; n <= 12; ++n)
+        Exec("INSERT INTO SYS_EMPLOYEE_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_DISPLAY_WIDTH, "
+             "FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES (?, ?, 'String', 10, 'T', '是', ?)",
+             {QString("EMPLOYEE_TEXT_FIELD%1").arg(n), QString("文本%1").arg(n), n});
+    TOffered seen;
+    Open(12, &seen);
+    ASSERT_EQ(seen.items.size(), 12);
+    EXPECT_EQ(seen.items.last(), "按文本11排序");
+    EXPECT_EQ(form->SortText(), " ORDER BY EMPLOYEE_TEXT_FIELD11");
+}
+
+TEST_F(EmployeeWindow, TheLaterCommandsArePresentButNotOfferedAndSettingsAreForAdministrators) {
+    AddEmployee("R1", "G001", "00001", "甲");
+    RunContext.IsAdministrator = false;
+    Open(0);
+    EXPECT_EQ(form->windowTitle(), "员工资料录入编辑窗口");
+    EXPECT_FALSE(form->Button_Other->isVisible());
+    EXPECT_EQ(form->Button_Other->text(), "设 置");
+    EXPECT_EQ(form->button_check->text(), "移动");
+    EXPECT_FALSE(form->button_save->isVisible());
+    EXPECT_TRUE(form->button_First->isVisible());
+    for (QAction* a : {form->button_add, form->button_edit, form->button_delete, form->button_check,
+                       form->button_print})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_TRUE(form->button_find->isEnabled());
+    EXPECT_FALSE(form->SpeedButton2->isEnabled());
+    EXPECT_FALSE(form->SpeedButton3->isEnabled());
+    EXPECT_EQ(form->SpeedButton3->text(), "相关图片资料");
+    KeyTo(form.get(), Qt::Key_F5);
+    KeyTo(form.get(), Qt::Key_F7);
+    EXPECT_FALSE(form->Query->Editing());
+    EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_EMPLOYEE_TABLE"), "1");
+    // The two buttons stay centred in their strip.
+    form->Panel6->resize(600, 22);
+    EXPECT_EQ(form->Panel7->x(), (600 - 274) / 2);
+    // A right-button press offers to drop the user's column layout.
+    rec->answers = {false};
+    QTest::mousePress(form->DBGrid1->viewport(), Qt::RightButton);
+    EXPECT_EQ(rec->Texts(), QStringList{"是否恢复默认显示设置 ?"});
+
+    RunContext.IsAdministrator = true;
+    Open(0);
+    EXPECT_TRUE(form->Button_Other->isVisible());
+    EXPECT_FALSE(form->Button_Other->isEnabled());
+}
+
+TEST_F(EmployeeWindow, TheModuleRegistersBothWindows) {
+    TLaunchTable table;
+    RegisterStaffWindows(table);
+    EXPECT_TRUE(table.Has("DeptForm"));
+    EXPECT_TRUE(table.Has("EmployeeForm"));
+    std::unique_ptr<QWidget> dept(table.Create("DeptForm", nullptr));
+    EXPECT_TRUE(qobject_cast<TDeptForm*>(dept.get()));
+    AnswerChoice(0);
+    std::unique_ptr<QWidget> employees(table.Create("EmployeeForm", nullptr));
+    auto* register_ = qobject_cast<TEmployeeForm*>(employees.get());
+    ASSERT_TRUE(register_);
+    EXPECT_TRUE(register_->Query->Active());
+    EXPECT_FALSE(employees->isVisible());  // handed over unshown
+}
