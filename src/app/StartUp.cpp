@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QScopeGuard>
 
 #include <memory>
 #include <thread>
@@ -29,6 +30,11 @@ int RunStartUp(const TStartHooks& hooks) {
     // draws its picture. The font database serialises its users, so the
     // splash's first text waits for the list if it is not ready yet.
     std::jthread fonts([] { QFontDatabase::families(); });
+    // The main window's tiles are drawn meanwhile on a pool thread, in type
+    // sizes of their own; the main window takes them when it is built. A
+    // start that ends before waits for them, so no drawing outlives it.
+    TMainForm::PrepareStartPictures();
+    const auto forgetTiles = qScopeGuard([] { TMainForm::ForgetStartPictures(); });
     auto splash = std::make_unique<TShowForm>();
     fonts.join();
     splash->show();

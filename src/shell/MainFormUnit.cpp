@@ -41,7 +41,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QSemaphore>
 #include <QStatusBar>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -191,12 +193,13 @@ const QList<TStartPanel>& StartPanels() {
 }
 
 // The drawn pictures of the tool bar and the start panels: a rounded tile
-// in one of a few colours with the first two characters of the caption.
-QPixmap TilePicture(const QString& caption, int index, int size) {
+// in one of a few colours with the first two characters of the caption, in
+// the format of a pixmap with transparency. Any thread may draw one.
+QImage TilePicture(const QString& caption, int index, int size) {
     static const QColor colours[] = {QColor(0x2e, 0x7d, 0x32), QColor(0x15, 0x65, 0xc0), QColor(0xef, 0x6c, 0x00),
                                      QColor(0x6a, 0x1b, 0x9a), QColor(0x00, 0x83, 0x8f), QColor(0xc6, 0x28, 0x28)};
     const QColor base = colours[index % 6];
-    QPixmap picture(size, size);
+    QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
@@ -213,6 +216,34 @@ QPixmap TilePicture(const QString& caption, int index, int size) {
     p.setFont(f);
     p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, caption.left(2));
     return picture;
+}
+
+const int kToolTileSize = 28;
+const int kIconTileSize = 56;
+
+QString ToolTileCaption(const TToolButton& b) { return b.Hint ? QString::fromUtf8(b.Hint) : QStringLiteral("服务"); }
+QString IconTileCaption(const TShortcut& s) { return s.Caption ? QString::fromUtf8(s.Caption) : QStringLiteral("服务"); }
+
+QString TileKey(const QString& caption, int index, int size) {
+    return caption + QLatin1Char('/') + QString::number(index) + QLatin1Char('/') + QString::number(size);
+}
+
+}  // namespace
+
+// The tiles of the first frame, the tool bar's and the first start
+// panel's, drawn on a pool thread while the start-up goes on: text in two
+// sizes of its own that nothing else on the window uses. The window made
+// next takes them; without them it draws its own.
+struct TStartTiles {
+    QSemaphore Drawn;
+    QHash<QString, QImage> Images;
+};
+
+namespace {
+
+std::shared_ptr<TStartTiles>& PreparedTiles() {
+    static std::shared_ptr<TStartTiles> tiles;
+    return tiles;
 }
 
 QFrame* NewPanel(QWidget* parent, const char* name) {
@@ -312,7 +343,41 @@ TMainForm::TColorChooser TMainForm::SetColorChooser(TColorChooser chooser) {
     return old;
 }
 
+void TMainForm::PrepareStartPictures() {
+    if (PreparedTiles()) return;
+    auto tiles = std::make_shared<TStartTiles>();
+    PreparedTiles() = tiles;
+    QThreadPool::globalInstance()->start([tiles] {
+        int index = 0;
+        for (const TToolButton& b : kToolButtons) {
+            const QString caption = ToolTileCaption(b);
+            tiles->Images.insert(TileKey(caption, index, kToolTileSize), TilePicture(caption, index, kToolTileSize));
+            ++index;
+        }
+        index = 0;
+        for (const TShortcut& s : StartPanels().first().Icons) {
+            const QString caption = IconTileCaption(s);
+            tiles->Images.insert(TileKey(caption, index, kIconTileSize), TilePicture(caption, index, kIconTileSize));
+            ++index;
+        }
+        tiles->Drawn.release();
+    });
+}
+
+void TMainForm::ForgetStartPictures() {
+    if (const std::shared_ptr<TStartTiles> tiles = std::exchange(PreparedTiles(), nullptr)) tiles->Drawn.acquire();
+}
+
+QPixmap TMainForm::Tile(const QString& caption, int index, int size) {
+    if (m_startTiles) {
+        QImage drawn = m_startTiles->Images.take(TileKey(caption, index, size));
+        if (!drawn.isNull()) return QPixmap::fromImage(std::move(drawn));
+    }
+    return QPixmap::fromImage(TilePicture(caption, index, size));
+}
+
 TMainForm::TMainForm(const TLaunchTable& launch, QWidget* parent) : TForm(parent), m_launch(launch) {
+    m_startTiles = std::exchange(PreparedTiles(), nullptr);
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("dozarizi"));
     setKeyPreview(true);
@@ -337,8 +402,10 @@ TMainForm::TMainForm(const TLaunchTable& launch, QWidget* parent) : TForm(parent
     outer->addWidget(QXStatusBar);
 
     BuildMenu();
+    if (m_startTiles) m_startTiles->Drawn.acquire();
     BuildToolBar();
     BuildPanels();
+    m_startTiles.reset();
 
     QXMain = new TQXMain(this);
     QXMain->DataBaseName = QString::fromLatin1(kDatabaseName);
@@ -427,7 +494,7 @@ void TMainForm::BuildToolBar() {
     for (const TToolButton& b : kToolButtons) {
         const QString item = QString::fromLatin1(b.Item);
         const QString hint = b.Hint ? QString::fromUtf8(b.Hint) : QString();
-        QAction* a = ToolBar1->addAction(QIcon(TilePicture(hint.isEmpty() ? QStringLiteral("服务") : hint, index++, 28)), hint);
+        QAction* a = ToolBar1->addAction(QIcon(Tile(ToolTileCaption(b), index++, kToolTileSize)), hint);
         const QString name = QString::fromLatin1(b.Name);
         a->setObjectName(name);
         a->setToolTip(hint);
@@ -537,8 +604,8 @@ QFrame* TMainForm::StartPanel(int n) {
         const int x = 40 + (i % 4) * 145, y = 80 + (i / 4) * 130;
         auto* icon = new QLabel(panel);
         icon->setObjectName(QString::fromLatin1(s.Name));
-        icon->setPixmap(TilePicture(caption.isEmpty() ? QStringLiteral("服务") : caption, tileIndex++, 56));
-        icon->setGeometry(x + 32, y, 56, 56);
+        icon->setPixmap(Tile(IconTileCaption(s), tileIndex++, kIconTileSize));
+        icon->setGeometry(x + 32, y, kIconTileSize, kIconTileSize);
         icon->setToolTip(QStringLiteral("用鼠标左键双击图标"));
         AddShortcut(icon, item);
         auto* label = new QLabel(caption, panel);

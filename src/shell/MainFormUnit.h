@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -17,6 +18,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QPixmap;
 class QStatusBar;
 class QToolBar;
 class TAboutForm;
@@ -24,6 +26,7 @@ class TQXButton;
 class TQXMain;
 class TQXPackTable;
 class TQXThread;
+struct TStartTiles;
 
 // How a module entry of the main window passes its rights test.
 enum class TRightsTest { Browse, Administrator, None };
@@ -62,6 +65,13 @@ public:
     // The launch table must outlive the window.
     explicit TMainForm(const TLaunchTable& launch, QWidget* parent = nullptr);
     ~TMainForm() override;
+
+    // Starts drawing the pictures of the first frame on a pool thread; the
+    // window made next takes them. The start-up calls it while the splash
+    // shows.
+    static void PrepareStartPictures();
+    // Waits for prepared pictures no window took and drops them.
+    static void ForgetStartPictures();
 
     // ---- components -------------------------------------------------------------
     QMenuBar* MainMenu;
@@ -151,6 +161,8 @@ protected:
 
 private:
     void BuildMenu();
+    // A tile picture, prepared or drawn now.
+    QPixmap Tile(const QString& caption, int index, int size);
     void BuildToolBar();
     void BuildPanels();
     void DisableUnbuiltEntries();
@@ -177,4 +189,6 @@ private:
     QAction* m_imeSeparator = nullptr;
     QHash<QString, QAction*> m_actions;
     QHash<QString, QLabel*> m_shortcuts;
+    // The prepared tiles, while the window is built.
+    std::shared_ptr<TStartTiles> m_startTiles;
 };

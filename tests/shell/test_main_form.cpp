@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -263,6 +264,29 @@ TEST_F(MainWindowTest, LaterStartPanelsMatchTheFirst) {
     EXPECT_EQ(form->PanelShow->children().last(), form->PanelBase);
     EXPECT_TRUE(form->PanelBase->isVisible());
     EXPECT_EQ(form->PanelBase->geometry(), form->PanelServer->geometry());
+}
+
+// Tiles drawn on a pool thread while the start-up goes on are the ones the
+// window draws itself, at the same tool buttons and icons.
+TEST_F(MainWindowTest, PreparedTilesAreTheOnesTheWindowDraws) {
+    const auto tiles = [this] {
+        QList<QImage> images;
+        for (const char* name : {"ToolButton2", "ToolButton7", "ToolButton5", "ToolButton4"})
+            images << form->Action(QString::fromLatin1(name))->icon().pixmap(28, 28).toImage();
+        for (const char* name : {"Image9", "Image2", "Image10", "Image5"})
+            images << form->Shortcut(QString::fromLatin1(name))->pixmap().toImage();
+        return images;
+    };
+    Make();
+    const QList<QImage> drawn = tiles();
+    delete form;
+    form = nullptr;
+    TMainForm::PrepareStartPictures();
+    Make();
+    EXPECT_EQ(tiles(), drawn);
+    // Pictures no window takes are waited for and dropped.
+    TMainForm::PrepareStartPictures();
+    TMainForm::ForgetStartPictures();
 }
 
 // ---- first show -------------------------------------------------------------------------
