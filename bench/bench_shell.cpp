@@ -11,7 +11,10 @@
 //   verification is timed inside the program and reported apart; the ratio
 //   leaves it out. Both children are this program, started with the same
 //   environment: the offscreen platform and a runtime folder on a memory
-//   file system, as a desktop session has.
+//   file system, as a desktop session has. Their starts are taken in turns,
+//   so that both meet the same load of the machine. Beside the goal, for
+//   comparison only: the bare window with a menu bar of Chinese titles, as
+//   the bare window itself draws no text and so never sets up a font.
 // - Packing: PackTables on a 200 MB database with a third of its rows
 //   deleted, against VACUUM through the sqlite3 library on an identical
 //   copy; goal within 1.1x.
@@ -37,6 +40,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -44,6 +48,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -183,7 +188,11 @@ int ProgramChild(int argc, char** argv, const QString& root) {
     return code;
 }
 
-int BareChild(int argc, char** argv, const QString& root) {
+// The baseline: opens the file and shows a QMainWindow. With `text` (for
+// comparison only) the window also has a menu bar of the program's five
+// Chinese menu titles, the least any program of this kind shows, and with
+// it the font set-up every text needs.
+int BareChild(int argc, char** argv, const QString& root, bool text) {
     QApplication app(argc, argv);
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
     c.setDatabaseName(QDir(DataFolder(root)).filePath(QString::fromLatin1(db::kDatabaseFileName)));
@@ -193,6 +202,9 @@ int BareChild(int argc, char** argv, const QString& root) {
     FirstPaint paint;
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("dozarizi"));
+    if (text)
+        for (const char* title : {"客户服务管理", "数据统计查询", "基本数据录入编辑", "系统管理", "帮助[F1]"})
+            window.menuBar()->addMenu(QString::fromUtf8(title));
     window.installEventFilter(&paint);
     window.showMaximized();
     return QApplication::exec();
@@ -233,20 +245,47 @@ ChildTimes RunChild(const char* mode) {
     return {(painted - began) / 1e9 - verify, (ended - began) / 1e9 - verify};
 }
 
-void ColdStart(benchmark::State& state, const char* mode) {
+constexpr int kColdStarts = 12;
+const char* const kColdStartModes[] = {"--child-bare", "--child-program", "--child-bare-text"};
+
+// Every cold start of the three children, taken in turns (the order
+// rotating from round to round) before any of them reports: started one
+// benchmark after the other, they met different loads of the machine.
+const QList<ChildTimes>& ColdStarts(int mode) {
+    static const auto runs = [] {
+        std::array<QList<ChildTimes>, 3> times;
+        for (int round = 0; round < kColdStarts; ++round)
+            for (int k = 0; k < 3; ++k) {
+                const int m = (round + k) % 3;
+                times[m] << RunChild(kColdStartModes[m]);
+            }
+        return times;
+    }();
+    return runs[mode];
+}
+
+double MeanToPaint(int mode) {
+    double sum = 0;
+    for (const ChildTimes& t : ColdStarts(mode)) sum += t.toPaint;
+    return sum / kColdStarts;
+}
+
+void ColdStart(benchmark::State& state, int mode) {
+    const QList<ChildTimes>& runs = ColdStarts(mode);
     double whole = 0;
+    int i = 0;
     for (auto _ : state) {
-        const ChildTimes t = RunChild(mode);
+        const ChildTimes& t = runs[i++ % runs.size()];
         state.SetIterationTime(t.toPaint);
         whole += t.whole;
     }
     state.counters["process_ms"] = whole * 1000 / double(state.iterations());
 }
 
-void BM_ColdStart(benchmark::State& state) { ColdStart(state, "--child-program"); }
-void BM_ColdStart_Baseline(benchmark::State& state) { ColdStart(state, "--child-bare"); }
-BENCHMARK(BM_ColdStart_Baseline)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ColdStart)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_ColdStart(benchmark::State& state) { ColdStart(state, 1); }
+void BM_ColdStart_Baseline(benchmark::State& state) { ColdStart(state, 0); }
+BENCHMARK(BM_ColdStart_Baseline)->Iterations(kColdStarts)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdStart)->Iterations(kColdStarts)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- packing ---------------------------------------------------------------------------
 
@@ -327,7 +366,10 @@ BENCHMARK(BM_PackTables)->Iterations(3)->UseManualTime()->Unit(benchmark::kMilli
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--child-program") == 0) return ProgramChild(argc, argv, QString::fromLocal8Bit(argv[2]));
-    if (argc >= 3 && std::strcmp(argv[1], "--child-bare") == 0) return BareChild(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc >= 3 && std::strcmp(argv[1], "--child-bare") == 0)
+        return BareChild(argc, argv, QString::fromLocal8Bit(argv[2]), false);
+    if (argc >= 3 && std::strcmp(argv[1], "--child-bare-text") == 0)
+        return BareChild(argc, argv, QString::fromLocal8Bit(argv[2]), true);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // A desktop session keeps its runtime folder (the single-instance lock)
     // on a memory file system; without one Qt falls back to a folder in /tmp.
@@ -353,8 +395,15 @@ int main(int argc, char** argv) {
             return std::make_unique<QString>(fixture.dir.path());
         },
         {{"BM_ColdStart", bench::AtMost(1.5)}, {"BM_PackTables", bench::AtMost(1.1)}});
-    if (fixture.verifyRuns > 0)
+    if (fixture.verifyRuns > 0) {
         std::printf("log-on verification inside the cold start (left out of its ratio): %.1f ms on average\n",
                     fixture.verifyMs / fixture.verifyRuns);
+        // Not the goal, which is against the bare window: how much of the
+        // gap any Chinese text brings.
+        const double text = MeanToPaint(2);
+        std::printf("the bare window with a menu bar of Chinese titles: %.1f ms to its first frame; "
+                    "the program takes %.2fx of it (for comparison, no goal)\n",
+                    text * 1000, MeanToPaint(1) / text);
+    }
     return code;
 }
