@@ -5,8 +5,12 @@
 // merges of two lines.
 
 #include "reports/ReportModel.h"
+#include "reports/ReportRunTimeUnit.h"
+
+#include <QBuffer>
 
 #include <QString>
+#include <QStringList>
 
 namespace bench {
 
@@ -30,6 +34,26 @@ inline void FillTemplate(TReportModel& m) {
         const int line = 4 * n, column = n % kTemplateColumns;
         m.Line(line)->Cell(column)->AddSlave(m.Line(line + 1)->Cell(column));
     }
+}
+
+// A line of cells across the page between the margins, one a text.
+inline TReportLine* AddTextLine(TReportModel& m, const QStringList& texts) {
+    TReportLine* line = m.AddLine(std::make_unique<TReportLine>());
+    line->CreateCells(m.LeftMarginPx(), int(texts.size()), m.PageWidth() - m.LeftMarginPx() - m.RightMarginPx());
+    for (int i = 0; i < int(texts.size()); ++i) line->Cell(i)->SetCellText(texts[i]);
+    return line;
+}
+
+// The run-time as a calling window sets it up: the fields, the template
+// stream, the window's query as the default dataset.
+inline void SetUpRunTime(TReportRunTime& rt, const TPrintFieldsArray& fields, const QByteArray& stream,
+                         db::DataSet& ds) {
+    rt.SetPrintFields(fields);
+    QBuffer b;
+    b.setData(stream);
+    b.open(QIODevice::ReadOnly);
+    rt.LoadFromStream(b, 0);
+    rt.SetDefaultDataSet(&ds);
 }
 
 }  // namespace bench

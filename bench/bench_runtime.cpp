@@ -6,6 +6,7 @@
 // once with the real measurer. Goal: within 3x. Then the peak resident
 // memory beyond the page streams at 1,000 and 10,000 rows: flat.
 #include "BenchSupport.h"
+#include "TemplateFixture.h"
 
 #include "core/QXFun.h"
 #include "platform/db/DataSet.h"
@@ -42,22 +43,16 @@ void MakeRows() {
                .arg(kMaxRows));
 }
 
-TReportLine* Line(TReportModel& m, const QStringList& texts) {
-    TReportLine* line = m.AddLine(std::make_unique<TReportLine>());
-    line->CreateCells(m.LeftMarginPx(), int(texts.size()), m.PageWidth() - m.LeftMarginPx() - m.RightMarginPx());
-    for (int i = 0; i < int(texts.size()); ++i) line->Cell(i)->SetCellText(texts[i]);
-    return line;
-}
 
 void MakeTemplate() {
     TReportModel m;
-    Line(m, {QStringLiteral("客户销售报表")});
-    Line(m, {QStringLiteral("序号"), QStringLiteral("客户名称"), QStringLiteral("金额")});
-    Line(m, {QStringLiteral("<序号>"), QStringLiteral("[客户]"), QStringLiteral("[金额]")})->Cell(2)->SetDispFormat(kAmountFormat);
-    Line(m, {QStringLiteral("<PAGENUM/>"), QStringLiteral("本页小计"), QStringLiteral("<SUMPAGE(3)>")})
+    bench::AddTextLine(m, {QStringLiteral("客户销售报表")});
+    bench::AddTextLine(m, {QStringLiteral("序号"), QStringLiteral("客户名称"), QStringLiteral("金额")});
+    bench::AddTextLine(m, {QStringLiteral("<序号>"), QStringLiteral("[客户]"), QStringLiteral("[金额]")})->Cell(2)->SetDispFormat(kAmountFormat);
+    bench::AddTextLine(m, {QStringLiteral("<PAGENUM/>"), QStringLiteral("本页小计"), QStringLiteral("<SUMPAGE(3)>")})
         ->Cell(2)
         ->SetDispFormat(kAmountFormat);
-    Line(m, {QString(), QStringLiteral("合计"), QStringLiteral("<SUM(3)>")})->Cell(2)->SetDispFormat(kAmountFormat);
+    bench::AddTextLine(m, {QString(), QStringLiteral("合计"), QStringLiteral("<SUM(3)>")})->Cell(2)->SetDispFormat(kAmountFormat);
     m.UpdateLines();
     g_template = ReportStream::Write(m.Page(), m.Lines());
 }
@@ -79,11 +74,7 @@ struct RunTime {
         TPrintFieldsArray fields(2);
         fields[0] = {QStringLiteral("CLIENT_NAME"), QStringLiteral("客户"), QStringLiteral("D"), false, true};
         fields[1] = {QStringLiteral("AMOUNT"), QStringLiteral("金额"), QStringLiteral("D"), false, true};
-        rt.SetPrintFields(fields);
-        QBuffer b(&g_template);
-        b.open(QIODevice::ReadOnly);
-        rt.LoadFromStream(b, 0);
-        rt.SetDefaultDataSet(&ds);
+        bench::SetUpRunTime(rt, fields, g_template, ds);
     }
     TReportRunTime rt;
 };

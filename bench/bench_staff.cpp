@@ -8,6 +8,7 @@
 //   against one WITH RECURSIVE read into the same QTreeWidget items.
 
 #include "BenchSupport.h"
+#include "ListWindowBench.h"
 #include "TreeBench.h"
 
 #include "app/AllSchemas.h"
@@ -15,17 +16,11 @@
 #include "core/RunContext.h"
 #include "framework/QXNDBGridUnit.h"
 #include "framework/QXTreeViewUnit.h"
-#include "framework/SelectItemFormUnit.h"
 #include "staff/DeptFormUnit.h"
 #include "staff/EmployeeFormUnit.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QPushButton>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
-#include <QTableView>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -82,28 +77,9 @@ void Fill(QSqlDatabase c) {
     q.exec("COMMIT");
 }
 
-// Answers the register's sort question with "按员工编号排序" once it is up.
-void AnswerSortByNumber() {
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<TSelectItemForm*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        dialog->RadioGroup->setItemIndex(1);
-        dialog->Button_ok->click();
-    });
-}
-
 std::unique_ptr<TEmployeeForm> OpenRegister() {
-    AnswerSortByNumber();
-    std::unique_ptr<TEmployeeForm> f(TForm::Create<TEmployeeForm>());
-    f->show();
-    f->grab();
-    return f;
-}
-
-void Settle() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    // "按员工编号排序"
+    return bench::OpenListWindow<TEmployeeForm>(1);
 }
 
 void BM_OpenEmployeeForm(benchmark::State& state) {
@@ -113,7 +89,7 @@ void BM_OpenEmployeeForm(benchmark::State& state) {
         state.PauseTiming();
         rows = f->DBGrid1->model()->rowCount();
         f.reset();
-        Settle();
+        bench::Settle();
         state.ResumeTiming();
     }
     state.counters["rows shown"] = rows;
@@ -122,19 +98,15 @@ void BM_OpenEmployeeForm(benchmark::State& state) {
 void BM_OpenEmployeeForm_Baseline(benchmark::State& state) {
     int rows = 0;
     for (auto _ : state) {
-        auto w = std::make_unique<QMainWindow>();
-        w->resize(RunContext.MainClientWidth - 10, RunContext.MainClientHeight - 35);
-        auto* view = new QTableView(w.get());
-        auto* model = new QSqlQueryModel(view);
+        QSqlQueryModel* model = nullptr;
+        auto w = bench::BareListWindow(model);
         model->setQuery(g_listSql, g_db->Db().Connection());
-        view->setModel(model);
-        w->setCentralWidget(view);
         w->show();
         w->grab();
         state.PauseTiming();
         rows = model->rowCount();
         w.reset();
-        Settle();
+        bench::Settle();
         state.ResumeTiming();
     }
     state.counters["rows shown"] = rows;
@@ -179,13 +151,11 @@ int main(int argc, char** argv) {
             f->database = std::make_unique<bench::TempDatabase>(QString::fromLatin1(kDatabaseName));
             g_db = f->database.get();
             Fill(g_db->Db().Connection());
-            RunContext.Company = QStringLiteral("示例公司");
-            RunContext.MainClientWidth = 1270;
-            RunContext.MainClientHeight = 780;
+            bench::ListWindowContext();
             // The first opening seeds the field configuration and gives the
             // statement the baseline runs.
             g_listSql = OpenRegister()->Query->SQLText();
-            Settle();
+            bench::Settle();
             f->dept.reset(TForm::Create<TDeptForm>());
             g_dept = f->dept.get();
             return f;

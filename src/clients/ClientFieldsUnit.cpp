@@ -6,6 +6,8 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 
+#include <cmath>
+
 namespace ClientFields {
 
 using SlotLayout::TFieldCatalogue;
@@ -257,7 +259,8 @@ QList<TFieldRow> ReadFieldRows(db::DataSet* q) {
             r.FieldType = text("FIELD_TYPE");
             r.FindType = text("FIELD_FIND_TYPE");
             r.FieldWidth = text("FIELD_WIDTH").toInt();
-            r.DisplayWidth = text("FIELD_DISPLAY_WIDTH").toInt();
+            // As the money parser reads it: text that is no number is 0.
+            r.DisplayWidth = static_cast<int>(std::llround(QXFun::MoneyTextToFloat(text("FIELD_DISPLAY_WIDTH"))));
             r.Order = QXFun::MoneyTextToFloat(text("FIELD_ORDER"));
             r.OrderType = text("FIELD_ORDER_TYPE");
             rows << r;

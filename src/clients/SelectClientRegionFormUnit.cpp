@@ -1,5 +1,7 @@
 #include "SelectClientRegionFormUnit.h"
 
+#include "ClientRegionTreeUnit.h"
+
 #include "core/DMUnit.h"
 #include "framework/QXBaseFormUnit.h"
 #include "framework/QXTreeViewUnit.h"
@@ -8,14 +10,7 @@
 #include <QTreeWidget>
 
 namespace {
-
-const char* const kRoot = "G001";
-const char* const kChildRows =
-    "SELECT CLIENT_REGION_ID,CLIENT_REGION_NAME,ORDER_ID FROM QX_CLIENT_REGION_TABLE WHERE PRIOR_ID = ";
-const char* const kChildCount = "SELECT Count(CLIENT_REGION_ID) FROM QX_CLIENT_REGION_TABLE WHERE PRIOR_ID = ";
-// Regions lie at most four levels below the top node.
-constexpr int kDeepestLevel = 4;
-
+const char* const kRoot = ClientRegionTree::kTopId;
 }  // namespace
 
 TSelectClientRegionForm::TSelectClientRegionForm(QWidget* parent)
@@ -33,17 +28,11 @@ TSelectClientRegionForm::TSelectClientRegionForm(QWidget* parent)
     Button_Close = AddButton(QStringLiteral("Button_Close"), QStringLiteral("关闭"), QRect(240, 386, 75, 25));
     SetEscButton(Button_ok);
 
-    QXTreeView->DataBaseName = QString::fromLatin1(kDatabaseName);
-    QXTreeView->RootId = QLatin1String(kRoot);
-    QXTreeView->RootName = QStringLiteral("客户区域");
-    // Every node inserted before the first opening (the top node) gets a
-    // placeholder, so it opens when the tree loads.
-    QXTreeView->SetLevelSql(1, QString(), 0, QString(), QStringLiteral("A"), QString());
     QXTreeView->OnExpanding = [this](TQXTreeView*, QTreeWidgetItem* node, bool&) { QXTreeViewExpanding(node); };
     QXTreeView->OnChange = [this](TQXTreeView*, QTreeWidgetItem* node) { QXTreeViewChange(node); };
     // The selection the first load makes is no choice of the user's.
     QXTreeView->SetColor = true;
-    QXTreeView->HookEvents();
+    ClientRegionTree::Prepare(QXTreeView);
 
     ConnectHandlers<TSelectClientRegionForm, QPushButton>(this, &QPushButton::clicked,
                                           {{Button_ok, &TSelectClientRegionForm::Button_okClick}, {Button_Close, &TSelectClientRegionForm::Button_CloseClick}});
@@ -64,17 +53,7 @@ void TSelectClientRegionForm::FormShow() {
 }
 
 void TSelectClientRegionForm::QXTreeViewExpanding(QTreeWidgetItem* node) {
-    const int level = TQXTreeView::Level(node);
-    QXTreeView->SetLevelSql(0, QString(), 0, QString(), QString(), QString());
-    QXTreeView->SetLevelSql(1, QString(), 0, QString(), QString(), QString());
-    const QString order = QStringLiteral(" ORDER BY ORDER_ID");
-    if (level == 0)
-        QXTreeView->SetLevelSql(0, QString::fromLatin1(kChildRows) + QStringLiteral("'G001'"), 0, QString(), QString(),
-                                order);
-    else
-        QXTreeView->SetLevelSql(0, QString::fromLatin1(kChildRows), 0, QString(), QStringLiteral("C"), order);
-    if (level < kDeepestLevel)
-        QXTreeView->SetLevelSql(1, QString::fromLatin1(kChildCount), 0, QString(), QStringLiteral("C"), QString());
+    ClientRegionTree::SetLoadingStatements(QXTreeView, node);
 }
 
 void TSelectClientRegionForm::QXTreeViewChange(QTreeWidgetItem* node) {

@@ -26,10 +26,15 @@ namespace QXFun {
 inline constexpr const char* kPromptCaption = "提示信息";
 inline constexpr const char* kErrorCaption = "错误信息";
 
-// Question: Yes and No; Confirm: an information box with OK and Cancel.
-enum class MessageKind { Prompt, Error, Question, Confirm };
+// Question: Yes and No; Confirm: an information box with OK and Cancel;
+// YesNoCancel: a warning with Yes, No and Cancel.
+enum class MessageKind { Prompt, Error, Question, Confirm, YesNoCancel };
 // The kinds that ask for an answer.
-inline bool IsQuestion(MessageKind kind) { return kind == MessageKind::Question || kind == MessageKind::Confirm; }
+inline bool IsQuestion(MessageKind kind) {
+    return kind == MessageKind::Question || kind == MessageKind::Confirm || kind == MessageKind::YesNoCancel;
+}
+// The answer to a box with Yes, No and Cancel.
+enum class Answer { Yes, No, Cancel };
 
 // Every message box goes through one presenter; tests install a recorder.
 class MessagePresenter {
@@ -38,6 +43,11 @@ public:
     // Shows a modal box owned by `owner` (nullptr: the application window);
     // returns true only when a question was answered Yes (or OK).
     virtual bool Show(MessageKind kind, QWidget* owner, const QString& caption, const QString& text) = 0;
+    // A box with Yes, No and Cancel. A presenter that tells only yes from
+    // no answers Cancel for no, which changes nothing.
+    virtual Answer AskThreeWay(QWidget* owner, const QString& caption, const QString& text) {
+        return Show(MessageKind::YesNoCancel, owner, caption, text) ? Answer::Yes : Answer::Cancel;
+    }
 };
 
 // Installs a presenter and returns the one it replaces (nullptr: the real
@@ -51,6 +61,8 @@ bool AskYesNo(const QString& text);
 // Shows the text as it is in an information box; true on OK, false on
 // Cancel.
 bool AskOkCancel(const QString& text);
+// The warning box with Yes, No and Cancel under the caption.
+Answer AskYesNoCancel(const QString& caption, const QString& text);
 // A prompt under a caption of its own (a warning such as "警告").
 void ShowWarning(const QString& caption, const QString& text);
 void ShowPromptFor(QWidget* owner, const QString& text);

@@ -39,10 +39,22 @@ public:
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
             box.setDefaultButton(QMessageBox::Ok);
             break;
+        case MessageKind::YesNoCancel:
+            box.setIcon(QMessageBox::Warning);
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            box.setDefaultButton(QMessageBox::Yes);
+            break;
         }
-        const int answer = box.exec();
-        return answer == QMessageBox::Yes || (kind == MessageKind::Confirm && answer == QMessageBox::Ok);
+        m_last = box.exec();
+        return m_last == QMessageBox::Yes || (kind == MessageKind::Confirm && m_last == QMessageBox::Ok);
     }
+    Answer AskThreeWay(QWidget* owner, const QString& caption, const QString& text) override {
+        if (Show(MessageKind::YesNoCancel, owner, caption, text)) return Answer::Yes;
+        return m_last == QMessageBox::No ? Answer::No : Answer::Cancel;
+    }
+
+private:
+    int m_last = 0;
 };
 
 std::unique_ptr<MessagePresenter>& Current() {
@@ -88,6 +100,10 @@ bool AskYesNo(const QString& text) {
 }
 
 bool AskOkCancel(const QString& text) { return Present(MessageKind::Confirm, ActiveOwner(), kPromptCaption, text); }
+
+Answer AskYesNoCancel(const QString& caption, const QString& text) {
+    return Current()->AskThreeWay(ActiveOwner(), caption, text);
+}
 
 void ShowWarning(const QString& caption, const QString& text) {
     Current()->Show(MessageKind::Prompt, ActiveOwner(), caption, text);

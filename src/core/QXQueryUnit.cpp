@@ -1,16 +1,18 @@
 #include "QXQueryUnit.h"
 
+#include "GeneratedValues.h"
 #include "QXDataSourceUnit.h"
 #include "QXFun.h"
+#include "QueryConditions.h"
+#include "QueryStatements.h"
+#include "StatusRules.h"
 
 #include "platform/FailureReason.h"
+#include "platform/Tag.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QScopedValueRollback>
-
-#include <cmath>
 
 namespace {
 
@@ -19,62 +21,6 @@ const char* kDeletedMeanwhile = "该记录已被其它用户删除或在其它�
 
 bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-}  // namespace
-
-QString StatementWithoutOrderBy(const QString& sql) {
-    int depth = 0;
-    QChar quote;
-    qsizetype cut = -1;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        QChar c = sql[i];
-        if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) quote = c;
-        else if (c == QLatin1Char('(')) ++depth;
-        else if (c == QLatin1Char(')')) --depth;
-        else if (depth == 0 && (c == QLatin1Char('O') || c == QLatin1Char('o')) &&
-                 (i == 0 || sql[i - 1].isSpace()) &&
-                 QStringView(sql).mid(i, 5).compare(QLatin1String("ORDER"), Qt::CaseInsensitive) == 0 &&
-                 (i + 5 >= sql.size() || sql[i + 5].isSpace()))
-            cut = i;
-    }
-    QString s = cut >= 0 ? sql.left(cut) : sql;
-    return s.trimmed();
-}
-
-namespace {
-
-// The last successful time stamp, so two rows made within one second never
-// get the same identifier.
-QDateTime& LastStamp() {
-    static QDateTime last;
-    return last;
-}
-
-bool IsBytes(const QVariant& v) {
-    return v.typeId() == QMetaType::QByteArray || v.metaType() == QMetaType::fromType<db::StoredText>();
-}
-
-QVariant TypedValue(db::Field* f, const QVariant& v) {
-    if (v.isNull() || !v.isValid()) return QVariant();
-    if (f->IsNumeric()) return v.toDouble();
-    // Bytes that a text would not give back are compared as they are stored.
-    if (IsBytes(v)) return v;
-    return f->TextOf(v, false);
-}
-
-// A stored value is still the one this seat read: the same bytes, or for
-// texts and numbers the same text (the window's statement may give a column
-// another type than the table has).
-bool StillAsRead(const db::Field* mine, const QVariant& read, const db::Field* stored) {
-    const QVariant now = stored->Value();
-    if (db::SameValue(read, now)) return true;
-    if (IsBytes(read) || IsBytes(now)) return false;
-    return mine->TextOf(read, false) == stored->TextOf(now, false);
-}
-
 // A refusal met inside a write transaction, carried out of it so that its
 // prompt is shown once the transaction has ended.
 struct DeferredPrompt {
@@ -82,11 +28,6 @@ struct DeferredPrompt {
 };
 
 }  // namespace
-
-bool IsSqlName(const QString& s) {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
-    return re.match(s).hasMatch();
-}
 
 TQXQuery::TQXQuery(QWidget* owner, QObject* parent)
     : db::DataSet(parent ? parent : owner), m_owner(owner), m_innerUpdate(new db::UpdateSql(this)) {
@@ -262,7 +203,7 @@ void TQXQuery::ShowRecordCountNote() {
     // "A.ID" is the column "ID" of the result (a plain name, as checked).
     QString counted = CountField;
     if (counted != QLatin1String("*")) {
-        db::Field* f = FindColumnField(CountField);
+        const db::Field* f = FindField(QueryConditions::ResolveColumn(TDataSetRow(*this), CountField).field);
         if (!f) return;
         counted = QLatin1Char('"') + f->FieldName() + QLatin1Char('"');
     }
@@ -294,7 +235,7 @@ void TQXQuery::ShowRecordCountNote() {
 void TQXQuery::EnableGrids(bool browsing) {
     for (TQXGridLink* g : {DBGride, DBNGride}) {
         if (!g || !g->GridWidget()) continue;
-        if (g->GridWidget()->property("Tag").toInt() != 1) g->GridWidget()->setEnabled(browsing);
+        if (Tag(g->GridWidget()) != SwitchTag::kGridStaysEnabled) g->GridWidget()->setEnabled(browsing);
     }
 }
 
@@ -309,7 +250,7 @@ void TQXQuery::ResumeColorSwitching() {
 void TQXQuery::FocusActiveControl() {
     if (!m_owner || ActiveControl.isEmpty()) return;
     QWidget* w = m_owner->findChild<QWidget*>(ActiveControl);
-    if (!w || w->property("Tag").toInt() == 5) return;
+    if (!w || Tag(w) == SwitchTag::kBrowsingOnly) return;
     if (w->isEnabled()) w->setFocus(Qt::OtherFocusReason);
 }
 
@@ -345,73 +286,42 @@ void TQXQuery::CheckRight(bool granted) const {
 }
 
 bool TQXQuery::StatusRefused(const QString& status, const QStringList& editList, const QStringList& endList) {
-    if (status.trimmed().isEmpty()) return false;
-    if (!endList.isEmpty()) return endList.contains(status);
-    if (!editList.isEmpty()) return !editList.contains(status);
-    return false;
+    return StatusRules::StatusRefused(status, editList, endList);
 }
 
 namespace {
-QString StatusOf(TQXQuery* q) {
-    db::Field* f = q->FindField(QStringLiteral("STATUS"));
-    return f ? f->AsString() : QString();
-}
-[[noreturn]] void Refuse(const QString& text) {
-    QXFun::ShowPrompt(text);
-    Abort();
+
+StatusRules::TStatusOf StatusOf(const TQXQuery& q) {
+    StatusRules::TStatusOf of{q.ActiveStatus, QString(), q.StatusEditList(), q.StatusEditEndList()};
+    if (q.ActiveStatus)
+        if (const db::Field* f = q.FindField(QStringLiteral("STATUS"))) of.status = f->AsString();
+    return of;
 }
 
-// Refuses an operation on a detail row by its master's status. The two
-// lists word the message apart by their blanks, as users have seen them.
-[[noreturn]] void RefuseByMaster(const QString& message, const QString& status, bool endList,
-                                 const QString& withMessage, const QString& withoutMessage) {
-    if (!message.isEmpty())
-        Refuse(message + (endList ? QStringLiteral("的状态是 “") : QStringLiteral("的状态是 “ ")) + status +
-               QStringLiteral(" ” , ") + withMessage);
-    Refuse((endList ? QStringLiteral("主档纪录状态为：  “") + status + QStringLiteral(" ”  ")
-                    : QStringLiteral("主档纪录状态为： “ ") + status + QStringLiteral(" ”")) +
-           withoutMessage);
+void RefuseIf(const QString& refusal) {
+    if (refusal.isEmpty()) return;
+    QXFun::ShowPrompt(refusal);
+    Abort();
 }
 
 }  // namespace
 
-void TQXQuery::MasterRules(const QString& withMessage, const QString& withoutMessage) {
-    if (!QyMaster || !QyMaster->ActiveStatus) return;
-    QString s = StatusOf(QyMaster);
-    if (!StatusRefused(s, QyMaster->m_editList, QyMaster->m_endList)) return;
-    RefuseByMaster(StatusMsg, s, !QyMaster->m_endList.isEmpty(), withMessage, withoutMessage);
-}
-
 void TQXQuery::MasterRulesForAdd() {
     if (!QyMaster) return;
-    if (!QyMaster->Active() || QyMaster->IsEmpty())
-        Refuse(QStringLiteral("主数据库页面没有数据纪录，从数据页面不能有新的纪录"));
-    MasterRules(QStringLiteral("不能增加新的记录"), QStringLiteral("的从档不能增加新记录"));
+    const bool hasRows = QyMaster->Active() && !QyMaster->IsEmpty();
+    RefuseIf(StatusRules::MasterRefusal(StatusRules::TOperation::Add, StatusOf(*QyMaster), hasRows, StatusMsg));
 }
 
 void TQXQuery::StatusRulesForEdit() {
-    if (ActiveStatus) {
-        QString s = StatusOf(this);
-        if (StatusRefused(s, m_editList, m_endList))
-            Refuse(QStringLiteral("状态为： “ ") + s + QStringLiteral(" ”  ") + QStringLiteral("的记录不能编辑"));
-    }
-    MasterRules(QStringLiteral("不能修改记录"), QStringLiteral("的记录不能编辑"));
+    using StatusRules::TOperation;
+    RefuseIf(StatusRules::OwnRefusal(TOperation::Edit, StatusOf(*this)));
+    if (QyMaster) RefuseIf(StatusRules::MasterRefusal(TOperation::Edit, StatusOf(*QyMaster), true, StatusMsg));
 }
 
 void TQXQuery::StatusRulesForDelete() {
-    if (ActiveStatus && !LocalOnly && !InternalChange) {
-        QString s = StatusOf(this);
-        if (StatusRefused(s, m_editList, m_endList))
-            Refuse(!m_endList.isEmpty()
-                       ? QStringLiteral("状态为：  “ ") + s + QStringLiteral(" ”  ") + QStringLiteral(" 的记录不能删除")
-                       : QStringLiteral("状态为： “ ") + s + QStringLiteral(" ”  ") + QStringLiteral(" 的记录不能删除"));
-    }
-    if (QyMaster && QyMaster->ActiveStatus) {
-        QString s = StatusOf(QyMaster);
-        if (!StatusRefused(s, QyMaster->m_editList, QyMaster->m_endList)) return;
-        if (!StatusMsg.isEmpty()) Refuse(StatusMsg + QStringLiteral("的状态是 “ ") + s + QStringLiteral(" ” , 该记录不能删除"));
-        Refuse(QStringLiteral("主档纪录状态为： “ ") + s + QStringLiteral(" ”  ") + QStringLiteral(" 的记录不能删除"));
-    }
+    using StatusRules::TOperation;
+    if (!LocalOnly && !InternalChange) RefuseIf(StatusRules::OwnRefusal(TOperation::Delete, StatusOf(*this)));
+    if (QyMaster) RefuseIf(StatusRules::MasterRefusal(TOperation::Delete, StatusOf(*QyMaster), true, StatusMsg));
 }
 
 // ---- adding and editing -------------------------------------------------------
@@ -449,15 +359,9 @@ void TQXQuery::EditRecord() {
     if (NotEdit) {
         NotEdit = false;
     } else {
-        for (const TEditData& e : m_editData) {
-            db::Field* f = FindField(e.FieldName);
-            if (!f) continue;
-            // The audit date is today's at the moment of the edit.
-            QString value = e.Value;
-            if (SameText(e.FieldName, QStringLiteral("EDIT_DATE")) && !value.isEmpty()) value = Today;
-            if (SameText(e.FieldName, QStringLiteral("EDIT_NAME")) && !value.isEmpty()) value = UserName;
-            f->SetAsString(value);
-        }
+        const TRunValues run = RunValues();
+        for (const TEditData& e : m_editData)
+            if (db::Field* f = FindField(e.FieldName)) f->SetAsString(GeneratedValues::EditValue(e, run));
     }
     if (!InternalChange) PaintActiveControl();
 }
@@ -480,152 +384,32 @@ bool TQXQuery::GenerateInsertValue(const QString& fieldName) {
     return false;
 }
 
-QString TQXQuery::NextTimeStamp(const QString& prefix, const QString& field) {
-    QDateTime stamp = Now();
-    stamp.setTime(QTime(stamp.time().hour(), stamp.time().minute(), stamp.time().second()));
-    QDateTime& last = LastStamp();
-    if (last.isValid() && stamp <= last) stamp = last.addSecs(1);
-    bool checkTable = !m_tableName.isEmpty() && IsSqlName(m_tableName) && IsSqlName(field);
-    for (int guard = 0;; ++guard) {
-        QString value = prefix + stamp.toString(QStringLiteral("yyMMddHHmmss"));
-        // Another installation or an earlier run may have used this second.
-        if (!checkTable || guard > 100000 ||
-            QXFun::GetString(DatabaseName(),
-                             QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(m_tableName, field), {value})
-                .isEmpty()) {
-            last = stamp;
-            return value;
-        }
-        stamp = stamp.addSecs(1);
-    }
-}
-
 bool TQXQuery::GenerateAutoValue(TInsertData& rule, bool regenerate) {
-    const QString kind = rule.Kind.toUpper();
-    auto emptyValue = [&] {
+    TTableNumbers issued(DatabaseName(), m_tableName);
+    const TGenerationContext context{m_tableName, RunValues(), Now(), &GeneratedValues::LastIssuedStamp(), &issued};
+    const TGeneratedValue g = GeneratedValues::Generate(rule, regenerate, *this, context);
+    switch (g.outcome) {
+    case TGeneratedValue::Value:
+    case TGeneratedValue::NoField:
+        return true;
+    case TGeneratedValue::NotApplied:
+        return false;
+    case TGeneratedValue::Empty:
         QXFun::ShowPrompt(rule.DisplayName + QStringLiteral("字段需插入的值是空的"));
         CancelRecord();
         return false;
-    };
-    if (kind == QLatin1String("A") || kind == QLatin1String("L") || kind == QLatin1String("B")) {
-        if (regenerate) return false;
-        if (kind != QLatin1String("B") && rule.Value.isEmpty()) return emptyValue();
-        db::Field* f = FieldByName(rule.FieldName);
-        if (kind == QLatin1String("A")) {
-            QString v = rule.Value;
-            // The audit values are taken when the row is added.
-            if (SameText(rule.FieldName, QStringLiteral("CREATE_DATE"))) v = Today;
-            else if (SameText(rule.FieldName, QStringLiteral("CREATE_NAME"))) v = UserName;
-            f->SetAsString(v);
-        } else if (kind == QLatin1String("L")) {
-            bool yes = rule.Value == QStringLiteral("是");
-            if (f->IsNumeric()) f->SetAsInteger(yes ? 1 : 0);
-            else f->SetAsString(yes ? QStringLiteral("是") : QStringLiteral("否"));
-        } else {
-            if (!rule.SourceDataSet) return false;
-            f->SetAsString(rule.SourceDataSet->FieldByName(rule.Value)->AsString());
-        }
-        return true;
-    }
-    if (kind == QLatin1String("T")) {
-        db::Field* f = FieldByName(rule.FieldName);
-        f->SetAsString(NextTimeStamp(rule.Prefix, rule.FieldName));
-        return true;
-    }
-    if (kind != QLatin1String("C") && kind != QLatin1String("Y") && kind != QLatin1String("M") &&
-        kind != QLatin1String("D"))
+    case TGeneratedValue::Exhausted:
+        QXFun::ShowPrompt(rule.DisplayName + QStringLiteral("字段的编号已经用完,不能再生成新的编号"));
+        CancelRecord();
         return false;
-    db::Field* f = FindField(rule.FieldName);
-    if (!f) return true;
-    if (m_tableName.trimmed().isEmpty()) {
+    case TGeneratedValue::NoTableName:
         QXFun::ShowPrompt(objectName() + QStringLiteral("必须有一个表名"));
         return false;
-    }
-    if (kind == QLatin1String("D") && DayKey.isEmpty()) {
+    case TGeneratedValue::NoDayKey:
         QXFun::ShowPrompt(QStringLiteral("没有Day值"));
         return false;
     }
-    if (!IsSqlName(m_tableName) || !IsSqlName(rule.FieldName))
-        throw EDatabaseError(QStringLiteral("Invalid table or column name"));
-
-    const QString& p = rule.Prefix;
-    const int L = static_cast<int>(p.size());
-    QString key;
-    if (kind == QLatin1String("Y")) key = YearMonth.left(4);
-    else if (kind == QLatin1String("M")) key = YearMonth;
-    else if (kind == QLatin1String("D")) key = DayKey;
-    const int w = static_cast<int>(key.size());
-    const int d = rule.Digits;
-    const int s = kind == QLatin1String("C") ? d : d - w;
-    const QString& col = rule.FieldName;
-
-    QString sql;
-    QVariantList params;
-    QStringList where;
-    if (kind == QLatin1String("C") && d > 0) {
-        sql = QStringLiteral("SELECT MAX(substr(%1, %2, %3)) FROM %4").arg(col).arg(L + 1).arg(d).arg(m_tableName);
-    } else if (kind == QLatin1String("C")) {
-        // Counted as numbers after the prefix: a text column's MAX would be
-        // lexical ("9" > "10") and a prefix would read as 0.
-        sql = QStringLiteral("SELECT MAX(CAST(substr(%1, %2) AS INTEGER)) FROM %3").arg(col).arg(L + 1).arg(m_tableName);
-    } else {
-        sql = QStringLiteral("SELECT MAX(substr(%1, %2, %3)) FROM %4").arg(col).arg(L + w + 1).arg(d).arg(m_tableName);
-        where << QStringLiteral("substr(%1, %2, %3) = ?").arg(col).arg(L + 1).arg(w);
-        params << key;
-    }
-    if (d > 0 && s > 0) {
-        // Only values whose counted part is exactly s digits count: a typed
-        // "A0001" would read as the largest and "123" push the numbering on.
-        where << QStringLiteral("substr(%1, %2) GLOB ?").arg(col).arg(L + w + 1);
-        params << QStringLiteral("[0-9]").repeated(s);
-    }
-    if (L > 0) {
-        where.prepend(QStringLiteral("substr(%1, 1, %2) = ?").arg(col).arg(L));
-        params.prepend(p);
-    }
-    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    if (!rule.Condition.empty()) {
-        sql += (sql.contains(QLatin1String("WHERE")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) +
-               rule.Condition.text;
-        params += rule.Condition.params;
-    }
-
-    QString maxText = QXFun::GetString(DatabaseName(), sql, params);
-    QString next;
-    if (kind == QLatin1String("C") && d == 0) {
-        qint64 n = std::llround(QXFun::MoneyTextToFloat(maxText)) + 1;
-        // Never hand out a value that is taken.
-        for (int guard = 0; guard < 1000; ++guard) {
-            QString candidate = p + QString::number(n);
-            QVariantList takenParams{f->IsNumeric() ? QVariant(n) : QVariant(candidate)};
-            takenParams += rule.Condition.params;
-            QString taken = QXFun::GetString(
-                DatabaseName(),
-                QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?%3")
-                    .arg(m_tableName, col,
-                         rule.Condition.empty() ? QString() : QStringLiteral(" AND ") + rule.Condition.text),
-                takenParams);
-            if (taken.isEmpty()) break;
-            ++n;
-        }
-        next = QString::number(n);
-    } else {
-        if (s <= 0) return emptyValue();
-        QString head = (maxText + QStringLiteral("000000000")).left(s);
-        qint64 n = std::llround(QXFun::MoneyTextToFloat(head)) + 1;
-        if (maxText.isEmpty()) n = 1;
-        QString digits = QString::number(n);
-        if (digits.size() > s) {
-            // A wrap-around would hand out an old number again.
-            QXFun::ShowPrompt(rule.DisplayName + QStringLiteral("字段的编号已经用完,不能再生成新的编号"));
-            CancelRecord();
-            return false;
-        }
-        next = QString(s - digits.size(), QLatin1Char('0')) + digits;
-    }
-    if (next.isEmpty()) return emptyValue();
-    f->SetAsString(p + key + next);
-    return true;
+    return false;
 }
 
 // ---- saving ------------------------------------------------------------------
@@ -637,8 +421,11 @@ void TQXQuery::FocusFieldControl(const QString& fieldName) {
         auto* control = qobject_cast<QWidget*>(link->parent());
         if (!control || !link->GetDataSource() || link->GetDataSource()->GetDataSet() != this) continue;
         if (!SameText(link->FieldName(), fieldName)) continue;
-        int tag = control->property("Tag").toInt();
-        if (tag != 0 && tag != 2 && tag != 500 && tag != 502) continue;
+        // Plain and fixed controls, of the master part or the detail part.
+        const int tag = Tag(control);
+        if (tag != 0 && tag != SwitchTag::kFixed && tag != SwitchTag::kDetailBase &&
+            tag != SwitchTag::kDetailBase + SwitchTag::kFixed)
+            continue;
         if (control->isEnabled()) control->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -651,37 +438,7 @@ void Focus(QWidget* w) {
 }  // namespace
 
 TSqlCondition TQXQuery::BuildCheckWhere(const TCheckData& check, bool isNew, bool& changed) const {
-    changed = false;
-    TSqlCondition c;
-    if (!FindField(check.TriggerField)) return c;
-    QStringList conditions;
-    for (const TCheckFieldsData& cf : check.Fields) {
-        if (cf.FieldName.isEmpty() || cf.ColumnName.isEmpty()) continue;
-        db::Field* f = FindField(cf.FieldName);
-        if (!f) continue;
-        QString text = f->AsString();
-        if (isNew || text != cf.OldValue) changed = true;
-        QString value = cf.FixedValue.isEmpty() ? text : cf.FixedValue;
-        if (cf.FixedValue.isEmpty() && text.isEmpty() && check.SkipWhenEmpty) return TSqlCondition();
-        if (!IsSqlName(cf.ColumnName)) return TSqlCondition();
-        const QString kind = cf.FieldKind.toUpper();
-        if (value.isEmpty()) {
-            conditions << cf.ColumnName + QStringLiteral(" IS NULL");
-            continue;
-        }
-        conditions << cf.ColumnName + QStringLiteral(" = ?");
-        if (kind == QLatin1String("N")) {
-            c.params << QXFun::MoneyTextToFloat(value);
-        } else if (kind == QLatin1String("D")) {
-            QDate d;
-            c.params << (QXFun::TryParseDate(value, d) ? d.toString(QStringLiteral("yyyy-MM-dd")) : value);
-        } else {
-            c.params << value;
-        }
-    }
-    c.text = check.SelectText + conditions.join(QStringLiteral(" and ")) + check.ExtraCondition.text;
-    c.params += check.ExtraCondition.params;
-    return c;
+    return QueryConditions::BuildCheckWhere(check, TDataSetRow(*this), isNew, changed);
 }
 
 bool TQXQuery::CheckValues() {
@@ -689,26 +446,13 @@ bool TQXQuery::CheckValues() {
     for (const TFieldsData& d : m_fieldsData) {
         db::Field* f = FindField(d.FieldName);
         if (!f || d.FieldName.isEmpty()) continue;
-        QString text = f->AsString();
-        QString failure;
-        if (d.Required && text.isEmpty()) {
-            bool shown = false;
-            if (auto* e = qobject_cast<QLineEdit*>(d.EditControl)) shown = !e->text().isEmpty();
-            else if (d.EditControl) shown = !d.EditControl->property("text").toString().isEmpty();
-            if (!shown) failure = d.DisplayName + QStringLiteral("必须有一个值");
-        } else if (d.FieldKind == QLatin1String("N") && !text.trimmed().isEmpty()) {
-            bool ok = false;
-            text.trimmed().toDouble(&ok);
-            if (!ok) failure = d.DisplayName + QStringLiteral("是错误的数据");
-        } else if (d.FieldKind == QLatin1String("D") && !text.trimmed().isEmpty()) {
-            QDate date;
-            if (QXFun::TryParseDate(text.trimmed(), date))
-                f->SetAsString(date.toString(QStringLiteral("yyyy-MM-dd")));
-            else
-                failure = d.DisplayName + QStringLiteral("是错误的数据");
-        }
-        if (!failure.isEmpty()) {
-            QXFun::ShowPrompt(failure);
+        const QueryConditions::TFieldTest test = QueryConditions::TestField(d, f->AsString(), [&] {
+            if (auto* e = qobject_cast<QLineEdit*>(d.EditControl)) return e->text();
+            return d.EditControl ? d.EditControl->property("text").toString() : QString();
+        });
+        if (!test.date.isEmpty()) f->SetAsString(test.date);
+        if (!test.failure.isEmpty()) {
+            QXFun::ShowPrompt(test.failure);
             if (d.EditControl) Focus(d.EditControl);
             else FocusFieldControl(d.FieldName);
             return false;
@@ -795,54 +539,11 @@ bool TQXQuery::CheckValues() {
 }
 
 TSqlCondition TQXQuery::BuildKeyWhere(bool isNew) {
-    TSqlCondition key;
     db::UpdateSql* window = UpdateObject();
-    if (!window) return key;
-    for (db::UpdateKind k : {db::UpdateKind::Modify, db::UpdateKind::Insert, db::UpdateKind::Delete}) {
-        QStringList lines = window->SQL(k);
-        if (UpDateTable && !lines.isEmpty() && !m_tableName.isEmpty()) {
-            QString lower = lines[0].toLower();
-            if (lower.contains(QLatin1String("insert into"))) lines[0] = QStringLiteral("insert into ") + m_tableName + QLatin1Char(' ');
-            else if (lower.contains(QLatin1String("update"))) lines[0] = QStringLiteral("update ") + m_tableName + QLatin1Char(' ');
-            else if (lower.contains(QLatin1String("delete from"))) lines[0] = QStringLiteral("delete from ") + m_tableName + QLatin1Char(' ');
-        }
-        m_innerUpdate->SQL(k) = lines;
-    }
-    QString modify;
-    for (const QString& line : m_innerUpdate->ModifySQL) modify += QLatin1Char(' ') + line;
-    modify = modify.toUpper();
-    qsizetype set = modify.indexOf(QLatin1String(" SET "));
-    qsizetype where = set >= 0 ? modify.indexOf(QLatin1String(" WHERE "), set) : -1;
-    if (where < 0) return key;
-    QString rest = modify.mid(where + 7);
-    QStringList parts;
-    qsizetype pos = 0;
-    while (pos < rest.size()) {
-        qsizetype eq = rest.indexOf(QLatin1Char('='), pos);
-        if (eq < 0) break;
-        QString column = rest.mid(pos, eq - pos).trimmed();
-        while (column.startsWith(QLatin1Char('('))) column = column.mid(1).trimmed();
-        db::Field* f = FindColumnField(column);
-        if (!f || !IsSqlName(column)) return TSqlCondition();
-        // The condition reads the one table written, whatever the statement
-        // called it.
-        column = db::UnqualifiedName(column);
-        QVariant v = isNew || m_snapshot.size() != FieldCount() ? f->Value() : m_snapshot.value(f->Index());
-        v = TypedValue(f, v);
-        if (v.isNull()) {
-            parts << column + QStringLiteral(" IS NULL");
-        } else {
-            parts << column + QStringLiteral(" = ?");
-            key.params << v;
-        }
-        qsizetype andAt = rest.indexOf(QLatin1String(" AND "), eq);
-        qsizetype orAt = rest.indexOf(QLatin1String(" OR "), eq);
-        if (andAt >= 0) pos = andAt + 5;
-        else if (orAt >= 0) pos = orAt + 4;
-        else break;
-    }
-    key.text = parts.join(QStringLiteral(" AND "));
-    return key;
+    if (!window) return TSqlCondition();
+    for (db::UpdateKind k : {db::UpdateKind::Modify, db::UpdateKind::Insert, db::UpdateKind::Delete})
+        m_innerUpdate->SQL(k) = UpDateTable ? QueryStatements::Redirected(window->SQL(k), m_tableName) : window->SQL(k);
+    return QueryConditions::BuildKeyWhere(m_innerUpdate->ModifySQL, TDataSetRow(*this, isNew ? nullptr : &m_snapshot));
 }
 
 void TQXQuery::LocallyOnly(const std::function<void()>& change) {
@@ -873,25 +574,20 @@ void TQXQuery::PostLocally() {
     CommitUpdates();
 }
 
-QString TQXQuery::WriteTable() const {
-    if (!m_tableName.isEmpty()) return m_tableName;
-    static const QRegularExpression re(QStringLiteral("^\\s*update\\s+([A-Za-z_][A-Za-z0-9_]*)(\\s|$)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = re.match(m_innerUpdate->ModifySQL.join(QLatin1Char(' ')));
-    return m.hasMatch() ? m.captured(1) : QString();
-}
+QString TQXQuery::WriteTable() const { return QueryStatements::WriteTable(m_tableName, m_innerUpdate->ModifySQL); }
 
 bool TQXQuery::ReadStoredRow(db::DataSet& stored, const QString& table, const TSqlCondition& key, bool compare) {
     stored.SetDatabaseName(DatabaseName());
     stored.SetUseMainConnection(true);
-    stored.SetSQLText(QStringLiteral("SELECT * FROM ") + table + QStringLiteral("  WHERE ") + key.text);
-    stored.SetParams(key.params);
+    const TSqlCondition select = QueryStatements::SelectStored(table, key);
+    stored.SetSQLText(select.text);
+    stored.SetParams(select.params);
     stored.Open();
     if (stored.IsEmpty()) return false;
     if (!compare || m_snapshot.size() != FieldCount()) return true;
     for (const db::Field* f : stored.FieldList()) {
         const db::Field* mine = FindField(f->FieldName());
-        if (mine && !StillAsRead(mine, m_snapshot.value(mine->Index()), f))
+        if (mine && !QueryConditions::StillAsRead(*mine, m_snapshot.value(mine->Index()), *f))
             throw db::EDBEngineError::Make(db::EngineCodes::kRecordChanged, 42, 11,
                                            QStringLiteral("Record changed by another user"));
     }
@@ -961,17 +657,10 @@ bool TQXQuery::SaveBySql(const TSqlCondition& key, bool changed) {
                 if (InternalChange) CancelRecord();
                 RefuseWrite(QString::fromUtf8(kDeletedMeanwhile));
             }
-            const QList<db::Field*> innerFields = inner.FieldList();
-            QVariantList values, old;
-            for (db::Field* stored : innerFields) {
-                db::Field* mine = FindField(stored->FieldName());
-                const QVariant storedValue = found ? stored->Value() : QVariant();
-                old << storedValue;
-                // A column this edit left alone keeps its stored bytes.
-                values << (mine && (!changed || mine->Changed()) ? stored->Coerce(mine->Value()) : storedValue);
-            }
-            m_innerUpdate->Apply(*database, changed ? db::UpdateKind::Modify : db::UpdateKind::Insert, innerFields,
-                                 values, old);
+            const QueryStatements::TRowImage row = QueryStatements::RowToWrite(inner, found, *this, changed);
+            const TSqlCondition write = changed ? QueryStatements::Update(m_innerUpdate->ModifySQL, row)
+                                                : QueryStatements::Insert(m_innerUpdate->InsertSQL, row);
+            db::RequireOneRow(db::ExecWrite(*database, write.text, write.params));
             inner.Close();
             if (!changed) {
                 db::DataSet again;
@@ -1046,10 +735,9 @@ bool TQXQuery::DeleteDetail(const QVariant& keyValue) {
     if (DetailTable.isEmpty()) return true;
     if (QyDetail) QyDetail->CloseQuery();
     if (KeyValue.isEmpty() || !FindField(KeyValue)) RefuseWrite(QStringLiteral("没有KeyValue 属性"));
-    bool ok = IsSqlName(DetailTable) && IsSqlName(KeyValue) &&
-              QXFun::ExecSql(DatabaseName(),
-                             QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(DetailTable, KeyValue), {keyValue});
-    if (!ok) RefuseWrite(DetailDError + QStringLiteral("删除过程发生错误"));
+    const TSqlCondition details = QueryStatements::DeleteDetails(DetailTable, KeyValue, keyValue);
+    if (details.empty() || !QXFun::ExecSql(DatabaseName(), details.text, details.params))
+        RefuseWrite(DetailDError + QStringLiteral("删除过程发生错误"));
     return true;
 }
 
@@ -1057,11 +745,9 @@ bool TQXQuery::DeleteBySql(const TSqlCondition& key) {
     db::Database* database = db::Database::Find(DatabaseName());
     try {
         if (!database || !IsSqlName(m_tableName)) throw EDatabaseError(QStringLiteral("Invalid table name"));
-        QSqlDatabase connection = database->Connection();
+        const TSqlCondition remove = QueryStatements::DeleteRow(m_tableName, key);
         // One row goes: a key that finds more is no key of this row.
-        db::RequireOneRow(db::ExecBound(
-            connection, QStringLiteral("DELETE FROM ") + m_tableName + QStringLiteral("  WHERE ") + key.text,
-            key.params));
+        db::RequireOneRow(db::ExecWrite(*database, remove.text, remove.params));
     } catch (const Exception&) {
         RefuseWrite(QStringLiteral("数据删除过程发生错误"));
     }
@@ -1086,7 +772,8 @@ void TQXQuery::DeleteRecord() {
             QXFun::ShowPrompt(QStringLiteral("没有KeyValue 属性"));
             Abort();
         }
-        keyValue = TypedValue(FieldByName(KeyValue), FieldByName(KeyValue)->Value());
+        const db::Field* keyField = FieldByName(KeyValue);
+        keyValue = QueryConditions::ComparedValue(*keyField, keyField->Value());
     }
     db::Database* database = db::Database::Find(DatabaseName());
     if (!database) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(DatabaseName()));
@@ -1130,9 +817,11 @@ void TQXQuery::DeleteRecord() {
             } else if (!throughUpdateObject) {
                 DeleteBySql(key);
             } else {
-                QVariantList values;
-                for (int i = 0; i < FieldCount(); ++i) values << Fields(i)->Value();
-                UpdateObject()->Apply(*database, db::UpdateKind::Delete, FieldList(), values, values);
+                QueryStatements::TRowImage row{FieldList(), {}, {}};
+                for (int i = 0; i < FieldCount(); ++i) row.values << Fields(i)->Value();
+                row.oldValues = row.values;
+                const TSqlCondition remove = QueryStatements::Delete(UpdateObject()->DeleteSQL, row);
+                db::RequireOneRow(db::ExecWrite(*database, remove.text, remove.params));
             }
         });
         if (written && (LocalOnly || CachedUpdates())) removeLocally();

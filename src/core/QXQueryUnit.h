@@ -1,6 +1,9 @@
 #pragma once
 
+#include "GeneratedValues.h"
 #include "QXFunRecords.h"
+#include "QueryConditions.h"  // IsSqlName, for the users of the query
+#include "QueryStatements.h"  // StatementWithoutOrderBy, likewise
 #include "RunContext.h"
 
 #include "platform/db/DataSet.h"
@@ -147,11 +150,10 @@ private:
     void PaintActiveControl();
     void TakeSnapshot();
     void CheckRight(bool granted) const;
-    void MasterRules(const QString& withMessage, const QString& withoutMessage);
+    TRunValues RunValues() const { return {Today, UserName, YearMonth, DayKey}; }
     void MasterRulesForAdd();
     void StatusRulesForEdit();
     void StatusRulesForDelete();
-    QString NextTimeStamp(const QString& prefix, const QString& field);
     void LocallyOnly(const std::function<void()>& change);
     void PostLocally();
     // The table a save or delete writes: TableName, or else the one the
@@ -195,9 +197,3 @@ private:
     Event m_windowBeforeInsert, m_windowBeforeEdit, m_windowAfterOpen, m_windowAfterScroll, m_windowBeforePost;
     UpdateErrorEvent m_windowUpdateError;
 };
-
-// The statement without its outermost ORDER BY (outside quotes and
-// brackets), so that it can stand inside a FROM for a count or a sum.
-QString StatementWithoutOrderBy(const QString& sql);
-// True for a plain SQL name (table, column, optionally with its alias).
-bool IsSqlName(const QString& s);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -44,6 +45,10 @@ struct TRunContext {
     QString SecondKindReportCaption;
     QString ClientIdCaption;
     QString ClientNameCaption;
+    // The captions of the configured client columns by column name (the
+    // client list and the chooser keep them; pick lists, the edit window and
+    // messages read them); a column not configured keeps its earlier one.
+    QHash<QString, QString> ClientCaptions;
     QString EmployeeIdCaption;
     QString EmployeeNameCaption;
     QString BirthdayField;

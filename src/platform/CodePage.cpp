@@ -95,3 +95,21 @@ int GbkLength(const QString& text) {
 }
 
 }  // namespace CodePage
+
+namespace CodePage {
+
+QString LeftGbk(const QString& text, int maxBytes) {
+    if (maxBytes <= 0) return QString();
+    int bytes = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype len = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const int n = text[i].unicode() < 0x80 && len == 1 ? 1 : GbkLength(text.mid(i, len));
+        if (bytes + n > maxBytes) break;
+        bytes += n;
+        i += len;
+    }
+    return text.left(i);
+}
+
+}  // namespace CodePage

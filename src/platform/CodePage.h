@@ -14,5 +14,8 @@ QByteArray ToGbk(const QString& text);
 QString FromGbk(const QByteArray& bytes);
 // The length of the text in GBK bytes.
 int GbkLength(const QString& text);
+// The longest beginning of the text that takes at most `maxBytes` GBK
+// bytes, cut between characters, never inside a two-byte one.
+QString LeftGbk(const QString& text, int maxBytes);
 
 }  // namespace CodePage

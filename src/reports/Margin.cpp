@@ -8,6 +8,7 @@
 
 #include "platform/Exceptions.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QPushButton>
 
@@ -24,10 +25,25 @@ void TMarginForm::SetupClick() { Changed = CurrentPrinter().PageSetup(this); }
 
 void TMarginForm::OKBtnClick() {
     TReportControl& control = *ReportControl1;
-    control.SetFixedPageSize(0, control.FixedPageHeight());
-    control.CalcPageSize();
+    // The page comes from the printer's paper again; without a printer it
+    // keeps its own size, which would otherwise become A4 whatever the
+    // template's paper.
+    if (PrinterAvailable()) {
+        control.SetFixedPageSize(0, control.FixedPageHeight());
+        control.CalcPageSize();
+    }
     const TMargins m = Margins();
     control.SetMargins(m.Left, m.Top, m.Right, m.Bottom);
+    if (FromStream) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        control.SaveToStream(buffer, 0);
+        Stream = buffer.data();
+        control.ClearTable();
+        Changed = true;
+        accept();
+        return;
+    }
     try {
         control.SaveToFile(FileName);
     } catch (const EFCreateError&) {
@@ -47,13 +63,12 @@ void TMarginForm::reject() {
     QDialog::reject();
 }
 
-std::unique_ptr<TMarginForm> CreateMarginForm(QWidget* owner, const QString& fileName) {
-    auto form = TOstrelForm::CreateOwned<TMarginForm>(owner);
-    form->FileName = fileName;
-    form->Changed = false;
-    TReportControl& control = *form->ReportControl1;
-    if (!control.LoadFromFile(fileName)) Abort();
-    form->ShowMargins(control.GetMargins());
+namespace {
+
+// The loaded template's margins in the spin edits, its paper in the printer.
+void Prepare(TMarginForm& form) {
+    const TReportControl& control = *form.ReportControl1;
+    form.ShowMargins(control.GetMargins());
     auto lock = LockPrinterDevMode();
     TDevMode& mode = **lock;
     mode.dmPaperSize = control.PaperSize();
@@ -61,5 +76,27 @@ std::unique_ptr<TMarginForm> CreateMarginForm(QWidget* owner, const QString& fil
     mode.dmFields |= DM_PAPERSIZE | DM_ORIENTATION;
     mode.dmPaperLength = control.PaperLength();
     mode.dmPaperWidth = control.PaperWidth();
+}
+
+}  // namespace
+
+std::unique_ptr<TMarginForm> CreateMarginForm(QWidget* owner, const QString& fileName) {
+    auto form = TOstrelForm::CreateOwned<TMarginForm>(owner);
+    form->FileName = fileName;
+    form->Changed = false;
+    if (!form->ReportControl1->LoadFromFile(fileName)) Abort();
+    Prepare(*form);
+    return form;
+}
+
+std::unique_ptr<TMarginForm> CreateMarginForm(QWidget* owner, const QByteArray& stream) {
+    auto form = TOstrelForm::CreateOwned<TMarginForm>(owner);
+    form->FromStream = true;
+    form->Stream = stream;
+    form->Changed = false;
+    QBuffer buffer(&form->Stream);
+    buffer.open(QIODevice::ReadOnly);
+    if (!form->ReportControl1->LoadFromStream(buffer, 0)) Abort();
+    Prepare(*form);
     return form;
 }

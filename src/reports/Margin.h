@@ -9,7 +9,9 @@
 class TReportControl;
 
 // "报表属性设置" of the page preview's print settings: the margins of the
-// report file the run-time prints, written back into that file on OK.
+// template the run-time prints, written back on OK into the report file it
+// came from, or, for a template read from a stream, into the copy of that
+// stream only.
 class TMarginForm : public TOstrelForm {
     Q_OBJECT
 public:
@@ -22,6 +24,9 @@ public:
     // set-up confirmed last).
     QString FileName;
     bool Changed = false;
+    // A template from a stream: OK writes it here, with the new margins.
+    bool FromStream = false;
+    QByteArray Stream;
     // Holds the file's template while the dialog is open; never shown.
     TReportControl* ReportControl1;
 
@@ -35,3 +40,6 @@ private:
 // be opened raises EFOpenError; one that is no template raises the silent
 // abort after the format prompt, so nothing unread is ever written back.
 std::unique_ptr<TMarginForm> CreateMarginForm(QWidget* owner, const QString& fileName);
+// The same for a template stream; one that is no template raises the silent
+// abort after the format prompt.
+std::unique_ptr<TMarginForm> CreateMarginForm(QWidget* owner, const QByteArray& stream);

@@ -43,8 +43,9 @@ public:
         return {dpi, dpi};
     }
 
+    // Where no printer is installed the PDF output stands in, with a paper of
+    // its own that the paper dialogs set up as well.
     TDevMode* DeviceMode() override {
-        if (!Installed()) return nullptr;
         const QPageLayout layout = Printer().pageLayout();
         const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
         m_mode.dmPaperSize = PaperIdOf(layout.pageSize());
@@ -65,9 +66,7 @@ public:
     void Apply(const TDevMode& mode) override {
         if (!m_printer) return;
         if (mode.dmFields & DM_PAPERSIZE) {
-            QPageSize size;
-            for (const PaperId& p : kPaperIds)
-                if (p.id == mode.dmPaperSize) size = QPageSize(p.size);
+            QPageSize size = PaperSizeOf(mode.dmPaperSize);
             if (!size.isValid() && mode.dmPaperLength > 0 && mode.dmPaperWidth > 0)
                 size = QPageSize(QSizeF(mode.dmPaperWidth / 10.0, mode.dmPaperLength / 10.0), QPageSize::Millimeter);
             if (size.isValid()) m_printer->setPageSize(size);
@@ -93,6 +92,12 @@ std::unique_ptr<TCurrentPrinter>& Current() {
 }
 
 }  // namespace
+
+QPageSize PaperSizeOf(int paperId) {
+    for (const PaperId& p : kPaperIds)
+        if (p.id == paperId) return QPageSize(p.size);
+    return QPageSize();
+}
 
 TCurrentPrinter& CurrentPrinter() { return *Current(); }
 

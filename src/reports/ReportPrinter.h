@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPageSize>
 #include <QSize>
 
 #include <memory>
@@ -26,6 +27,10 @@ inline constexpr int DMPAPER_USER = 256;
 
 inline constexpr int DMORIENT_PORTRAIT = 1;
 inline constexpr int DMORIENT_LANDSCAPE = 2;
+
+// The paper of a dmPaperSize id; invalid for an id this program does not
+// tell apart (DMPAPER_USER among them).
+QPageSize PaperSizeOf(int paperId);
 
 struct TDevMode {
     int dmPaperSize = 0;

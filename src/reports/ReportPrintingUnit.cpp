@@ -1,8 +1,12 @@
 #include "ReportPrintingUnit.h"
 
+#include "framework/DesktopServicesUnit.h"
+
 #include <QAbstractPrintDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace {
 
@@ -24,6 +28,26 @@ public:
         dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
         return dialog.exec() == QDialog::Accepted;
     }
+    bool Direct(QWidget* owner, QPrinter& printer) override {
+        if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+            printer.setOutputFormat(QPrinter::NativeFormat);
+            if (printer.printerName().isEmpty()) printer.setPrinterName(QPrinterInfo::defaultPrinterName());
+            return true;
+        }
+        TFileChoice choice;
+        choice.Kind = TFileChoiceKind::Save;
+        choice.Owner = owner;
+        choice.Caption = QStringLiteral("打印到文件");
+        choice.Filter = QStringLiteral("PDF 文件 (*.pdf)");
+        choice.Proposed = printer.docName() + QStringLiteral(".pdf");
+        QString file = ChooseFile(choice);
+        if (file.isEmpty()) return false;
+        if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".pdf");
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        return true;
+    }
+    bool HasOutput() const override { return true; }
 };
 
 std::unique_ptr<TReportPrintDialogs>& Installed() {

@@ -6,17 +6,26 @@
 class QPrinter;
 class QWidget;
 
-// The dialogs that stand between a preview and the printer. The preview
-// keeps its own printer; the dialogs set it up (printer, copies, page
-// range, a PDF file) and answer whether the user went on. Tests install
-// their own dialogs.
+// The dialogs that stand between a report and the printer, for the
+// fixed-layout reports and the filled templates alike. The caller keeps its
+// own printer; the dialogs set it up (printer, copies, page range, a PDF
+// file) and answer whether the user went on. The PDF file counts as a
+// printer, so there is always an output unless a test says otherwise.
+// Tests install their own dialogs.
 class TReportPrintDialogs {
 public:
     virtual ~TReportPrintDialogs() = default;
-    // "F11 打印": false when the user cancelled.
+    // The print dialog over pages 1 to `pageCount`: false when the user
+    // cancelled.
     virtual bool Print(QWidget* owner, QPrinter& printer, int pageCount) = 0;
     // "打印机设定": false when the user cancelled.
     virtual bool Setup(QWidget* owner, QPrinter& printer) = 0;
+    // Printing without the dialog: the printer is pointed at the default
+    // output, the system's printer, or where there is none the PDF file,
+    // which the user names; false when the user named none.
+    virtual bool Direct(QWidget* owner, QPrinter& printer) = 0;
+    // Whether anything can print at all.
+    virtual bool HasOutput() const = 0;
 };
 
 // Installs dialogs and returns the ones they replace (nullptr: the real

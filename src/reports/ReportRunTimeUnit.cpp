@@ -1,5 +1,7 @@
 #include "ReportRunTimeUnit.h"
 
+#include "PreviewFormUnit.h"
+#include "REPmessUnit.h"
 #include "ReportStream.h"
 
 #include "core/OtherFunUnit.h"
@@ -13,6 +15,8 @@
 #include <QHash>
 #include <QImage>
 #include <QIODevice>
+#include <QPrinter>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 #include <optional>
@@ -400,13 +404,19 @@ bool TReportRunTime::LoadReportFile() {
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
                               .arg(QDir::toNativeSeparators(m_reportFile), file.errorString()));
-    return TakeTemplate(file.readAll(), QStringLiteral("打开报表错误"));
+    if (!TakeTemplate(file.readAll(), QStringLiteral("打开报表错误"))) return false;
+    m_loadedFromFile = true;
+    m_loadedStream.clear();
+    return true;
 }
 
 bool TReportRunTime::LoadFromStream(QIODevice& stream, qint64 position) {
     QByteArray bytes;
     if (position >= 0 && (stream.isSequential() || stream.seek(position))) bytes = stream.readAll();
-    return TakeTemplate(bytes, QStringLiteral("格式不正确..."));
+    if (!TakeTemplate(bytes, QStringLiteral("格式不正确..."))) return false;
+    m_loadedFromFile = false;
+    m_loadedStream = bytes;
+    return true;
 }
 
 bool TReportRunTime::TakeTemplate(QByteArrayView bytes, const QString& refusal) {
@@ -510,7 +520,9 @@ int TReportRunTime::BuildPages(bool store, int pageCount) {
     return --m_currentPage;
 }
 
-int TReportRunTime::BuildReport() {
+int TReportRunTime::BuildReport() { return Build(false); }
+
+int TReportRunTime::Build(bool showProgress) {
     FreePages();
     m_serialNumber = 0;
     ExecSetDataLines();
@@ -519,7 +531,25 @@ int TReportRunTime::BuildReport() {
         const QScopedValueRollback quiet(m_quiet, true);
         count = BuildPages(false, 0);
     }
-    return BuildPages(true, count);
+    if (showProgress) {
+        // The box goes when the build ends, whether it ran through or not.
+        if (!m_progress) m_progress = std::make_unique<TREPmessform>();
+        m_progress->Open();
+        const std::function<void(int)> caller = OnPageStored;
+        const auto restore = qScopeGuard([&] {
+            OnPageStored = caller;
+            m_progress->close();
+        });
+        OnPageStored = [&](int page) {
+            m_progress->ShowPage(page);
+            if (caller) caller(page);
+        };
+        count = BuildPages(true, count);
+    } else {
+        count = BuildPages(true, count);
+    }
+    m_pagesBuilt = true;
+    return count;
 }
 
 void TReportRunTime::StorePage(int pageNumber, int pageCount) {

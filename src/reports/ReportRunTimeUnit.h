@@ -13,9 +13,16 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QIODevice;
+class QPainter;
+class QPrinter;
+class QSize;
+class QWidget;
+class TPreviewForm;
+class TREPmessform;
 
 // A named value of the run-time: "<名称>" in a template prints it.
 struct TVarTableItem {
@@ -45,7 +52,9 @@ QX_EXCEPTION_CLASS(ESetDataError, Exception)
 // first line with a "#" cell) and the footer lines (below it), keeps page
 // sums and totals in exact decimal, and stores every finished page as a
 // template stream. Printing and preview take the pages from Pages(); they
-// call BuildReport(), which counts the pages and then stores them.
+// call BuildReport(), which counts the pages and then stores them, and
+// print through the one printing seam (TReportPrintDialogs) on a printer of
+// their own that takes the template's paper.
 class TReportRunTime : public QObject {
     Q_OBJECT
 public:
@@ -122,7 +131,10 @@ public:
     // Reads stored page n (from 1) into PageLines() and lays it out; false
     // (after "格式不正确...") when it cannot be read.
     bool LoadPage(int n);
-    void FreePages() { m_pages.clear(); }
+    void FreePages() {
+        m_pages.clear();
+        m_pagesBuilt = false;
+    }
     // One stream per page, first page first. A copy stays valid after the
     // next build.
     const QList<QByteArray>& Pages() const { return m_pages; }
@@ -139,14 +151,47 @@ public:
     // the bindings.
     bool PreviewRunning() const { return m_previewRunning; }
     void SetPreviewRunning(bool on) { m_previewRunning = on; }
+    // The last build ran to its end: Pages() are all the report's.
+    bool PagesBuilt() const { return m_pagesBuilt; }
 
     // Called after each page is stored with its number (the progress box).
     std::function<void(int page)> OnPageStored;
+
+    // ---- printing and preview ------------------------------------------------
+    // Builds the pages and prints them on the template's paper: without the
+    // dialog every page on the default output, with it the pages the user
+    // picks. True when pages went to the output. A failure says
+    // "形成报表时发生错误..." and frees the bindings; so does the end,
+    // unless the preview is open.
+    bool Print(bool withDialog = false);
+    // Builds the pages and shows them in the preview, modally, until it
+    // closes; `previewDraw` draws them as printed.
+    void PrintPreview(bool previewDraw = true);
+    // The preview's "打印设置": the margins of the template last loaded (its
+    // file, or the copy of the stream it came from); when confirmed the
+    // template is loaded again, the pages rebuilt and handed to the preview.
+    bool ReloadPreview();
+    // Draws PageLines() on a sheet whose printable area is `printable`
+    // device pixels from the painter's origin, then frees them.
+    void PrintPage(QPainter& painter, const QSize& printable);
+    // Stops the print job under way; false when that failed.
+    bool AbortPrinting();
+    // The preview while PrintPreview runs, else nullptr.
+    TPreviewForm* PreviewForm() const { return m_preview; }
+    // The printer of print and preview, with the paper and choices of the
+    // last print.
+    QPrinter& Printer();
 
 private:
     class Builder;
 
     bool TakeTemplate(QByteArrayView bytes, const QString& refusal);
+    // BuildReport, with the progress box around the storing build when asked.
+    int Build(bool showProgress);
+    void PrintPages(QPrinter& printer, int from, int to);
+    QWidget* DialogOwner() const;
+    // Frees the bindings unless the preview still needs them.
+    void EndPrinting();
     void BindPlaceholders();
     db::DataSet* DataSetOf(const QString& alias) const;
     QString VariableText(const QString& text) const;
@@ -163,6 +208,15 @@ private:
     bool m_enableEdit = false;
     bool m_editEpt = false;
     bool m_previewRunning = false;
+    bool m_pagesBuilt = false;
+    // Where the template last loaded came from, for the margin dialog: the
+    // file ReportFile, or this copy of its stream.
+    bool m_loadedFromFile = false;
+    QByteArray m_loadedStream;
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<TREPmessform> m_progress;
+    TPreviewForm* m_preview = nullptr;
+    QPrinter* m_printing = nullptr;
     // Keeps the counting build's "没有数据记录" to the storing build.
     bool m_quiet = false;
     QString m_title;

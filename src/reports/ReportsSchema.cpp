@@ -4,4 +4,4 @@
 
 const char* ReportsSchemaSql();
 
-void RegisterReportsSchema() { db::Schema::Register(QStringLiteral("reports"), 1, ReportsSchemaSql()); }
+void RegisterReportsSchema() { db::Schema::Register(QStringLiteral("reports"), 2, ReportsSchemaSql()); }

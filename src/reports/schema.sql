@@ -11,6 +11,13 @@ CREATE TABLE IF NOT EXISTS SYS_PRINT_NAME_TABLE (
 );
 CREATE INDEX IF NOT EXISTS SYS_PRINT_NAME_TABLE_INDEX ON SYS_PRINT_NAME_TABLE (PRINT_INDEX);
 
+-- Template streams kept in the database rather than in the template folder,
+-- one row per template of SYS_PRINT_NAME_TABLE that lives here.
+CREATE TABLE IF NOT EXISTS SYS_PRINT_ROOM_AWAKE_TABLE (
+  PRINT_ID VARCHAR(16) NOT NULL PRIMARY KEY CHECK (length(PRINT_ID) <= 16),
+  PRINT_TABLE BLOB
+);
+
 -- Stored margins of the fixed-layout reports, in millimetres, one row per
 -- report name (BUTTOM_MARGIN is spelled as the installed tables spell it).
 CREATE TABLE IF NOT EXISTS SYS_PRINT_TABLE (

@@ -4,9 +4,6 @@
 #include "core/RunContext.h"
 #include "framework/QXTreeViewUnit.h"
 
-#include <QBoxLayout>
-#include <QFrame>
-
 namespace CompanyTree {
 
 void Prepare(TQXTreeView* tree, const QString& topId, const QString& topCaption) {
@@ -34,26 +31,6 @@ void Reload(TQXTreeView* tree, const QString& topId, const QString& topCaption) 
     tree->SetLevelSql(1, QString(), 0, QString(), QStringLiteral("A"), QString());
     tree->LoadRoot();
     if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
-}
-
-QFrame* AddTreePanel(QWidget* parent, QBoxLayout* row, TQXTreeView*& tree) {
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(QStringLiteral("Panel_Tree"));
-    panel->setFixedWidth(220);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    tree = new TQXTreeView(panel);
-    tree->setObjectName(QStringLiteral("QXTreeView"));
-    layout->addWidget(tree);
-    row->addWidget(panel);
-    return panel;
-}
-
-bool TNodeChoice::Take(const TQXTreeView* tree, QTreeWidgetItem* node) {
-    Node = node;
-    Id = node ? tree->GetNodeId(node) : QString::fromLatin1(kTopId);
-    Name = node ? tree->GetNodeName(node) : QString();
-    return node != nullptr;
 }
 
 QString CompanyCaption() {

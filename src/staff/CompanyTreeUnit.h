@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/TreeWindowUnit.h"
+
 #include <QString>
 
 class QBoxLayout;
@@ -30,19 +32,8 @@ void SetLoadingStatements(TQXTreeView* tree);
 // Clears the tree and loads the top node anew, open and selected.
 void Reload(TQXTreeView* tree, const QString& topId, const QString& topCaption);
 
-// The tree's panel at the left of a window, 220 pixels wide, put into the
-// window's row; the tree is made in it.
-QFrame* AddTreePanel(QWidget* parent, QBoxLayout* row, TQXTreeView*& tree);
-
-// The node a window lists or shows: the tree's selection, its id and name.
-struct TNodeChoice {
-    QTreeWidgetItem* Node = nullptr;
-    QString Id = QString::fromLatin1(kTopId);
-    QString Name;
-    // Takes the tree's new selection; without one the id goes back to the
-    // top node and false is answered.
-    bool Take(const TQXTreeView* tree, QTreeWidgetItem* node);
-};
+using TreeWindow::AddTreePanel;
+using TreeWindow::TNodeChoice;
 
 // The company's name as the trees and reports show it: the run context's,
 // or "公司名称" while it has none.

@@ -1,11 +1,10 @@
 #include "DeptFormUnit.h"
 
 #include "CompanyTreeUnit.h"
-#include "StaffSchema.h"
 
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
-#include "framework/ChoiceUnit.h"
+#include "core/RecordRulesUnit.h"
 #include "framework/MainCaptionUnit.h"
 #include "framework/QXEditUnit.h"
 #include "framework/QXTreeViewUnit.h"
@@ -15,47 +14,21 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-const QString kChooseNode = QStringLiteral("必须选择一个节点");
-const QString kGone = QStringLiteral("该记录已被其它用户删除或在其它窗口被删除");
-
 TQXDBEdit* AddEdit(QWidget* parent, QGridLayout* grid, int row, int column, const char* name, const char* caption,
                    const char* field, db::DataSource* source) {
-    auto* label = new QLabel(QString::fromUtf8(caption), parent);
-    auto* edit = new TQXDBEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setDataSource(source);
-    edit->setDataField(QString::fromLatin1(field));
-    label->setBuddy(edit);
-    grid->addWidget(label, row, column * 2, Qt::AlignRight);
-    grid->addWidget(edit, row, column * 2 + 1);
-    return edit;
+    return TreeWindow::AddFieldEdit(parent, grid, row, column, QString::fromLatin1(name), QString::fromUtf8(caption),
+                                    QString::fromLatin1(field), source);
 }
 
 TFieldsData Described(const char* name, const char* caption, const char* letter = "C", bool required = false) {
-    TFieldsData d;
-    d.FieldName = QString::fromLatin1(name);
-    d.DisplayName = QString::fromUtf8(caption);
-    d.FieldKind = QString::fromLatin1(letter);
-    d.Required = required;
-    d.Visible = true;
-    return d;
-}
-
-TInsertData Rule(const char* field, const char* kind, const QString& value = QString(), int digits = 0) {
-    TInsertData r;
-    r.FieldName = QString::fromLatin1(field);
-    r.DisplayName = r.FieldName;
-    r.Kind = QString::fromLatin1(kind);
-    r.Value = value;
-    r.Digits = digits;
-    return r;
+    return RecordRules::Described(QString::fromLatin1(name), QString::fromUtf8(caption), QString::fromLatin1(letter),
+                                  required);
 }
 
 const char* const kColumns[] = {"COMPANY_ID",    "PRIOR_ID",       "COMPANY_NAME",       "COMPANY_CARD",
@@ -65,35 +38,22 @@ const char* const kColumns[] = {"COMPANY_ID",    "PRIOR_ID",       "COMPANY_NAME
                                 "EDIT_DATE",     "CREATE_NAME",    "CREATE_DATE"};
 
 void SetStatements(db::UpdateSql* update) {
-    QStringList sets, names, values;
-    for (const char* c : kColumns) {
-        const QString n = QString::fromLatin1(c);
-        sets << n + QStringLiteral(" = :") + n;
-        names << n;
-        values << QLatin1Char(':') + n;
-    }
-    update->ModifySQL = {QStringLiteral("update SYS_COMPANY_TABLE set ") + sets.join(QStringLiteral(", ")),
-                         QStringLiteral("where COMPANY_ID = :OLD_COMPANY_ID")};
-    update->InsertSQL = {QStringLiteral("insert into SYS_COMPANY_TABLE (") + names.join(QStringLiteral(", ")) +
-                             QLatin1Char(')'),
-                         QStringLiteral("values (") + values.join(QStringLiteral(", ")) + QLatin1Char(')')};
-    update->DeleteSQL = {QStringLiteral("delete from SYS_COMPANY_TABLE where COMPANY_ID = :OLD_COMPANY_ID")};
+    QStringList columns;
+    for (const char* c : kColumns) columns << QString::fromLatin1(c);
+    RecordRules::SetWriteStatements(update, QStringLiteral("SYS_COMPANY_TABLE"), columns,
+                                    QStringLiteral("where COMPANY_ID = :OLD_COMPANY_ID"));
 }
 
 }  // namespace
 
-TDeptForm::TDeptForm(QWidget* owner) : TQXDForm(owner) {
+TDeptForm::TDeptForm(QWidget* owner)
+    : TTreeRecordForm(owner, QStringLiteral("SYS_COMPANY_TABLE"), QStringLiteral("COMPANY_ID")) {
     setObjectName(QStringLiteral("DeptForm"));
     setWindowTitle(QStringLiteral("公司部门资料录入编辑窗口"));
     resize(760, 460);
-    button_find->setVisible(false);
-
-    auto* body = new QHBoxLayout(Panel1);
-    body->setContentsMargins(2, 2, 2, 2);
-    Panel_Tree = CompanyTree::AddTreePanel(Panel1, body, QXTreeView);
 
     auto* right = new QVBoxLayout;
-    body->addLayout(right, 1);
+    Body->addLayout(right, 1);
     PageControl = new QStackedWidget(Panel1);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     right->addWidget(PageControl, 1);
@@ -136,8 +96,6 @@ TDeptForm::TDeptForm(QWidget* owner) : TQXDForm(owner) {
     for (TQXDBEdit* e : {QXDBEdit13, QXDBEdit14, QXDBEdit15, QXDBEdit16}) SetTag(e, SwitchTag::kFixed);
     right->addWidget(audit);
 
-    connect(QXTreeView, &QTreeWidget::itemCollapsed, this,
-            [this](QTreeWidgetItem* node) { RunGuarded(this, [&] { QXTreeViewCollapsing(node); }); });
     connect(QXTreeView, &QTreeWidget::itemClicked, this, [this] { RunGuarded(this, [&] { QXTreeViewClick(); }); });
 }
 
@@ -169,19 +127,12 @@ void TDeptForm::FormCreate() {
     for (int i = 0; i < fields.size(); ++i) fields[i] = described[i];
     Query->SetFieldsData(fields);
 
+    const QString table = QStringLiteral("SYS_COMPANY_TABLE"), key = QStringLiteral("COMPANY_ID");
     TCheckDataArray checks(2);
-    checks[0].SelectText = QStringLiteral("SELECT COMPANY_ID FROM SYS_COMPANY_TABLE WHERE ");
-    checks[0].TriggerField = QStringLiteral("ORDER_ID");
-    checks[0].Fields[0] = {QStringLiteral("PRIOR_ID"), QStringLiteral("PRIOR_ID"), {}, {}, QStringLiteral("C")};
-    checks[0].Fields[1] = {QStringLiteral("ORDER_ID"), QStringLiteral("ORDER_ID"), {}, {}, QStringLiteral("C")};
-    checks[0].FailWhenFound = true;
-    checks[0].Message = QStringLiteral("序号重复");
+    checks[0] = RecordRules::Unique(table, key, {QStringLiteral("PRIOR_ID"), QStringLiteral("ORDER_ID")},
+                                    QStringLiteral("序号重复"));
     checks[0].FocusControl = QXDBEdit3;
-    checks[1].SelectText = QStringLiteral("SELECT COMPANY_ID FROM SYS_COMPANY_TABLE WHERE ");
-    checks[1].TriggerField = QStringLiteral("COMPANY_ID");
-    checks[1].Fields[0] = {QStringLiteral("COMPANY_ID"), QStringLiteral("COMPANY_ID"), {}, {}, QStringLiteral("C")};
-    checks[1].FailWhenFound = true;
-    checks[1].Message = QStringLiteral("纪录编号重复");
+    checks[1] = RecordRules::Unique(table, key, {key}, QStringLiteral("纪录编号重复"));
     Query->SetCheckData(checks);
 
     Query->AfterInsert = [this](db::DataSet&) { QueryAfterInsert(); };
@@ -190,31 +141,18 @@ void TDeptForm::FormCreate() {
 
     QXTreeView->OnChange = [this](TQXTreeView*, QTreeWidgetItem* node) { QXTreeViewChange(node); };
     QXTreeView->OnExpanding = [this](TQXTreeView*, QTreeWidgetItem* node, bool&) { QXTreeViewExpanding(node); };
-    m_orderText = QStringLiteral(" ORDER BY ORDER_ID");
-    m_selected.Id = QString::fromLatin1(CompanyTree::kTopId);
     m_selected.Name = RunContext.Company;
     CompanyTree::Prepare(QXTreeView, m_selected.Id, CompanyTree::CompanyCaption());
-    QXTreeView->LoadRoot();
-    if (QXTreeView->topLevelItemCount() > 0) {
-        QXTreeView->setCurrentItem(QXTreeView->topLevelItem(0));
-        m_selected.Node = QXTreeView->currentItem();
-        LoadNodeRecord();
-    }
+    LoadTreeTop();
 }
 
 void TDeptForm::FormShow() {
     TQXDForm::FormShow();
-    TInsertDataArray inserts(4);
-    inserts[0] = Rule("COMPANY_ID", "T", QString(), 12);
-    inserts[1] = Rule("CREATE_NAME", "A", RunContext.UserName);
-    inserts[2] = Rule("CREATE_DATE", "A", RunContext.Today);
+    TInsertDataArray inserts = RecordRules::RecordInserts(QStringLiteral("COMPANY_ID"), 1);
     // The condition names the parent of the next department (set by add).
-    inserts[3] = Rule("ORDER_ID", "C");
+    inserts[3] = RecordRules::Rule(QStringLiteral("ORDER_ID"), QStringLiteral("C"));
     Query->SetInsertData(inserts);
-    TEditDataArray edits(2);
-    edits[0] = {QStringLiteral("EDIT_NAME"), QString(), RunContext.UserName};
-    edits[1] = {QStringLiteral("EDIT_DATE"), QString(), RunContext.Today};
-    Query->SetEditData(edits);
+    Query->SetEditData(RecordRules::AuditEdits());
     QXTreeView->setFocus(Qt::OtherFocusReason);
 }
 
@@ -222,41 +160,14 @@ void TDeptForm::FormActivate() { RunContext.HelpContext = 11; }
 
 // ---- the selected node ---------------------------------------------------------
 
-bool TDeptForm::TopSelected() const { return m_selected.Node && TQXTreeView::Level(m_selected.Node) == 0; }
-
 void TDeptForm::ShowPanelOfNode() { PageControl->setCurrentWidget(TopSelected() ? Panel_Company : Panel_Dept); }
 
-void TDeptForm::RequireNode() {
-    if (m_selected.Node) return;
-    QXFun::ShowPrompt(kChooseNode);
-    Abort();
-}
-
-void TDeptForm::LoadNodeRecord() {
-    if (Query->Editing()) return;
-    if (Query->Active() && !Query->IsEmpty() &&
-        Query->FieldByName(QStringLiteral("COMPANY_ID"))->AsString() == m_selected.Id)
-        return;
-    Query->CloseQuery();
-    Query->SetSQLText(QStringLiteral("SELECT  *  FROM  SYS_COMPANY_TABLE WHERE COMPANY_ID = ?") + m_orderText);
-    Query->SetParams({m_selected.Id});
-    Query->OpenQuery();
-}
-
 void TDeptForm::QXTreeViewChange(QTreeWidgetItem* node) {
-    if (!m_selected.Take(QXTreeView, node)) {
-        Query->CloseQuery();
-        return;
-    }
-    ShowPanelOfNode();
-    LoadNodeRecord();
+    TTreeRecordForm::QXTreeViewChange(node);
+    if (m_selected.Node) ShowPanelOfNode();
 }
 
 void TDeptForm::QXTreeViewExpanding(QTreeWidgetItem*) { CompanyTree::SetLoadingStatements(QXTreeView); }
-
-void TDeptForm::QXTreeViewCollapsing(QTreeWidgetItem* node) {
-    QXTreeView->SetImageIndex(node, TQXTreeView::ClosedFolder);
-}
 
 void TDeptForm::QXTreeViewClick() { ShowPanelOfNode(); }
 
@@ -288,9 +199,7 @@ void TDeptForm::QueryAfterEdit() {
 
 void TDeptForm::button_addClick() {
     RequireNode();
-    TInsertDataArray rules = Query->InsertData();
-    for (TInsertData& r : rules)
-        if (r.FieldName == u"ORDER_ID") r.Condition = {QStringLiteral("PRIOR_ID = ?"), {m_selected.Id}};
+    NumberWithinSelected();
     m_companyMode = false;
     TQXDForm::button_addClick();
 }
@@ -299,11 +208,7 @@ void TDeptForm::button_editClick() {
     RequireNode();
     if (!TopSelected()) {
         m_companyMode = false;
-        if (Query->Active() && Query->IsEmpty()) {
-            QXFun::ShowPrompt(kGone);
-            return;
-        }
-        TQXDForm::button_editClick();
+        EditNodeRow();
         return;
     }
     m_companyMode = true;
@@ -327,61 +232,11 @@ QString TDeptForm::DeleteRefusal(const QString& id) const {
     return QString();
 }
 
-void TDeptForm::button_deleteClick() {
-    RequireNode();
-    if (TopSelected()) {
-        QXFun::ShowPrompt(QStringLiteral("根节点不能删除"));
-        return;
-    }
-    if (!Query->Active()) Abort();
-    QTreeWidgetItem* node = m_selected.Node;
-    if (Query->IsEmpty()) {
-        QXFun::ShowPrompt(kGone);
-        QXTreeView->DeleteNode(node, true);
-        return;
-    }
-    const QString id = m_selected.Id;
-    QString refusal = DeleteRefusal(id);
-    if (!refusal.isEmpty()) {
-        QXFun::ShowPrompt(refusal);
-        return;
-    }
-    if (!DS->RightDelete) {
-        QXFun::ShowPrompt(QStringLiteral("您没有该项操作的权限"));
-        Abort();
-    }
-    // Asked before the write lock is taken; the counts are taken again
-    // with the delete, in one transaction, so nothing added meanwhile is
-    // orphaned.
-    if (!QXFun::AskYesNo(QStringLiteral("请确认是否删除"))) return;
-    {
-        db::Transaction t(StaffDatabase());
-        refusal = DeleteRefusal(id);
-        if (refusal.isEmpty()) {
-            Query->SkipDeleteQuestion = true;
-            try {
-                Query->DeleteRecord();
-            } catch (...) {
-                Query->SkipDeleteQuestion = false;
-                throw;
-            }
-            t.commit();
-        }
-    }
-    if (!refusal.isEmpty()) {
-        QXFun::ShowPrompt(refusal);
-        return;
-    }
-    // The tree's new selection loads its row.
-    QXTreeView->DeleteNode(node, true);
-}
-
 void TDeptForm::button_saveClick() {
     if (!Query->Active() || !Query->Editing()) {
         TQXDForm::button_saveClick();
         return;
     }
-    const bool adding = Query->State() == db::DataSetState::Insert;
     const bool company = m_companyMode && TopSelected();
     QString name = QXDBEdit1->text();
     if (company) {
@@ -390,21 +245,7 @@ void TDeptForm::button_saveClick() {
         Query->FieldByName(QStringLiteral("PRIOR_ID"))->SetAsString(QString::fromLatin1(CompanyTree::kTopParentId));
         Query->FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(name);
     }
-    TQXDForm::button_saveClick();
-    if (Query->Editing()) return;
-    const QString id = Query->FieldByName(QStringLiteral("COMPANY_ID"))->AsString();
-    LoadNodeRecord();
-    if (adding && !company) {
-        // Under a node never opened the department shows when it is opened.
-        if (TQXTreeView::NotLoaded(m_selected.Node)) return;
-        QXTreeView->AddNode(m_selected.Node, name, id);
-    } else if (id == m_selected.Id) {
-        m_selected.Node->setText(0, name);
-        QXTreeView->SetNodeName(m_selected.Node, name);
-        m_selected.Name = name;
-    } else {
-        QXTreeView->RenameNodeById(id, name);
-    }
+    if (!SaveNodeRow(name, !company)) return;
     ShowPanelOfNode();
     LoadNodeRecord();
     if (TopSelected()) {
@@ -421,34 +262,25 @@ void TDeptForm::AddNodePrintRows(const QString& indent, bool numbered, const QSt
 }
 
 void TDeptForm::button_printClick() {
-    Query->PrintRecords([this] {
-        if (!m_selected.Node) return;
-        const int choice = ChooseQueryOf2(QStringLiteral("不打印序号"), QStringLiteral("打印序号"),
-                                          QStringLiteral("打印选择窗口"));
-        if (choice == 0) return;
-        m_printRows.clear();
-        // "不打印序号" numbers the names; "打印序号" adds the serial column.
-        const bool numbered = choice == 1;
-        if (TopSelected()) {
-            AddNodePrintRows(QString(), numbered, m_selected.Id, nullptr);
-        } else {
-            TDeptPrintRow own{m_selected.Name, QString(), QString()};
-            if (Query->Active() && !Query->IsEmpty())
-                own = {Query->FieldByName(QStringLiteral("COMPANY_NAME"))->AsString(),
-                       Query->FieldByName(QStringLiteral("COMPANY_PHONE"))->AsString(),
-                       Query->FieldByName(QStringLiteral("NOTE"))->AsString()};
-            AddNodePrintRows(QStringLiteral("  "), numbered, m_selected.Id, &own);
-        }
-        if (choice == 1) {
-            RepDeptPreview();
-            return;
-        }
-        if (m_printRows.empty()) {
-            QXFun::ShowPrompt(QStringLiteral("没有数据，不能打印"));
-            return;
-        }
-        RepDeptOrderPreview();
-    });
+    PrintTreeList(
+        [this](bool numbered) {
+            m_printRows.clear();
+            if (TopSelected()) {
+                AddNodePrintRows(QString(), numbered, m_selected.Id, nullptr);
+            } else {
+                TDeptPrintRow own{m_selected.Name, QString(), QString()};
+                if (Query->Active() && !Query->IsEmpty())
+                    own = {Query->FieldByName(QStringLiteral("COMPANY_NAME"))->AsString(),
+                           Query->FieldByName(QStringLiteral("COMPANY_PHONE"))->AsString(),
+                           Query->FieldByName(QStringLiteral("NOTE"))->AsString()};
+                AddNodePrintRows(QStringLiteral("  "), numbered, m_selected.Id, &own);
+            }
+            return !m_printRows.empty();
+        },
+        [this](bool withSerial) {
+            if (withSerial) RepDeptOrderPreview();
+            else RepDeptPreview();
+        });
 }
 
 void TDeptForm::RepDeptPreview() { RepDeptPrevForm(this, m_printRows, false, RunContext.Company)->ShowModal(); }

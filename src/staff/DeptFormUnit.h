@@ -3,7 +3,7 @@
 #include "CompanyTreeUnit.h"
 #include "RepDeptUnit.h"
 
-#include "framework/QXDFormUnit.h"
+#include "framework/TreeRecordFormUnit.h"
 
 #include <vector>
 
@@ -21,14 +21,12 @@ class TQXTreeView;
 // deleted when nothing hangs below them and no employee belongs to them,
 // and printed as an indented list. Saving the company's own row renames the
 // company in the running program.
-class TDeptForm : public TQXDForm {
+class TDeptForm : public TTreeRecordForm {
     Q_OBJECT
 public:
     explicit TDeptForm(QWidget* owner = nullptr);
     ~TDeptForm() override;
 
-    QFrame* Panel_Tree = nullptr;
-    TQXTreeView* QXTreeView = nullptr;
     QStackedWidget* PageControl = nullptr;
     QGroupBox* Panel_Company = nullptr;
     QGroupBox* Panel_Dept = nullptr;
@@ -54,8 +52,6 @@ public:
     TQXDBEdit* QXDBEdit16 = nullptr;
 
     // ---- window state ------------------------------------------------------
-    QTreeWidgetItem* SelectedNode() const { return m_selected.Node; }
-    const QString& NodeId() const { return m_selected.Id; }
     bool CompanyMode() const { return m_companyMode; }
     // The rows of the last print.
     const std::vector<TDeptPrintRow>& PrintRows() const { return m_printRows; }
@@ -64,17 +60,14 @@ public:
     void FormCreate() override;
     void FormShow() override;
     void FormActivate() override;
-    void LoadNodeRecord();
     void QXTreeViewChange(QTreeWidgetItem* node);
     void QXTreeViewExpanding(QTreeWidgetItem* node);
-    void QXTreeViewCollapsing(QTreeWidgetItem* node);
     void QXTreeViewClick();
     void DSStateChange();
     void QueryAfterInsert();
     void QueryAfterEdit();
     void button_addClick() override;
     void button_editClick() override;
-    void button_deleteClick() override;
     void button_saveClick() override;
     void button_printClick() override;
     // The print rows of a node: a department's own row first, then its
@@ -84,15 +77,12 @@ public:
     void RepDeptPreview();
     void RepDeptOrderPreview();
 
-private:
-    bool TopSelected() const;
-    void ShowPanelOfNode();
-    void RequireNode();
-    // Why the department cannot be deleted now; empty when it can.
-    QString DeleteRefusal(const QString& id) const;
+protected:
+    QString DeleteRefusal(const QString& id) const override;
 
-    CompanyTree::TNodeChoice m_selected;
+private:
+    void ShowPanelOfNode();
+
     bool m_companyMode = false;
-    QString m_orderText;
     std::vector<TDeptPrintRow> m_printRows;
 };

@@ -4,6 +4,8 @@
 
 #include "core/QXFun.h"
 #include "core/QXFunTrees.h"
+#include "core/RecordRulesUnit.h"
+#include "framework/ConfiguredListUnit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,16 +14,7 @@ namespace EmployeeFields {
 
 namespace {
 
-TFieldsData Described(const QString& name, const QString& caption, const QString& letter, bool required,
-                      bool visible) {
-    TFieldsData d;
-    d.FieldName = name;
-    d.DisplayName = caption;
-    d.FieldKind = letter;
-    d.Required = required;
-    d.Visible = visible;
-    return d;
-}
+using RecordRules::Described;
 
 TFieldsData Searched(const QString& name, const QString& caption, int width, const QString& footer) {
     TFieldsData d = Described(name, caption, QStringLiteral("C"), false, true);
@@ -37,13 +30,6 @@ bool IsCaptionColumn(const QString& name) {
     bool ok = false;
     const int n = name.mid(19).toInt(&ok);
     return ok && n >= 1 && n <= kTextFieldCount;
-}
-
-// The table's own spelling of a column, or empty when it has none.
-QString TableSpelling(const QStringList& tableColumns, const QString& name) {
-    for (const QString& c : tableColumns)
-        if (c.compare(name.trimmed(), Qt::CaseInsensitive) == 0) return c;
-    return QString();
 }
 
 }  // namespace
@@ -92,11 +78,7 @@ QList<TFieldRow> SeedRows() {
     return out;
 }
 
-QString FieldTypeLetter(const QString& type) {
-    if (type == u"Integer" || type == u"Float") return QStringLiteral("N");
-    if (type == u"Date") return QStringLiteral("D");
-    return QStringLiteral("C");
-}
+QString FieldTypeLetter(const QString& type) { return ConfiguredList::FieldTypeLetter(type); }
 
 QStringList QueryColumns(const QStringList& tableColumns) {
     QStringList out;
@@ -133,7 +115,7 @@ TColumns BuildColumns(const QList<TFieldRow>& rows, const QStringList& tableColu
     for (TFieldRow row : bySlot) {
         // Only columns of the table enter the descriptions and the
         // statement, each once.
-        const QString name = TableSpelling(tableColumns, row.FieldName);
+        const QString name = RecordRules::TableSpelling(tableColumns, row.FieldName);
         if (name.isEmpty() || c.SelectColumns.contains(name, Qt::CaseInsensitive)) continue;
         row.FieldName = name;
         const int k = static_cast<int>(c.Taken.size());
@@ -155,8 +137,7 @@ TColumns BuildColumns(const QList<TFieldRow>& rows, const QStringList& tableColu
         print[k] = {name, row.DisplayName};
         if (row.OrderType == u"是") {
             c.SortCaptions << row.DisplayName;
-            const bool newestFirst = name.contains(QLatin1String("_DATE")) && dateDescending;
-            c.SortTerms << (newestFirst ? name + QStringLiteral(" DESC") : name);
+            c.SortTerms << ConfiguredList::SortTerm(name, dateDescending);
         }
         c.SelectColumns << name;
         c.Taken << row;
@@ -209,26 +190,13 @@ QString ListSource(const QStringList& selectColumns) {
 
 TSqlCondition ListStatement(const QString& source, const TSqlCondition& search, const TSqlCondition& filter,
                             const QString& orderText) {
-    TSqlCondition s{source, {}};
-    if (!search.empty() && !filter.empty())
-        s.text += QStringLiteral(" WHERE ") + search.text + QStringLiteral(" AND ") + filter.text;
-    else if (!search.empty())
-        s.text += QStringLiteral(" WHERE ") + search.text;
-    else if (!filter.empty())
-        s.text += QStringLiteral(" WHERE ") + filter.text;
-    s.params = search.params + filter.params;
-    s.text += orderText;
-    return s;
+    return ConfiguredList::ListStatement(source, search, filter, orderText);
 }
 
 TPrintRequest PrintRequest(const QList<TPrintField>& printFields) {
     TPrintRequest r;
     r.PrintFieldsM = printFields;
-    r.ExcelColumns = TExcelFieldArray(static_cast<int>(printFields.size()));
-    for (int i = 0; i < printFields.size(); ++i) {
-        r.ExcelColumns[i].FieldName = printFields[i].FieldName;
-        r.ExcelColumns[i].Title = printFields[i].DisplayName;
-    }
+    r.ExcelColumns = ConfiguredList::ExcelColumns(printFields);
     return r;
 }
 

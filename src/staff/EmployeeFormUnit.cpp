@@ -6,91 +6,41 @@
 
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
+#include "core/RecordRulesUnit.h"
 #include "core/SettingTablesUnit.h"
-#include "framework/ChoiceUnit.h"
+#include "framework/ConfiguredListUnit.h"
 #include "framework/FindFormDialogUnit.h"
 #include "framework/PickListUnit.h"
 #include "framework/QXNDBGridUnit.h"
 #include "framework/QXTreeViewUnit.h"
-#include "platform/FailureReason.h"
 
 #include <QAction>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QStackedWidget>
-#include <QVBoxLayout>
 
-#include <cmath>
 
 using namespace EmployeeFields;
 
 namespace {
 
-const QString kConditionHead = QStringLiteral("查找条件：");
-constexpr int kLabelWidth = 782;
 constexpr int kButtonWidth = 137;
 
-TInsertData Rule(const char* field, const char* kind, const QString& value = QString(), int digits = 0) {
-    TInsertData r;
-    r.FieldName = QString::fromLatin1(field);
-    r.DisplayName = r.FieldName;
-    r.Kind = QString::fromLatin1(kind);
-    r.Value = value;
-    r.Digits = digits;
-    return r;
-}
-
-TCheckData Unique(const char* column, const char* message) {
-    TCheckData c;
-    c.SelectText = QStringLiteral("SELECT %1 FROM QX_EMPLOYEE_TABLE WHERE ").arg(QLatin1String(column));
-    c.TriggerField = QString::fromLatin1(column);
-    c.Fields[0].FieldName = c.Fields[0].ColumnName = QString::fromLatin1(column);
-    c.Fields[0].FieldKind = QStringLiteral("C");
-    c.FailWhenFound = true;
-    c.Message = QString::fromUtf8(message);
-    return c;
-}
-
-// Hands a widget's events to a function before the widget has them.
-class TEventHook : public QObject {
-public:
-    TEventHook(QObject* watched, std::function<void(QEvent*)> handler)
-        : QObject(watched), m_handler(std::move(handler)) {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        m_handler(event);
-        return false;
-    }
-
-private:
-    std::function<void(QEvent*)> m_handler;
-};
+using RecordRules::Rule;
 
 // The update statements write every stored column and find the row by its
 // old department, record identifier and number.
 void SetStatements(db::UpdateSql* update, const QStringList& columns) {
-    QStringList sets, values;
-    for (const QString& c : columns) {
-        sets << c + QStringLiteral(" = :") + c;
-        values << QLatin1Char(':') + c;
-    }
-    const QString key = QStringLiteral("where COMPANY_ID = :OLD_COMPANY_ID AND EMPLOYEE_RECORD_ID = "
-                                       ":OLD_EMPLOYEE_RECORD_ID AND EMPLOYEE_ID = :OLD_EMPLOYEE_ID");
-    update->ModifySQL = {QStringLiteral("update QX_EMPLOYEE_TABLE set ") + sets.join(QStringLiteral(", ")), key};
-    update->InsertSQL = {QStringLiteral("insert into QX_EMPLOYEE_TABLE (") + columns.join(QStringLiteral(", ")) +
-                             QLatin1Char(')'),
-                         QStringLiteral("values (") + values.join(QStringLiteral(", ")) + QLatin1Char(')')};
-    update->DeleteSQL = {QStringLiteral("delete from QX_EMPLOYEE_TABLE ") + key};
+    RecordRules::SetWriteStatements(update, QStringLiteral("QX_EMPLOYEE_TABLE"), columns,
+                                    QStringLiteral("where COMPANY_ID = :OLD_COMPANY_ID AND EMPLOYEE_RECORD_ID = "
+                                                   ":OLD_EMPLOYEE_RECORD_ID AND EMPLOYEE_ID = :OLD_EMPLOYEE_ID"));
 }
 
 }  // namespace
 
-TEmployeeForm::TEmployeeForm(QWidget* owner) : TQXDForm(owner) {
+TEmployeeForm::TEmployeeForm(QWidget* owner)
+    : TConfiguredListForm(owner,
+                          {{QStringLiteral("SpeedButton3"), QStringLiteral("相关图片资料")},
+                           {QStringLiteral("SpeedButton2"), QStringLiteral("相关电子文档资料")}},
+                          kButtonWidth, 22) {
     setObjectName(QStringLiteral("EmployeeForm"));
     setWindowTitle(QStringLiteral("员工资料录入编辑窗口"));
     button_save->setVisible(false);
@@ -99,60 +49,8 @@ TEmployeeForm::TEmployeeForm(QWidget* owner) : TQXDForm(owner) {
     Button_Other->setText(QStringLiteral("设 置"));
     Button_Other->setVisible(true);
     button_check->setText(QStringLiteral("移动"));
-
-    auto* body = new QHBoxLayout(Panel1);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(2);
-    Panel_Tree = CompanyTree::AddTreePanel(Panel1, body, QXTreeView);
-
-    auto* right = new QVBoxLayout;
-    right->setSpacing(0);
-    body->addLayout(right, 1);
-    Label_Condition = new QLabel(kConditionHead, Panel1);
-    Label_Condition->setObjectName(QStringLiteral("Label_Condition"));
-    Label_Condition->setAlignment(Qt::AlignCenter);
-    right->addWidget(Label_Condition, 0, Qt::AlignHCenter);
-
-    Panel_Grid = new QStackedWidget(Panel1);
-    Panel_Grid->setObjectName(QStringLiteral("Panel_Grid"));
-    DBGrid1 = new TQXNDBGrid(Panel_Grid);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->SetDataSource(DS);
-    Query->DBNGride = DBGrid1;
-    Panel_Wait = new QLabel(QStringLiteral("正在处理数据......"), Panel_Grid);
-    Panel_Wait->setObjectName(QStringLiteral("Panel_Wait"));
-    Panel_Wait->setAlignment(Qt::AlignCenter);
-    Panel_Grid->addWidget(DBGrid1);
-    Panel_Grid->addWidget(Panel_Wait);
-    Panel_Grid->setCurrentWidget(DBGrid1);
-    right->addWidget(Panel_Grid, 1);
-
-    Panel6 = new QFrame(Panel1);
-    Panel6->setObjectName(QStringLiteral("Panel6"));
-    Panel6->setFixedHeight(22);
-    Panel7 = new QFrame(Panel6);
-    Panel7->setObjectName(QStringLiteral("Panel7"));
-    Panel7->setFixedSize(2 * kButtonWidth, 22);
-    SpeedButton3 = new QPushButton(QStringLiteral("相关图片资料"), Panel7);
-    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
-    SpeedButton3->setGeometry(0, 0, kButtonWidth, 22);
-    SpeedButton2 = new QPushButton(QStringLiteral("相关电子文档资料"), Panel7);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setGeometry(kButtonWidth, 0, kButtonWidth, 22);
-    right->addWidget(Panel6);
-    m_hooks << new TEventHook(Panel6, [this](QEvent* e) {
-        if (e->type() == QEvent::Resize) Panel6Resize();
-    });
-    m_hooks << new TEventHook(DBGrid1->viewport(), [this](QEvent* e) {
-        if (e->type() == QEvent::MouseButtonPress)
-            RunGuarded(this, [&] { DBGrid1MouseDown(static_cast<QMouseEvent*>(e)->button()); });
-    });
-
-    QyFieldName = new db::DataSet(this);
-    QyFieldName->setObjectName(QStringLiteral("QyFieldName"));
-    QyFieldName->SetDatabaseName(QString::fromLatin1(kDatabaseName));
-    QyFieldName->SetCachedUpdates(true);
-    FindFormDialog = new TFindFormDialog(this);
+    SpeedButton3 = StripButtons()[0];
+    SpeedButton2 = StripButtons()[1];
     // The commands on employees, their documents and pictures, the
     // configuration and the print button stay out of the data source's
     // switching: they are present but not offered yet.
@@ -164,10 +62,7 @@ TEmployeeForm::TEmployeeForm(QWidget* owner) : TQXDForm(owner) {
     DS->ButtonPrint = nullptr;
 }
 
-TEmployeeForm::~TEmployeeForm() {
-    // The hooks call into this window, which is going.
-    qDeleteAll(m_hooks);
-}
+TEmployeeForm::~TEmployeeForm() = default;
 
 void TEmployeeForm::FormCreate() {
     const int width = RunContext.MainClientWidth > 0 ? RunContext.MainClientWidth - 10 : 1014;
@@ -184,62 +79,38 @@ void TEmployeeForm::FormCreate() {
     DBGrid1->UserId = RunContext.UserId;
 
     TCheckDataArray checks(2);
-    checks[0] = Unique("EMPLOYEE_ID", "员工编号重复");
-    checks[1] = Unique("EMPLOYEE_RECORD_ID", "纪录编号重复");
+    const QString table = QStringLiteral("QX_EMPLOYEE_TABLE");
+    checks[0] = RecordRules::Unique(table, QStringLiteral("EMPLOYEE_ID"), {QStringLiteral("EMPLOYEE_ID")},
+                                    QStringLiteral("员工编号重复"));
+    checks[1] = RecordRules::Unique(table, QStringLiteral("EMPLOYEE_RECORD_ID"), {QStringLiteral("EMPLOYEE_RECORD_ID")},
+                                    QStringLiteral("纪录编号重复"));
     Query->SetCheckData(checks);
 
     // The table's own columns decide what a configuration row may name.
-    {
-        auto columns = QXFun::OpenSql(QString::fromLatin1(kDatabaseName),
-                                      QStringLiteral("SELECT * FROM QX_EMPLOYEE_TABLE LIMIT 0"));
-        for (db::Field* f : columns->FieldList()) m_tableColumns << f->FieldName();
-    }
+    m_tableColumns = RecordRules::TableColumns(QString::fromLatin1(kDatabaseName), table);
     SetStatements(UpdateSQL1, m_tableColumns);
 
-    QyFieldName->SetSQLText(QStringLiteral("SELECT  *  FROM  SYS_EMPLOYEE_FIELD_TABLE ORDER BY FIELD_ORDER"));
-    QyFieldName->Open();
-    if (QyFieldName->IsEmpty()) {
-        QyFieldName->Close();
-        SeedFieldTable();
-        QyFieldName->Open();
-    }
-
-    m_conditionText = kConditionHead;
-    FindFormDialog->Caption = QStringLiteral("员工资料");
-    // Offers the all-data choice.
-    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM QX_EMPLOYEE_TABLE");
-    FindFormDialog->Color = QXFun::ColorFromRef(RunContext.WindowColor);
-    FindFormDialog->ColorNotOnFocus = QXFun::ColorFromRef(RunContext.EditColor);
-    FindFormDialog->ColorOnFocus = QXFun::ColorFromRef(RunContext.FocusColor);
-    FindFormDialog->PopupWindow = [this](QString& value, TSqlCondition& id, QString& fieldName) {
-        FindFormDialogPopupWindow(value, id, fieldName);
-    };
+    OpenFieldTable(QStringLiteral("SELECT  *  FROM  SYS_EMPLOYEE_FIELD_TABLE ORDER BY FIELD_ORDER"),
+                   [this] { SeedFieldTable(); });
+    PrepareFindDialog(QStringLiteral("员工资料"), QStringLiteral("SELECT * FROM QX_EMPLOYEE_TABLE"));
     m_autoNumber = IsSettingOn(QString::fromUtf8(kEmployeeNumberingKey));
     OrderQueryFields();
     SetupFixedColumns();
 
     QXTreeView->OnChange = [this](TQXTreeView*, QTreeWidgetItem* node) { QXTreeViewChange(node); };
     QXTreeView->OnExpanding = [this](TQXTreeView*, QTreeWidgetItem* node, bool&) { QXTreeViewExpanding(node); };
-    m_selected.Id = QString::fromLatin1(CompanyTree::kTopId);
     CompanyTree::Prepare(QXTreeView, m_selected.Id, CompanyTree::CompanyCaption());
-    QXTreeView->LoadRoot();
-    if (QXTreeView->topLevelItemCount() > 0) QXTreeView->setCurrentItem(QXTreeView->topLevelItem(0));
+    LoadTreeTop();
     BuildQuery();
 }
 
 void TEmployeeForm::FormShow() {
     TQXDForm::FormShow();
-    TInsertDataArray inserts(m_autoNumber ? 5 : 4);
-    inserts[0] = Rule("EMPLOYEE_RECORD_ID", "T", QString(), 12);
-    inserts[1] = Rule("CREATE_NAME", "A", RunContext.UserName);
-    inserts[2] = Rule("CREATE_DATE", "A", RunContext.Today);
-    inserts[3] = Rule("EMPLOYEE_ORDER_ID", "C", QString(), 5);
-    if (m_autoNumber) inserts[4] = Rule("EMPLOYEE_ID", "C", QString(), 5);
+    TInsertDataArray inserts = RecordRules::RecordInserts(QStringLiteral("EMPLOYEE_RECORD_ID"), m_autoNumber ? 2 : 1);
+    inserts[3] = Rule(QStringLiteral("EMPLOYEE_ORDER_ID"), QStringLiteral("C"), QString(), 5);
+    if (m_autoNumber) inserts[4] = Rule(QStringLiteral("EMPLOYEE_ID"), QStringLiteral("C"), QString(), 5);
     Query->SetInsertData(inserts);
-    TEditDataArray edits(2);
-    edits[0] = {QStringLiteral("EDIT_NAME"), QString(), RunContext.UserName};
-    edits[1] = {QStringLiteral("EDIT_DATE"), QString(), RunContext.Today};
-    Query->SetEditData(edits);
+    Query->SetEditData(RecordRules::AuditEdits());
     Button_Other->setVisible(RunContext.IsAdministrator);
     DisableLaterCommands();
 }
@@ -256,14 +127,12 @@ void TEmployeeForm::FormActivate() { RunContext.HelpContext = 19; }
 // ---- configuration -----------------------------------------------------------
 
 void TEmployeeForm::SeedFieldTable() {
-    db::Database& database = StaffDatabase();
-    const QString insert = QStringLiteral(
-        "INSERT INTO SYS_EMPLOYEE_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, "
-        "FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    auto orNull = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-    try {
-        // All rows or none: a half-written configuration would never be
-        // seeded again.
+    SeedOrAbort([] {
+        db::Database& database = StaffDatabase();
+        const QString insert = QStringLiteral(
+            "INSERT INTO SYS_EMPLOYEE_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, "
+            "FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        auto orNull = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
         db::Transaction t(database);
         QSqlDatabase connection = database.Connection();
         for (const TFieldRow& r : SeedRows())
@@ -271,10 +140,7 @@ void TEmployeeForm::SeedFieldTable() {
                           {r.FieldName, r.DisplayName, r.Type, r.Width, r.DisplayWidth.toInt(), r.FindType,
                            orNull(r.OrderType), r.Order});
         t.commit();
-    } catch (const db::EDBEngineError& e) {
-        QXFun::ShowPrompt(FailureReason::With(QStringLiteral("数据保存过程发生错误"), e.Reason()));
-        Abort();
-    }
+    });
 }
 
 QList<TFieldRow> TEmployeeForm::FieldRows() const {
@@ -300,7 +166,7 @@ QList<TFieldRow> TEmployeeForm::FieldRows() const {
 void TEmployeeForm::OrderQueryFields() {
     Query->CloseQuery();
     m_columns = BuildColumns(FieldRows(), m_tableColumns, RunContext.DateDescending);
-    m_source = ListSource(m_columns.SelectColumns);
+    m_source = EmployeeFields::ListSource(m_columns.SelectColumns);
 }
 
 void TEmployeeForm::SetupGridColumns() {
@@ -325,57 +191,7 @@ void TEmployeeForm::StoreFieldCaption(const QString& column, const QString& capt
 
 // ---- the list ------------------------------------------------------------------
 
-void TEmployeeForm::ShowConditionLabel() {
-    Label_Condition->setFixedWidth(kLabelWidth);
-    Label_Condition->setAlignment(Qt::AlignCenter);
-    Label_Condition->setText(m_conditionText);
-}
-
-void TEmployeeForm::BuildQuery() {
-    // The label is shown whatever happens to the statement.
-    struct Label {
-        TEmployeeForm* form;
-        ~Label() { form->ShowConditionLabel(); }
-    } label{this};
-    if (Query->Active() && m_selected.Id == m_lastBuiltNode) return;
-    const TSqlCondition filter = DepartmentFilter(m_selected.Id);
-    m_lastBuiltNode = m_selected.Id;
-    if (m_sortText.isEmpty() && !m_columns.SortCaptions.isEmpty())
-        m_sortText = ChooseSortOrder(m_columns.SortCaptions, m_columns.SortTerms, QString(), QStringLiteral("排序方式选择"));
-    if (m_sortText.isEmpty()) m_sortText = QString::fromLatin1(kDefaultOrder);
-    const TSqlCondition statement = ListStatement(m_source, m_search, filter, m_sortText);
-    Query->CloseQuery();
-    Query->SetSQLText(statement.text);
-    Query->SetParams(statement.params);
-    Query->DisableControls();
-    try {
-        Query->OpenQuery();
-    } catch (...) {
-        Query->EnableControls();
-        throw;
-    }
-    Query->EnableControls();
-}
-
-void TEmployeeForm::QXTreeViewChange(QTreeWidgetItem* node) {
-    if (!m_selected.Take(QXTreeView, node)) {
-        Query->CloseQuery();
-        return;
-    }
-    BuildQuery();
-}
-
 void TEmployeeForm::QXTreeViewExpanding(QTreeWidgetItem*) { CompanyTree::SetLoadingStatements(QXTreeView); }
-
-void TEmployeeForm::button_findClick() {
-    if (!FindFormDialog->Execute()) return;
-    m_search = FindFormDialog->GetAllData() ? TSqlCondition() : FindFormDialog->GetCondition();
-    m_conditionText = kConditionHead + FindFormDialog->GetConditionText();
-    // A search asks for the order again.
-    m_lastBuiltNode.clear();
-    m_sortText.clear();
-    BuildQuery();
-}
 
 void TEmployeeForm::FindFormDialogPopupWindow(QString& value, TSqlCondition& id, QString& fieldName) {
     if (!fieldName.startsWith(QLatin1String("EMPLOYEE_TEXT_FIELD"))) return;
@@ -383,12 +199,4 @@ void TEmployeeForm::FindFormDialogPopupWindow(QString& value, TSqlCondition& id,
     const int n = fieldName.mid(19).toInt(&ok);
     if (!ok || n < 1 || n > kTextFieldCount) return;
     QXFun::SelectTextField(TTextFieldKind::Employee, n, value, id, StaffCaptions::TextCaption(n));
-}
-
-void TEmployeeForm::DBGrid1MouseDown(Qt::MouseButton button) {
-    if (button == Qt::RightButton) DBGrid1->RestoreUserDefaults();
-}
-
-void TEmployeeForm::Panel6Resize() {
-    Panel7->move(static_cast<int>(std::lround((Panel6->width() - Panel7->width()) / 2.0)), 0);
 }

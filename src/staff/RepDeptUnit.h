@@ -1,17 +1,15 @@
 #pragma once
 
+#include "framework/TreeWindowUnit.h"
 #include "platform/bandreport/Report.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 #include <vector>
 
-class QObject;
 class QWidget;
 class TPrevForm;
-namespace db { class DataSet; }
 
 // The printed department lists of the department window: the rows it prints
 // (an indented, optionally numbered name per department), the two layouts
@@ -25,16 +23,10 @@ struct TDeptPrintRow {
     friend bool operator==(const TDeptPrintRow&, const TDeptPrintRow&) = default;
 };
 
-// The blanks after a sibling's number that line up the names of `digits`
-// digit numbers: d 2 gives one blank below 10, d 3 two below 10 and one
-// below 100; other counts none.
-QString PadOrderNumber(int digits, int k);
+using TreeWindow::PadOrderNumber;
 
-// Appends the rows of a node's descendants, depth first, siblings by
-// ORDER_ID: each child's name behind `indent` (and, when numbered, its
-// number among its siblings, a dot and PadOrderNumber), its own children two
-// blanks further in. `first`, when given, comes before them. A node met a
-// second time (a PRIOR_ID cycle) is not walked again.
+// Appends the rows of a node's descendants (TreeWindow::AddTreePrintRows);
+// `first`, when given, comes before them.
 void AddNodePrintRows(std::vector<TDeptPrintRow>& rows, const QString& indent, bool numbered, const QString& parentId,
                       const TDeptPrintRow* first = nullptr);
 
@@ -44,11 +36,6 @@ void AddNodePrintRows(std::vector<TDeptPrintRow>& rows, const QString& indent, b
 BandReport::Report RepDeptLayout(bool withSerial);
 
 // The preview of the rows, ready to show, with the export "公司部门资料"
-// (with the serial column when the layout has it). The rows stay the
-// window's own copy: nothing reads the table again.
+// (with the serial column when the layout has it).
 std::unique_ptr<TPrevForm> RepDeptPrevForm(QWidget* owner, const std::vector<TDeptPrintRow>& rows, bool withSerial,
                                            const QString& company);
-
-// A dataset holding rows in memory only (no table behind it), for exports of
-// rows a window made; it belongs to `parent`.
-db::DataSet* MemoryRows(QObject* parent, const QStringList& fields, const std::vector<QStringList>& rows);

@@ -8,11 +8,13 @@
 // and settings kept away from the user's own.
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The test flags go first, so that the program's own command line (a
+    // template file the designers open) is what is left.
+    ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("DIZEZEZEZU"));
     QApplication::setApplicationName(QStringLiteral("dozarizi-test"));
     QTemporaryDir settings;
     IsolateSettings(settings.path());
-    ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -27,6 +27,18 @@ bool MessageRecorder::Show(QXFun::MessageKind kind, QWidget*, const QString& cap
     return a;
 }
 
+QXFun::Answer MessageRecorder::AskThreeWay(QWidget*, const QString& caption, const QString& text) {
+    entries.append({QXFun::MessageKind::YesNoCancel, caption, text});
+    if (whileShown) whileShown(entries.last());
+    if (choices.empty()) {
+        ADD_FAILURE() << "unscripted question: " << text.toStdString();
+        return QXFun::Answer::Cancel;
+    }
+    const QXFun::Answer a = choices.front();
+    choices.pop_front();
+    return a;
+}
+
 QStringList MessageRecorder::Texts() const {
     QStringList t;
     for (const Entry& e : entries) t << e.text;

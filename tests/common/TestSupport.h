@@ -34,9 +34,13 @@ public:
         QString text;
     };
     bool Show(QXFun::MessageKind kind, QWidget* owner, const QString& caption, const QString& text) override;
+    // Answered from `choices` (an unscripted one fails the test and answers
+    // Cancel).
+    QXFun::Answer AskThreeWay(QWidget* owner, const QString& caption, const QString& text) override;
 
     QList<Entry> entries;
     std::deque<bool> answers;
+    std::deque<QXFun::Answer> choices;
     // Runs while a box is "open", before it is answered: what another seat
     // does meanwhile.
     std::function<void(const Entry&)> whileShown;
@@ -100,6 +104,19 @@ inline TFieldsData Desc(const QString& name, const QString& caption, int width =
     d.DisplayName = caption;
     d.Width = width;
     return d;
+}
+
+// An insert rule for a field, captioned with the field's name.
+inline TInsertData InsertRule(const QString& field, const QString& kind, int digits = 0, const QString& prefix = QString(),
+                              const QString& value = QString()) {
+    TInsertData r;
+    r.FieldName = field;
+    r.DisplayName = field;
+    r.Kind = kind;
+    r.Digits = digits;
+    r.Prefix = prefix;
+    r.Value = value;
+    return r;
 }
 
 inline TCheckFieldsData CheckField(const QString& field, const QString& column, const QString& kind = QString()) {

@@ -93,14 +93,7 @@ protected:
     void Exec(const QString& sql, const QVariantList& p = {}) { ASSERT_TRUE(QXFun::ExecSql(t.Name(), sql, p)) << sql.toStdString(); }
     QString Get(const QString& sql, const QVariantList& p = {}) { return QXFun::GetString(t.Name(), sql, p); }
     TInsertData Rule(const char* field, const char* kind, int digits = 0, const char* prefix = "", const char* value = "") {
-        TInsertData r;
-        r.FieldName = field;
-        r.DisplayName = field;
-        r.Kind = kind;
-        r.Digits = digits;
-        r.Prefix = prefix;
-        r.Value = value;
-        return r;
+        return InsertRule(field, kind, digits, prefix, value);
     }
     // Sets the insert rules and adds one row; returns the field's value.
     QString Generated(const TInsertData& rule) {

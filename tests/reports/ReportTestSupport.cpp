@@ -1,5 +1,6 @@
 #include "ReportTestSupport.h"
 
+#include <QPrinter>
 #include <QStringList>
 
 #include <cctype>
@@ -61,4 +62,29 @@ TReportLine* AddFilledLine(TReportModel& model, int count) {
     TReportLine* line = model.AddLine(std::make_unique<TReportLine>());
     line->CreateCells(model.LeftMarginPx(), count, model.PageWidth() - model.LeftMarginPx() - model.RightMarginPx());
     return line;
+}
+
+void TPdfPrintDouble::Record(QPrinter& printer) {
+    layouts << printer.pageLayout();
+    titles << printer.docName();
+}
+
+bool TPdfPrintDouble::Print(QWidget*, QPrinter& printer, int pageCount) {
+    asked << pageCount;
+    Record(printer);
+    if (!answer) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setPrintRange(range.isEmpty() ? QPrinter::AllPages : QPrinter::PageRange);
+    if (!range.isEmpty()) printer.setFromTo(range.first(), range.last());
+    return true;
+}
+
+bool TPdfPrintDouble::Direct(QWidget*, QPrinter& printer) {
+    ++directs;
+    Record(printer);
+    if (!answer) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    return true;
 }

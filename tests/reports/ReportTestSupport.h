@@ -4,11 +4,18 @@
 
 #include "reports/ReportModel.h"
 #include "reports/ReportPrinter.h"
+#include "reports/ReportPrintingUnit.h"
 
+#include <QApplication>
 #include <QByteArray>
+#include <QDialog>
+#include <QList>
+#include <QPageLayout>
 #include <QSize>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 // Fixed metrics for layout tests: a character is |lfHeight| / 2 wide when
@@ -76,3 +83,51 @@ QByteArray Le32(qint32 v);
 // A line appended to the model with `count` cells filling the space between
 // the margins.
 TReportLine* AddFilledLine(TReportModel& model, int count);
+
+// The printing seam of a test: every print goes to the PDF file `file` in
+// place of the printer, or is cancelled. It remembers what it was asked:
+// the page counts the print dialog offered, how often printing went without
+// it, and the paper and job title the printer carried when it was asked.
+class TPdfPrintDouble : public TReportPrintDialogs {
+public:
+    bool Print(QWidget*, QPrinter& printer, int pageCount) override;
+    bool Setup(QWidget*, QPrinter&) override {
+        ++setups;
+        return true;
+    }
+    bool Direct(QWidget*, QPrinter& printer) override;
+    bool HasOutput() const override { return hasOutput; }
+
+    bool answer = true;
+    bool hasOutput = true;
+    QString file;
+    // The pages the print dialog's user picks (empty: all).
+    QList<int> range;
+    QList<int> asked;
+    int directs = 0;
+    int setups = 0;
+    QList<QPageLayout> layouts;
+    QStringList titles;
+
+private:
+    void Record(QPrinter& printer);
+};
+
+// Runs `act` on the modal window of type T once it is up, also when it
+// opens inside another one's modal loop. A window that never comes closes
+// every modal one, so that a failing test ends.
+template <class T>
+void WhenModal(std::function<void(T*)> act, int tries = 400) {
+    QTimer::singleShot(tries == 400 ? 0 : 5, [act, tries] {
+        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            act(w);
+            return;
+        }
+        if (tries > 0) {
+            WhenModal<T>(act, tries - 1);
+            return;
+        }
+        ADD_FAILURE() << "no modal " << T::staticMetaObject.className();
+        while (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+    });
+}

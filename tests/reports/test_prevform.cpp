@@ -1,4 +1,5 @@
 #include "ReportFixture.h"
+#include "ReportTestSupport.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 #include "XlsxReadBack.h"
@@ -24,30 +25,6 @@
 
 namespace {
 
-// Prints to a PDF file in place of the printer, or cancels; remembers what
-// the preview asked.
-class PdfDialogs : public TReportPrintDialogs {
-public:
-    bool Print(QWidget*, QPrinter& printer, int pageCount) override {
-        asked << pageCount;
-        if (!answer) return false;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
-        printer.setPrintRange(range.isEmpty() ? QPrinter::AllPages : QPrinter::PageRange);
-        if (!range.isEmpty()) printer.setFromTo(range.first(), range.last());
-        return true;
-    }
-    bool Setup(QWidget*, QPrinter&) override {
-        ++setups;
-        return true;
-    }
-    bool answer = true;
-    QString file;
-    QList<int> range;
-    QList<int> asked;
-    int setups = 0;
-};
-
 // Runs `step` on the modal window that opens next.
 void OnNextModal(const std::function<void(QWidget*)>& step) {
     QTimer::singleShot(0, [step] {
@@ -63,7 +40,7 @@ void OnNextModal(const std::function<void(QWidget*)>& step) {
 class Preview : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto d = std::make_unique<PdfDialogs>();
+        auto d = std::make_unique<TPdfPrintDouble>();
         dialogs = d.get();
         dialogs->file = out.filePath("printed.pdf");
         previousDialogs = SetReportPrintDialogs(std::move(d));
@@ -87,7 +64,7 @@ protected:
     TestDatabase t;
     ScopedRecorder rec;
     QTemporaryDir out;
-    PdfDialogs* dialogs = nullptr;
+    TPdfPrintDouble* dialogs = nullptr;
     std::unique_ptr<TReportPrintDialogs> previousDialogs;
     TSpreadsheetOpener previousOpener;
     QStringList opened;

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     if (args.contains("dept") || args.contains("deptprint")) {
         std::unique_ptr<TDeptForm> form(TForm::Create<TDeptForm>());
         form->show();
-        for (const char* id : {"D1", "D3"}) StaffTest::FindNode(form->QXTreeView, id)->setExpanded(true);
+        for (const char* id : {"D1", "D3"}) FindNode(form->QXTreeView, id)->setExpanded(true);
         if (args.contains("deptprint")) {
             AnswerChoice(1);
             QTimer::singleShot(300, form.get(), [&form] { form->button_printClick(); });

@@ -57,12 +57,6 @@ protected:
     QTreeWidgetItem* Top() { return form->QXTreeView->topLevelItem(0); }
     void Select(const QString& id) { SelectNode(form->QXTreeView, id); }
     void Key(int key) { KeyTo(form.get(), key); }
-    // Replaces what an edit shows by typing.
-    static void Retype(QLineEdit* edit, const QString& text) {
-        edit->selectAll();
-        if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
-        Type(edit, text);
-    }
     // A department under the selected node, by keys: F5, its name, F8.
     void AddByKeys(const QString& name) {
         Key(Qt::Key_F5);
@@ -75,18 +69,7 @@ protected:
     QString IdOf(const QString& name) {
         return Get("SELECT COMPANY_ID FROM SYS_COMPANY_TABLE WHERE COMPANY_NAME = ?", {name});
     }
-    // Prints the selected node with the choice (1 "不打印序号", 2 "打印序号")
-    // and keeps the detail texts of the preview's first page.
-    QStringList Print(int choice) {
-        QStringList detail;
-        AnswerChoice(choice);
-        WhenPreviewed([&](TPrevForm* p) {
-            for (const BandReport::TextItem& t : p->Document()->Content(0).texts)
-                if (t.band == BandReport::BandKind::Detail) detail << t.text;
-        });
-        Key(Qt::Key_F11);
-        return detail;
-    }
+    QStringList Print(int choice) { return PrintedDetail(form.get(), choice); }
 
     QTemporaryDir out;
     QStringList opened;
@@ -112,7 +95,7 @@ TEST_F(DeptWindow, DepartmentsAreNumberedAmongTheirSiblingsAndShownAtOnce) {
     EXPECT_EQ(Column(sales, "PRIOR_ID || '/' || ORDER_ID || '/' || CREATE_NAME || '/' || CREATE_DATE"),
               "G001/1/张三/2026-11-02");
     EXPECT_EQ(Column(IdOf("财务部"), "ORDER_ID"), "2");
-    EXPECT_EQ(Captions(Top()), (QStringList{"销售部", "财务部"}));
+    EXPECT_EQ(ChildCaptions(Top()), (QStringList{"销售部", "财务部"}));
     // The company's row is shown again after each save.
     EXPECT_EQ(form->QXDBEdit4->text(), "示例公司");
     Select(sales);
@@ -120,7 +103,7 @@ TEST_F(DeptWindow, DepartmentsAreNumberedAmongTheirSiblingsAndShownAtOnce) {
     AddByKeys("一组");
     const QString group = IdOf("一组");
     EXPECT_EQ(Column(group, "PRIOR_ID || '/' || ORDER_ID"), sales + "/1");
-    EXPECT_EQ(Captions(Node(sales)), QStringList{"一组"});
+    EXPECT_EQ(ChildCaptions(Node(sales)), QStringList{"一组"});
     // While a row is being added the tree cannot be used.
     Key(Qt::Key_F5);
     EXPECT_FALSE(form->Panel_Tree->isEnabled());
@@ -138,7 +121,7 @@ TEST_F(DeptWindow, ADepartmentAddedUnderAnUnopenedNodeShowsWhenItIsOpened) {
     EXPECT_EQ(Column(IdOf("二组"), "PRIOR_ID || '/' || ORDER_ID"), "A/2");
     EXPECT_TRUE(TQXTreeView::NotLoaded(Node("A")));
     Node("A")->setExpanded(true);
-    EXPECT_EQ(Captions(Node("A")), (QStringList{"一组", "二组"}));
+    EXPECT_EQ(ChildCaptions(Node("A")), (QStringList{"一组", "二组"}));
 }
 
 TEST_F(DeptWindow, RenamesChangeTheNodesAndTheCompanysNameReachesTheMainWindow) {

@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <map>
 
 namespace {
 
@@ -33,23 +32,9 @@ protected:
         form->show();
         return form.get();
     }
-    QStringList Names() {
-        QStringList names;
-        db::DataSet* q = form->Query;
-        for (q->First(); !q->Eof(); q->Next()) names << q->FieldByName("EMPLOYEE_NAME")->AsString();
-        return names;
-    }
+    QStringList Names() { return ColumnValues(form->Query, "EMPLOYEE_NAME"); }
     // The captions of the grid's shown columns, left to right.
-    QStringList Header() {
-        std::map<int, QString> byPlace;
-        QHeaderView* h = form->DBGrid1->horizontalHeader();
-        for (int i = 0; i < h->count(); ++i)
-            if (!form->DBGrid1->isColumnHidden(i))
-                byPlace[h->visualIndex(i)] = form->DBGrid1->model()->headerData(i, Qt::Horizontal).toString();
-        QStringList out;
-        for (const auto& [place, caption] : byPlace) out << caption;
-        return out;
-    }
+    QStringList Header() { return ShownCaptions(form->DBGrid1); }
     void Select(const QString& id) { SelectNode(form->QXTreeView, id); }
     void Expand(const QString& id) { FindNode(form->QXTreeView, id)->setExpanded(true); }
     void SetEmployee(const QString& recordId, const QString& column, const QVariant& value) {

@@ -166,7 +166,7 @@ TEST_F(Pickers, TheDepartmentPickerComesBackCollapsedOnTheTopAfterADepartmentWas
     int result = RunModal(f, [&] {
         QTreeWidgetItem* top = f->QXTreeView->topLevelItem(0);
         EXPECT_EQ(top->text(0), "示例公司");
-        EXPECT_EQ(Captions(top), (QStringList{"销售部", "财务部", "后勤部"}));
+        EXPECT_EQ(ChildCaptions(top), (QStringList{"销售部", "财务部", "后勤部"}));
         FindNode(f->QXTreeView, "D")->setExpanded(true);
         f->QXTreeView->setCurrentItem(FindNode(f->QXTreeView, "DA"));
         f->Button_ok->click();

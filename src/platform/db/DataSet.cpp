@@ -113,10 +113,29 @@ bool FindSetList(const QString& sql, SetList& list) {
     return list.begin >= 0;
 }
 
-// The modify statement without the assignments that would write a column's
-// own old value back ("NAME = :NAME" with the value unchanged). With none
-// left one column is set to itself, so the statement still finds its row
-// and counts it.
+}  // namespace
+
+bool SameValue(const QVariant& a, const QVariant& b) {
+    if (IsBlank(a) || IsBlank(b)) return IsBlank(a) == IsBlank(b);
+    if (a.metaType() != b.metaType()) return false;
+    if (a.metaType() == QMetaType::fromType<StoredText>()) return a.value<StoredText>() == b.value<StoredText>();
+    return a == b;
+}
+
+QString UnqualifiedName(const QString& column) {
+    const qsizetype dot = column.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? column : column.mid(dot + 1);
+}
+
+void RequireOneRow(int changed) {
+    if (changed == 1) return;
+    throw EDBEngineError::Make(EngineCodes::kRecordChanged, 42, 11,
+                               changed == 0 ? QStringLiteral("Record changed or deleted by another user")
+                                            : QStringLiteral("More than one record has the key of the row"));
+}
+
+// With no assignment left one column is set to itself, so the statement
+// still finds its row and counts it.
 QString ChangedColumnsOnly(const QString& sql, const QList<Field*>& fields, const QVariantList& values,
                            const QVariantList& oldValues) {
     SetList list;
@@ -148,25 +167,16 @@ QString ChangedColumnsOnly(const QString& sql, const QList<Field*>& fields, cons
            sql.mid(list.end);
 }
 
-}  // namespace
-
-bool SameValue(const QVariant& a, const QVariant& b) {
-    if (IsBlank(a) || IsBlank(b)) return IsBlank(a) == IsBlank(b);
-    if (a.metaType() != b.metaType()) return false;
-    if (a.metaType() == QMetaType::fromType<StoredText>()) return a.value<StoredText>() == b.value<StoredText>();
-    return a == b;
-}
-
-QString UnqualifiedName(const QString& column) {
-    const qsizetype dot = column.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? column : column.mid(dot + 1);
-}
-
-void RequireOneRow(int changed) {
-    if (changed == 1) return;
-    throw EDBEngineError::Make(EngineCodes::kRecordChanged, 42, 11,
-                               changed == 0 ? QStringLiteral("Record changed or deleted by another user")
-                                            : QStringLiteral("More than one record has the key of the row"));
+QVariant RowParamValue(QStringView name, const QList<Field*>& fields, const QVariantList& values,
+                       const QVariantList& oldValues) {
+    bool old = false;
+    if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
+        old = true;
+        name = name.mid(4);
+    }
+    for (Field* f : fields)
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return (old ? oldValues : values).value(f->Index());
+    return QVariant();
 }
 
 void SetDateParser(std::function<bool(const QString&, QDate&)> parser) {
@@ -302,39 +312,14 @@ void UpdateSql::Apply(Database& database, UpdateKind kind, const QList<Field*>& 
     QString sql = SQL(kind).join(QLatin1Char('\n')).trimmed();
     if (sql.isEmpty()) throw EDatabaseError(QStringLiteral("No SQL statement available"));
     if (kind == UpdateKind::Modify) sql = ChangedColumnsOnly(sql, fields, values, oldValues);
-    sqlite3* h = database.Handle();
-    sqlite3_stmt* stmt = nullptr;
-    QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr) != SQLITE_OK)
-        throw EDBEngineError::FromHandle(h);
-    auto valueOf = [&](const QString& rawName) -> QVariant {
-        QString name = rawName;
-        bool old = false;
-        if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
-            old = true;
-            name = name.mid(4);
+    RequireOneRow(ExecWrite(database, sql, [&](sqlite3_stmt* stmt) {
+        const int n = sqlite3_bind_parameter_count(stmt);
+        for (int i = 1; i <= n; ++i) {
+            const char* pname = sqlite3_bind_parameter_name(stmt, i);
+            const QString name = pname ? QString::fromUtf8(pname + 1) : QString();
+            BindValue(stmt, i, RowParamValue(name, fields, values, oldValues));
         }
-        for (Field* f : fields)
-            if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
-                return (old ? oldValues : values).value(f->Index());
-        return QVariant();
-    };
-    int n = sqlite3_bind_parameter_count(stmt);
-    for (int i = 1; i <= n; ++i) {
-        const char* pname = sqlite3_bind_parameter_name(stmt, i);
-        QString name = pname ? QString::fromUtf8(pname + 1) : QString();
-        BindValue(stmt, i, valueOf(name));
-    }
-    int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        EDBEngineError error = EDBEngineError::FromHandle(h);
-        sqlite3_finalize(stmt);
-        throw error;
-    }
-    // A statement that writes nothing leaves the count of the one before.
-    const int changed = sqlite3_stmt_readonly(stmt) ? 0 : sqlite3_changes(h);
-    sqlite3_finalize(stmt);
-    RequireOneRow(changed);
+    }));
 }
 
 // ---- DataSet -----------------------------------------------------------------

@@ -28,6 +28,7 @@ enum class UpdateAction { Fail, Abort, Skip, Retry, Applied };
 
 class DataSet;
 class DataSource;
+class Field;
 
 // Replaces how date fields read text (the core installs the program's own
 // date format); nullptr restores the ISO reader.
@@ -43,6 +44,16 @@ QString UnqualifiedName(const QString& column);
 // deleted meanwhile (its key or old values match no more), more than one a
 // key that is not unique. Either is the engine's concurrent-change error.
 void RequireOneRow(int changed);
+// The value a parameter of a row write names: ":NAME" the field's value,
+// ":OLD_NAME" its value before the edit (both lists by field index); null
+// for a name that is no field.
+QVariant RowParamValue(QStringView name, const QList<Field*>& fields, const QVariantList& values,
+                       const QVariantList& oldValues);
+// The modify statement without the assignments that would write a column's
+// own old value back ("NAME = :NAME" with the value unchanged), so what
+// nobody changed keeps its stored bytes.
+QString ChangedColumnsOnly(const QString& sql, const QList<Field*>& fields, const QVariantList& values,
+                           const QVariantList& oldValues);
 
 // One column of a dataset: its description (name, type, size, label,
 // width, format, visibility, tag) and access to its value in the current row

@@ -508,4 +508,29 @@ int ExecBound(QSqlDatabase& c, const QString& sql, const QVariantList& params) {
     return q.numRowsAffected();
 }
 
+int ExecWrite(Database& database, const QString& sql, const std::function<void(sqlite3_stmt*)>& bind) {
+    sqlite3* h = database.Handle();
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr) != SQLITE_OK)
+        throw EDBEngineError::FromHandle(h);
+    bind(stmt);
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        EDBEngineError error = EDBEngineError::FromHandle(h);
+        sqlite3_finalize(stmt);
+        throw error;
+    }
+    // A statement that writes nothing leaves the count of the one before.
+    const int changed = sqlite3_stmt_readonly(stmt) ? 0 : sqlite3_changes(h);
+    sqlite3_finalize(stmt);
+    return changed;
+}
+
+int ExecWrite(Database& database, const QString& sql, const QVariantList& params) {
+    return ExecWrite(database, sql, [&](sqlite3_stmt* stmt) {
+        for (int i = 0; i < params.size(); ++i) BindValue(stmt, i + 1, params[i]);
+    });
+}
+
 }  // namespace db

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QVariantList>
 
+#include <functional>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -198,5 +200,12 @@ private:
 // Runs one statement with bound values on a connection; throws on failure.
 // Returns the number of rows changed.
 int ExecBound(QSqlDatabase& connection, const QString& sql, const QVariantList& params = {});
+// Runs one statement on the database's own connection (inside its open
+// transaction), the values bound by `bind`, or in the order of the "?"
+// marks as BindValue binds them (a text kept as its bytes stays those
+// bytes); throws the engine's error. Returns the rows it changed: 0 for a
+// statement that writes nothing.
+int ExecWrite(Database& database, const QString& sql, const std::function<void(sqlite3_stmt*)>& bind);
+int ExecWrite(Database& database, const QString& sql, const QVariantList& params);
 
 }  // namespace db

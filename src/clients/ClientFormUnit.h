@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ClientListUnit.h"
+
+#include "framework/ConfiguredListFormUnit.h"
+
+class QMenu;
+class QPainter;
+class QPushButton;
+class QTreeWidgetItem;
+
+// "客户资料录入编辑窗口", the client module's main window: the region tree on
+// the left; on the right the condition label, the clients of the selected
+// region and of every region below it, narrowed by the search and sorted by
+// a chosen column, and the strip of related-record buttons. The columns,
+// search fields, print lists and sort choices come from the field
+// configuration, which the window seeds when it is empty. Rows whose client
+// still owes money are drawn pink.
+class TClientForm : public TConfiguredListForm {
+    Q_OBJECT
+public:
+    explicit TClientForm(QWidget* owner = nullptr);
+    ~TClientForm() override;
+
+    QPushButton* SpeedButton4 = nullptr;  // 客户区域录入编辑
+    QMenu* PopupMenu1 = nullptr;          // the region menu
+    // The strip, left to right: documents, purchases, payments, gifts, the
+    // second and the first service-record kind, reminders.
+    QPushButton* SpeedButton1 = nullptr;
+    QPushButton* SpeedButton2 = nullptr;
+    QPushButton* SpeedButton3 = nullptr;
+    QPushButton* SpeedButton5 = nullptr;
+    QPushButton* SpeedButton6 = nullptr;
+    QPushButton* SpeedButton7 = nullptr;
+    QPushButton* SpeedButton8 = nullptr;
+    TQXQuery* QyClientRegion = nullptr;
+
+    // ---- window state ----------------------------------------------------
+    const ClientList::TColumns& Columns() const { return m_columns; }
+    bool AutoNumbering() const { return m_autoNumber; }
+    // What "打印F11" hands the template chooser.
+    const ClientList::TPrintRequest& PrintRequest() const { return m_printRequest; }
+    QList<QPushButton*> RelatedButtons() const { return StripButtons(); }
+
+    // ---- handlers ----------------------------------------------------------
+    void FormCreate() override;
+    void FormShow() override;
+    void FormActivate() override;
+    void OrderQueryFields();
+    void SetupFixedColumns();
+    void SetupGridColumns();
+    static QString FieldTypeLetter(const QString& type);
+    static void StoreFieldCaption(const QString& column, const QString& caption);
+    void QXTreeViewExpanding(QTreeWidgetItem* node);
+    void FindFormDialogPopupWindow(QString& value, TSqlCondition& id, QString& fieldName) override;
+    void DBGrid1ApplyCellAttr(QPainter* canvas, int state);
+    void QueryBeforePost();
+
+protected:
+    TSqlCondition NodeFilter(const QString& nodeId) const override { return ClientList::RegionFilter(nodeId); }
+    QString ListSource() const override { return m_source; }
+    const QStringList& SortCaptions() const override { return m_columns.SortCaptions; }
+    const QStringList& SortTerms() const override { return m_columns.SortTerms; }
+    QString DefaultOrder() const override { return QString::fromLatin1(ClientList::kDefaultOrder); }
+    int ConditionLabelWidth() const override;
+
+private:
+    void PrepareRegionQuery();
+    void DisableLaterCommands();
+
+    QStringList m_tableColumns;
+    ClientList::TColumns m_columns;
+    ClientList::TPrintRequest m_printRequest;
+    QString m_source;
+    bool m_autoNumber = false;
+};

@@ -1,0 +1,229 @@
+#include "ClientRegionFormUnit.h"
+
+#include "ClientRegionTreeUnit.h"
+
+#include "core/DMUnit.h"
+#include "core/QXFun.h"
+#include "core/RecordRulesUnit.h"
+#include "framework/QXEditUnit.h"
+#include "framework/QXTreeViewUnit.h"
+#include "platform/CodePage.h"
+#include "platform/Tag.h"
+#include "reports/PrevFormUnit.h"
+#include "reports/TreeListReportUnit.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTable = QStringLiteral("QX_CLIENT_REGION_TABLE");
+const QString kKey = QStringLiteral("CLIENT_REGION_ID");
+// A print row's text keeps at most this many GBK bytes.
+constexpr int kPrintTextBytes = 20;
+
+const TTreeListReport& RegionReport() {
+    static const TTreeListReport report{
+        QStringLiteral("RepRegion"),
+        QStringLiteral("RepRegionOrder"),
+        QStringLiteral("客户区域列表"),
+        {{QStringLiteral("客户区域"), QStringLiteral("CLIENT_REGION_NAME"), 90, 80},
+         {QStringLiteral("备注"), QStringLiteral("NOTE"), 100, 95}},
+        {{QStringLiteral("CLIENT_REGION_NAME"), QStringLiteral("客户区域")}, {QStringLiteral("NOTE"), QStringLiteral("备注")}}};
+    return report;
+}
+
+}  // namespace
+
+TClientRegionForm::TClientRegionForm(QWidget* owner) : TTreeRecordForm(owner, kTable, kKey) {
+    setObjectName(QStringLiteral("ClientRegionForm"));
+    setWindowTitle(QStringLiteral("客户区域资料录入编辑窗口"));
+    resize(720, 420);
+
+    auto* box = new QGroupBox(QStringLiteral("客户区域资料"), Panel1);
+    box->setObjectName(QStringLiteral("Panel_Region"));
+    auto* grid = new QGridLayout(box);
+    using TreeWindow::AddFieldEdit;
+    QXDBEdit_CLIENT_REGION_NAME = AddFieldEdit(box, grid, 0, 0, QStringLiteral("QXDBEdit_CLIENT_REGION_NAME"),
+                                               QStringLiteral("区域名称"), QStringLiteral("CLIENT_REGION_NAME"), DS);
+    QXDBEdit_NOTE = AddFieldEdit(box, grid, 1, 0, QStringLiteral("QXDBEdit_NOTE"), QStringLiteral("备注"),
+                                 QStringLiteral("NOTE"), DS);
+    QXDBEdit_ORDER_ID = AddFieldEdit(box, grid, 2, 0, QStringLiteral("QXDBEdit_ORDER_ID"), QStringLiteral("序号"),
+                                     QStringLiteral("ORDER_ID"), DS);
+    QXDBEdit_EDIT_NAME = AddFieldEdit(box, grid, 3, 0, QStringLiteral("QXDBEdit_EDIT_NAME"), QStringLiteral("修改人员"),
+                                      QStringLiteral("EDIT_NAME"), DS);
+    QXDBEdit_EDIT_DATE = AddFieldEdit(box, grid, 3, 1, QStringLiteral("QXDBEdit_EDIT_DATE"), QStringLiteral("修改日期"),
+                                      QStringLiteral("EDIT_DATE"), DS);
+    QXDBEdit_CREATE_NAME = AddFieldEdit(box, grid, 4, 0, QStringLiteral("QXDBEdit_CREATE_NAME"),
+                                        QStringLiteral("建档人员"), QStringLiteral("CREATE_NAME"), DS);
+    QXDBEdit_CREATE_DATE = AddFieldEdit(box, grid, 4, 1, QStringLiteral("QXDBEdit_CREATE_DATE"),
+                                        QStringLiteral("建档日期"), QStringLiteral("CREATE_DATE"), DS);
+    grid->addWidget(QXDBEdit_CLIENT_REGION_NAME, 0, 1, 1, 3);
+    grid->addWidget(QXDBEdit_NOTE, 1, 1, 1, 3);
+    grid->setRowStretch(5, 1);
+    for (TQXDBEdit* e : {QXDBEdit_EDIT_NAME, QXDBEdit_EDIT_DATE, QXDBEdit_CREATE_NAME, QXDBEdit_CREATE_DATE})
+        SetTag(e, SwitchTag::kFixed);
+    Body->addWidget(box, 1);
+}
+
+TClientRegionForm::~TClientRegionForm() {
+    // The query and the data source outlive this part of the window.
+    Query->AfterInsert = nullptr;
+    DS->OnStateChange = nullptr;
+}
+
+void TClientRegionForm::FormCreate() {
+    GroupCaption = QStringLiteral("基本数据录入编辑");
+    ProgramCaption = QStringLiteral("客户区域资料录入编辑");
+    TQXDForm::FormCreate();
+    Query->SetTableName(kTable);
+    RecordRules::SetWriteStatements(UpdateSQL1, kTable,
+                                    {kKey, QStringLiteral("PRIOR_ID"), QStringLiteral("CLIENT_REGION_NAME"),
+                                     QStringLiteral("ORDER_ID"), QStringLiteral("NOTE"), QStringLiteral("EDIT_NAME"),
+                                     QStringLiteral("EDIT_DATE"), QStringLiteral("CREATE_NAME"),
+                                     QStringLiteral("CREATE_DATE")},
+                                    QStringLiteral("where CLIENT_REGION_ID = :OLD_CLIENT_REGION_ID"));
+
+    using RecordRules::Described;
+    TFieldsDataArray fields(8);
+    fields[0] = Described(QStringLiteral("ORDER_ID"), QStringLiteral("记录编号"), QStringLiteral("C"), true);
+    fields[1] = Described(kKey, QStringLiteral("记录编号"));
+    fields[2] = Described(QStringLiteral("CLIENT_REGION_NAME"), QStringLiteral("客户区域"), QStringLiteral("C"), true,
+                          true, QStringLiteral("T"));
+    fields[3] = Described(QStringLiteral("NOTE"), QStringLiteral("备注"));
+    fields[4] = Described(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"));
+    fields[5] = Described(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), QStringLiteral("D"));
+    fields[6] = Described(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"));
+    fields[7] = Described(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), QStringLiteral("D"));
+    Query->SetFieldsData(fields);
+
+    TCheckDataArray checks(2);
+    checks[0] = RecordRules::Unique(kTable, kKey, {QStringLiteral("PRIOR_ID"), QStringLiteral("ORDER_ID")},
+                                    QStringLiteral("序号重复"));
+    checks[0].FocusControl = QXDBEdit_ORDER_ID;
+    // A typed order number that a sibling holds is refused, not replaced.
+    checks[0].KeepValue = true;
+    checks[1] = RecordRules::Unique(kTable, kKey, {kKey}, QStringLiteral("纪录编号重复"));
+    Query->SetCheckData(checks);
+
+    Query->AfterInsert = [this](db::DataSet&) { QueryAfterInsert(); };
+    DS->OnStateChange = [this](db::DataSource&) { DSStateChange(); };
+    QXTreeView->OnChange = [this](TQXTreeView*, QTreeWidgetItem* node) { QXTreeViewChange(node); };
+    QXTreeView->OnExpanding = [this](TQXTreeView*, QTreeWidgetItem* node, bool&) { QXTreeViewExpanding(node); };
+    ClientRegionTree::Prepare(QXTreeView);
+    LoadTreeTop();
+}
+
+void TClientRegionForm::FormShow() {
+    TQXDForm::FormShow();
+    TInsertDataArray inserts = RecordRules::RecordInserts(kKey, 1);
+    // The condition names the parent of the next region (set by add).
+    inserts[3] = RecordRules::Rule(QStringLiteral("ORDER_ID"), QStringLiteral("C"));
+    Query->SetInsertData(inserts);
+    Query->SetEditData(RecordRules::AuditEdits());
+    QXTreeView->setFocus(Qt::OtherFocusReason);
+}
+
+void TClientRegionForm::FormActivate() { RunContext.HelpContext = 7; }
+
+// ---- the tree ------------------------------------------------------------------
+
+void TClientRegionForm::QXTreeViewExpanding(QTreeWidgetItem* node) {
+    ClientRegionTree::SetLoadingStatements(QXTreeView, node);
+}
+
+void TClientRegionForm::QueryAfterInsert() {
+    Query->FieldByName(QStringLiteral("PRIOR_ID"))->SetAsString(m_selected.Id);
+    QXDBEdit_CLIENT_REGION_NAME->setFocus(Qt::OtherFocusReason);
+}
+
+void TClientRegionForm::DSStateChange() {
+    // While a row is added or edited the selection cannot move away from it.
+    Panel_Tree->setEnabled(!Query->Editing());
+}
+
+// ---- commands ------------------------------------------------------------------
+
+void TClientRegionForm::button_addClick() {
+    RequireNode();
+    if (TQXTreeView::Level(m_selected.Node) >= ClientRegionTree::kDeepestLevel) {
+        QXFun::ShowPrompt(QStringLiteral("客户区域只能有四级"));
+        return;
+    }
+    NumberWithinSelected();
+    TQXDForm::button_addClick();
+}
+
+void TClientRegionForm::button_editClick() {
+    RequireNode();
+    if (!TopSelected()) EditNodeRow();
+}
+
+QString TClientRegionForm::DeleteRefusal(const QString& id) const {
+    auto count = [&id](const char* sql) {
+        return QXFun::GetNumber(QString::fromLatin1(kDatabaseName), QString::fromLatin1(sql), {id});
+    };
+    // The table as well as the tree: a region added below it from another
+    // seat counts.
+    if (m_selected.Node->childCount() > 0 ||
+        count("SELECT COUNT(CLIENT_REGION_ID) FROM QX_CLIENT_REGION_TABLE WHERE PRIOR_ID = ?") > 0)
+        return QStringLiteral("请先删除该客户区域的下级客户区域");
+    if (count("SELECT COUNT(CLIENT_REGION_ID) FROM QX_CLIENT_TABLE WHERE CLIENT_REGION_ID = ?") > 0)
+        return QStringLiteral("客户资料管理窗口里有该客户区域下的客户资料,不能删除该客户区域");
+    return QString();
+}
+
+void TClientRegionForm::button_saveClick() {
+    if (!Query->Active() || !Query->Editing()) {
+        TQXDForm::button_saveClick();
+        return;
+    }
+    SaveNodeRow(QXDBEdit_CLIENT_REGION_NAME->text(), true);
+}
+
+// ---- printing -------------------------------------------------------------------
+
+void TClientRegionForm::AddNodePrintRows(const QString& indent, bool numbered, const QString& name,
+                                         const QString& nodeId, const QString& note) {
+    if (!name.isEmpty()) m_printRows.push_back({CodePage::LeftGbk(name, kPrintTextBytes), note});
+    const TreeWindow::TTreePrintTable table{kTable, kKey, QStringLiteral("CLIENT_REGION_NAME"),
+                                            {QStringLiteral("NOTE")}, kPrintTextBytes};
+    TreeWindow::AddTreePrintRows(m_printRows, table, indent, numbered, nodeId);
+}
+
+void TClientRegionForm::button_printClick() {
+    PrintTreeList(
+        [this](bool numbered) {
+            m_printRows.clear();
+            if (TopSelected()) {
+                AddNodePrintRows(QString(), numbered, QString(), m_selected.Id, QString());
+            } else {
+                QString name = m_selected.Name, note;
+                if (Query->Active() && !Query->IsEmpty()) {
+                    name = Query->FieldByName(QStringLiteral("CLIENT_REGION_NAME"))->AsString();
+                    note = Query->FieldByName(QStringLiteral("NOTE"))->AsString();
+                }
+                AddNodePrintRows(QStringLiteral("  "), numbered, name, m_selected.Id, note);
+            }
+            return !m_printRows.empty();
+        },
+        [this](bool withSerial) {
+            if (withSerial) RepRegionOrderPreview();
+            else RepRegionPreview();
+        });
+}
+
+void TClientRegionForm::RepRegionPreview() {
+    RepRegionPrevForm(this, m_printRows, false, RunContext.Company)->ShowModal();
+}
+
+void TClientRegionForm::RepRegionOrderPreview() {
+    RepRegionPrevForm(this, m_printRows, true, RunContext.Company)->ShowModal();
+}
+
+std::unique_ptr<TPrevForm> RepRegionPrevForm(QWidget* owner, const std::vector<QStringList>& rows, bool withSerial,
+                                             const QString& company) {
+    return TreeListPrevForm(owner, RegionReport(), rows, withSerial, company);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QTreeWidgetItem;
+class TQXTreeView;
+
+// The client region tree as every client window shows it: the fixed top
+// node "G001" ("客户区域"), which has no row, and the regions below it,
+// each level read when its node is first opened.
+namespace ClientRegionTree {
+
+inline constexpr const char* kTopId = "G001";
+inline constexpr const char* kTopCaption = "客户区域";
+// Regions lie at most four levels below the top node.
+inline constexpr int kDeepestLevel = 4;
+
+// Gives the tree its database, its top node and the placeholder of the top
+// node, and puts its own handlers in front of the window's (set before).
+void Prepare(TQXTreeView* tree);
+
+// The loading statements of `node` being opened: its children by PRIOR_ID
+// in ORDER_ID order and, above the fourth level, the count that gives each
+// child an expander. The windows' expanding handlers call it.
+void SetLoadingStatements(TQXTreeView* tree, QTreeWidgetItem* node);
+
+}  // namespace ClientRegionTree

@@ -1,0 +1,231 @@
+#include "GeneratedValues.h"
+
+#include "QXFun.h"
+#include "QueryConditions.h"
+
+#include "platform/Exceptions.h"
+#include "platform/db/DataSet.h"
+
+#include <cmath>
+
+TInsertKind ParseInsertKind(const QString& letter) {
+    if (letter.size() != 1) return TInsertKind::Unknown;
+    switch (letter[0].toUpper().unicode()) {
+    case 'A': return TInsertKind::Fixed;
+    case 'T': return TInsertKind::TimeStamp;
+    case 'L': return TInsertKind::YesNo;
+    case 'B': return TInsertKind::Copy;
+    case 'C': return TInsertKind::Counter;
+    case 'Y': return TInsertKind::Yearly;
+    case 'M': return TInsertKind::Monthly;
+    case 'D': return TInsertKind::Daily;
+    default: return TInsertKind::Unknown;
+    }
+}
+
+TTableNumbers::TTableNumbers(QString databaseName, QString table)
+    : m_databaseName(std::move(databaseName)), m_table(std::move(table)) {}
+
+QString TTableNumbers::Largest(const TCounterQuery& query) {
+    QString sql = QStringLiteral("SELECT MAX(") + query.counted + QStringLiteral(") FROM ") + m_table;
+    if (!query.rows.empty()) sql += QStringLiteral(" WHERE ") + query.rows.text;
+    return QXFun::GetString(m_databaseName, sql, query.rows.params);
+}
+
+bool TTableNumbers::IsIssued(const QString& column, const QVariant& value, const TSqlCondition& condition) {
+    if (m_table.isEmpty() || !IsSqlName(m_table) || !IsSqlName(column)) return false;
+    QVariantList params{value};
+    params += condition.params;
+    return !QXFun::GetString(m_databaseName,
+                             QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?%3")
+                                 .arg(m_table, column,
+                                      condition.empty() ? QString() : QStringLiteral(" AND ") + condition.text),
+                             params)
+                .isEmpty();
+}
+
+namespace GeneratedValues {
+
+namespace {
+
+bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+TGeneratedValue Made(const QVariant& value) { return {TGeneratedValue::Value, value}; }
+TGeneratedValue Failed(TGeneratedValue::Outcome outcome) { return {outcome, QVariant()}; }
+
+// The serial after the largest counted text, `width` digits with leading
+// zeros; the first is 1.
+TGeneratedValue NextSerial(const TInsertData& rule, const QString& key, const QString& largest, int width) {
+    if (width <= 0) return Failed(TGeneratedValue::Empty);
+    const QString head = (largest + QStringLiteral("000000000")).left(width);
+    const qint64 n = largest.isEmpty() ? 1 : std::llround(QXFun::MoneyTextToFloat(head)) + 1;
+    const QString digits = QString::number(n);
+    // A wrap-around would hand out an old number again.
+    if (digits.size() > width) return Failed(TGeneratedValue::Exhausted);
+    return Made(rule.Prefix + key + QString(width - digits.size(), QLatin1Char('0')) + digits);
+}
+
+TGeneratedValue DatedSerial(const TInsertData& rule, TInsertKind kind, const QString& key, TIssuedNumbers& issued) {
+    const QString largest = issued.Largest(CounterQuery(rule, kind, key));
+    return NextSerial(rule, key, largest, rule.Digits - static_cast<int>(key.size()));
+}
+
+void WriteInto(db::Field& field, const QVariant& value) {
+    if (value.typeId() != QMetaType::Bool) {
+        field.SetAsString(value.toString());
+        return;
+    }
+    const bool yes = value.toBool();
+    if (field.IsNumeric()) field.SetAsInteger(yes ? 1 : 0);
+    else field.SetAsString(yes ? QStringLiteral("是") : QStringLiteral("否"));
+}
+
+}  // namespace
+
+TGeneratedValue Fixed(const TInsertData& rule, const TRunValues& run) {
+    if (rule.Value.isEmpty()) return Failed(TGeneratedValue::Empty);
+    // The audit values are taken when the row is added.
+    if (SameText(rule.FieldName, QStringLiteral("CREATE_DATE"))) return Made(run.Today);
+    if (SameText(rule.FieldName, QStringLiteral("CREATE_NAME"))) return Made(run.UserName);
+    return Made(rule.Value);
+}
+
+TGeneratedValue YesNo(const TInsertData& rule) {
+    if (rule.Value.isEmpty()) return Failed(TGeneratedValue::Empty);
+    return Made(rule.Value == QStringLiteral("是"));
+}
+
+TGeneratedValue Copy(const TInsertData& rule) {
+    if (!rule.SourceDataSet) return Failed(TGeneratedValue::NotApplied);
+    return Made(rule.SourceDataSet->FieldByName(rule.Value)->AsString());
+}
+
+TGeneratedValue TimeStamp(const TInsertData& rule, const QDateTime& now, QDateTime& last, TIssuedNumbers& issued) {
+    QDateTime stamp = now;
+    stamp.setTime(QTime(stamp.time().hour(), stamp.time().minute(), stamp.time().second()));
+    if (last.isValid() && stamp <= last) stamp = last.addSecs(1);
+    for (int guard = 0;; ++guard) {
+        const QString value = rule.Prefix + stamp.toString(QStringLiteral("yyMMddHHmmss"));
+        // Another installation or an earlier run may have used this second.
+        if (guard > 100000 || !issued.IsIssued(rule.FieldName, value, TSqlCondition())) {
+            last = stamp;
+            return Made(value);
+        }
+        stamp = stamp.addSecs(1);
+    }
+}
+
+TGeneratedValue Counter(const TInsertData& rule, bool numericField, TIssuedNumbers& issued) {
+    const QString largest = issued.Largest(CounterQuery(rule, TInsertKind::Counter, QString()));
+    if (rule.Digits != 0) return NextSerial(rule, QString(), largest, rule.Digits);
+    qint64 n = std::llround(QXFun::MoneyTextToFloat(largest)) + 1;
+    // Never hand out a value that is taken.
+    for (int guard = 0; guard < 1000; ++guard) {
+        const QString candidate = rule.Prefix + QString::number(n);
+        if (!issued.IsIssued(rule.FieldName, numericField ? QVariant(n) : QVariant(candidate), rule.Condition)) break;
+        ++n;
+    }
+    return Made(rule.Prefix + QString::number(n));
+}
+
+TGeneratedValue YearlySerial(const TInsertData& rule, const TRunValues& run, TIssuedNumbers& issued) {
+    return DatedSerial(rule, TInsertKind::Yearly, run.YearMonth.left(4), issued);
+}
+
+TGeneratedValue MonthlySerial(const TInsertData& rule, const TRunValues& run, TIssuedNumbers& issued) {
+    return DatedSerial(rule, TInsertKind::Monthly, run.YearMonth, issued);
+}
+
+TGeneratedValue DailySerial(const TInsertData& rule, const TRunValues& run, TIssuedNumbers& issued) {
+    return DatedSerial(rule, TInsertKind::Daily, run.DayKey, issued);
+}
+
+TCounterQuery CounterQuery(const TInsertData& rule, TInsertKind kind, const QString& dateKey) {
+    const QString& col = rule.FieldName;
+    const int L = static_cast<int>(rule.Prefix.size());
+    const int w = static_cast<int>(dateKey.size());
+    const int d = rule.Digits;
+    TCounterQuery q;
+    QStringList where;
+    if (kind == TInsertKind::Counter && d > 0) {
+        q.counted = QStringLiteral("substr(%1, %2, %3)").arg(col).arg(L + 1).arg(d);
+    } else if (kind == TInsertKind::Counter) {
+        // Counted as numbers after the prefix: a text column's MAX would be
+        // lexical ("9" > "10") and a prefix would read as 0.
+        q.counted = QStringLiteral("CAST(substr(%1, %2) AS INTEGER)").arg(col).arg(L + 1);
+    } else {
+        q.counted = QStringLiteral("substr(%1, %2, %3)").arg(col).arg(L + w + 1).arg(d);
+        where << QStringLiteral("substr(%1, %2, %3) = ?").arg(col).arg(L + 1).arg(w);
+        q.rows.params << dateKey;
+    }
+    const int s = kind == TInsertKind::Counter ? d : d - w;
+    if (d > 0 && s > 0) {
+        // Only values whose counted part is exactly s digits count: a typed
+        // "A0001" would read as the largest and "123" push the numbering on.
+        where << QStringLiteral("substr(%1, %2) GLOB ?").arg(col).arg(L + w + 1);
+        q.rows.params << QStringLiteral("[0-9]").repeated(s);
+    }
+    if (L > 0) {
+        where.prepend(QStringLiteral("substr(%1, 1, %2) = ?").arg(col).arg(L));
+        q.rows.params.prepend(rule.Prefix);
+    }
+    q.rows.text = where.join(QStringLiteral(" AND "));
+    if (!rule.Condition.empty()) {
+        q.rows.text += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + rule.Condition.text;
+        q.rows.params += rule.Condition.params;
+    }
+    return q;
+}
+
+TGeneratedValue Generate(const TInsertData& rule, bool regenerate, db::DataSet& row, const TGenerationContext& context) {
+    const TInsertKind kind = ParseInsertKind(rule.Kind);
+    TGeneratedValue g;
+    db::Field* field = nullptr;
+    switch (kind) {
+    case TInsertKind::Fixed:
+    case TInsertKind::YesNo:
+    case TInsertKind::Copy:
+        if (regenerate) return Failed(TGeneratedValue::NotApplied);
+        g = kind == TInsertKind::Fixed ? Fixed(rule, context.Run) : kind == TInsertKind::YesNo ? YesNo(rule) : Copy(rule);
+        if (g.outcome == TGeneratedValue::Empty) return g;
+        field = row.FieldByName(rule.FieldName);
+        break;
+    case TInsertKind::TimeStamp:
+        field = row.FieldByName(rule.FieldName);
+        g = TimeStamp(rule, context.Now, *context.LastStamp, *context.Issued);
+        break;
+    case TInsertKind::Counter:
+    case TInsertKind::Yearly:
+    case TInsertKind::Monthly:
+    case TInsertKind::Daily:
+        field = row.FindField(rule.FieldName);
+        if (!field) return Failed(TGeneratedValue::NoField);
+        if (context.TableName.trimmed().isEmpty()) return Failed(TGeneratedValue::NoTableName);
+        if (kind == TInsertKind::Daily && context.Run.DayKey.isEmpty()) return Failed(TGeneratedValue::NoDayKey);
+        if (!IsSqlName(context.TableName) || !IsSqlName(rule.FieldName))
+            throw EDatabaseError(QStringLiteral("Invalid table or column name"));
+        g = kind == TInsertKind::Counter  ? Counter(rule, field->IsNumeric(), *context.Issued)
+            : kind == TInsertKind::Yearly ? YearlySerial(rule, context.Run, *context.Issued)
+            : kind == TInsertKind::Monthly ? MonthlySerial(rule, context.Run, *context.Issued)
+                                           : DailySerial(rule, context.Run, *context.Issued);
+        break;
+    case TInsertKind::Unknown:
+        return Failed(TGeneratedValue::NotApplied);
+    }
+    if (g.outcome == TGeneratedValue::Value) WriteInto(*field, g.value);
+    return g;
+}
+
+QString EditValue(const TEditData& rule, const TRunValues& run) {
+    if (rule.Value.isEmpty()) return rule.Value;
+    if (SameText(rule.FieldName, QStringLiteral("EDIT_DATE"))) return run.Today;
+    if (SameText(rule.FieldName, QStringLiteral("EDIT_NAME"))) return run.UserName;
+    return rule.Value;
+}
+
+QDateTime& LastIssuedStamp() {
+    static QDateTime last;
+    return last;
+}
+
+}  // namespace GeneratedValues

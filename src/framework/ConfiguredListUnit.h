@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/QXFunRecords.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QEvent;
+class QLabel;
+class QWidget;
+class TQXQuery;
+
+// What the lists over a configured field table (clients, employees) share:
+// the type letter of a configured type, the sort term of a column, the list
+// statement, the export columns of the print list, opening the list with
+// its grid held still, and the small window chores around it.
+namespace ConfiguredList {
+
+// "C" by default and for "String", "N" for "Integer" and "Float", "D" for
+// "Date".
+QString FieldTypeLetter(const QString& type);
+
+// The ORDER BY term of a sort choice: newest first (" DESC") when the
+// column's name holds "_DATE" and dates are listed descending.
+QString SortTerm(const QString& column, bool dateDescending);
+
+// source + " WHERE " + the search and the filter joined by " AND " (either
+// alone, or no WHERE at all) + the order.
+TSqlCondition ListStatement(const QString& source, const TSqlCondition& search, const TSqlCondition& filter,
+                            const QString& orderText);
+
+// The export columns of a print list: each field under its caption.
+template <class PrintField>
+TExcelFieldArray ExcelColumns(const QList<PrintField>& printFields) {
+    TExcelFieldArray columns(static_cast<int>(printFields.size()));
+    for (int i = 0; i < printFields.size(); ++i) {
+        columns[i].FieldName = printFields[i].FieldName;
+        columns[i].Title = printFields[i].DisplayName;
+    }
+    return columns;
+}
+
+// The sort text a list keeps: asked once the captions offer a choice
+// (ChooseSortOrder, "排序方式选择"), `fallback` when still empty after.
+void ChooseOrder(QString& sortText, const QStringList& captions, const QStringList& terms, const QString& fallback);
+
+// Puts the statement into the query and opens it, its grid's controls held
+// still meanwhile; a failure is reported by the query and goes on to the
+// caller.
+void OpenList(TQXQuery* query, const TSqlCondition& statement);
+
+// The condition label of a list: its text, centred, `width` wide.
+void ShowConditionLabel(QLabel* label, const QString& text, int width);
+
+// Keeps `inner` centred in its parent strip.
+void CentreInStrip(QWidget* strip, QWidget* inner);
+
+}  // namespace ConfiguredList
+
+// Hands a widget's events to a function before the widget has them; it
+// belongs to the widget.
+class TEventHook : public QObject {
+public:
+    TEventHook(QObject* watched, std::function<void(QEvent*)> handler);
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override;
+
+private:
+    std::function<void(QEvent*)> m_handler;
+};

@@ -1,0 +1,115 @@
+#include "TemplateStoreUnit.h"
+
+#include "core/QXFun.h"
+#include "core/QXQueryUnit.h"
+
+#include "platform/Exceptions.h"
+#include "platform/db/Database.h"
+
+#include <QDir>
+#include <QList>
+
+namespace {
+
+// Keeps the message boxes of a transaction until it has ended.
+class THeldMessages : public QXFun::MessagePresenter {
+public:
+    struct Held {
+        QXFun::MessageKind kind;
+        QString caption;
+        QString text;
+    };
+    bool Show(QXFun::MessageKind kind, QWidget*, const QString& caption, const QString& text) override {
+        held.append({kind, caption, text});
+        return false;
+    }
+    QList<Held> held;
+};
+
+class THoldMessages {
+public:
+    THoldMessages() {
+        auto mine = std::make_unique<THeldMessages>();
+        m_mine = mine.get();
+        m_previous = QXFun::SetMessagePresenter(std::move(mine));
+    }
+    ~THoldMessages() {
+        const QList<THeldMessages::Held> held = m_mine->held;
+        QXFun::SetMessagePresenter(std::move(m_previous));
+        for (const THeldMessages::Held& m : held) {
+            if (m.kind == QXFun::MessageKind::Error) QXFun::ShowError(m.text);
+            else QXFun::ShowWarning(m.caption, m.text);
+        }
+    }
+    THoldMessages(const THoldMessages&) = delete;
+    THoldMessages& operator=(const THoldMessages&) = delete;
+
+private:
+    THeldMessages* m_mine;
+    std::unique_ptr<QXFun::MessagePresenter> m_previous;
+};
+
+void CheckTable(const QString& databaseName, const QString& table) {
+    if (!TemplateStore::IsTemplateTable(databaseName, table))
+        throw EDatabaseError(QStringLiteral("'%1' is no table of report templates").arg(table));
+}
+
+db::Database& DatabaseNamed(const QString& databaseName) {
+    db::Database* d = db::Database::Find(databaseName);
+    if (!d) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(databaseName));
+    return *d;
+}
+
+}  // namespace
+
+namespace TemplateStore {
+
+QString FilePath(const QString& folder, const QString& printId) {
+    if (printId.isEmpty() || printId == QLatin1String(".") || printId == QLatin1String("..") ||
+        printId.contains(QLatin1Char('/')) || printId.contains(QLatin1Char('\\')) || printId.contains(QChar(0)))
+        return QString();
+    return QDir(folder).filePath(printId);
+}
+
+bool IsTemplateTable(const QString& databaseName, const QString& table) {
+    if (!IsSqlName(table) || table.contains(QLatin1Char('.'))) return false;
+    const QString found = QXFun::GetString(
+        databaseName,
+        QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name IN ('PRINT_ID', 'PRINT_TABLE') "
+                       "COLLATE NOCASE"),
+        {table});
+    return found == QLatin1String("2");
+}
+
+std::optional<QByteArray> ReadFromTable(const QString& databaseName, const QString& table, const QString& printId) {
+    CheckTable(databaseName, table);
+    const QVariant row = QXFun::GetRow(
+        databaseName, QStringLiteral("SELECT PRINT_ID, PRINT_TABLE FROM %1 WHERE PRINT_ID = ?").arg(table), {printId});
+    if (row.isNull()) return std::nullopt;
+    return row.toList().value(1).toByteArray();
+}
+
+void WriteToTable(db::Database& database, const QString& table, const QString& printId, const QByteArray& stream) {
+    CheckTable(database.DatabaseName(), table);
+    QSqlDatabase c = database.Connection();
+    if (db::ExecBound(c, QStringLiteral("UPDATE %1 SET PRINT_TABLE = ? WHERE PRINT_ID = ?").arg(table),
+                      {stream, printId}) == 0)
+        db::ExecBound(c, QStringLiteral("INSERT INTO %1 (PRINT_ID, PRINT_TABLE) VALUES (?, ?)").arg(table),
+                      {printId, stream});
+}
+
+void DeleteFromTable(db::Database& database, const QString& table, const QString& printId) {
+    CheckTable(database.DatabaseName(), table);
+    QSqlDatabase c = database.Connection();
+    db::ExecBound(c, QStringLiteral("DELETE FROM %1 WHERE PRINT_ID = ?").arg(table), {printId});
+}
+
+void InOneTransaction(const QString& databaseName, const std::function<void(db::Database&)>& body) {
+    db::Database& database = DatabaseNamed(databaseName);
+    const THoldMessages hold;
+    db::Transaction t(database);
+    body(database);
+    t.commit();
+}
+
+}  // namespace TemplateStore
