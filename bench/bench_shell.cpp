@@ -1,10 +1,20 @@
 // The shell's two goals, each against a baseline measured in the same run.
 // - Cold start: a new process of the program on a database of 100,000
 //   clients (splash time zero, the log-on scripted) until its main window
-//   first paints, against a new process of a bare Qt program that opens the
-//   same file and shows a QMainWindow; goal within 1.5x. The log-on's
-//   password verification is timed inside the program and reported apart;
-//   the ratio leaves it out.
+//   has painted its first frame, against a new process of a bare Qt program
+//   that opens the same file and shows a QMainWindow; goal within 1.5x. The
+//   clock runs from the parent's start of the process to the moment the
+//   child's first paint has been flushed (both read the same monotonic
+//   clock), so what a process does after its first frame (the main
+//   window's first-show steps, the teardown) is outside the figure; the
+//   whole process's time is shown beside it. The log-on's password
+//   verification is timed inside the program and reported apart; the ratio
+//   leaves it out. Both children are this program, started with the same
+//   environment: the offscreen platform and a runtime folder on a memory
+//   file system, as a desktop session has. Their starts are taken in turns,
+//   so that both meet the same load of the machine. Beside the goal, for
+//   comparison only: the bare window with a menu bar of Chinese titles, as
+//   the bare window itself draws no text and so never sets up a font.
 // - Packing: PackTables on a 200 MB database with a third of its rows
 //   deleted, against VACUUM through the sqlite3 library on an identical
 //   copy; goal within 1.1x.
@@ -14,6 +24,7 @@
 #include "app/AllSchemas.h"
 #include "app/AppStart.h"
 #include "app/StartUp.h"
+#include "app/Translations.h"
 #include "core/AppExceptionUnit.h"
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
@@ -29,6 +40,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -36,6 +48,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -109,13 +123,23 @@ void MakeStartFixture(const QString& root) {
     dm.DataModuleDestroy();
 }
 
-// Quits the loop at the window's first paint.
+// The clock the parent and its children share.
+qint64 MonotonicNs() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+}
+
+// At the window's first paint: a zero timer fires once the paint and its
+// flush are done; it prints the clock and quits the loop.
 class FirstPaint : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, qApp, [] {
+                std::printf("painted_ns=%lld\n", static_cast<long long>(MonotonicNs()));
+                QCoreApplication::quit();
+            });
         }
         return false;
     }
@@ -135,6 +159,7 @@ int ProgramChild(int argc, char** argv, const QString& root) {
     phase("app");
     QApplication::setOrganizationName(QStringLiteral("DIZEZEZEZU"));
     QApplication::setApplicationName(QStringLiteral("dozarizi"));
+    InstallQtTranslations();
     UseSettingsOf(root);
     TShowForm::SetDisplayTime(0);
     double verifyMs = 0;
@@ -163,7 +188,11 @@ int ProgramChild(int argc, char** argv, const QString& root) {
     return code;
 }
 
-int BareChild(int argc, char** argv, const QString& root) {
+// The baseline: opens the file and shows a QMainWindow. With `text` (for
+// comparison only) the window also has a menu bar of the program's five
+// Chinese menu titles, the least any program of this kind shows, and with
+// it the font set-up every text needs.
+int BareChild(int argc, char** argv, const QString& root, bool text) {
     QApplication app(argc, argv);
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
     c.setDatabaseName(QDir(DataFolder(root)).filePath(QString::fromLatin1(db::kDatabaseFileName)));
@@ -173,37 +202,90 @@ int BareChild(int argc, char** argv, const QString& root) {
     FirstPaint paint;
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("dozarizi"));
+    if (text)
+        for (const char* title : {"客户服务管理", "数据统计查询", "基本数据录入编辑", "系统管理", "帮助[F1]"})
+            window.menuBar()->addMenu(QString::fromUtf8(title));
     window.installEventFilter(&paint);
     window.showMaximized();
     return QApplication::exec();
 }
 
-// One new process; its wall time in seconds, less what it reported as
-// its log-on verification.
-double RunChild(const char* mode) {
-    QProcess p;
-    QElapsedTimer t;
-    t.start();
-    p.start(g->self, {QString::fromLatin1(mode), g->dir.path()});
-    p.waitForFinished(120000);
-    const double seconds = t.nsecsElapsed() / 1e9;
-    const QByteArray out = p.readAllStandardOutput();
-    const int at = out.indexOf("verify_ms=");
-    if (at < 0) return seconds;
-    const double verify = out.mid(at + 10).trimmed().toDouble();
-    g->verifyMs += verify;
-    ++g->verifyRuns;
-    return seconds - verify / 1000;
+// A printed value of a child ("verify_ms=12.5"); 0 when missing.
+double Printed(const QByteArray& out, const char* key) {
+    const QByteArray k = QByteArray(key) + '=';
+    const int at = out.indexOf(k);
+    if (at < 0) return 0;
+    const int end = out.indexOf('\n', at);
+    return out.mid(at + k.size(), end < 0 ? -1 : end - at - k.size()).trimmed().toDouble();
 }
 
-void BM_ColdStart(benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(RunChild("--child-program"));
+struct ChildTimes {
+    double toPaint = 0;  // seconds from the start to the first frame
+    double whole = 0;    // seconds from the start to the end of the process
+};
+
+// One new process, both times less what it reported as its log-on
+// verification.
+ChildTimes RunChild(const char* mode) {
+    QProcess p;
+    const qint64 began = MonotonicNs();
+    p.start(g->self, {QString::fromLatin1(mode), g->dir.path()});
+    p.waitForFinished(120000);
+    const qint64 ended = MonotonicNs();
+    const QByteArray out = p.readAllStandardOutput();
+    const double painted = Printed(out, "painted_ns");
+    if (p.exitCode() != 0 || painted <= 0)
+        std::fprintf(stderr, "%s: no first paint (exit code %d)\n%s\n", mode, p.exitCode(),
+                     p.readAllStandardError().constData());
+    const double verify = Printed(out, "verify_ms") / 1000;
+    if (out.contains("verify_ms=")) {
+        g->verifyMs += verify * 1000;
+        ++g->verifyRuns;
+    }
+    return {(painted - began) / 1e9 - verify, (ended - began) / 1e9 - verify};
 }
-void BM_ColdStart_Baseline(benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(RunChild("--child-bare"));
+
+constexpr int kColdStarts = 12;
+const char* const kColdStartModes[] = {"--child-bare", "--child-program", "--child-bare-text"};
+
+// Every cold start of the three children, taken in turns (the order
+// rotating from round to round) before any of them reports: started one
+// benchmark after the other, they met different loads of the machine.
+const QList<ChildTimes>& ColdStarts(int mode) {
+    static const auto runs = [] {
+        std::array<QList<ChildTimes>, 3> times;
+        for (int round = 0; round < kColdStarts; ++round)
+            for (int k = 0; k < 3; ++k) {
+                const int m = (round + k) % 3;
+                times[m] << RunChild(kColdStartModes[m]);
+            }
+        return times;
+    }();
+    return runs[mode];
 }
-BENCHMARK(BM_ColdStart_Baseline)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ColdStart)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+double MeanToPaint(int mode) {
+    double sum = 0;
+    for (const ChildTimes& t : ColdStarts(mode)) sum += t.toPaint;
+    return sum / kColdStarts;
+}
+
+void ColdStart(benchmark::State& state, int mode) {
+    const QList<ChildTimes>& runs = ColdStarts(mode);
+    double whole = 0;
+    int i = 0;
+    for (auto _ : state) {
+        const ChildTimes& t = runs[i++ % runs.size()];
+        state.SetIterationTime(t.toPaint);
+        whole += t.whole;
+    }
+    state.counters["process_ms"] = whole * 1000 / double(state.iterations());
+}
+
+void BM_ColdStart(benchmark::State& state) { ColdStart(state, 1); }
+void BM_ColdStart_Baseline(benchmark::State& state) { ColdStart(state, 0); }
+BENCHMARK(BM_ColdStart_Baseline)->Iterations(kColdStarts)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdStart)->Iterations(kColdStarts)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- packing ---------------------------------------------------------------------------
 
@@ -284,8 +366,20 @@ BENCHMARK(BM_PackTables)->Iterations(3)->UseManualTime()->Unit(benchmark::kMilli
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--child-program") == 0) return ProgramChild(argc, argv, QString::fromLocal8Bit(argv[2]));
-    if (argc >= 3 && std::strcmp(argv[1], "--child-bare") == 0) return BareChild(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc >= 3 && std::strcmp(argv[1], "--child-bare") == 0)
+        return BareChild(argc, argv, QString::fromLocal8Bit(argv[2]), false);
+    if (argc >= 3 && std::strcmp(argv[1], "--child-bare-text") == 0)
+        return BareChild(argc, argv, QString::fromLocal8Bit(argv[2]), true);
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A desktop session keeps its runtime folder (the single-instance lock)
+    // on a memory file system; without one Qt falls back to a folder in /tmp.
+    std::unique_ptr<QTemporaryDir> runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString shm = QStringLiteral("/dev/shm");
+        const QString parent = QFileInfo(shm).isDir() ? shm : QDir::tempPath();
+        runtime = std::make_unique<QTemporaryDir>(QDir(parent).filePath(QStringLiteral("qx-runtime-XXXXXX")));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+    }
     Fixture fixture;
     g = &fixture;
     const int code = bench::Main<QApplication>(
@@ -301,8 +395,15 @@ int main(int argc, char** argv) {
             return std::make_unique<QString>(fixture.dir.path());
         },
         {{"BM_ColdStart", bench::AtMost(1.5)}, {"BM_PackTables", bench::AtMost(1.1)}});
-    if (fixture.verifyRuns > 0)
+    if (fixture.verifyRuns > 0) {
         std::printf("log-on verification inside the cold start (left out of its ratio): %.1f ms on average\n",
                     fixture.verifyMs / fixture.verifyRuns);
+        // Not the goal, which is against the bare window: how much of the
+        // gap any Chinese text brings.
+        const double text = MeanToPaint(2);
+        std::printf("the bare window with a menu bar of Chinese titles: %.1f ms to its first frame; "
+                    "the program takes %.2fx of it (for comparison, no goal)\n",
+                    text * 1000, MeanToPaint(1) / text);
+    }
     return code;
 }

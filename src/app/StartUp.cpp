@@ -12,8 +12,11 @@
 #include "shell/ShowFormUnit.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QScopeGuard>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -22,7 +25,18 @@ const char* const kProductTitle = "dozarizi";
 }  // namespace
 
 int RunStartUp(const TStartHooks& hooks) {
+    // Listing the installed fonts reads the whole font configuration, a
+    // few milliseconds at every start; a worker does it while the splash
+    // draws its picture. The font database serialises its users, so the
+    // splash's first text waits for the list if it is not ready yet.
+    std::jthread fonts([] { QFontDatabase::families(); });
+    // The main window's tiles are drawn meanwhile on a pool thread, in type
+    // sizes of their own; the main window takes them when it is built. A
+    // start that ends before waits for them, so no drawing outlives it.
+    TMainForm::PrepareStartPictures();
+    const auto forgetTiles = qScopeGuard([] { TMainForm::ForgetStartPictures(); });
     auto splash = std::make_unique<TShowForm>();
+    fonts.join();
     splash->show();
     splash->repaint();
     QApplication::setApplicationDisplayName(QString::fromLatin1(kProductTitle));

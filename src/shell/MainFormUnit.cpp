@@ -41,7 +41,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QSemaphore>
 #include <QStatusBar>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -191,12 +193,13 @@ const QList<TStartPanel>& StartPanels() {
 }
 
 // The drawn pictures of the tool bar and the start panels: a rounded tile
-// in one of a few colours with the first two characters of the caption.
-QPixmap TilePicture(const QString& caption, int index, int size) {
+// in one of a few colours with the first two characters of the caption, in
+// the format of a pixmap with transparency. Any thread may draw one.
+QImage TilePicture(const QString& caption, int index, int size) {
     static const QColor colours[] = {QColor(0x2e, 0x7d, 0x32), QColor(0x15, 0x65, 0xc0), QColor(0xef, 0x6c, 0x00),
                                      QColor(0x6a, 0x1b, 0x9a), QColor(0x00, 0x83, 0x8f), QColor(0xc6, 0x28, 0x28)};
     const QColor base = colours[index % 6];
-    QPixmap picture(size, size);
+    QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
@@ -215,6 +218,34 @@ QPixmap TilePicture(const QString& caption, int index, int size) {
     return picture;
 }
 
+const int kToolTileSize = 28;
+const int kIconTileSize = 56;
+
+QString ToolTileCaption(const TToolButton& b) { return b.Hint ? QString::fromUtf8(b.Hint) : QStringLiteral("服务"); }
+QString IconTileCaption(const TShortcut& s) { return s.Caption ? QString::fromUtf8(s.Caption) : QStringLiteral("服务"); }
+
+QString TileKey(const QString& caption, int index, int size) {
+    return caption + QLatin1Char('/') + QString::number(index) + QLatin1Char('/') + QString::number(size);
+}
+
+}  // namespace
+
+// The tiles of the first frame, the tool bar's and the first start
+// panel's, drawn on a pool thread while the start-up goes on: text in two
+// sizes of its own that nothing else on the window uses. The window made
+// next takes them; without them it draws its own.
+struct TStartTiles {
+    QSemaphore Drawn;
+    QHash<QString, QImage> Images;
+};
+
+namespace {
+
+std::shared_ptr<TStartTiles>& PreparedTiles() {
+    static std::shared_ptr<TStartTiles> tiles;
+    return tiles;
+}
+
 QFrame* NewPanel(QWidget* parent, const char* name) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(QString::fromLatin1(name));
@@ -226,6 +257,15 @@ void SetBackground(QWidget* w, const QColor& colour) {
     pal.setColor(QPalette::Window, colour);
     w->setPalette(pal);
     w->setAutoFillBackground(true);
+}
+
+// Through the palette rather than a style sheet: a style sheet brings the
+// style-sheet machinery into every polish of the window.
+void SetTextColour(QWidget* w, const QColor& colour, const QColor& disabled = QColor()) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    if (disabled.isValid()) pal.setColor(QPalette::Disabled, QPalette::WindowText, disabled);
+    w->setPalette(pal);
 }
 
 QString ManageCaption(const QString& title) { return title + QString::fromUtf8(kManageSuffix); }
@@ -303,7 +343,41 @@ TMainForm::TColorChooser TMainForm::SetColorChooser(TColorChooser chooser) {
     return old;
 }
 
+void TMainForm::PrepareStartPictures() {
+    if (PreparedTiles()) return;
+    auto tiles = std::make_shared<TStartTiles>();
+    PreparedTiles() = tiles;
+    QThreadPool::globalInstance()->start([tiles] {
+        int index = 0;
+        for (const TToolButton& b : kToolButtons) {
+            const QString caption = ToolTileCaption(b);
+            tiles->Images.insert(TileKey(caption, index, kToolTileSize), TilePicture(caption, index, kToolTileSize));
+            ++index;
+        }
+        index = 0;
+        for (const TShortcut& s : StartPanels().first().Icons) {
+            const QString caption = IconTileCaption(s);
+            tiles->Images.insert(TileKey(caption, index, kIconTileSize), TilePicture(caption, index, kIconTileSize));
+            ++index;
+        }
+        tiles->Drawn.release();
+    });
+}
+
+void TMainForm::ForgetStartPictures() {
+    if (const std::shared_ptr<TStartTiles> tiles = std::exchange(PreparedTiles(), nullptr)) tiles->Drawn.acquire();
+}
+
+QPixmap TMainForm::Tile(const QString& caption, int index, int size) {
+    if (m_startTiles) {
+        QImage drawn = m_startTiles->Images.take(TileKey(caption, index, size));
+        if (!drawn.isNull()) return QPixmap::fromImage(std::move(drawn));
+    }
+    return QPixmap::fromImage(TilePicture(caption, index, size));
+}
+
 TMainForm::TMainForm(const TLaunchTable& launch, QWidget* parent) : TForm(parent), m_launch(launch) {
+    m_startTiles = std::exchange(PreparedTiles(), nullptr);
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("dozarizi"));
     setKeyPreview(true);
@@ -328,8 +402,10 @@ TMainForm::TMainForm(const TLaunchTable& launch, QWidget* parent) : TForm(parent
     outer->addWidget(QXStatusBar);
 
     BuildMenu();
+    if (m_startTiles) m_startTiles->Drawn.acquire();
     BuildToolBar();
     BuildPanels();
+    m_startTiles.reset();
 
     QXMain = new TQXMain(this);
     QXMain->DataBaseName = QString::fromLatin1(kDatabaseName);
@@ -418,7 +494,7 @@ void TMainForm::BuildToolBar() {
     for (const TToolButton& b : kToolButtons) {
         const QString item = QString::fromLatin1(b.Item);
         const QString hint = b.Hint ? QString::fromUtf8(b.Hint) : QString();
-        QAction* a = ToolBar1->addAction(QIcon(TilePicture(hint.isEmpty() ? QStringLiteral("服务") : hint, index++, 28)), hint);
+        QAction* a = ToolBar1->addAction(QIcon(Tile(ToolTileCaption(b), index++, kToolTileSize)), hint);
         const QString name = QString::fromLatin1(b.Name);
         a->setObjectName(name);
         a->setToolTip(hint);
@@ -495,62 +571,93 @@ void TMainForm::BuildPanels() {
 
     PanelShow = NewPanel(PanelMain, "PanelShow");
     SetBackground(PanelShow, Qt::white);
+    // The first panel is the one the window opens with; the other two are
+    // built when first chosen or looked up.
+    PanelServer = PanelReport = PanelBase = nullptr;
+    StartPanel(1);
+}
+
+QFrame* TMainForm::StartPanel(int n) {
+    QFrame** built[] = {&PanelServer, &PanelReport, &PanelBase};
+    QFrame*& slot = *built[n - 1];
+    if (slot) return slot;
+    const TStartPanel& def = StartPanels()[n - 1];
+    QFrame* panel = NewPanel(PanelShow, def.Name);
+    SetBackground(panel, Qt::white);
+    panel->setFixedSize(kStartPanelSize);
+    slot = panel;
+    auto* title = new QLabel(QString::fromUtf8(def.Title), panel);
+    QFont tf = title->font();
+    tf.setBold(true);
+    tf.setPointSize(16);
+    title->setFont(tf);
+    SetTextColour(title, QColor(0x00, 0x50, 0xa0));
+    title->setGeometry(30, 16, 580, 36);
+    // The tiles keep the colour sequence they had when all three panels
+    // were drawn in one go.
     int tileIndex = 0;
-    QFrame** panels[] = {&PanelServer, &PanelReport, &PanelBase};
-    for (int p = 0; p < 3; ++p) {
-        const TStartPanel& def = StartPanels()[p];
-        QFrame* panel = NewPanel(PanelShow, def.Name);
-        SetBackground(panel, Qt::white);
-        panel->setFixedSize(kStartPanelSize);
-        *panels[p] = panel;
-        auto* title = new QLabel(QString::fromUtf8(def.Title), panel);
-        QFont tf = title->font();
-        tf.setBold(true);
-        tf.setPointSize(16);
-        title->setFont(tf);
-        title->setStyleSheet(QStringLiteral("color: #0050a0;"));
-        title->setGeometry(30, 16, 580, 36);
-        for (int i = 0; i < def.Icons.size(); ++i) {
-            const TShortcut& s = def.Icons[i];
-            const QString item = QString::fromLatin1(s.Item);
-            QString caption = s.Caption ? QString::fromUtf8(s.Caption) : QString();
-            const int x = 40 + (i % 4) * 145, y = 80 + (i / 4) * 130;
-            auto* icon = new QLabel(panel);
-            icon->setObjectName(QString::fromLatin1(s.Name));
-            icon->setPixmap(TilePicture(caption.isEmpty() ? QStringLiteral("服务") : caption, tileIndex++, 56));
-            icon->setGeometry(x + 32, y, 56, 56);
-            icon->setToolTip(QStringLiteral("用鼠标左键双击图标"));
-            icon->setProperty("MenuItem", item);
-            icon->installEventFilter(this);
-            m_shortcuts.insert(icon->objectName(), icon);
-            auto* label = new QLabel(caption, panel);
-            if (s.CaptionLabel) {
-                label->setObjectName(QString::fromLatin1(s.CaptionLabel));
-                m_shortcuts.insert(label->objectName(), label);
-            }
-            label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-            label->setWordWrap(true);
-            label->setGeometry(x, y + 60, 120, 40);
+    for (int p = 0; p < n - 1; ++p) tileIndex += StartPanels()[p].Icons.size();
+    for (int i = 0; i < def.Icons.size(); ++i) {
+        const TShortcut& s = def.Icons[i];
+        const QString item = QString::fromLatin1(s.Item);
+        QString caption = s.Caption ? QString::fromUtf8(s.Caption) : QString();
+        const int x = 40 + (i % 4) * 145, y = 80 + (i / 4) * 130;
+        auto* icon = new QLabel(panel);
+        icon->setObjectName(QString::fromLatin1(s.Name));
+        icon->setPixmap(Tile(IconTileCaption(s), tileIndex++, kIconTileSize));
+        icon->setGeometry(x + 32, y, kIconTileSize, kIconTileSize);
+        icon->setToolTip(QStringLiteral("用鼠标左键双击图标"));
+        AddShortcut(icon, item);
+        auto* label = new QLabel(caption, panel);
+        if (s.CaptionLabel) {
+            label->setObjectName(QString::fromLatin1(s.CaptionLabel));
+            m_shortcuts.insert(label->objectName(), label);
         }
-        if (def.Texts.isEmpty()) continue;
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setWordWrap(true);
+        label->setGeometry(x, y + 60, 120, 40);
+    }
+    if (!def.Texts.isEmpty()) {
         auto* strip = new QFrame(panel);
         strip->setGeometry(20, 350, 600, 2);
         strip->setFrameStyle(QFrame::HLine | QFrame::Plain);
-        for (int i = 0; i < def.Texts.size(); ++i) {
-            const TShortcut& s = def.Texts[i];
-            auto* text = new QLabel(QString::fromUtf8(s.Caption), panel);
-            text->setObjectName(QString::fromLatin1(s.Name));
-            text->setStyleSheet(QStringLiteral("QLabel { color: blue; text-decoration: underline; } QLabel:disabled { color: gray; }"));
-            text->setToolTip(QStringLiteral("用鼠标左键双击文字"));
-            text->setGeometry(24 + (i % 3) * 200, 362 + (i / 3) * 24, 190, 22);
-            text->setProperty("MenuItem", QString::fromLatin1(s.Item));
-            text->setCursor(Qt::PointingHandCursor);
-            text->installEventFilter(this);
-            m_shortcuts.insert(text->objectName(), text);
-        }
     }
+    for (int i = 0; i < def.Texts.size(); ++i) {
+        const TShortcut& s = def.Texts[i];
+        auto* text = new QLabel(QString::fromUtf8(s.Caption), panel);
+        text->setObjectName(QString::fromLatin1(s.Name));
+        // Blue and underlined like a link; grey while its window is unbuilt.
+        SetTextColour(text, QColor(0x00, 0x00, 0xff), QColor(0x80, 0x80, 0x80));
+        QFont f = text->font();
+        f.setUnderline(true);
+        text->setFont(f);
+        text->setToolTip(QStringLiteral("用鼠标左键双击文字"));
+        text->setGeometry(24 + (i % 3) * 200, 362 + (i / 3) * 24, 190, 22);
+        text->setCursor(Qt::PointingHandCursor);
+        AddShortcut(text, QString::fromLatin1(s.Item));
+    }
+    ApplyKindCaptions();
+    // Under the panel in view until it is chosen.
+    panel->lower();
+    LayoutPanels();
+    if (isVisible()) panel->show();
+    return panel;
 }
 
+void TMainForm::AddShortcut(QLabel* shortcut, const QString& item) {
+    shortcut->setProperty("MenuItem", item);
+    shortcut->installEventFilter(this);
+    if (!EntryRegistered(item)) shortcut->setEnabled(false);
+    m_shortcuts.insert(shortcut->objectName(), shortcut);
+}
+
+bool TMainForm::EntryRegistered(const QString& item) const {
+    const TLaunchEntry* e = EntryOf(item);
+    return !e || m_launch.Has(QString::fromLatin1(e->FormName));
+}
+
+// The start-panel shortcuts of unbuilt entries are disabled as their
+// panels are built.
 void TMainForm::DisableUnbuiltEntries() {
     for (const TLaunchEntry& e : MainLaunchEntries()) {
         if (m_launch.Has(QString::fromLatin1(e.FormName))) continue;
@@ -566,14 +673,24 @@ void TMainForm::DisableUnbuiltEntries() {
                 button->setEnabled(false);
                 SetTag(button, 0);
             }
-        for (QLabel* s : std::as_const(m_shortcuts))
-            if (s->property("MenuItem").toString() == item) s->setEnabled(false);
     }
 }
 
 QAction* TMainForm::Action(const QString& name) const { return m_actions.value(name); }
 
-QLabel* TMainForm::Shortcut(const QString& name) const { return m_shortcuts.value(name); }
+QLabel* TMainForm::Shortcut(const QString& name) {
+    if (QLabel* s = m_shortcuts.value(name)) return s;
+    for (int n = 1; n <= 3; ++n) {
+        const TStartPanel& def = StartPanels()[n - 1];
+        for (const QList<TShortcut>* list : {&def.Icons, &def.Texts})
+            for (const TShortcut& s : *list)
+                if (name == QLatin1String(s.Name) || (s.CaptionLabel && name == QLatin1String(s.CaptionLabel))) {
+                    StartPanel(n);
+                    return m_shortcuts.value(name);
+                }
+    }
+    return nullptr;
+}
 
 // ---- creation ----------------------------------------------------------------------
 
@@ -633,10 +750,14 @@ void TMainForm::ApplyKindCaptions() {
     Action(QStringLiteral("ToolButton1"))->setToolTip(RunContext.SecondKindManageCaption);
     Action(QStringLiteral("ToolButton1"))->setText(RunContext.SecondKindManageCaption);
     Action(QStringLiteral("N16"))->setText(RunContext.SecondKindReportCaption);
-    Shortcut(QStringLiteral("Label18"))->setText(RunContext.FirstKindManageCaption);
-    Shortcut(QStringLiteral("Label12"))->setText(RunContext.FirstKindReportCaption);
-    Shortcut(QStringLiteral("Label2"))->setText(RunContext.SecondKindManageCaption);
-    Shortcut(QStringLiteral("Label27"))->setText(RunContext.SecondKindReportCaption);
+    // Only the panels built so far; a later one takes the captions as it is
+    // built.
+    const QPair<const char*, QString> labels[] = {{"Label18", RunContext.FirstKindManageCaption},
+                                                  {"Label12", RunContext.FirstKindReportCaption},
+                                                  {"Label2", RunContext.SecondKindManageCaption},
+                                                  {"Label27", RunContext.SecondKindReportCaption}};
+    for (const auto& [name, caption] : labels)
+        if (QLabel* label = m_shortcuts.value(QString::fromLatin1(name))) label->setText(caption);
 }
 
 void TMainForm::FormActivate() { RunContext.HelpContext = 2; }
@@ -657,13 +778,16 @@ void TMainForm::LayoutPanels() {
     Panel3->move(0, qRound((Panel5->height() - Panel3->height()) / 5.0));
     PanelShow->setGeometry(0, 20, PanelMain->width() - 20, PanelMain->height() - 40);
     for (QFrame* panel : {PanelServer, PanelReport, PanelBase})
-        panel->move(qRound((PanelShow->width() - panel->width()) / 2.0), qRound((PanelShow->height() - panel->height()) / 2.0));
+        if (panel)
+            panel->move(qRound((PanelShow->width() - panel->width()) / 2.0),
+                        qRound((PanelShow->height() - panel->height()) / 2.0));
 }
 
 void TMainForm::SelectStartPanel(int n) {
     if (n < 1 || n > 3) return;
     TQXButton* buttons[] = {QXButton1, QXButton2, QXButton3};
     QFrame* panels[] = {PanelServer, PanelReport, PanelBase};
+    panels[n - 1] = StartPanel(n);
     for (int i = 0; i < 3; ++i) {
         const bool chosen = i == n - 1;
         buttons[i]->setBevelStyle(chosen ? bbLowered : bbRaised);
@@ -899,9 +1023,18 @@ void TMainForm::EXITMENUClick() { close(); }
 // ---- first show ------------------------------------------------------------------------------
 
 void TMainForm::FormShow() {
-    // The steps wait for the window's first paint: their questions then
-    // come over a drawn window, and their counts never hold up the start.
+    // The first frame already shows the caption and the first start panel;
+    // the other steps wait for the window's first paint: their questions
+    // then come over a drawn window, and their counts never hold up the
+    // start.
+    ShowCaptionAndPanel();
     m_showStepsPending = true;
+}
+
+void TMainForm::ShowCaptionAndPanel() {
+    setWindowTitle(RunContext.Company + QStringLiteral("dozarizi"));
+    LayoutPanels();
+    SelectStartPanel(1);
 }
 
 bool TMainForm::event(QEvent* e) {
@@ -919,9 +1052,7 @@ bool TMainForm::event(QEvent* e) {
 }
 
 void TMainForm::RunShowSteps() {
-    setWindowTitle(RunContext.Company + QStringLiteral("dozarizi"));
-    LayoutPanels();
-    SelectStartPanel(1);
+    ShowCaptionAndPanel();
     // The start-up backup copies the whole database wherever the user
     // says, so it is offered only to those who may back up.
     if (!IsSettingOn(QString::fromUtf8(kNoAutoBackupKey)) &&

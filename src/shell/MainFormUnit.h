@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -17,6 +18,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QPixmap;
 class QStatusBar;
 class QToolBar;
 class TAboutForm;
@@ -24,6 +26,7 @@ class TQXButton;
 class TQXMain;
 class TQXPackTable;
 class TQXThread;
+struct TStartTiles;
 
 // How a module entry of the main window passes its rights test.
 enum class TRightsTest { Browse, Administrator, None };
@@ -63,6 +66,13 @@ public:
     explicit TMainForm(const TLaunchTable& launch, QWidget* parent = nullptr);
     ~TMainForm() override;
 
+    // Starts drawing the pictures of the first frame on a pool thread; the
+    // window made next takes them. The start-up calls it while the splash
+    // shows.
+    static void PrepareStartPictures();
+    // Waits for prepared pictures no window took and drops them.
+    static void ForgetStartPictures();
+
     // ---- components -------------------------------------------------------------
     QMenuBar* MainMenu;
     QStatusBar* QXStatusBar;
@@ -92,7 +102,9 @@ public:
     // A menu entry, tool button or start-panel label by its name (nullptr
     // when there is none).
     QAction* Action(const QString& name) const;
-    QLabel* Shortcut(const QString& name) const;
+    QLabel* Shortcut(const QString& name);
+    // The start panel 1..3, built on first use.
+    QFrame* StartPanel(int n);
 
     // False in a second copy of the program: it has said "程序已经运行" and
     // must end without touching the database.
@@ -149,14 +161,21 @@ protected:
 
 private:
     void BuildMenu();
+    // A tile picture, prepared or drawn now.
+    QPixmap Tile(const QString& caption, int index, int size);
     void BuildToolBar();
     void BuildPanels();
     void DisableUnbuiltEntries();
+    // Lists a start-panel icon or text that launches the menu item.
+    void AddShortcut(QLabel* shortcut, const QString& item);
+    // False for a module entry whose window no library registered.
+    bool EntryRegistered(const QString& item) const;
     void ApplyKindCaptions();
     QString ProgramCaption(const TLaunchEntry& entry) const;
     // Shows a module window over the main window and lists it.
     void ShowModuleWindow(QWidget* window, const QString& formName, bool withMenu, bool registerChildForm,
                           const QString& item);
+    void ShowCaptionAndPanel();
     void BirthdayStep(bool& endShow);
     void ReminderStep();
     bool AnyModuleWindowOpen() const;
@@ -170,4 +189,6 @@ private:
     QAction* m_imeSeparator = nullptr;
     QHash<QString, QAction*> m_actions;
     QHash<QString, QLabel*> m_shortcuts;
+    // The prepared tiles, while the window is built.
+    std::shared_ptr<TStartTiles> m_startTiles;
 };

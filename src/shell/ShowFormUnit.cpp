@@ -9,6 +9,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -19,9 +21,10 @@ int& SplashTime() {
     return milliseconds;
 }
 
-// The picture behind the texts: a deep blue sky over light rings.
-QPixmap SplashPicture(const QSize& size) {
-    QPixmap picture(size);
+// The picture behind the texts: a deep blue sky over light rings, in the
+// format of an opaque pixmap.
+QImage SplashPicture(const QSize& size) {
+    QImage picture(size, QImage::Format_RGB32);
     QPainter p(&picture);
     QLinearGradient sky(0, 0, 0, size.height());
     sky.setColorAt(0, QColor(0x0f, 0x3d, 0x8c));
@@ -40,7 +43,11 @@ QLabel* RedLine(const QString& text, QWidget* parent) {
     QFont f = label->font();
     f.setBold(true);
     label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: red; background: transparent;"));
+    // A palette, not a style sheet, which would bring the style-sheet
+    // machinery into the start; a label paints no background of its own.
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Qt::red);
+    label->setPalette(pal);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -61,17 +68,27 @@ TShowForm::TShowForm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::F
     Image2 = new QLabel(ImagePanel);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(ImagePanel->contentsRect());
-    Image2->setPixmap(SplashPicture(Image2->size()));
+    // The picture is drawn on a thread of the global pool while the texts
+    // are laid out. Drawn here, its large fills would each be split over
+    // that pool and waited for, which on a busy machine takes several times
+    // the drawing itself; a pool thread fills in one go.
+    QImage picture;
+    QSemaphore drawn;
+    QThreadPool::globalInstance()->start([&picture, &drawn, size = Image2->size()] {
+        picture = SplashPicture(size);
+        drawn.release();
+    });
 
     TitleLabel = new TQX3DLabel(ImagePanel);
     TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
-    TitleLabel->setCaption(QStringLiteral("dozarizi 客户服务管理系统"));
-    TitleLabel->setTransparent(true);
-    TitleLabel->setDrawType(dtHeavyRaised);
+    // The type first: the label measures itself at every change.
     QFont title = TitleLabel->font();
     title.setBold(true);
     title.setPointSize(18);
     TitleLabel->setFont(title);
+    TitleLabel->setCaption(QStringLiteral("dozarizi 客户服务管理系统"));
+    TitleLabel->setTransparent(true);
+    TitleLabel->setDrawType(dtHeavyRaised);
     TitleLabel->setColor(Qt::red);
     TitleLabel->setAutoSize(true);
     TitleLabel->move((width() - TitleLabel->width()) / 2, 60);
@@ -80,6 +97,9 @@ TShowForm::TShowForm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::F
     Line1->setGeometry(10, 130, width() - 20, 22);
     Line2 = RedLine(QStringLiteral("正在启动，请稍候……"), ImagePanel);
     Line2->setGeometry(10, 160, width() - 20, 22);
+
+    drawn.acquire();
+    Image2->setPixmap(QPixmap::fromImage(std::move(picture)));
 
     tmMainTimer = new QTimer(this);
     tmMainTimer->setObjectName(QStringLiteral("tmMainTimer"));

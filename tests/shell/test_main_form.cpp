@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -241,6 +242,51 @@ TEST_F(MainWindowTest, SideButtonsChooseTheStartPanel) {
     EXPECT_EQ(form->PanelShow->children().last(), form->PanelReport);
     form->SelectStartPanel(4);  // changes nothing
     EXPECT_EQ(form->PanelShow->children().last(), form->PanelReport);
+}
+
+// The window opens on the first start panel; the other two are made when
+// first needed, with their shortcuts enabled as their entries are built and
+// placed where the first one is.
+TEST_F(MainWindowTest, LaterStartPanelsMatchTheFirst) {
+    Probe("EndproductTypeForm");
+    Make();
+    form->show();
+    EXPECT_EQ(form->PanelShow->children().last(), form->PanelServer);
+    EXPECT_EQ(form->QXButton1->BevelStyle(), bbLowered);
+    // The entry of N32 is built: its icon on the third panel and its text
+    // on the second are enabled, their neighbours not.
+    EXPECT_TRUE(form->Shortcut("Image25")->isEnabled());
+    EXPECT_FALSE(form->Shortcut("Image27")->isEnabled());
+    EXPECT_TRUE(form->Shortcut("Label16")->isEnabled());
+    EXPECT_FALSE(form->Shortcut("Label17")->isEnabled());
+    EXPECT_EQ(form->PanelShow->children().last(), form->PanelServer);  // a look-up keeps the panel in view
+    form->SelectStartPanel(3);
+    EXPECT_EQ(form->PanelShow->children().last(), form->PanelBase);
+    EXPECT_TRUE(form->PanelBase->isVisible());
+    EXPECT_EQ(form->PanelBase->geometry(), form->PanelServer->geometry());
+}
+
+// Tiles drawn on a pool thread while the start-up goes on are the ones the
+// window draws itself, at the same tool buttons and icons.
+TEST_F(MainWindowTest, PreparedTilesAreTheOnesTheWindowDraws) {
+    const auto tiles = [this] {
+        QList<QImage> images;
+        for (const char* name : {"ToolButton2", "ToolButton7", "ToolButton5", "ToolButton4"})
+            images << form->Action(QString::fromLatin1(name))->icon().pixmap(28, 28).toImage();
+        for (const char* name : {"Image9", "Image2", "Image10", "Image5"})
+            images << form->Shortcut(QString::fromLatin1(name))->pixmap().toImage();
+        return images;
+    };
+    Make();
+    const QList<QImage> drawn = tiles();
+    delete form;
+    form = nullptr;
+    TMainForm::PrepareStartPictures();
+    Make();
+    EXPECT_EQ(tiles(), drawn);
+    // Pictures no window takes are waited for and dropped.
+    TMainForm::PrepareStartPictures();
+    TMainForm::ForgetStartPictures();
 }
 
 // ---- first show -------------------------------------------------------------------------
