@@ -89,7 +89,10 @@ TShowForm::TShowForm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::F
     TitleLabel->setCaption(QStringLiteral("dozarizi 客户服务管理系统"));
     TitleLabel->setTransparent(true);
     TitleLabel->setDrawType(dtHeavyRaised);
-    TitleLabel->setColor(Qt::red);
+    // Red type: the label's own colour is its background, unseen here.
+    QPalette titlePalette = TitleLabel->palette();
+    titlePalette.setColor(QPalette::WindowText, Qt::red);
+    TitleLabel->setPalette(titlePalette);
     TitleLabel->setAutoSize(true);
     TitleLabel->move((width() - TitleLabel->width()) / 2, 60);
 

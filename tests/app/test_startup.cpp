@@ -7,6 +7,7 @@
 #include "app/StartUp.h"
 #include "core/DMUnit.h"
 #include "core/RunContext.h"
+#include "framework/QX3DLABELUnit.h"
 #include "framework/QXMainUnit.h"
 #include "shell/MainFormUnit.h"
 #include "shell/ShowFormUnit.h"
@@ -116,4 +117,21 @@ TEST_F(StartUp, ASecondCopyTouchesNoDatabaseFile) {
     EXPECT_EQ(rec->Texts(), QStringList{"程序已经运行"});
     EXPECT_TRUE(windows.isEmpty());
     EXPECT_TRUE(QDir(folder).isEmpty()) << QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(',').toStdString();
+}
+
+// The splash's title is red type over the picture, like its two lines.
+TEST(Splash, TitleIsDrawnInRedType) {
+    TShowForm splash;
+    // Painted with the picture behind it: a red background would also count
+    // as red, so only a share of the label's area is allowed.
+    const QRect title(splash.TitleLabel->mapTo(&splash, QPoint()), splash.TitleLabel->size());
+    const QImage image = splash.grab(title).toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++red;
+        }
+    EXPECT_GT(red, 20);
+    EXPECT_LT(red, image.width() * image.height() / 2);
 }
