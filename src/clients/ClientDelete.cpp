@@ -2,11 +2,11 @@
 
 #include "core/QXFun.h"
 #include "core/RunContext.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -63,11 +63,8 @@ bool IsPlainName(const QString& id) {
 void RemoveStoredFiles(const QString& dataRoot, const QStringList& ids) {
     if (dataRoot.isEmpty()) return;  // never a folder relative to wherever the program runs
     const QDir store(QDir(dataRoot).filePath(QString::fromLatin1(db::kAttachmentFolder)));
-    for (const QString& id : ids) {
-        if (!IsPlainName(id)) continue;
-        const QString path = store.filePath(id);
-        if (QFileInfo(path).isFile()) QFile::remove(path);
-    }
+    for (const QString& id : ids)
+        if (IsPlainName(id)) QFile::remove(store.filePath(id));  // a folder or a missing file stays as it is
 }
 
 // The files of the client's rows and of rows whose client is gone, each
@@ -144,9 +141,11 @@ void DeleteDependents(db::Database& database, const QString& clientRecordId) {
     database.AfterCommit([dataRoot = RunContext.DataRoot, files] { RemoveStoredFiles(dataRoot, files); });
 }
 
-void BeforeClientRowDelete(db::Database& database, const QString& clientRecordId) {
+void BeforeClientRowDelete(db::DataSet& clients) {
+    db::Database* database = db::Database::Find(clients.DatabaseName());
+    if (!database) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(clients.DatabaseName()));
     try {
-        DeleteDependents(database, clientRecordId);
+        DeleteDependents(*database, clients.FieldByName(QStringLiteral("CLIENT_RECORD_ID"))->AsString());
     } catch (const EClientDeleteRefused& e) {
         QXFun::ShowPrompt(e.Message());
         Abort();

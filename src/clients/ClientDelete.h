@@ -4,7 +4,10 @@
 
 #include <QString>
 
-namespace db { class Database; }
+namespace db {
+class Database;
+class DataSet;
+}  // namespace db
 
 // The one delete of a client with what hangs on it, for every window that
 // deletes clients (the list window, the chooser, the batch delete, the
@@ -45,12 +48,12 @@ private:
 // no transaction is open. Shows nothing.
 void DeleteDependents(db::Database& database, const QString& clientRecordId);
 
-// The before-delete of a client query: TQXQuery::DeleteRecord runs it in
-// its own delete transaction, after the question and after finding the
-// row still as it was read, so the client row goes in the same commit. A
-// refusal shows its prompt, which the query holds until it has rolled
-// back, and ends in the silent abort.
-void BeforeClientRowDelete(db::Database& database, const QString& clientRecordId);
+// The before-delete of a client query, on its current row:
+// TQXQuery::DeleteRecord runs it in its own delete transaction, after the
+// question and after finding the row still as it was read, so the client
+// row goes in the same commit. A refusal shows its prompt, which the query
+// holds until it has rolled back, and ends in the silent abort.
+void BeforeClientRowDelete(db::DataSet& clients);
 
 // What a stand-alone delete came to. Not deleted: `step` refused or failed
 // (a client deleted meanwhile is a failing ClientRow) and nothing changed.

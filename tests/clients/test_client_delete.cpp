@@ -117,13 +117,11 @@ struct ClientQuery {
     QWidget window;
     TQXQuery query{&window};
     db::UpdateSql update;
-    explicit ClientQuery(db::Database& database) {
+    ClientQuery() {
         SetupQueryFromRunContext(&query, true);
         SetClientStatements(&query, &update);
         query.SetSQLText(QStringLiteral("SELECT * FROM QX_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'C1'"));
-        query.BeforeDelete = [&database](db::DataSet& d) {
-            ClientDelete::BeforeClientRowDelete(database, d.FieldByName(QStringLiteral("CLIENT_RECORD_ID"))->AsString());
-        };
+        query.BeforeDelete = ClientDelete::BeforeClientRowDelete;
         query.OpenQuery();
     }
 };
@@ -190,7 +188,7 @@ TEST_F(ClientDeleteTest, ThroughTheQueryOneTransactionAndThePromptAfterIt) {
         SCOPED_TRACE(c.name);
         Exec(QString::fromUtf8(c.setUp));
         const QString before = State();
-        ClientQuery q(t.Db());
+        ClientQuery q;
         ScopedRecorder rec;
         int depthWhileShown = -1;
         rec->whileShown = [&](const MessageRecorder::Entry&) { depthWhileShown = t.Db().TransactionDepth(); };
@@ -202,7 +200,7 @@ TEST_F(ClientDeleteTest, ThroughTheQueryOneTransactionAndThePromptAfterIt) {
         EXPECT_EQ(q.query.RecordCount(), 1);
         UndoRefusal();
     }
-    ClientQuery q(t.Db());
+    ClientQuery q;
     ScopedRecorder rec;
     rec->answers = {true};
     q.query.DeleteRecord();
@@ -215,7 +213,7 @@ TEST_F(ClientDeleteTest, ThroughTheQueryOneTransactionAndThePromptAfterIt) {
 // Deleted meanwhile in another seat: the query finds the row gone before
 // the cascade runs, so nothing of the client is touched.
 TEST_F(ClientDeleteTest, AClientDeletedMeanwhileTouchesNothing) {
-    ClientQuery q(t.Db());
+    ClientQuery q;
     Exec("DELETE FROM QX_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'C1'");
     ScopedRecorder rec;
     q.query.SkipDeleteQuestion = true;
