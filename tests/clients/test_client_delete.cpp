@@ -172,6 +172,13 @@ TEST_F(ClientDeleteTest, EachRefusalOrFailureLeavesEverythingAsItWas) {
         UndoRefusal();
     }
     ASSERT_EQ(State(), kUntouched);
+    // A count that cannot be read is the engine's error, for the exception
+    // map to show; nothing has gone.
+    Exec("ALTER TABLE QX_CLIENT_GIFT_TABLE RENAME TO QX_GIFT_AWAY");
+    EXPECT_THROW(ClientDelete::DeleteClient(t.Db(), "C1"), db::EDBEngineError);
+    Exec("ALTER TABLE QX_GIFT_AWAY RENAME TO QX_CLIENT_GIFT_TABLE");
+    EXPECT_EQ(State(), kUntouched);
+    EXPECT_EQ(t.Db().TransactionDepth(), 0);
     // A client another seat deleted meanwhile: nothing of it goes.
     Exec("DELETE FROM QX_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'C1'");
     const ClientDelete::TOutcome gone = ClientDelete::DeleteClient(t.Db(), "C1");
