@@ -1,0 +1,353 @@
+// The .xls reader. FreeXL reads the cells, but it sizes its cell store from
+// the sheet's declared dimensions and its string table from the declared
+// count, and it leaves formula, boolean and error cells empty. So the
+// workbook stream is walked here first, out of the compound file in
+// memory: the declared sizes are checked against the bounds before FreeXL
+// sees the file, and the first sheet's formula results, booleans and errors
+// are taken from their records.
+#include "platform/sheet/SheetFormats.h"
+
+#include "platform/CodePage.h"
+#include "platform/sheet/CellText.h"
+
+#include <QDir>
+#include <QHash>
+#include <QTemporaryFile>
+
+#include <freexl.h>
+
+#include <cstring>
+#include <vector>
+
+namespace sheet::detail {
+
+namespace {
+
+quint16 U16(const char* p) { return quint16(quint8(p[0]) | quint8(p[1]) << 8); }
+quint32 U32(const char* p) { return quint32(U16(p)) | quint32(U16(p + 2)) << 16; }
+
+// The compound file's streams, read through its sector tables with every
+// index and chain checked against the file's size.
+class CompoundFile {
+public:
+    explicit CompoundFile(const QByteArray& bytes) : m_bytes(bytes) {
+        if (bytes.size() < 512) RefuseBroken(QStringLiteral("复合文件头不完整"));
+        const char* h = bytes.constData();
+        const int shift = U16(h + 0x1E);
+        if ((shift != 9 && shift != 12) || U16(h + 0x20) != 6) RefuseBroken(QStringLiteral("复合文件扇区大小"));
+        m_sectorSize = 1 << shift;
+        m_major = U16(h + 0x1A);
+        m_sectorCount = quint32((bytes.size() - m_sectorSize) / m_sectorSize);
+        if (bytes.size() < m_sectorSize) m_sectorCount = 0;
+        m_miniCutoff = U32(h + 0x38);
+        ReadFat(h);
+        ReadDirectory(U32(h + 0x30));
+        m_firstMiniFat = U32(h + 0x3C);
+    }
+
+    bool Has(QStringView name) const { return Find(name) != nullptr; }
+
+    // The stream's bytes; empty when there is none of that name.
+    QByteArray Stream(QStringView name) const {
+        const Entry* e = Find(name);
+        if (!e) return QByteArray();
+        if (e->size < m_miniCutoff) return ReadMini(e->start, e->size);
+        return ReadChain(m_fat, e->start, e->size);
+    }
+
+private:
+    struct Entry {
+        QString name;
+        int type = 0;
+        quint32 start = 0;
+        quint64 size = 0;
+    };
+    static constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+
+    const char* Sector(quint32 index) const {
+        if (index >= m_sectorCount) RefuseBroken(QStringLiteral("复合文件扇区 %1 超出文件").arg(index));
+        return m_bytes.constData() + qsizetype(index + 1) * m_sectorSize;
+    }
+
+    void ReadFat(const char* h) {
+        const quint32 fatSectors = U32(h + 0x2C);
+        if (fatSectors > m_sectorCount) RefuseBroken(QStringLiteral("复合文件分配表"));
+        std::vector<quint32> fatIndex;
+        for (int i = 0; i < 109 && fatIndex.size() < fatSectors; ++i) fatIndex.push_back(U32(h + 0x4C + 4 * i));
+        // Further table sectors are listed in a chain of their own.
+        quint32 difat = U32(h + 0x44);
+        const int perSector = m_sectorSize / 4 - 1;
+        for (quint32 steps = 0; fatIndex.size() < fatSectors; ++steps) {
+            if (steps > m_sectorCount) RefuseBroken(QStringLiteral("复合文件分配表链"));
+            const char* s = Sector(difat);
+            for (int i = 0; i < perSector && fatIndex.size() < fatSectors; ++i) fatIndex.push_back(U32(s + 4 * i));
+            difat = U32(s + 4 * perSector);
+        }
+        m_fat.reserve(fatIndex.size() * size_t(m_sectorSize / 4));
+        for (quint32 index : fatIndex) {
+            const char* s = Sector(index);
+            for (int i = 0; i < m_sectorSize / 4; ++i) m_fat.push_back(U32(s + 4 * i));
+        }
+    }
+
+    // Follows a chain of the table from `start`; a loop or an index off
+    // the table is a broken file.
+    static std::vector<quint32> Chain(const std::vector<quint32>& table, quint32 start, quint32 limit) {
+        std::vector<quint32> chain;
+        for (quint32 s = start; s != kEndOfChain;) {
+            if (s >= table.size() || s >= limit || chain.size() > limit) RefuseBroken(QStringLiteral("复合文件扇区链"));
+            chain.push_back(s);
+            s = table[s];
+        }
+        return chain;
+    }
+
+    QByteArray ReadChain(const std::vector<quint32>& table, quint32 start, quint64 size) const {
+        if (size > quint64(m_bytes.size())) RefuseBroken(QStringLiteral("复合文件流的长度"));
+        QByteArray out;
+        out.reserve(qsizetype(size));
+        for (quint32 s : Chain(table, start, m_sectorCount)) {
+            if (quint64(out.size()) >= size) break;
+            out.append(Sector(s), m_sectorSize);
+        }
+        if (quint64(out.size()) < size) RefuseBroken(QStringLiteral("复合文件流不完整"));
+        out.truncate(qsizetype(size));
+        return out;
+    }
+
+    // Streams below the cutoff live in 64-byte sectors of the mini stream,
+    // which the root entry holds.
+    QByteArray ReadMini(quint32 start, quint64 size) const {
+        std::vector<quint32> miniFat;
+        for (quint32 s : Chain(m_fat, m_firstMiniFat, m_sectorCount)) {
+            const char* p = Sector(s);
+            for (int i = 0; i < m_sectorSize / 4; ++i) miniFat.push_back(U32(p + 4 * i));
+        }
+        const QByteArray mini = ReadChain(m_fat, m_rootStart, m_rootSize);
+        const quint32 miniCount = quint32(mini.size() / 64);
+        QByteArray out;
+        for (quint32 s : Chain(miniFat, start, miniCount)) {
+            if (quint64(out.size()) >= size) break;
+            out.append(mini.constData() + qsizetype(s) * 64, 64);
+        }
+        if (quint64(out.size()) < size) RefuseBroken(QStringLiteral("复合文件流不完整"));
+        out.truncate(qsizetype(size));
+        return out;
+    }
+
+    void ReadDirectory(quint32 first) {
+        const std::vector<quint32> chain = Chain(m_fat, first, m_sectorCount);
+        for (quint32 s : chain) {
+            const char* sector = Sector(s);
+            for (int offset = 0; offset + 128 <= m_sectorSize; offset += 128) {
+                const char* d = sector + offset;
+                Entry e;
+                const int nameBytes = std::min<int>(U16(d + 64), 64);
+                for (int i = 0; i + 1 < nameBytes - 1; i += 2) e.name += QChar(U16(d + i));
+                e.type = quint8(d[66]);
+                e.start = U32(d + 116);
+                e.size = m_major == 3 ? U32(d + 120) : quint64(U32(d + 120)) | quint64(U32(d + 124)) << 32;
+                if (e.type == 5) {
+                    m_rootStart = e.start;
+                    m_rootSize = e.size;
+                }
+                if (e.type != 0) m_entries.push_back(std::move(e));
+            }
+        }
+    }
+
+    const Entry* Find(QStringView name) const {
+        for (const Entry& e : m_entries)
+            if (e.type == 2 && QStringView(e.name).compare(name, Qt::CaseInsensitive) == 0) return &e;
+        return nullptr;
+    }
+
+    const QByteArray& m_bytes;
+    int m_sectorSize = 512;
+    int m_major = 3;
+    quint32 m_sectorCount = 0;
+    quint32 m_miniCutoff = 4096;
+    quint32 m_firstMiniFat = kEndOfChain;
+    quint32 m_rootStart = kEndOfChain;
+    quint64 m_rootSize = 0;
+    std::vector<quint32> m_fat;
+    std::vector<Entry> m_entries;
+};
+
+QString ErrorText(quint8 code) {
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    default: return QStringLiteral("#N/A");
+    }
+}
+
+quint64 CellKey(quint32 row, quint32 column) { return quint64(row) << 16 | column; }
+
+// What the walk of the workbook stream found: the first sheet's cells that
+// FreeXL leaves empty.
+struct StreamFacts {
+    QHash<quint64, QString> valueCells;
+};
+
+enum Record : quint16 {
+    kFormula = 0x0006, kEof = 0x000A, kFilePass = 0x002F, kSst = 0x00FC,
+    kDimension = 0x0200, kString = 0x0207, kBoolErr = 0x0205, kFormulaOld = 0x0406,
+};
+
+StreamFacts WalkWorkbook(const QByteArray& stream, const Limits& limits) {
+    StreamFacts facts;
+    const char* p = stream.constData();
+    const qsizetype size = stream.size();
+    int biff = 8;
+    int substream = 0;          // 1 globals, 2 a worksheet, 3 anything else
+    int worksheets = 0;         // worksheets begun so far
+    qint64 pendingString = -1;  // the formula cell whose text comes next
+    for (qsizetype pos = 0; pos + 4 <= size;) {
+        const quint16 type = U16(p + pos);
+        const quint16 length = U16(p + pos + 2);
+        const char* d = p + pos + 4;
+        if (pos + 4 + length > size) break;
+        pos += 4 + length;
+        if ((type == 0x0809 || type == 0x0409 || type == 0x0209 || type == 0x0009) && length >= 4) {  // BOF, any version
+            const quint16 version = U16(d);
+            biff = type == 0x0809 ? (version == 0x0600 ? 8 : 5) : 4;
+            const quint16 kind = U16(d + 2);
+            substream = kind == 0x0005 ? 1 : kind == 0x0010 ? 2 : 3;
+            if (substream == 2) ++worksheets;
+            continue;
+        }
+        const bool firstSheet = substream == 2 && worksheets == 1;
+        switch (type) {
+        case kFilePass: RefuseEncrypted();
+        case kSst:
+            if (length >= 8 && U32(d + 4) > quint32(limits.sharedStrings)) RefuseSharedStrings(limits);
+            break;
+        case kDimension: {
+            const quint64 rows = biff == 8 && length >= 14 ? U32(d + 4) : length >= 10 ? U16(d + 2) : 0;
+            const quint64 columns = biff == 8 && length >= 14 ? U16(d + 10) : length >= 10 ? U16(d + 6) : 0;
+            if (rows > quint64(limits.rows)) RefuseRows(limits);
+            if (columns > quint64(limits.columns)) RefuseColumns(limits);
+            if (rows * columns > quint64(limits.cells)) RefuseCells(limits);
+            break;
+        }
+        case kBoolErr:
+            if (firstSheet && biff >= 5 && length >= 8)
+                facts.valueCells.insert(CellKey(U16(d), U16(d + 2)),
+                                        d[7] ? ErrorText(quint8(d[6])) : (d[6] ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
+            break;
+        case kFormula:
+        case kFormulaOld: {
+            pendingString = -1;
+            if (!firstSheet || biff < 5 || length < 14) break;
+            const quint64 key = CellKey(U16(d), U16(d + 2));
+            const char* result = d + 6;
+            if (U16(result + 6) != 0xFFFF) {
+                double number;
+                std::memcpy(&number, result, sizeof number);
+                facts.valueCells.insert(key, NumberText(number));
+            } else if (result[0] == 0) {
+                pendingString = qint64(key);
+            } else if (result[0] == 1) {
+                facts.valueCells.insert(key, result[2] ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+            } else if (result[0] == 2) {
+                facts.valueCells.insert(key, ErrorText(quint8(result[2])));
+            }
+            break;
+        }
+        case kString:
+            if (pendingString >= 0 && length >= 2) {
+                const quint16 count = U16(d);
+                QString text;
+                if (biff == 8 && length >= 3) {
+                    const bool wide = d[2] & 1;
+                    const qsizetype available = (length - 3) / (wide ? 2 : 1);
+                    const qsizetype n = std::min<qsizetype>(count, available);
+                    for (qsizetype i = 0; i < n; ++i) text += wide ? QChar(U16(d + 3 + 2 * i)) : QChar(quint8(d[3 + i]));
+                } else {
+                    text = CodePage::FromGbk(QByteArray(d + 2, std::min<qsizetype>(count, length - 2)));
+                }
+                if (text.size() > limits.textLength) RefuseText(limits);
+                facts.valueCells.insert(quint64(pendingString), text);
+            }
+            pendingString = -1;
+            break;
+        case kEof: substream = 0; break;
+        default: break;
+        }
+    }
+    return facts;
+}
+
+struct FreeXlCloser {
+    const void* handle = nullptr;
+    ~FreeXlCloser() { if (handle) freexl_close(handle); }
+};
+
+QString FreeXlText(const FreeXL_CellValue& v) {
+    switch (v.type) {
+    case FREEXL_CELL_INT: return QString::number(v.value.int_value);
+    case FREEXL_CELL_DOUBLE: return NumberText(v.value.double_value);
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+    case FREEXL_CELL_DATE: return QString::fromUtf8(v.value.text_value);
+    // "yyyy-mm-dd HH:MM:SS" and "HH:MM:SS" without the seconds.
+    case FREEXL_CELL_DATETIME: return QString::fromUtf8(v.value.text_value).left(16);
+    case FREEXL_CELL_TIME: return QString::fromUtf8(v.value.text_value).left(5);
+    default: return QString();
+    }
+}
+
+}  // namespace
+
+QList<QStringList> ReadXlsGrid(const QByteArray& bytes, const Limits& limits) {
+    const CompoundFile file(bytes);
+    QByteArray stream = file.Stream(u"Workbook");
+    if (stream.isEmpty()) stream = file.Stream(u"Book");
+    if (stream.isEmpty()) {
+        // An encrypted .xlsx is a compound file holding the package.
+        if (file.Has(u"EncryptedPackage")) RefuseEncrypted();
+        RefuseNotWorkbook();
+    }
+    const StreamFacts facts = WalkWorkbook(stream, limits);
+
+    // FreeXL opens by path: it gets a private copy of the bytes checked
+    // above, so the file it reads is the file that was checked.
+    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/qx-sheet-XXXXXX.xls"));
+    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
+        Refuse(QStringLiteral("临时文件不能写: %1").arg(copy.errorString()));
+    FreeXlCloser xls;
+    const int opened = freexl_open(QFile::encodeName(copy.fileName()).constData(), &xls.handle);
+    if (opened == FREEXL_BIFF_ILLEGAL_SST_INDEX) Refuse(QStringLiteral("共享字符串序号超出范围"));
+    if (opened != FREEXL_OK || !xls.handle) RefuseBroken(QStringLiteral("工作簿不能读 (%1)").arg(opened));
+    unsigned int password = 0;
+    if (freexl_get_info(xls.handle, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK && password == FREEXL_BIFF_OBFUSCATED)
+        RefuseEncrypted();
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_select_active_worksheet(xls.handle, 0) != FREEXL_OK ||
+        freexl_worksheet_dimensions(xls.handle, &rows, &columns) != FREEXL_OK)
+        Refuse(QStringLiteral("工作簿里没有工作表"));
+    GridBuilder grid(limits);
+    if (rows == 0 || columns == 0) return grid.Take();
+    grid.CheckPlace(qint64(rows) - 1, qint64(columns) - 1);
+    for (unsigned int r = 0; r < rows; ++r) {
+        for (unsigned int c = 0; c < columns; ++c) {
+            auto found = facts.valueCells.constFind(CellKey(r, c));
+            if (found != facts.valueCells.constEnd()) {
+                grid.Put(int(r), int(c), *found);
+                continue;
+            }
+            FreeXL_CellValue value;
+            if (freexl_get_cell_value(xls.handle, r, static_cast<unsigned short>(c), &value) != FREEXL_OK) continue;
+            grid.Put(int(r), int(c), FreeXlText(value));
+        }
+    }
+    return grid.Take();
+}
+
+}  // namespace sheet::detail
