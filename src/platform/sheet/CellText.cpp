@@ -10,6 +10,8 @@ QString NumberText(double value) {
     if (!std::isfinite(value)) return QStringLiteral("#NUM!");
     if (value == 0) return QStringLiteral("0");
     const double magnitude = std::fabs(value);
+    // Whole numbers, the most common by far (codes, phones, counts), need no rounding.
+    if (magnitude < 1e15 && value == std::floor(value)) return QString::number(qint64(value));
     if (magnitude >= 1e15 || magnitude < 1e-9) {
         // "1.23456789012346E+15" as the program writes it; tiny values too,
         // which would otherwise be a row of zeros.
@@ -87,20 +89,40 @@ QString SerialText(double serial, bool date1904, DateKind kind) {
     qint64 days = qint64(std::floor(serial));
     qint64 seconds = std::llround((serial - double(days)) * 86400.0);
     if (seconds >= 86400) { ++days; seconds -= 86400; }
-    const QString clock = QStringLiteral("%1:%2").arg(seconds / 3600, 2, 10, QLatin1Char('0')).arg(seconds % 3600 / 60, 2, 10, QLatin1Char('0'));
-    if (kind == DateKind::Time) return clock;
-    QString date;
+    // Written digit by digit: this runs for every date cell of a sheet.
+    char text[17];
+    auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10) text[at + i] = char('0' + value % 10);
+    };
+    const int hour = int(seconds / 3600), minute = int(seconds % 3600 / 60);
+    if (kind == DateKind::Time) {
+        put(0, hour, 2);
+        text[2] = ':';
+        put(3, minute, 2);
+        return QString::fromLatin1(text, 5);
+    }
+    QDate date;
     if (date1904) {
-        date = QDate(1904, 1, 1).addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
+        date = QDate(1904, 1, 1).addDays(days);
     } else if (days == 60) {
         // The 1900 system counts a 29 February 1900 that never was.
-        date = QStringLiteral("1900-02-29");
+        date = QDate(1900, 2, 28);
     } else if (days < 1) {
         return NumberText(serial);
     } else {
-        date = QDate(1899, 12, days < 60 ? 31 : 30).addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
+        date = QDate(1899, 12, days < 60 ? 31 : 30).addDays(days);
     }
-    return kind == DateKind::DateTime ? date + QLatin1Char(' ') + clock : date;
+    put(0, date.year(), 4);
+    text[4] = '-';
+    put(5, date.month(), 2);
+    text[7] = '-';
+    put(8, days == 60 && !date1904 ? 29 : date.day(), 2);
+    if (kind != DateKind::DateTime) return QString::fromLatin1(text, 10);
+    text[10] = ' ';
+    put(11, hour, 2);
+    text[13] = ':';
+    put(14, minute, 2);
+    return QString::fromLatin1(text, 16);
 }
 
 }  // namespace sheet

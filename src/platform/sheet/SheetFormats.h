@@ -34,6 +34,7 @@ private:
     const Limits& m_limits;
     QList<QStringList> m_grid;
     qint64 m_cells = 0;
+    qsizetype m_width = 0;
 };
 
 QList<QStringList> ReadXlsxGrid(const QByteArray& bytes, const Limits& limits);

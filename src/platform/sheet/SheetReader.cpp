@@ -34,9 +34,15 @@ void GridBuilder::Put(int row, int column, QString text) {
     CheckPlace(row, column);
     if (text.size() > m_limits.textLength) RefuseText(m_limits);
     if (text.isEmpty()) return;
-    if (row >= m_grid.size()) m_grid.resize(row + 1);
+    if (row >= m_grid.size()) {
+        if (row >= m_grid.capacity()) m_grid.reserve(std::max<qsizetype>(2 * m_grid.capacity(), row + 1));
+        m_grid.resize(row + 1);
+    }
     QStringList& cells = m_grid[row];
     if (column >= cells.size()) {
+        // Rows tend to be as wide as the one before.
+        if (cells.isEmpty()) cells.reserve(std::max<qsizetype>(m_width, column + 1));
+        m_width = std::max<qsizetype>(m_width, column + 1);
         m_cells += column + 1 - cells.size();
         if (m_cells > m_limits.cells) RefuseCells(m_limits);
         cells.resize(column + 1);

@@ -47,6 +47,17 @@ public:
 
     bool Has(QStringView name) const { return Find(name) != nullptr; }
 
+    // Where each byte of a stream lies in the file, sector by sector, for
+    // changing it in place; empty for a stream in the mini stream.
+    std::vector<qsizetype> SectorOffsets(QStringView name) const {
+        std::vector<qsizetype> offsets;
+        const Entry* e = Find(name);
+        if (!e || e->size < m_miniCutoff) return offsets;
+        for (quint32 s : Chain(m_fat, e->start, m_sectorCount)) offsets.push_back(qsizetype(s + 1) * m_sectorSize);
+        return offsets;
+    }
+    int SectorSize() const { return m_sectorSize; }
+
     // The stream's bytes; empty when there is none of that name.
     QByteArray Stream(QStringView name) const {
         const Entry* e = Find(name);
@@ -189,15 +200,35 @@ QString ErrorText(quint8 code) {
 quint64 CellKey(quint32 row, quint32 column) { return quint64(row) << 16 | column; }
 
 // What the walk of the workbook stream found: the first sheet's cells that
-// FreeXL leaves empty.
+// FreeXL leaves empty, its cells in date formats, and where the date
+// formats' indexes stand in the stream.
 struct StreamFacts {
     QHash<quint64, QString> valueCells;
+    QHash<quint64, DateKind> dateCells;
+    std::vector<qsizetype> dateFormatIndexes;
+    bool date1904 = false;
 };
 
 enum Record : quint16 {
-    kFormula = 0x0006, kEof = 0x000A, kFilePass = 0x002F, kSst = 0x00FC,
-    kDimension = 0x0200, kString = 0x0207, kBoolErr = 0x0205, kFormulaOld = 0x0406,
+    kFormula = 0x0006, kEof = 0x000A, kDateMode = 0x0022, kFilePass = 0x002F, kXf = 0x00E0, kMulRk = 0x00BD,
+    kSst = 0x00FC, kDimension = 0x0200, kNumber = 0x0203, kBoolErr = 0x0205, kString = 0x0207, kRk = 0x027E,
+    kFormulaOld = 0x0406, kFormat = 0x041E,
 };
+
+// The text of a FORMAT record.
+QString FormatCode(const char* d, int length, int biff) {
+    if (biff == 8) {
+        if (length < 5) return QString();
+        const int count = U16(d + 2);
+        const bool wide = d[4] & 1;
+        QString code;
+        for (int i = 0; i < count && 5 + (i + 1) * (wide ? 2 : 1) <= length; ++i)
+            code += wide ? QChar(U16(d + 5 + 2 * i)) : QChar(quint8(d[5 + i]));
+        return code;
+    }
+    if (length < 3) return QString();
+    return CodePage::FromGbk(QByteArray(d + 3, std::min<int>(quint8(d[2]), length - 3)));
+}
 
 StreamFacts WalkWorkbook(const QByteArray& stream, const Limits& limits) {
     StreamFacts facts;
@@ -207,10 +238,16 @@ StreamFacts WalkWorkbook(const QByteArray& stream, const Limits& limits) {
     int substream = 0;          // 1 globals, 2 a worksheet, 3 anything else
     int worksheets = 0;         // worksheets begun so far
     qint64 pendingString = -1;  // the formula cell whose text comes next
+    QHash<int, QString> formats;
+    std::vector<DateKind> xfKinds;
+    auto dateCell = [&](quint16 row, quint16 column, quint16 xf) {
+        if (xf < xfKinds.size() && xfKinds[xf] != DateKind::None) facts.dateCells.insert(CellKey(row, column), xfKinds[xf]);
+    };
     for (qsizetype pos = 0; pos + 4 <= size;) {
         const quint16 type = U16(p + pos);
         const quint16 length = U16(p + pos + 2);
         const char* d = p + pos + 4;
+        const qsizetype at = pos + 4;
         if (pos + 4 + length > size) break;
         pos += 4 + length;
         if ((type == 0x0809 || type == 0x0409 || type == 0x0209 || type == 0x0009) && length >= 4) {  // BOF, any version
@@ -224,6 +261,23 @@ StreamFacts WalkWorkbook(const QByteArray& stream, const Limits& limits) {
         const bool firstSheet = substream == 2 && worksheets == 1;
         switch (type) {
         case kFilePass: RefuseEncrypted();
+        case kDateMode:
+            if (substream == 1 && length >= 2) facts.date1904 = U16(d) == 1;
+            break;
+        case kFormat:
+            if (substream == 1 && length >= 2 && biff >= 5) formats.insert(U16(d), FormatCode(d, length, biff));
+            break;
+        case kXf:
+            if (substream == 1 && length >= 4 && biff >= 5) {
+                if (xfKinds.size() >= size_t(limits.cells)) RefuseCells(limits);
+                const int id = U16(d + 2);
+                const auto code = formats.constFind(id);
+                // A format the file spells out speaks for itself, whatever its number.
+                const DateKind kind = code != formats.constEnd() ? KindOfFormat(164, *code) : KindOfFormat(id, QString());
+                xfKinds.push_back(kind);
+                if (kind != DateKind::None) facts.dateFormatIndexes.push_back(at + 2);
+            }
+            break;
         case kSst:
             if (length >= 8 && U32(d + 4) > quint32(limits.sharedStrings)) RefuseSharedStrings(limits);
             break;
@@ -235,6 +289,14 @@ StreamFacts WalkWorkbook(const QByteArray& stream, const Limits& limits) {
             if (rows * columns > quint64(limits.cells)) RefuseCells(limits);
             break;
         }
+        case kNumber:
+        case kRk:
+            if (firstSheet && biff >= 5 && length >= 6) dateCell(U16(d), U16(d + 2), U16(d + 4));
+            break;
+        case kMulRk:
+            if (firstSheet && biff >= 5 && length >= 6)
+                for (int i = 0; 4 + 6 * (i + 1) + 2 <= length; ++i) dateCell(U16(d), quint16(U16(d + 2) + i), U16(d + 4 + 6 * i));
+            break;
         case kBoolErr:
             if (firstSheet && biff >= 5 && length >= 8)
                 facts.valueCells.insert(CellKey(U16(d), U16(d + 2)),
@@ -245,11 +307,13 @@ StreamFacts WalkWorkbook(const QByteArray& stream, const Limits& limits) {
             pendingString = -1;
             if (!firstSheet || biff < 5 || length < 14) break;
             const quint64 key = CellKey(U16(d), U16(d + 2));
+            const quint16 xf = U16(d + 4);
             const char* result = d + 6;
             if (U16(result + 6) != 0xFFFF) {
                 double number;
                 std::memcpy(&number, result, sizeof number);
-                facts.valueCells.insert(key, NumberText(number));
+                const DateKind kind = xf < xfKinds.size() ? xfKinds[xf] : DateKind::None;
+                facts.valueCells.insert(key, SerialText(number, facts.date1904, kind));
             } else if (result[0] == 0) {
                 pendingString = qint64(key);
             } else if (result[0] == 1) {
@@ -288,10 +352,12 @@ struct FreeXlCloser {
     ~FreeXlCloser() { if (handle) freexl_close(handle); }
 };
 
-QString FreeXlText(const FreeXL_CellValue& v) {
+// A cell as FreeXL gives it; numbers in a date format (which FreeXL was
+// not told of) as dates.
+QString FreeXlText(const FreeXL_CellValue& v, DateKind kind, bool date1904) {
     switch (v.type) {
-    case FREEXL_CELL_INT: return QString::number(v.value.int_value);
-    case FREEXL_CELL_DOUBLE: return NumberText(v.value.double_value);
+    case FREEXL_CELL_INT: return kind == DateKind::None ? QString::number(v.value.int_value) : SerialText(v.value.int_value, date1904, kind);
+    case FREEXL_CELL_DOUBLE: return SerialText(v.value.double_value, date1904, kind);
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
     case FREEXL_CELL_DATE: return QString::fromUtf8(v.value.text_value);
@@ -316,9 +382,21 @@ QList<QStringList> ReadXlsGrid(const QByteArray& bytes, const Limits& limits) {
     const StreamFacts facts = WalkWorkbook(stream, limits);
 
     // FreeXL opens by path: it gets a private copy of the bytes checked
-    // above, so the file it reads is the file that was checked.
+    // above, so the file it reads is the file that was checked. In the copy
+    // the date formats read as General: FreeXL turns a date serial into
+    // text by a walk that grows with the date (tens of microseconds a
+    // cell), and the serials are turned into dates here instead.
+    QByteArray patched = bytes;
+    const std::vector<qsizetype> sectors = file.SectorOffsets(u"Workbook").empty() ? file.SectorOffsets(u"Book")
+                                                                                     : file.SectorOffsets(u"Workbook");
+    const bool inPlace = !sectors.empty();
+    if (inPlace) {
+        const int sectorSize = file.SectorSize();
+        for (qsizetype at : facts.dateFormatIndexes)
+            for (qsizetype i = at; i < at + 2; ++i) patched[sectors[size_t(i / sectorSize)] + i % sectorSize] = 0;
+    }
     QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/qx-sheet-XXXXXX.xls"));
-    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
+    if (!copy.open() || copy.write(patched) != patched.size() || !copy.flush())
         Refuse(QStringLiteral("临时文件不能写: %1").arg(copy.errorString()));
     FreeXlCloser xls;
     const int opened = freexl_open(QFile::encodeName(copy.fileName()).constData(), &xls.handle);
@@ -344,7 +422,8 @@ QList<QStringList> ReadXlsGrid(const QByteArray& bytes, const Limits& limits) {
             }
             FreeXL_CellValue value;
             if (freexl_get_cell_value(xls.handle, r, static_cast<unsigned short>(c), &value) != FREEXL_OK) continue;
-            grid.Put(int(r), int(c), FreeXlText(value));
+            const DateKind kind = inPlace ? facts.dateCells.value(CellKey(r, c), DateKind::None) : DateKind::None;
+            grid.Put(int(r), int(c), FreeXlText(value, kind, facts.date1904));
         }
     }
     return grid.Take();

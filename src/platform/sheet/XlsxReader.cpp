@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
 
 #include <zip.h>
@@ -266,22 +267,39 @@ struct SheetContext {
     bool date1904 = false;
 };
 
-QString CellText(QStringView type, int style, const QString& value, const QString& inlineText, const SheetContext& context) {
-    if (type == u"inlineStr") return inlineText;
+enum class CellType { Number, Shared, Inline, Formula, Error, Boolean, Date };
+
+CellType TypeOf(QStringView t) {
+    if (t.isEmpty() || t == u"n") return CellType::Number;
+    if (t == u"s") return CellType::Shared;
+    if (t == u"inlineStr") return CellType::Inline;
+    if (t == u"str") return CellType::Formula;
+    if (t == u"e") return CellType::Error;
+    if (t == u"b") return CellType::Boolean;
+    if (t == u"d") return CellType::Date;
+    return CellType::Number;
+}
+
+QString CellText(CellType type, int style, QStringView value, const SheetContext& context) {
     if (value.isEmpty()) return QString();
-    if (type == u"s") {
+    switch (type) {
+    case CellType::Shared: {
         bool ok = false;
         const int index = value.toInt(&ok);
         if (!ok || index < 0 || index >= context.strings.size())
             Refuse(QStringLiteral("共享字符串序号 %1 超出范围").arg(value));
         return context.strings[index];
     }
-    if (type == u"str" || type == u"e") return value;
-    if (type == u"b") return value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    if (type == u"d") return IsoDateText(value);
+    case CellType::Inline:
+    case CellType::Formula:
+    case CellType::Error: return value.toString();
+    case CellType::Boolean: return value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case CellType::Date: return IsoDateText(value);
+    case CellType::Number: break;
+    }
     bool ok = false;
     const double number = value.toDouble(&ok);
-    if (!ok) return value;
+    if (!ok) return value.toString();
     const DateKind kind = style >= 0 && style < context.kinds.size() ? context.kinds[style] : DateKind::None;
     return kind == DateKind::None ? NumberText(number) : SerialText(number, context.date1904, kind);
 }
@@ -290,6 +308,8 @@ void ReadSheet(Archive& archive, const QString& name, const SheetContext& contex
     MemberXml xml(archive, name, limits);
     qint64 row = -1;
     qint64 column = -1;
+    // A cell's value, kept without a heap block for the short ones.
+    QVarLengthArray<QChar, 64> value;
     while (xml.Next()) {
         if (xml.IsStart(QLatin1StringView("row"))) {
             qint64 r = -1, unused = -1;
@@ -303,14 +323,19 @@ void ReadSheet(Archive& archive, const QString& name, const SheetContext& contex
         if (!xml.IsStart(QLatin1StringView("c"))) continue;
         if (row < 0) row = 0;
         qint64 r = -1, c = -1;
-        const QStringView ref = xml.Attribute(QLatin1StringView("r"));
-        if (!ref.isEmpty()) ParseReference(ref, r, c, limits);
+        CellType type = CellType::Number;
+        int style = 0;
+        // One pass over the cell's few attributes.
+        for (const QXmlStreamAttribute& a : xml.Xml().attributes()) {
+            const QStringView n = a.name();
+            if (n == u"r") ParseReference(a.value(), r, c, limits);
+            else if (n == u"t") type = TypeOf(a.value());
+            else if (n == u"s") style = a.value().toInt();
+        }
         if (r >= 0 && r != row) row = r;
         column = c >= 0 ? c : column + 1;
         grid.CheckPlace(row, column);
-        const QString type = xml.Attribute(QLatin1StringView("t")).toString();
-        const int style = xml.Attribute(QLatin1StringView("s")).toInt();
-        QString value;
+        value.clear();
         QString inlineText;
         bool inValue = false;
         while (xml.Next()) {
@@ -319,11 +344,13 @@ void ReadSheet(Archive& archive, const QString& name, const SheetContext& contex
             else if (xml.IsEnd(QLatin1StringView("v"))) inValue = false;
             else if (xml.IsStart(QLatin1StringView("is"))) inlineText = ReadStringItem(xml, QLatin1StringView("is"), limits);
             else if (inValue && xml.Xml().isCharacters()) {
-                value += xml.Xml().text();
-                if (value.size() > limits.textLength) RefuseText(limits);
+                const QStringView text = xml.Xml().text();
+                if (value.size() + text.size() > limits.textLength) RefuseText(limits);
+                value.append(text.data(), text.size());
             }
         }
-        grid.Put(int(row), int(column), CellText(type, style, value, inlineText, context));
+        grid.Put(int(row), int(column),
+                 type == CellType::Inline ? inlineText : CellText(type, style, QStringView(value.data(), value.size()), context));
     }
 }
 
