@@ -5,7 +5,11 @@
 QString CheckSheetOf(const QByteArray& bytes, SheetFormat format) {
     using namespace sheet;
     try {
-        const sheet::Limits limits;
+        // Small unpacking bounds keep each run short; the bounds' checks
+        // are the same whatever their size.
+        sheet::Limits limits;
+        limits.memberBytes = 1 << 20;
+        limits.unpackedBytes = 4 << 20;
         const SheetTable t = SheetTable::FromGrid(format == SheetFormat::Xls ? detail::ReadXlsGrid(bytes, limits)
                                                                                : detail::ReadXlsxGrid(bytes, limits));
         if (t.ColumnCount() > kMaxColumns || t.RowCount() >= kMaxRows) return QStringLiteral("table over the bounds");

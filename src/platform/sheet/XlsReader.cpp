@@ -153,9 +153,14 @@ private:
             for (int offset = 0; offset + 128 <= m_sectorSize; offset += 128) {
                 const char* d = sector + offset;
                 Entry e;
-                const int nameBytes = std::min<int>(U16(d + 64), 64);
+                // FreeXL converts every entry's name into a fixed buffer by
+                // the length given here: a longer or odd one must not reach it.
+                const int nameBytes = U16(d + 64);
+                const int type = quint8(d[66]);
+                if (nameBytes > 64 || nameBytes % 2 != 0 || (type != 0 && type != 1 && type != 2 && type != 5))
+                    RefuseBroken(QStringLiteral("复合文件目录项"));
                 for (int i = 0; i + 1 < nameBytes - 1; i += 2) e.name += QChar(U16(d + i));
-                e.type = quint8(d[66]);
+                e.type = type;
                 e.start = U32(d + 116);
                 e.size = m_major == 3 ? U32(d + 120) : quint64(U32(d + 120)) | quint64(U32(d + 124)) << 32;
                 if (e.type == 5) {
