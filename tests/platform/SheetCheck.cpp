@@ -11,7 +11,8 @@ QString CheckSheetOf(const QByteArray& bytes, SheetFormat format) {
         limits.memberBytes = 1 << 20;
         limits.unpackedBytes = 4 << 20;
         const SheetTable t = SheetTable::FromGrid(format == SheetFormat::Xls ? detail::ReadXlsGrid(bytes, limits)
-                                                                               : detail::ReadXlsxGrid(bytes, limits));
+                                                                               : detail::ReadXlsxGrid(bytes, limits),
+                                                 limits);
         if (t.ColumnCount() > kMaxColumns || t.RowCount() >= kMaxRows) return QStringLiteral("table over the bounds");
         for (const QString& caption : t.Captions())
             if (caption.trimmed().isEmpty()) return QStringLiteral("a column without a caption");

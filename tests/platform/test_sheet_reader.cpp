@@ -309,6 +309,7 @@ TEST(SheetRefusals, EachBoundIsRefusedWithItsLine) {
         {"shared strings", package, with([](auto& l) { l.sharedStrings = 2; }), "共享字符串超过 2 个的上限"},
         {"text length", package, with([](auto& l) { l.textLength = 10; }), "单元格文字超过 10 个字符的上限"},
         {"xml depth", package, with([](auto& l) { l.xmlDepth = 4; }), "的元素嵌套超过 4 层的上限"},
+        {"caption length", package, with([](auto& l) { l.captionLength = 1; }), "列标题超过 1 个字符的上限"},
         {"xls rows", xls, with([](auto& l) { l.rows = 3; }), "工作表超过 3 行的上限"},
         {"xls columns", xls, with([](auto& l) { l.columns = 7; }), "工作表超过 7 列的上限"},
         {"xls cells", xls, with([](auto& l) { l.cells = 20; }), "工作表超过 20 个单元格的上限"},

@@ -52,15 +52,18 @@ void GridBuilder::Put(int row, int column, QString text) {
 
 }  // namespace detail
 
-SheetTable SheetTable::FromGrid(QList<QStringList> grid) {
+SheetTable SheetTable::FromGrid(QList<QStringList> grid, const Limits& limits) {
     SheetTable table;
     if (grid.isEmpty()) return table;
     qsizetype width = 0;
     for (const QStringList& row : grid) width = std::max(width, row.size());
     table.m_captions = std::move(grid.first());
     table.m_captions.resize(width);
-    for (qsizetype c = 0; c < width; ++c)
+    for (qsizetype c = 0; c < width; ++c) {
+        if (table.m_captions[c].size() > limits.captionLength)
+            detail::Refuse(QStringLiteral("列标题超过 %1 个字符的上限").arg(limits.captionLength));
         if (table.m_captions[c].trimmed().isEmpty()) table.m_captions[c] = QStringLiteral("F%1").arg(c + 1);
+    }
     grid.removeFirst();
     table.m_rows = std::move(grid);
     return table;
@@ -71,9 +74,9 @@ SheetTable ReadFirstSheetOf(const QByteArray& bytes, const Limits& limits) {
     if (bytes.isEmpty()) detail::Refuse(QStringLiteral("文件是空的"));
     static const char kCompoundMagic[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
     if (bytes.startsWith(QByteArray::fromRawData(kCompoundMagic, 8)))
-        return SheetTable::FromGrid(detail::ReadXlsGrid(bytes, limits));
+        return SheetTable::FromGrid(detail::ReadXlsGrid(bytes, limits), limits);
     if (bytes.startsWith("PK\x03\x04") || bytes.startsWith("PK\x05\x06"))
-        return SheetTable::FromGrid(detail::ReadXlsxGrid(bytes, limits));
+        return SheetTable::FromGrid(detail::ReadXlsxGrid(bytes, limits), limits);
     detail::RefuseNotWorkbook();
 }
 

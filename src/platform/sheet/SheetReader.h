@@ -28,6 +28,8 @@ inline constexpr int kMaxSharedStrings = 1000000;
 // A cell's text in characters: the longest a spreadsheet program keeps.
 inline constexpr int kMaxTextLength = 32767;
 inline constexpr int kMaxXmlDepth = 64;
+// A caption is a column's name where a mapping stores it.
+inline constexpr int kMaxCaptionLength = 255;
 
 struct Limits {
     qint64 fileBytes = kMaxFileBytes;
@@ -39,6 +41,7 @@ struct Limits {
     int sharedStrings = kMaxSharedStrings;
     int textLength = kMaxTextLength;
     int xmlDepth = kMaxXmlDepth;
+    int captionLength = kMaxCaptionLength;
 };
 
 // A file that is not a readable workbook or passes a bound; the message is
@@ -64,7 +67,7 @@ public:
     // Built by the readers: the grid of texts with the caption row first.
     // Blank captions are named by their column ("F3"), as the sheet's
     // columns must each have a name to be chosen by.
-    static SheetTable FromGrid(QList<QStringList> grid);
+    static SheetTable FromGrid(QList<QStringList> grid, const Limits& limits);
 
 private:
     QStringList m_captions;

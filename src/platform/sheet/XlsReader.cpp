@@ -1,10 +1,11 @@
 // The .xls reader. FreeXL reads the cells, but it sizes its cell store from
 // the sheet's declared dimensions and its string table from the declared
-// count, and it leaves formula, boolean and error cells empty. So the
-// workbook stream is walked here first, out of the compound file in
-// memory: the declared sizes are checked against the bounds before FreeXL
-// sees the file, and the first sheet's formula results, booleans and errors
-// are taken from their records.
+// count, it trusts the compound file's tables and names, and it leaves
+// formula, boolean and error cells empty. So the workbook stream is taken
+// out of the compound file here, with every table checked, and walked: the
+// declared sizes are checked against the bounds, and the first sheet's
+// formula results, booleans and errors are taken from their records.
+// FreeXL then reads the stream in a container written here.
 #include "platform/sheet/SheetFormats.h"
 
 #include "platform/CodePage.h"
@@ -47,16 +48,6 @@ public:
 
     bool Has(QStringView name) const { return Find(name) != nullptr; }
 
-    // Where each byte of a stream lies in the file, sector by sector, for
-    // changing it in place; empty for a stream in the mini stream.
-    std::vector<qsizetype> SectorOffsets(QStringView name) const {
-        std::vector<qsizetype> offsets;
-        const Entry* e = Find(name);
-        if (!e || e->size < m_miniCutoff) return offsets;
-        for (quint32 s : Chain(m_fat, e->start, m_sectorCount)) offsets.push_back(qsizetype(s + 1) * m_sectorSize);
-        return offsets;
-    }
-    int SectorSize() const { return m_sectorSize; }
 
     // The stream's bytes; empty when there is none of that name.
     QByteArray Stream(QStringView name) const {
@@ -190,6 +181,74 @@ private:
     std::vector<Entry> m_entries;
 };
 
+void PutU16(char* p, quint32 v) {
+    p[0] = char(v & 0xFF);
+    p[1] = char(v >> 8 & 0xFF);
+}
+void PutU32(char* p, quint32 v) {
+    PutU16(p, v & 0xFFFF);
+    PutU16(p + 2, v >> 16);
+}
+
+// A compound file of our own making around the one workbook stream: 4096-
+// byte sectors, the stream, one directory sector, then the allocation
+// table. FreeXL reads this container in place of the outside one, so no
+// table, chain or directory entry of the outside file ever reaches it.
+QByteArray ContainerOf(const QString& streamName, QByteArray stream) {
+    constexpr int kSector = 4096;
+    constexpr quint32 kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kFatSector = 0xFFFFFFFD;
+    // A stream below the cutoff would belong in the mini stream.
+    if (stream.size() < kSector) stream.append(QByteArray(kSector - stream.size(), '\0'));
+    const quint32 streamSectors = quint32((stream.size() + kSector - 1) / kSector);
+    quint32 fatSectors = 1;
+    while ((streamSectors + 1 + fatSectors) > fatSectors * (kSector / 4)) ++fatSectors;
+    // The header names at most 109 table sectors: 450 MB, far over the file bound.
+    if (fatSectors > 109) Refuse(QStringLiteral("工作簿太大"));
+    const quint32 total = streamSectors + 1 + fatSectors;
+    QByteArray out(qsizetype(total + 1) * kSector, '\0');
+    char* h = out.data();
+    static const char kMagic[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+    std::memcpy(h, kMagic, 8);
+    PutU16(h + 0x18, 0x3E);
+    PutU16(h + 0x1A, 4);
+    PutU16(h + 0x1C, 0xFFFE);
+    PutU16(h + 0x1E, 12);
+    PutU16(h + 0x20, 6);
+    PutU32(h + 0x28, 1);
+    PutU32(h + 0x2C, fatSectors);
+    PutU32(h + 0x30, streamSectors);
+    PutU32(h + 0x38, kSector);
+    PutU32(h + 0x3C, kEnd);
+    PutU32(h + 0x44, kEnd);
+    for (int i = 0; i < 109; ++i) PutU32(h + 0x4C + 4 * i, quint32(i) < fatSectors ? streamSectors + 1 + quint32(i) : kFree);
+    std::memcpy(h + kSector, stream.constData(), size_t(stream.size()));
+    // The directory: the root, then the stream as its only child.
+    char* dir = h + qsizetype(streamSectors + 1) * kSector;
+    for (int e = 0; e < kSector / 128; ++e)
+        for (int link = 68; link < 80; link += 4) PutU32(dir + e * 128 + link, kFree);
+    auto entry = [&](int index, const QString& name, int type, quint32 start, quint32 size) {
+        char* d = dir + index * 128;
+        for (int i = 0; i < name.size(); ++i) PutU16(d + 2 * i, name[i].unicode());
+        PutU16(d + 64, quint32(name.size() + 1) * 2);
+        d[66] = char(type);
+        d[67] = 1;  // black
+        PutU32(d + 116, start);
+        PutU32(d + 120, size);
+    };
+    entry(0, QStringLiteral("Root Entry"), 5, kEnd, 0);
+    PutU32(dir + 76, 1);  // the root's child
+    entry(1, streamName, 2, 0, quint32(stream.size()));
+    char* fat = h + qsizetype(streamSectors + 2) * kSector;
+    for (quint32 i = 0; i < fatSectors * (kSector / 4); ++i) {
+        quint32 next = kFree;
+        if (i + 1 < streamSectors) next = i + 1;
+        else if (i + 1 == streamSectors || i == streamSectors) next = kEnd;
+        else if (i < total) next = kFatSector;
+        PutU32(fat + 4 * i, next);
+    }
+    return out;
+}
+
 QString ErrorText(quint8 code) {
     switch (code) {
     case 0x00: return QStringLiteral("#NULL!");
@@ -217,7 +276,7 @@ struct StreamFacts {
 enum Record : quint16 {
     kFormula = 0x0006, kEof = 0x000A, kDateMode = 0x0022, kFilePass = 0x002F, kXf = 0x00E0, kMulRk = 0x00BD,
     kSst = 0x00FC, kDimension = 0x0200, kNumber = 0x0203, kBoolErr = 0x0205, kString = 0x0207, kRk = 0x027E,
-    kFormulaOld = 0x0406, kFormat = 0x041E,
+    kFormulaOld = 0x0406, kFormat = 0x041E, kBoundSheet = 0x0085, kLabel = 0x0204, kRString = 0x00D6,
 };
 
 // The text of a FORMAT record.
@@ -233,6 +292,89 @@ QString FormatCode(const char* d, int length, int biff) {
     }
     if (length < 3) return QString();
     return CodePage::FromGbk(QByteArray(d + 3, std::min<int>(quint8(d[2]), length - 3)));
+}
+
+// The string table checked string by string, across the CONTINUE records
+// that carry it on: FreeXL reads each string for as many characters as it
+// says it has, past the end of the table if need be.
+void CheckStringTable(const char* p, qsizetype size, qsizetype sstAt, quint16 sstLength) {
+    struct Segment { const char* data; int length; };
+    std::vector<Segment> segments{{p + sstAt + 4 + 8, sstLength - 8}};
+    for (qsizetype pos = sstAt + 4 + sstLength; pos + 4 <= size && U16(p + pos) == 0x003C;) {
+        const quint16 length = U16(p + pos + 2);
+        if (pos + 4 + length > size) break;
+        segments.push_back({p + pos + 4, length});
+        pos += 4 + length;
+    }
+    size_t seg = 0;
+    int off = 0;
+    auto broken = [] { RefuseBroken(QStringLiteral("共享字符串表")); };
+    // Moves to the next record when this one is used up; false at the end.
+    auto more = [&] {
+        while (seg < segments.size() && off >= segments[seg].length) {
+            ++seg;
+            off = 0;
+        }
+        return seg < segments.size();
+    };
+    auto skip = [&](qint64 n) {
+        while (n > 0) {
+            if (!more()) broken();
+            const int step = int(std::min<qint64>(n, segments[seg].length - off));
+            off += step;
+            n -= step;
+        }
+    };
+    auto byte = [&] {
+        if (!more()) broken();
+        return quint8(segments[seg].data[off++]);
+    };
+    auto u16 = [&] { return quint16(byte() | byte() << 8); };
+    const quint32 count = U32(p + sstAt + 4 + 4);
+    for (quint32 i = 0; i < count; ++i) {
+        qint64 chars = u16();
+        const quint8 flags = byte();
+        bool wide = flags & 1;
+        const quint32 runs = (flags & 8) ? u16() : 0;
+        quint32 ext = 0;
+        if (flags & 4) ext = quint32(u16()) | quint32(u16()) << 16;
+        while (chars > 0) {
+            if (!more()) broken();
+            if (off == 0 && seg > 0 && (segments[seg].length > 0)) {
+                // A string carried on restates its width at the record's start.
+                wide = segments[seg].data[off++] & 1;
+                if (!more()) broken();
+            }
+            const int room = (segments[seg].length - off) / (wide ? 2 : 1);
+            if (room == 0) broken();
+            const int take = int(std::min<qint64>(chars, room));
+            off += take * (wide ? 2 : 1);
+            chars -= take;
+        }
+        skip(qint64(runs) * 4);
+        skip(ext);
+    }
+}
+
+// A string of a record (a sheet name, a cell text, a format) that must lie
+// inside the record: count width at `at`, then flags and characters.
+void CheckRecordString(const char* d, int length, int at, int countBytes, int biff) {
+    if (at + countBytes > length) RefuseBroken(QStringLiteral("记录里的字符串"));
+    const int count = countBytes == 1 ? quint8(d[at]) : U16(d + at);
+    int start = at + countBytes;
+    int width = 1;
+    if (biff == 8) {
+        if (start >= length) {
+            if (count == 0) return;
+            RefuseBroken(QStringLiteral("记录里的字符串"));
+        }
+        const quint8 flags = quint8(d[start]);
+        width = flags & 1 ? 2 : 1;
+        ++start;
+        if (flags & 8) start += 2;
+        if (flags & 4) start += 4;
+    }
+    if (start + qint64(count) * width > length) RefuseBroken(QStringLiteral("记录里的字符串"));
 }
 
 StreamFacts WalkWorkbook(const QByteArray& stream, const Limits& limits) {
@@ -270,6 +412,7 @@ StreamFacts WalkWorkbook(const QByteArray& stream, const Limits& limits) {
             if (substream == 1 && length >= 2) facts.date1904 = U16(d) == 1;
             break;
         case kFormat:
+            if (biff >= 5) CheckRecordString(d, length, 2, biff == 8 ? 2 : 1, biff);
             if (substream == 1 && length >= 2 && biff >= 5) formats.insert(U16(d), FormatCode(d, length, biff));
             break;
         case kXf:
@@ -284,7 +427,16 @@ StreamFacts WalkWorkbook(const QByteArray& stream, const Limits& limits) {
             }
             break;
         case kSst:
-            if (length >= 8 && U32(d + 4) > quint32(limits.sharedStrings)) RefuseSharedStrings(limits);
+            if (length < 8) RefuseBroken(QStringLiteral("共享字符串表"));
+            if (U32(d + 4) > quint32(limits.sharedStrings)) RefuseSharedStrings(limits);
+            if (biff == 8) CheckStringTable(p, size, at - 4, length);
+            break;
+        case kBoundSheet:
+            CheckRecordString(d, length, 6, 1, biff);
+            break;
+        case kLabel:
+        case kRString:
+            CheckRecordString(d, length, 6, 2, biff);
             break;
         case kDimension: {
             const quint64 rows = biff == 8 && length >= 14 ? U32(d + 4) : length >= 10 ? U16(d + 2) : 0;
@@ -377,8 +529,9 @@ QString FreeXlText(const FreeXL_CellValue& v, DateKind kind, bool date1904) {
 
 QList<QStringList> ReadXlsGrid(const QByteArray& bytes, const Limits& limits) {
     const CompoundFile file(bytes);
-    QByteArray stream = file.Stream(u"Workbook");
-    if (stream.isEmpty()) stream = file.Stream(u"Book");
+    QString streamName = QStringLiteral("Workbook");
+    QByteArray stream = file.Stream(streamName);
+    if (stream.isEmpty()) stream = file.Stream(streamName = QStringLiteral("Book"));
     if (stream.isEmpty()) {
         // An encrypted .xlsx is a compound file holding the package.
         if (file.Has(u"EncryptedPackage")) RefuseEncrypted();
@@ -386,22 +539,18 @@ QList<QStringList> ReadXlsGrid(const QByteArray& bytes, const Limits& limits) {
     }
     const StreamFacts facts = WalkWorkbook(stream, limits);
 
-    // FreeXL opens by path: it gets a private copy of the bytes checked
-    // above, so the file it reads is the file that was checked. In the copy
-    // the date formats read as General: FreeXL turns a date serial into
-    // text by a walk that grows with the date (tens of microseconds a
-    // cell), and the serials are turned into dates here instead.
-    QByteArray patched = bytes;
-    const std::vector<qsizetype> sectors = file.SectorOffsets(u"Workbook").empty() ? file.SectorOffsets(u"Book")
-                                                                                     : file.SectorOffsets(u"Workbook");
-    const bool inPlace = !sectors.empty();
-    if (inPlace) {
-        const int sectorSize = file.SectorSize();
-        for (qsizetype at : facts.dateFormatIndexes)
-            for (qsizetype i = at; i < at + 2; ++i) patched[sectors[size_t(i / sectorSize)] + i % sectorSize] = 0;
+    // FreeXL opens by path: it gets a container of our own around the
+    // stream checked above. In that stream the date formats read as
+    // General: FreeXL turns a date serial into text by a walk that grows
+    // with the date (tens of microseconds a cell), and the serials are
+    // turned into dates here instead.
+    for (qsizetype at : facts.dateFormatIndexes) {
+        stream[at] = 0;
+        stream[at + 1] = 0;
     }
+    const QByteArray container = ContainerOf(streamName, stream);
     QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/qx-sheet-XXXXXX.xls"));
-    if (!copy.open() || copy.write(patched) != patched.size() || !copy.flush())
+    if (!copy.open() || copy.write(container) != container.size() || !copy.flush())
         Refuse(QStringLiteral("临时文件不能写: %1").arg(copy.errorString()));
     FreeXlCloser xls;
     const int opened = freexl_open(QFile::encodeName(copy.fileName()).constData(), &xls.handle);
@@ -427,7 +576,7 @@ QList<QStringList> ReadXlsGrid(const QByteArray& bytes, const Limits& limits) {
             }
             FreeXL_CellValue value;
             if (freexl_get_cell_value(xls.handle, r, static_cast<unsigned short>(c), &value) != FREEXL_OK) continue;
-            const DateKind kind = inPlace ? facts.dateCells.value(CellKey(r, c), DateKind::None) : DateKind::None;
+            const DateKind kind = facts.dateCells.value(CellKey(r, c), DateKind::None);
             grid.Put(int(r), int(c), FreeXlText(value, kind, facts.date1904));
         }
     }
