@@ -9,17 +9,15 @@
 // least a million cells per second, so the import built on it can keep
 // that pace.
 #include "BenchSupport.h"
+#include "SheetFixture.h"
 
 #include "platform/sheet/SheetReader.h"
 
-#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QXmlStreamReader>
 
 #include <freexl.h>
-#include <xlsxwriter.h>
 #include <zip.h>
 
 namespace {
@@ -34,74 +32,10 @@ std::map<std::string, double> g_cellsPerSecond;
 QString XlsxPath() { return g_dir->filePath(QStringLiteral("clients.xlsx")); }
 QString XlsPath() { return g_dir->filePath(QStringLiteral("clients.xls")); }
 
-// Column kinds by position: texts, numbers, dates, in turn; the first three
-// are the client number, name and phone.
-enum Kind { kText, kNumber, kDate };
 Kind KindOf(int column) { return column < 3 ? (column == 2 ? kNumber : kText) : Kind(column % 3); }
 
-void WriteXlsx() {
-    lxw_workbook* book = workbook_new(QFile::encodeName(XlsxPath()).constData());
-    lxw_worksheet* sheet = workbook_add_worksheet(book, "客户资料");
-    lxw_format* date = workbook_add_format(book);
-    format_set_num_format(date, "yyyy-mm-dd");
-    for (int c = 0; c < kColumns; ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), QStringLiteral("字段%1").arg(c + 1).toUtf8().constData(), nullptr);
-    for (int r = 1; r <= kRows; ++r) {
-        for (int c = 0; c < kColumns; ++c) {
-            switch (KindOf(c)) {
-            case kText:
-                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c),
-                                       QStringLiteral("客户%1号资料%2").arg(r).arg(c).toUtf8().constData(), nullptr);
-                break;
-            case kNumber:
-                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), c == 2 ? 13800000000.0 + r : r * 1.25 + c, nullptr);
-                break;
-            case kDate: {
-                const QDate d = QDate(1970, 1, 1).addDays((r * 7 + c) % 20000);
-                lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
-                worksheet_write_datetime(sheet, lxw_row_t(r), lxw_col_t(c), &dt, date);
-                break;
-            }
-            }
-        }
-    }
-    if (workbook_close(book) != LXW_NO_ERROR) std::fprintf(stderr, "the .xlsx was not written\n");
-}
-
-// The same cells through xlwt, the writer Debian packages for Python.
-void WriteXls() {
-    const QString script = QStringLiteral(R"(
-import datetime, sys, xlwt
-rows, cols, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-book = xlwt.Workbook(encoding='utf-8')
-sheet = book.add_sheet('客户资料')
-date = xlwt.easyxf(num_format_str='yyyy-mm-dd')
-base = datetime.date(1970, 1, 1)
-def kind(c):
-    return (1 if c == 2 else 0) if c < 3 else c % 3
-for c in range(cols):
-    sheet.write(0, c, '字段%d' % (c + 1))
-for r in range(1, rows + 1):
-    row = sheet.row(r)
-    for c in range(cols):
-        k = kind(c)
-        if k == 0:
-            row.write(c, '客户%d号资料%d' % (r, c))
-        elif k == 1:
-            row.write(c, 13800000000.0 + r if c == 2 else r * 1.25 + c)
-        else:
-            row.write(c, base + datetime.timedelta(days=(r * 7 + c) % 20000), date)
-    if r % 1000 == 0:
-        sheet.flush_row_data()
-book.save(path)
-)");
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), script, QString::number(kRows), QString::number(kColumns), XlsPath()});
-    if (!python.waitForFinished(600000) || python.exitCode() != 0)
-        std::fprintf(stderr, "the .xls was not written (scripts/setup installs python3-xlwt): %s\n",
-                     python.readAllStandardError().constData());
-}
+void WriteXlsx() { WriteSheetXlsx(XlsxPath(), kRows, kColumns, KindOf); }
+void WriteXls() { WriteSheetXls(XlsPath(), kRows, kColumns, KindOf); }
 
 template <typename Read>
 void Run(benchmark::State& state, const std::string& name, Read read) {
@@ -185,10 +119,6 @@ int main(int argc, char** argv) {
         WriteXls();
         return dir;
     });
-    std::printf("\nreader throughput (20,000 x 40 cells and captions):\n");
-    for (const char* name : {"BM_ReadXlsx", "BM_ReadXls"}) {
-        auto found = g_cellsPerSecond.find(name);
-        if (found != g_cellsPerSecond.end()) bench::PrintVerdict(name, found->second, bench::AtLeast(1e6), " cells/s");
-    }
+    PrintCellsPerSecond("reader throughput (20,000 x 40 cells and captions)", g_cellsPerSecond, {"BM_ReadXlsx", "BM_ReadXls"});
     return rc;
 }
