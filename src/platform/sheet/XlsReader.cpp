@@ -385,6 +385,7 @@ StreamFacts WalkWorkbook(const QByteArray& stream, const Limits& limits) {
     int substream = 0;          // 1 globals, 2 a worksheet, 3 anything else
     int worksheets = 0;         // worksheets begun so far
     qint64 pendingString = -1;  // the formula cell whose text comes next
+    int dimensions = 0;         // DIMENSION records of the substream
     QHash<int, QString> formats;
     std::vector<DateKind> xfKinds;
     auto dateCell = [&](quint16 row, quint16 column, quint16 xf) {
@@ -403,6 +404,7 @@ StreamFacts WalkWorkbook(const QByteArray& stream, const Limits& limits) {
             const quint16 kind = U16(d + 2);
             substream = kind == 0x0005 ? 1 : kind == 0x0010 ? 2 : 3;
             if (substream == 2) ++worksheets;
+            dimensions = 0;
             continue;
         }
         const bool firstSheet = substream == 2 && worksheets == 1;
@@ -439,6 +441,8 @@ StreamFacts WalkWorkbook(const QByteArray& stream, const Limits& limits) {
             CheckRecordString(d, length, 6, 2, biff);
             break;
         case kDimension: {
+            // FreeXL sizes its cell store again for a second one, and loses the first.
+            if (++dimensions > 1) RefuseBroken(QStringLiteral("工作表的尺寸记录重复"));
             const quint64 rows = biff == 8 && length >= 14 ? U32(d + 4) : length >= 10 ? U16(d + 2) : 0;
             const quint64 columns = biff == 8 && length >= 14 ? U16(d + 10) : length >= 10 ? U16(d + 6) : 0;
             if (rows > quint64(limits.rows)) RefuseRows(limits);
