@@ -213,6 +213,8 @@ std::unique_ptr<TImportTarget> MakeImportTarget(QWidget* owner, const QString& d
     checks[0].Fields[0] = {QStringLiteral("CLIENT_RECORD_ID"), QStringLiteral("CLIENT_RECORD_ID"), QString(), QString(),
                            QStringLiteral("C")};
     checks[0].Message = QStringLiteral("纪录编号重复");
+    // Run for the identifier, which is generated anew when it is taken.
+    checks[0].TriggerField = QStringLiteral("CLIENT_RECORD_ID");
     checks[0].SelectText = QStringLiteral("SELECT CLIENT_RECORD_ID FROM QX_CLIENT_TABLE WHERE ");
     checks[0].FailWhenFound = true;
     q.SetCheckData(checks);

@@ -89,6 +89,21 @@ TEST_F(Import, IdentifiersStayDistinctWhenTheClockStandsStill) {
     }
 }
 
+TEST_F(Import, ATakenIdentifierIsGeneratedAnew) {
+    // The stamp the next row will be given, known from one generated now.
+    TQXQuery& q = target->query;
+    q.OpenQuery();
+    q.AppendRecord();
+    QDateTime stamp = QDateTime::fromString(q.FieldByName("CLIENT_RECORD_ID")->AsString(), "yyMMddHHmmss").addYears(100);
+    q.CancelRecord();
+    const QString taken = stamp.addSecs(1).toString("yyMMddHHmmss") + "0";
+    Exec("INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_ID) VALUES (?, 'OLD')", {taken});
+    const TSheetImportResult r = Run(Sheet({{"编号", "名称"}, {"K1", "甲"}}), kNumberAndName);
+    EXPECT_EQ(r.Failed, 0) << r.Log.join("\n").toStdString();
+    EXPECT_EQ(Clients(), 2);
+    EXPECT_NE(Get("SELECT CLIENT_RECORD_ID FROM QX_CLIENT_TABLE WHERE CLIENT_ID = 'K1'"), taken);
+}
+
 TEST_F(Import, TrimmedAndLongCaptionsAreReadFromTheColumnThatMatched) {
     const QString longCaption = QStringLiteral("客").repeated(40);
     const sheet::SheetTable s = Sheet({{" 编号 ", "名称", longCaption}, {"K1", "甲", "长标题的值"}});
