@@ -386,6 +386,7 @@ StreamFacts WalkWorkbook(const QByteArray& stream, const Limits& limits) {
     int worksheets = 0;         // worksheets begun so far
     qint64 pendingString = -1;  // the formula cell whose text comes next
     int dimensions = 0;         // DIMENSION records of the substream
+    int boundSheets = 0;
     QHash<int, QString> formats;
     std::vector<DateKind> xfKinds;
     auto dateCell = [&](quint16 row, quint16 column, quint16 xf) {
@@ -398,7 +399,10 @@ StreamFacts WalkWorkbook(const QByteArray& stream, const Limits& limits) {
         const qsizetype at = pos + 4;
         if (pos + 4 + length > size) break;
         pos += 4 + length;
-        if ((type == 0x0809 || type == 0x0409 || type == 0x0209 || type == 0x0009) && length >= 4) {  // BOF, any version
+        const bool bof = (type == 0x0809 || type == 0x0409 || type == 0x0209 || type == 0x0009) && length >= 4;
+        // The globals come first; FreeXL fails without them, and loses memory doing so.
+        if (at == 4 && (!bof || U16(d + 2) != 0x0005)) RefuseBroken(QStringLiteral("工作簿的开始记录"));
+        if (bof) {
             const quint16 version = U16(d);
             biff = type == 0x0809 ? (version == 0x0600 ? 8 : 5) : 4;
             const quint16 kind = U16(d + 2);
@@ -435,6 +439,7 @@ StreamFacts WalkWorkbook(const QByteArray& stream, const Limits& limits) {
             break;
         case kBoundSheet:
             CheckRecordString(d, length, 6, 1, biff);
+            ++boundSheets;
             break;
         case kLabel:
         case kRString:
@@ -443,6 +448,7 @@ StreamFacts WalkWorkbook(const QByteArray& stream, const Limits& limits) {
         case kDimension: {
             // FreeXL sizes its cell store again for a second one, and loses the first.
             if (++dimensions > 1) RefuseBroken(QStringLiteral("工作表的尺寸记录重复"));
+            if (substream != 2) RefuseBroken(QStringLiteral("工作表之外的尺寸记录"));
             const quint64 rows = biff == 8 && length >= 14 ? U32(d + 4) : length >= 10 ? U16(d + 2) : 0;
             const quint64 columns = biff == 8 && length >= 14 ? U16(d + 10) : length >= 10 ? U16(d + 6) : 0;
             if (rows > quint64(limits.rows)) RefuseRows(limits);
@@ -505,6 +511,7 @@ StreamFacts WalkWorkbook(const QByteArray& stream, const Limits& limits) {
         default: break;
         }
     }
+    if (worksheets == 0 || boundSheets == 0) Refuse(QStringLiteral("工作簿里没有工作表"));
     return facts;
 }
 
