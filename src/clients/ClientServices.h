@@ -59,6 +59,12 @@ struct TClientEditRequest {
 // closed. The region chosen last in it, for the opener's next request.
 QString EditClientRecord(QWidget* owner, const TClientEditRequest& request);
 
+// The spreadsheet import window for a region (its CLIENT_REGION_ID): the
+// first sheet of a chosen .xls or .xlsx file becomes clients of the region
+// through the stored column mapping. True when the window closed with OK
+// (an import ran, or the mapping dialog was left).
+bool ImportClientsFromExcel(QWidget* owner, const QString& databaseName, const QString& regionId);
+
 // The client module's windows for the main window's launch table.
 void RegisterClientWindows(TLaunchTable& table);
 
