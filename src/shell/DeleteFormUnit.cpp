@@ -7,6 +7,7 @@
 #include "core/QXFun.h"
 #include "core/QXThreadUnit.h"
 #include "core/RunContext.h"
+#include "framework/AttachmentStoreUnit.h"
 #include "platform/db/Database.h"
 
 #include <QButtonGroup>
@@ -30,13 +31,6 @@ QString AttachmentIdColumn(const QString& table) {
     if (table.endsWith(QLatin1String("_MASTER_FILE_TABLE"))) return QStringLiteral("FILE_RECORD_ID");
     if (table.endsWith(QLatin1String("_MASTER_PICTURE_TABLE"))) return QStringLiteral("PICTURE_RECORD_ID");
     return QString();
-}
-
-// A name that stays inside the attachment folder: no separator, no "." or
-// ".." alone.
-bool IsPlainFileName(const QString& name) {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
 }  // namespace
@@ -92,7 +86,7 @@ void DeleteOption(db::Database& database, int option, int year, const QString& a
     // space, never a row without its file.
     const QDir store(attachmentFolder);
     for (const QString& name : files)
-        if (IsPlainFileName(name)) QFile::remove(store.filePath(name));
+        if (AttachmentNames::IsPlainId(name)) QFile::remove(store.filePath(name));
 }
 
 }  // namespace OldData
