@@ -63,6 +63,7 @@ public:
     void QXTreeViewChange(QTreeWidgetItem* node);
     void QXTreeViewExpanding(QTreeWidgetItem* node);
     void button_findClick() override;
+    void button_printClick() override;
     void FindFormDialogPopupWindow(QString& value, TSqlCondition& id, QString& fieldName);
     void DBGrid1MouseDown(Qt::MouseButton button);
     void Panel6Resize();
