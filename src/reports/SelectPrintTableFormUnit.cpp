@@ -96,7 +96,7 @@ TSelectPrintTableForm::TSelectPrintTableForm(QWidget* owner) : TForm(owner), m_c
     RadioGroup1 = new QGroupBox(QStringLiteral("报表模版"), this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1->setGeometry(8, 4, 377, 160);
-    new QGridLayout(RadioGroup1);
+    (new QGridLayout(RadioGroup1))->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     RadioItems = new QButtonGroup(this);
     RadioItems->setExclusive(true);
     CheckBox1 = new QCheckBox(QStringLiteral("不满整页按整页打印"), this);
