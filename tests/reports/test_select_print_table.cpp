@@ -442,6 +442,23 @@ TEST_F(ChooserTest, ARowOrTemplateThatCannotBePrintedSaysWhyAndPrintsNothing) {
     EXPECT_FALSE(QFile::exists(QDir(t.Root()).filePath("B01")));
 }
 
+TEST_F(ChooserTest, ATemplateTableNameIsCheckedBeforeItGoesIntoSql) {
+    Stored("B01", "清单");
+    for (const char* table : {"QX_SPT_ITEM", "SYS_PRINT_ROOM_AWAKE_TABLE; DROP TABLE QX_SPT_ITEM", "MISSING_TABLE"}) {
+        SCOPED_TRACE(table);
+        TPrintTableRequest r = Request();
+        r.TemplateFolder.clear();
+        r.TemplateTable = QString::fromUtf8(table);
+        Open(r);
+        rec->Clear();
+        form->Button_Print->click();
+        ASSERT_EQ(rec->Texts().size(), 1);
+        EXPECT_TRUE(rec->Texts()[0].contains("is no table of report templates")) << rec->Texts()[0].toStdString();
+        EXPECT_FALSE(Printed());
+    }
+    EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_SPT_ITEM"), "10");
+}
+
 TEST_F(ChooserTest, EachCommandAsksForAChosenTemplate) {
     Stored("B01", "清单");
     Open();
