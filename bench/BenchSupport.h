@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -148,6 +149,17 @@ long TimedPeakGrowth(benchmark::State& state, Step step) {
     const long growth = StatusKb("VmHWM") - before;
     state.ResumeTiming();
     return growth;
+}
+
+// Blocks taken from the heap plus the large ones malloc maps on its own: a
+// view whose rows sit in one big array would otherwise look free.
+inline size_t HeapInUse() {
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+// Open file descriptors of the process.
+inline int OpenFiles() {
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
 }
 
 // A database registered under an alias in a temporary folder, with the

@@ -6,6 +6,8 @@
 // folder for later runs; the configurable grid over it, and a plain
 // QTableView over QSqlQueryModel on the same statement.
 
+#include "BenchSupport.h"
+
 #include "app/AllSchemas.h"
 #include "core/QXQueryUnit.h"
 #include "framework/QXNDBGridUnit.h"
@@ -208,13 +210,6 @@ inline int ScrollToEndAndBack(QAbstractItemView* view) {
     view->scrollToTop();
     view->grab();
     return view->model()->rowCount();
-}
-
-// Blocks taken from the heap plus the large ones malloc maps on its own: a
-// view whose rows sit in one big array would otherwise look free.
-inline size_t HeapInUse() {
-    struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
 }
 
 }  // namespace bench

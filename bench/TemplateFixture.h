@@ -44,6 +44,25 @@ inline TReportLine* AddTextLine(TReportModel& m, const QStringList& texts) {
     return line;
 }
 
+// The heads of a table of FillBigTable's columns: "名称1".. for the texts,
+// "金额1".. for the amounts.
+inline QStringList BigTableHeads(int texts, int amounts) {
+    QStringList heads;
+    for (int i = 1; i <= texts; ++i) heads << QStringLiteral("名称%1").arg(i);
+    for (int i = 1; i <= amounts; ++i) heads << QStringLiteral("金额%1").arg(i);
+    return heads;
+}
+
+// Print fields of FillBigTable's columns T1.., M1.. under those heads.
+inline TPrintFieldsArray BigTableFields(int texts, int amounts, const QString& alias, bool master) {
+    const QStringList heads = BigTableHeads(texts, amounts);
+    TPrintFieldsArray fields(texts + amounts);
+    for (int i = 0; i < texts + amounts; ++i)
+        fields[i] = {(i < texts ? QStringLiteral("T%1").arg(i + 1) : QStringLiteral("M%1").arg(i - texts + 1)), heads[i],
+                     alias, master, true};
+    return fields;
+}
+
 // The run-time as a calling window sets it up: the fields, the template
 // stream, the window's query as the default dataset.
 inline void SetUpRunTime(TReportRunTime& rt, const TPrintFieldsArray& fields, const QByteArray& stream,

@@ -56,12 +56,7 @@ public:
     bool HasOutput() const override { return true; }
 };
 
-QStringList Heads() {
-    QStringList heads;
-    for (int i = 1; i <= kTexts; ++i) heads << QStringLiteral("名称%1").arg(i);
-    for (int i = 1; i <= kAmounts; ++i) heads << QStringLiteral("金额%1").arg(i);
-    return heads;
-}
+QStringList Heads() { return bench::BigTableHeads(kTexts, kAmounts); }
 
 
 void MakeTemplate() {
@@ -96,12 +91,7 @@ struct Rows {
 
 struct RunTime {
     explicit RunTime(db::DataSet& ds) {
-        const QStringList heads = Heads();
-        TPrintFieldsArray fields(kTexts + kAmounts);
-        for (int i = 0; i < kTexts; ++i) fields[i] = {QStringLiteral("T%1").arg(i + 1), heads[i], QStringLiteral("D"), false, true};
-        for (int i = 0; i < kAmounts; ++i)
-            fields[kTexts + i] = {QStringLiteral("M%1").arg(i + 1), heads[kTexts + i], QStringLiteral("D"), false, true};
-        bench::SetUpRunTime(rt, fields, g_template, ds);
+        bench::SetUpRunTime(rt, bench::BigTableFields(kTexts, kAmounts, QStringLiteral("D"), false), g_template, ds);
     }
     TReportRunTime rt;
 };

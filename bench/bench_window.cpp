@@ -126,12 +126,8 @@ void BM_OpenModuleWindow_Baseline(benchmark::State& state) {
 BENCHMARK(BM_OpenModuleWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_OpenModuleWindow_Baseline)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-size_t HeapInUse() {
-    struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
-}
-
-int OpenFiles() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size()); }
+using bench::HeapInUse;
+using bench::OpenFiles;
 
 void LeakCheck() {
     struct Reading {

@@ -394,9 +394,9 @@ TReportRunTime::TReportRunTime(QObject* owner) : QObject(owner) {}
 
 TReportRunTime::~TReportRunTime() = default;
 
-void TReportRunTime::SetReportFile(const QString& fileName) {
+bool TReportRunTime::SetReportFile(const QString& fileName) {
     m_reportFile = fileName;
-    if (!fileName.isEmpty()) LoadReportFile();
+    return fileName.isEmpty() || LoadReportFile();
 }
 
 bool TReportRunTime::LoadReportFile() {

@@ -63,8 +63,9 @@ public:
 
     // ---- the template ------------------------------------------------------
     const QString& ReportFile() const { return m_reportFile; }
-    // Stores the name; a non-empty one loads the file at once.
-    void SetReportFile(const QString& fileName);
+    // Stores the name; a non-empty one loads the file at once and answers
+    // as LoadReportFile.
+    bool SetReportFile(const QString& fileName);
     // Loads ReportFile. A file that cannot be opened raises EFOpenError; one
     // that is no template shows "打开报表错误", keeps the template loaded
     // before and answers false.

@@ -6,10 +6,17 @@
 #include "platform/Exceptions.h"
 #include "platform/db/Database.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QList>
 
 namespace {
+
+// Where the installation's templates are among the resources.
+const QString kShippedPrefix = QStringLiteral(":/templates/");
 
 // Keeps the message boxes of a transaction until it has ended.
 class THeldMessages : public QXFun::MessagePresenter {
@@ -71,6 +78,39 @@ QString FilePath(const QString& folder, const QString& printId) {
     return QDir(folder).filePath(printId);
 }
 
+QStringList ShippedIds() { return QDir(kShippedPrefix).entryList(QDir::Files, QDir::Name); }
+
+QByteArray ShippedTemplate(const QString& printId) {
+    if (FilePath(kShippedPrefix, printId).isEmpty()) return QByteArray();
+    QFile f(kShippedPrefix + printId);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool InstallShipped(const QString& folder, const QString& printId) {
+    const QString path = FilePath(folder, printId);
+    if (path.isEmpty()) return false;
+    if (QFileInfo::exists(path)) return true;
+    const QByteArray bytes = ShippedTemplate(printId);
+    if (bytes.isEmpty()) return false;
+    QDir().mkpath(folder);
+    // Written whole, so a failed copy leaves nothing that looks like a
+    // template; a file that came meanwhile is kept.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return false;
+    if (QFileInfo::exists(path)) {
+        out.cancelWriting();
+        return true;
+    }
+    return out.commit();
+}
+
+QString ExistingFile(const QString& folder, const QString& printId) {
+    if (InstallShipped(folder, printId)) return FilePath(folder, printId);
+    QXFun::ShowPrompt(QStringLiteral("报表模版文件:") + QDir::toNativeSeparators(QDir(folder).filePath(printId)) +
+                      QStringLiteral("\r\n没有找到报表模版文件"));
+    return QString();
+}
+
 bool IsTemplateTable(const QString& databaseName, const QString& table) {
     if (!IsSqlName(table) || table.contains(QLatin1Char('.'))) return false;
     const QString found = QXFun::GetString(
@@ -87,6 +127,16 @@ std::optional<QByteArray> ReadFromTable(const QString& databaseName, const QStri
         databaseName, QStringLiteral("SELECT PRINT_ID, PRINT_TABLE FROM %1 WHERE PRINT_ID = ?").arg(table), {printId});
     if (row.isNull()) return std::nullopt;
     return row.toList().value(1).toByteArray();
+}
+
+bool OpenFromTable(const QString& databaseName, const QString& table, const QString& printId, QBuffer& buffer) {
+    const std::optional<QByteArray> stream = ReadFromTable(databaseName, table, printId);
+    if (!stream) {
+        QXFun::ShowPrompt(QStringLiteral("数据库里没有找到报表模版文件"));
+        return false;
+    }
+    buffer.setData(*stream);
+    return buffer.open(QIODevice::ReadOnly);
 }
 
 void WriteToTable(db::Database& database, const QString& table, const QString& printId, const QByteArray& stream) {

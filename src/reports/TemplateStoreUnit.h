@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
 
+class QBuffer;
 namespace db { class Database; }
 
 // Where stored templates live: a file named by the template's PRINT_ID in
@@ -18,6 +20,19 @@ namespace TemplateStore {
 // file of its own there (empty, "." or "..", or holding a separator).
 QString FilePath(const QString& folder, const QString& printId);
 
+// Templates that come with the installation: resources named by their
+// PRINT_ID. A missing file of one in the folder is copied in; a file there
+// is never written over. True when the folder now holds the file.
+bool InstallShipped(const QString& folder, const QString& printId);
+// The ids of the templates that come with the installation.
+QStringList ShippedIds();
+QByteArray ShippedTemplate(const QString& printId);
+
+// The file of a stored template for loading: installed first when it comes
+// with the installation; when there is none, the prompt "报表模版文件:" ...
+// "没有找到报表模版文件" and an empty path.
+QString ExistingFile(const QString& folder, const QString& printId);
+
 // True when the database has the table, a plain name, with the columns
 // PRINT_ID and PRINT_TABLE; the name goes into SQL only then.
 bool IsTemplateTable(const QString& databaseName, const QString& table);
@@ -25,6 +40,10 @@ bool IsTemplateTable(const QString& databaseName, const QString& table);
 // The stream of the template in the table; none when it has no row. A table
 // that is no template table raises EDatabaseError.
 std::optional<QByteArray> ReadFromTable(const QString& databaseName, const QString& table, const QString& printId);
+// The stream of the template in the table, open for reading in `buffer`
+// for loading; without a row, the prompt "数据库里没有找到报表模版文件" and
+// false.
+bool OpenFromTable(const QString& databaseName, const QString& table, const QString& printId, QBuffer& buffer);
 // The template's row takes the stream, added when missing; runs inside the
 // caller's transaction and raises the engine's error on failure.
 void WriteToTable(db::Database& database, const QString& table, const QString& printId, const QByteArray& stream);

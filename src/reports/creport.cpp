@@ -472,23 +472,12 @@ void TCreportForm::FileOpenClick() {
 
 bool TCreportForm::ReloadTemplate() {
     if (!TemplateFolder.isEmpty()) {
-        const QString path = TemplateStore::FilePath(TemplateFolder, PrintId);
-        if (path.isEmpty() || !QFileInfo::exists(path)) {
-            QXFun::ShowPrompt(QStringLiteral("报表模版文件:") +
-                              QDir::toNativeSeparators(QDir(TemplateFolder).filePath(PrintId)) +
-                              QStringLiteral("\r\n没有找到报表模版文件"));
-            return false;
-        }
+        const QString path = TemplateStore::ExistingFile(TemplateFolder, PrintId);
+        if (path.isEmpty()) return false;
         if (!OpenTemplateFile(path)) return false;
     } else if (!TemplateTable.isEmpty()) {
-        const std::optional<QByteArray> stream = TemplateStore::ReadFromTable(DatabaseName, TemplateTable, PrintId);
-        if (!stream) {
-            QXFun::ShowPrompt(QStringLiteral("数据库里没有找到报表模版文件"));
-            return false;
-        }
         QBuffer buffer;
-        buffer.setData(*stream);
-        buffer.open(QIODevice::ReadOnly);
+        if (!TemplateStore::OpenFromTable(DatabaseName, TemplateTable, PrintId, buffer)) return false;
         if (!ReportControl1->LoadFromStream(buffer, 0)) return false;
         Saved = true;
         setWindowTitle(PrintName.isEmpty() ? PrintId : PrintName);

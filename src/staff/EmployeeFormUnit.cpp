@@ -14,6 +14,8 @@
 #include "framework/PickListUnit.h"
 #include "framework/QXNDBGridUnit.h"
 #include "framework/QXTreeViewUnit.h"
+#include "platform/FailureReason.h"
+#include "reports/PrintTableRequest.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -57,15 +59,14 @@ TEmployeeForm::TEmployeeForm(QWidget* owner)
         {SpeedButton2, &TEmployeeForm::SpeedButton2Click},
         {SpeedButton3, &TEmployeeForm::SpeedButton3Click},
     });
-    // The commands on employees, their documents and pictures, the
-    // configuration and the print button stay out of the data source's
-    // switching: they are present but not offered yet.
+    // The commands on employees, their documents and pictures and the
+    // configuration stay out of the data source's switching: they are
+    // present but not offered yet.
     DS->ButtonAdd = nullptr;
     DS->ButtonEdit = nullptr;
     DS->ButtonDelete = nullptr;
     DS->ButtonCheck = nullptr;
     DS->ButtonOther = nullptr;
-    DS->ButtonPrint = nullptr;
 }
 
 TEmployeeForm::~TEmployeeForm() = default;
@@ -122,7 +123,7 @@ void TEmployeeForm::FormShow() {
 }
 
 void TEmployeeForm::DisableLaterCommands() {
-    for (QAction* a : {button_add, button_edit, button_delete, button_check, Button_Other, button_print})
+    for (QAction* a : {button_add, button_edit, button_delete, button_check, Button_Other})
         a->setEnabled(false);
 }
 
@@ -191,6 +192,33 @@ void TEmployeeForm::StoreFieldCaption(const QString& column, const QString& capt
     else if (column == u"EMPLOYEE_NAME") RunContext.EmployeeNameCaption = caption;
     else if (column.startsWith(QLatin1String("EMPLOYEE_TEXT_FIELD")))
         StaffCaptions::SetTextCaption(column.mid(19).toInt(), caption);
+}
+
+// ---- printing ------------------------------------------------------------------
+
+void TEmployeeForm::button_printClick() {
+    Query->PrintRecords([this] {
+        TPrintTableRequest r;
+        r.PrintIndex = m_printRequest.PrintIndex;
+        r.NewTemplateCaption = m_printRequest.NewTemplateCaption;
+        r.NewTemplateType = 1;
+        r.PrintFieldsM = TPrintFieldsArray(static_cast<int>(m_printRequest.PrintFieldsM.size()));
+        for (int i = 0; i < r.PrintFieldsM.size(); ++i) {
+            const TPrintField& f = m_printRequest.PrintFieldsM[i];
+            r.PrintFieldsM[i] = {f.FieldName, f.DisplayName, f.DataSetName, f.Master, f.Detail};
+        }
+        // "M,EmployeeForm.Query": the run-time asks for the dataset by the
+        // name after the comma.
+        r.MasterDataSet = m_printRequest.SetData.value(0);
+        r.MasterQuery = Query;
+        r.DataSets = {{r.MasterDataSet.section(QLatin1Char(','), 1), Query}};
+        r.ExcelEnabled = true;
+        r.ExcelDataSet = Query;
+        r.ExcelReportName = m_printRequest.ExportName;
+        r.ExcelSerial = m_printRequest.ExportSerial;
+        r.ExcelColumns = m_printRequest.ExcelColumns;
+        ShowPrintTableChooser(this, r);
+    });
 }
 
 // ---- the list ------------------------------------------------------------------

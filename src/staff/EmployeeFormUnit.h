@@ -45,6 +45,7 @@ public:
     void QXTreeViewExpanding(QTreeWidgetItem* node);
     void FindFormDialogPopupWindow(QString& value, TSqlCondition& id, QString& fieldName) override;
 
+    void button_printClick() override;
     void SpeedButton2Click();
     void SpeedButton3Click();
 

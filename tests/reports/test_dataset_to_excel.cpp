@@ -2,6 +2,7 @@
 // outside reader (xlrd, told the texts are GBK), and the checks that leave
 // an existing file alone.
 #include "ReportTestSupport.h"
+#include "SheetReadBack.h"
 #include "TestSupport.h"
 
 #include "platform/CodePage.h"
@@ -11,9 +12,7 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QProcess>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -76,22 +75,6 @@ TExcelFieldArray Entries(std::initializer_list<Entry> list) {
 QByteArray FileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The cells as xlrd reads them: "row col kind value".
-QStringList ReadBack(const QString& path) {
-    const QString python = QStandardPaths::findExecutable("python3", {"/usr/bin"});
-    if (python.isEmpty()) {
-        ADD_FAILURE() << "no /usr/bin/python3 (scripts/setup installs python3-xlrd)";
-        return {};
-    }
-    QProcess p;
-    p.start(python, {QStringLiteral(QX_SHEET_READER), path});
-    p.waitForFinished(60000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    QStringList cells = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    for (QString& c : cells) c.replace('\t', ' ');
-    return cells;
 }
 
 class SheetTest : public ::testing::Test {

@@ -1,3 +1,4 @@
+#include "PrintChooserRecorder.h"
 #include "StaffTestSupport.h"
 
 #include "core/QXFunRecords.h"
@@ -11,8 +12,11 @@
 #include "staff/DeptFormUnit.h"
 #include "staff/EmployeeFormUnit.h"
 #include "staff/StaffServices.h"
+#include "reports/SelectPrintTableFormUnit.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -259,8 +263,7 @@ TEST_F(EmployeeWindow, TheLaterCommandsArePresentButNotOfferedAndSettingsAreForA
     EXPECT_EQ(form->button_check->text(), "移动");
     EXPECT_FALSE(form->button_save->isVisible());
     EXPECT_TRUE(form->button_First->isVisible());
-    for (QAction* a : {form->button_add, form->button_edit, form->button_delete, form->button_check,
-                       form->button_print})
+    for (QAction* a : {form->button_add, form->button_edit, form->button_delete, form->button_check})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
     EXPECT_TRUE(form->button_find->isEnabled());
     // The documents and pictures open for viewing whatever the rights.
@@ -332,4 +335,60 @@ TEST_F(EmployeeWindow, AttachmentButtonsOpenTheCurrentEmployeesListsWithTheRegis
         EXPECT_TRUE(buttonOff);
         EXPECT_TRUE(c.button->isEnabled());
     }
+}
+
+TEST_F(EmployeeWindow, PrintHandsTheTemplateChooserTheRegistersRequest) {
+    AddEmployee("R1", "G001", "00001", "甲");
+    Open(0);
+    ScopedPrintChooserRecorder chooser;
+    ASSERT_TRUE(form->button_print->isEnabled());
+    KeyTo(form.get(), Qt::Key_F11);
+    ASSERT_EQ(chooser.requests.size(), 1);
+    EXPECT_EQ(chooser.callers[0], form.get());
+    const TPrintTableRequest& r = chooser.requests[0];
+    EXPECT_EQ(r.PrintIndex, "EmployeeFormMaster");
+    EXPECT_EQ(r.NewTemplateType, 1);
+    EXPECT_EQ(r.NewTemplateCaption, "设置员工资料报表(报表模版)");
+    EXPECT_EQ(r.MasterDataSet, "M,EmployeeForm.Query");
+    EXPECT_TRUE(r.DetailDataSet.isEmpty());
+    EXPECT_EQ(r.MasterQuery, form->Query);
+    EXPECT_EQ(r.DataSetNamed("EmployeeForm.Query"), form->Query);
+    EXPECT_EQ(r.TemplateFolder, RunContext.DatabaseFolder);
+    EXPECT_TRUE(r.TemplateTable.isEmpty());
+    ASSERT_GE(r.PrintFieldsM.size(), 2);
+    EXPECT_EQ(r.PrintFieldsM[0].FieldName, "EMPLOYEE_ID");
+    EXPECT_EQ(r.PrintFieldsM[1].DisplayName, "员工姓名");
+    EXPECT_EQ(r.PrintFieldsM[1].DataSetAlias, "M");
+    EXPECT_TRUE(r.ExcelEnabled);
+    EXPECT_EQ(r.ExcelDataSet, form->Query);
+    EXPECT_EQ(r.ExcelReportName, "员工资料");
+    EXPECT_TRUE(r.ExcelSerial);
+    ASSERT_EQ(r.ExcelColumns.size(), r.PrintFieldsM.size());
+    EXPECT_EQ(r.ExcelColumns[0].Title, "员工编号");
+
+    // Without the print right neither the button nor F11 opens it.
+    Exec("UPDATE SYS_RIGHT_TABLE SET PRINT_RIGHT = '否'");
+    Open(0);
+    EXPECT_FALSE(form->button_print->isEnabled());
+    KeyTo(form.get(), Qt::Key_F11);
+    rec->Clear();
+    // The command itself checks the right too.
+    EXPECT_THROW(form->button_printClick(), EAbort);
+    EXPECT_EQ(rec->Texts(), QStringList{"您没有该项操作的权限"});
+    EXPECT_EQ(chooser.requests.size(), 1);
+}
+
+TEST_F(EmployeeWindow, PrintListsTheInstalledTemplateInTheChooser) {
+    Exec("INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_ID, PRINT_INDEX, PRINT_NAME, PRINT_TYPE) VALUES "
+         "('200900000013', 'EmployeeFormMaster', '员工资料报表', 'M')");
+    Open(0);
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<TSelectPrintTableForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        for (QAbstractButton* b : chooser->RadioItems->buttons()) listed << b->text();
+        chooser->Button_Close->click();
+    });
+    form->button_print->trigger();
+    EXPECT_EQ(listed, QStringList{"员工资料报表"});
 }

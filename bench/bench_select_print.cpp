@@ -1,0 +1,230 @@
+// "打印预览" through the template chooser over 10,000 rows of 6 columns, with
+// the template in the database folder (/0) and in the template table (/1),
+// to the first page painted in the preview, against the run-time called
+// directly with the same template bytes and dataset in the same run (one
+// load, the rows read once by the calling window, a bookmark kept and
+// restored): goal at most 1.1x. Then the leak check: the chooser opened,
+// previewed and closed 100 times; heap, widgets and open files after the
+// last cycle against after the tenth.
+#include "BenchSupport.h"
+#include "TemplateFixture.h"
+
+#include "app/AllSchemas.h"
+#include "core/DMUnit.h"
+#include "core/QXFun.h"
+#include "core/RunContext.h"
+#include "platform/db/DataSet.h"
+#include "reports/PreviewFormUnit.h"
+#include "reports/ReportControl.h"
+#include "reports/ReportPrintingUnit.h"
+#include "reports/ReportStream.h"
+#include "reports/SelectPrintTableFormUnit.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kRows = 10000;
+constexpr int kTexts = 3;
+constexpr int kAmounts = 3;
+const char* const kIndex = "BenchForm";
+const char* const kTable = "SYS_PRINT_ROOM_AWAKE_TABLE";
+// The leak check's cycles; QX_LEAK_CYCLES sets another count to see where growth levels off.
+const int kCycles = qEnvironmentVariableIntValue("QX_LEAK_CYCLES") > 10 ? qEnvironmentVariableIntValue("QX_LEAK_CYCLES") : 100;
+
+class Silent : public QXFun::MessagePresenter {
+public:
+    bool Show(QXFun::MessageKind, QWidget*, const QString&, const QString&) override { return false; }
+};
+
+class NoPrinter : public TReportPrintDialogs {
+public:
+    bool Print(QWidget*, QPrinter&, int) override { return false; }
+    bool Setup(QWidget*, QPrinter&) override { return false; }
+    bool Direct(QWidget*, QPrinter&) override { return false; }
+    bool HasOutput() const override { return true; }
+};
+
+QStringList Heads() { return bench::BigTableHeads(kTexts, kAmounts); }
+TPrintFieldsArray Fields() { return bench::BigTableFields(kTexts, kAmounts, QStringLiteral("M"), true); }
+
+QByteArray MakeTemplate() {
+    TReportModel m;
+    const QStringList heads = Heads();
+    bench::AddTextLine(m, {QStringLiteral("客户销售明细")});
+    bench::AddTextLine(m, heads);
+    QStringList detail;
+    for (const QString& h : heads) detail << QLatin1Char('[') + h + QLatin1Char(']');
+    bench::AddTextLine(m, detail);
+    bench::AddTextLine(m, {QStringLiteral("<PAGENUM/>")});
+    m.UpdateLines();
+    return ReportStream::Write(m.Page(), m.Lines());
+}
+
+struct Setup {
+    Setup() {
+        QXFun::SetMessagePresenter(std::make_unique<Silent>());
+        SetReportPrintDialogs(std::make_unique<NoPrinter>());
+        bench::FillBigTable(database.Db().Connection(), kRows, kTexts, kAmounts);
+        bytes = MakeTemplate();
+        RunContext.DatabaseFolder = QFileInfo(database.FilePath()).absolutePath();
+        QFile file(QDir(RunContext.DatabaseFolder).filePath(QStringLiteral("BXBENCH")));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        file.close();
+        const QString db = QString::fromLatin1(kDatabaseName);
+        QXFun::ExecSql(db, QStringLiteral("INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_ID, PRINT_INDEX, PRINT_NAME, PRINT_TYPE) "
+                                          "VALUES ('BXBENCH', ?, '销售明细', 'M')"),
+                       {QString::fromLatin1(kIndex)});
+        QXFun::ExecSql(db, QStringLiteral("INSERT INTO %1 (PRINT_ID, PRINT_TABLE) VALUES ('BXBENCH', ?)")
+                               .arg(QLatin1String(kTable)),
+                       {bytes});
+        rows.SetDatabaseName(db);
+        rows.SetSQLText(QStringLiteral("SELECT * FROM BIG_TABLE ORDER BY ID"));
+        rows.Open();
+        rows.RecordCount();
+        rows.SetRecNo(kRows / 2);
+    }
+    bench::TempDatabase database{QString::fromLatin1(kDatabaseName)};
+    QByteArray bytes;
+    db::DataSet rows;
+};
+Setup* g_setup = nullptr;
+
+TPrintTableRequest Request(bool table) {
+    TPrintTableRequest r;
+    r.PrintIndex = QString::fromLatin1(kIndex);
+    r.PrintFieldsM = Fields();
+    r.MasterDataSet = QStringLiteral("M,BenchForm.Query");
+    r.MasterQuery = &g_setup->rows;
+    r.DataSets = {{QStringLiteral("BenchForm.Query"), &g_setup->rows}};
+    if (table) {
+        r.TemplateFolder.clear();
+        r.TemplateTable = QString::fromLatin1(kTable);
+    }
+    return r;
+}
+
+// Runs `act` on the modal window of type T once it is up.
+template <class T>
+void WhenUp(std::function<void(T*)> act) {
+    QTimer::singleShot(0, [act] {
+        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) act(w);
+        else WhenUp<T>(act);
+    });
+}
+
+// Once the preview is up: its first page painted, then closed.
+void PaintFirstPageWhenShown(int& painted) {
+    WhenUp<TPreviewForm>([&painted](TPreviewForm* preview) {
+        QImage page(preview->ReportControl1->size(), QImage::Format_RGB32);
+        preview->ReportControl1->render(&page);
+        painted = preview->PageCount;
+        preview->close();
+    });
+}
+
+void BM_ChooserPreview(benchmark::State& state) {
+    std::unique_ptr<TSelectPrintTableForm> form(TForm::Create<TSelectPrintTableForm>());
+    form->Request = Request(state.range(0) == 1);
+    form->show();
+    int pages = 0;
+    for (auto _ : state) {
+        pages = 0;
+        PaintFirstPageWhenShown(pages);
+        form->Button_Preview->click();
+        if (pages <= 0) state.SkipWithError("no preview");
+    }
+    state.counters["pages"] = pages;
+}
+
+void BM_ChooserPreview_Baseline(benchmark::State& state) {
+    TReportRunTime rt;
+    db::DataSet& rows = g_setup->rows;
+    int pages = 0;
+    for (auto _ : state) {
+        pages = 0;
+        bench::SetUpRunTime(rt, Fields(), g_setup->bytes, rows);
+        rt.SetData() = QStringList{QStringLiteral("SetDataSet(M,BenchForm.Query);")};
+        rt.SetDataSetResolver([&rows](const QString&) { return &rows; });
+        const db::DataSet::Bookmark mark = rows.GetBookmark();
+        PaintFirstPageWhenShown(pages);
+        rt.PrintPreview(true);
+        rows.GotoBookmark(mark);
+        if (pages <= 0) state.SkipWithError("no preview");
+    }
+    state.counters["pages"] = pages;
+}
+
+// Descriptors of files by path (the database, templates, exports); the
+// event descriptors and pipes of Qt's own threads come and go with them.
+int OpenPaths() {
+    int n = 0;
+    for (const QFileInfo& f : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
+        if (f.symLinkTarget().startsWith(QLatin1Char('/')) && !f.symLinkTarget().startsWith(QLatin1String("/proc/")))
+            ++n;
+    return n;
+}
+
+void BM_LeakCheck(benchmark::State& state) {
+    struct Reading {
+        size_t heap;
+        int widgets;
+        int files;
+        int descriptors;
+    };
+    const auto read = [] {
+        return Reading{bench::HeapInUse(), int(QApplication::allWidgets().size()), OpenPaths(), bench::OpenFiles()};
+    };
+    Reading tenth{}, last{};
+    for (auto _ : state) {
+        for (int i = 1; i <= kCycles; ++i) {
+            int pages = 0;
+            WhenUp<TSelectPrintTableForm>([&pages](TSelectPrintTableForm* form) {
+                PaintFirstPageWhenShown(pages);
+                form->Button_Preview->click();
+                form->Button_Close->click();
+            });
+            ShowPrintTableChooser(nullptr, Request(i % 2 == 0));
+            bench::Settle();
+            if (pages <= 0) state.SkipWithError("no preview");
+            if (i == 10) tenth = read();
+        }
+        last = read();
+    }
+    std::printf("\nleak check, the chooser opened, previewed and closed %d times:\n", kCycles);
+    std::printf("  after the 10th: heap %zu B, widgets %d, open files %d (descriptors in all %d)\n", tenth.heap,
+                tenth.widgets, tenth.files, tenth.descriptors);
+    std::printf("  after the last: heap %zu B, widgets %d, open files %d (descriptors in all %d)\n", last.heap,
+                last.widgets, last.files, last.descriptors);
+    const long long grown = static_cast<long long>(last.heap) - static_cast<long long>(tenth.heap);
+    bench::PrintVerdict("heap growth, 10th to last cycle", double(grown), bench::AtMost(65536), " B");
+    bench::PrintVerdict("widgets left over", double(std::abs(last.widgets - tenth.widgets)), bench::AtMost(0), "");
+    bench::PrintVerdict("open files left over", double(std::abs(last.files - tenth.files)), bench::AtMost(0), "");
+}
+
+BENCHMARK(BM_ChooserPreview_Baseline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_ChooserPreview)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_LeakCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    RegisterAllSchemas();
+    return bench::Main<QApplication>(
+        argc, argv,
+        [] {
+            auto setup = std::make_unique<Setup>();
+            g_setup = setup.get();
+            return setup;
+        },
+        {{"BM_ChooserPreview", bench::AtMost(1.1)}});
+}

@@ -1,0 +1,106 @@
+// The templates that come with the installation: each one loads and every
+// placeholder in it is among the print fields of the window it serves; a
+// missing copy in the database folder is put there, an existing file never
+// written over.
+#include "ReportTestSupport.h"
+#include "TestSupport.h"
+
+#include "core/QXFun.h"
+#include "reports/ReportRunTimeUnit.h"
+#include "reports/TemplateStoreUnit.h"
+#include "staff/EmployeeFieldsUnit.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+
+#include <functional>
+
+namespace {
+
+TPrintFieldsArray EmployeeRegisterFields() {
+    QStringList columns;
+    auto empty = QXFun::OpenSql(QString::fromLatin1(kDatabaseName), QStringLiteral("SELECT * FROM QX_EMPLOYEE_TABLE LIMIT 0"));
+    for (db::Field* f : empty->FieldList()) columns << f->FieldName();
+    const EmployeeFields::TPrintRequest r =
+        EmployeeFields::PrintRequest(EmployeeFields::BuildColumns(EmployeeFields::SeedRows(), columns, false).PrintFields);
+    TPrintFieldsArray fields(int(r.PrintFieldsM.size()));
+    for (int i = 0; i < fields.size(); ++i) {
+        const EmployeeFields::TPrintField& f = r.PrintFieldsM[i];
+        fields[i] = {f.FieldName, f.DisplayName, f.DataSetName, f.Master, f.Detail};
+    }
+    return fields;
+}
+
+// The print fields of the window each shipped template serves, by PRINT_ID
+// (with the window's seeded configuration).
+const QMap<QString, std::function<TPrintFieldsArray()>>& WindowFields() {
+    static const QMap<QString, std::function<TPrintFieldsArray()>> fields = {
+        {QStringLiteral("200900000013"), EmployeeRegisterFields},
+    };
+    return fields;
+}
+
+class InstalledTemplates : public ReportTest {
+protected:
+    TestDatabase t;
+    ScopedRecorder rec;
+};
+
+}  // namespace
+
+TEST_F(InstalledTemplates, EachLoadsAndNamesOnlyItsWindowsPrintFields) {
+    const QStringList ids = TemplateStore::ShippedIds();
+    ASSERT_TRUE(ids.contains("200900000013")) << ids.join(',').toStdString();
+    for (const QString& id : ids) {
+        SCOPED_TRACE(id.toStdString());
+        ASSERT_TRUE(WindowFields().contains(id)) << "no window's print fields for this template";
+        TReportRunTime rt;
+        rt.SetPrintFields(WindowFields()[id]());
+        QBuffer b;
+        b.setData(TemplateStore::ShippedTemplate(id));
+        b.open(QIODevice::ReadOnly);
+        ASSERT_TRUE(rt.LoadFromStream(b, 0));
+        int bound = 0;
+        for (const auto& line : rt.TemplateLines())
+            for (const auto& c : line->Cells()) {
+                const QString& text = c->CellText();
+                // Bound placeholders read "@M.F" or "#M.F"; one left in its
+                // brackets named no print field.
+                EXPECT_FALSE(text.contains('{') || text.contains('[')) << text.toStdString();
+                if (text.startsWith('@') || text.startsWith('#')) ++bound;
+            }
+        EXPECT_GT(bound, 0);
+    }
+    EXPECT_TRUE(rec->Texts().isEmpty());
+}
+
+TEST_F(InstalledTemplates, AMissingCopyIsInstalledAndAFileThereIsKept) {
+    const QString id = QStringLiteral("200900000013");
+    const QString path = QDir(t.Folder()).filePath(id);
+    ASSERT_FALSE(QFile::exists(path));
+    EXPECT_EQ(TemplateStore::ExistingFile(t.Folder(), id), path);
+    QFile copy(path);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), TemplateStore::ShippedTemplate(id));
+    copy.close();
+
+    {
+        QFile mine(path);
+        ASSERT_TRUE(mine.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        mine.write("the user's own");
+    }
+    EXPECT_TRUE(TemplateStore::InstallShipped(t.Folder(), id));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "the user's own");
+
+    // An id that comes with nothing, or names no plain file.
+    for (const QString& other : {QStringLiteral("200900000099"), QStringLiteral("../200900000013")}) {
+        rec->Clear();
+        EXPECT_TRUE(TemplateStore::ExistingFile(t.Folder(), other).isEmpty());
+        ASSERT_EQ(rec->Texts().size(), 1);
+        EXPECT_TRUE(rec->Texts()[0].endsWith("没有找到报表模版文件")) << rec->Texts()[0].toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(QDir(t.Root()).filePath(id)));
+}
