@@ -162,16 +162,6 @@ private:
     std::unique_ptr<TReportPrintDialogs> m_previousDialogs;
 };
 
-// Answers the next choice window with `option` (1-based).
-void AnswerChoice(int option) {
-    WhenModal<QDialog>([option](QDialog* d) {
-        auto* group = d->findChild<TRadioGroup*>(QStringLiteral("RadioGroup"));
-        ASSERT_NE(group, nullptr);
-        group->setItemIndex(option - 1);
-        d->findChild<QPushButton*>(QStringLiteral("Button_ok"))->click();
-    });
-}
-
 }  // namespace
 
 // ---- the list ------------------------------------------------------------------------
