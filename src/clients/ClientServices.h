@@ -1,10 +1,17 @@
 #pragma once
 
 #include "core/QXFunRecords.h"
+#include "framework/QXRightsUnit.h"
 
+#include <QList>
 #include <QString>
 
+#include <functional>
+
+class QPushButton;
+class QWidget;
 class TLaunchTable;
+class TQXQuery;
 
 // What the other modules use of the clients module.
 
@@ -16,6 +23,42 @@ class TLaunchTable;
 // given ("B" where the client table is joined as B). Answers 0 on OK, 1 on
 // cancel, when neither changes.
 int BuildPhoneFilter(QString& value, TSqlCondition& condition, const QString& alias);
+
+// ---- related records of one client --------------------------------------------
+
+// The windows of a client's related records that the client windows open.
+enum class TClientRecordKind { Documents, Pictures, Payments, Purchases, FirstKind, SecondKind, Reminders, Gifts };
+
+// What a related-record window is opened with: the current client, the
+// rights record of the program it belongs to (the calling window's own for
+// documents and pictures, with EditRight its edit right), the calling
+// window's client and region queries, the calling button (a service-record
+// window renews its caption) and the client fields the service records
+// offer. The employee picker is the one kept with Owner
+// (TEmployeePicker::Of(Owner)).
+struct TClientRecordCall {
+    QWidget* Owner = nullptr;
+    QString RecordId;
+    QString ClientId;
+    QString ClientName;
+    QString RegionId;
+    TQXRights Rights;
+    bool EditRight = false;
+    TQXQuery* ClientQuery = nullptr;
+    TQXQuery* RegionQuery = nullptr;
+    QPushButton* Button = nullptr;
+    QList<TPrintFields> ServiceFields;
+};
+
+// Shows the window modally for the call and frees it.
+using TClientRecordOpener = std::function<void(const TClientRecordCall& call)>;
+
+// The module of a window registers its opener once, with its windows
+// (RegisterClientRecordOpener(TClientRecordKind::Documents, &OpenClientFiles)).
+// Until then the client windows' button for it stays disabled. An empty
+// opener takes the registration back.
+void RegisterClientRecordOpener(TClientRecordKind kind, TClientRecordOpener opener);
+bool HasClientRecordOpener(TClientRecordKind kind);
 
 // The client module's windows for the main window's launch table.
 void RegisterClientWindows(TLaunchTable& table);
