@@ -60,5 +60,24 @@ using TClientRecordOpener = std::function<void(const TClientRecordCall& call)>;
 void RegisterClientRecordOpener(TClientRecordKind kind, TClientRecordOpener opener);
 bool HasClientRecordOpener(TClientRecordKind kind);
 
+// ---- the client chooser of the record editors -----------------------------------
+
+// The client chosen in the chooser.
+struct TChosenClient {
+    QString RecordId;
+    QString ClientId;
+    QString ClientName;
+    QString RelationName;
+    QString Phone;
+    QString Address;
+    QString RegionId;
+    QString RegionName;
+};
+
+// Shows the client chooser ("客户资料选择窗口") modally over `owner`: it asks
+// for a search first, lists the clients found and answers true with the
+// chosen client when the user confirms one; false on close.
+bool ChooseClient(QWidget* owner, TChosenClient& chosen);
+
 // The client module's windows for the main window's launch table.
 void RegisterClientWindows(TLaunchTable& table);
