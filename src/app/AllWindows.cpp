@@ -8,4 +8,5 @@ void RegisterAllWindows(TLaunchTable& table) {
     RegisterShellWindows(table);
     RegisterStaffWindows(table);
     RegisterClientWindows(table);
+    RegisterClientAttachmentOpeners();
 }

@@ -1,25 +1,39 @@
 #include "ClientFormUnit.h"
 
 #include "ClientQueryUnit.h"
+#include "ClientRecordsUnit.h"
 #include "ClientRegionTreeUnit.h"
 #include "ClientServices.h"
+#include "SelectClientRegionFormUnit.h"
+#include "SetClientFieldFormUnit.h"
+#include "SetClientFormUnit.h"
+#include "SetClientRegionFormUnit.h"
 
+#include "core/AppExceptionUnit.h"
 #include "core/DMUnit.h"
 #include "core/PickListTables.h"
 #include "core/QXFun.h"
 #include "core/RecordRulesUnit.h"
 #include "core/SettingTablesUnit.h"
+#include "framework/ChoiceUnit.h"
 #include "framework/ConfiguredListUnit.h"
 #include "framework/FindFormDialogUnit.h"
+#include "framework/MainCaptionUnit.h"
 #include "framework/PickListUnit.h"
 #include "framework/QXNDBGridUnit.h"
+#include "framework/QXEditUnit.h"
 #include "framework/QXTreeViewUnit.h"
+#include "framework/TreeWindowUnit.h"
+#include "platform/Exceptions.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QPainter>
 #include <QLayout>
+#include <QMouseEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 
 using namespace ClientList;
 
@@ -30,9 +44,8 @@ constexpr int kButtonWidth = 120;
 // Light pink, RGB(255, 215, 215): the rows of clients who still owe money.
 const QColor kOwingColour(255, 215, 215);
 
-QString TitleOr(const QString& title, const char* fallback) {
-    return title.isEmpty() ? QString::fromUtf8(fallback) : title;
-}
+const QString kRegionTable = QStringLiteral("QX_CLIENT_REGION_TABLE");
+const QString kRegionKey = QStringLiteral("CLIENT_REGION_ID");
 
 }  // namespace
 
@@ -75,9 +88,9 @@ TClientForm::TClientForm(QWidget* owner)
     };
     QyClientRegion = new TQXQuery(this, this);
     QyClientRegion->setObjectName(QStringLiteral("QyClientRegion"));
-    // The commands on clients, the region menu, the batch and move
-    // commands, the settings and the print button stay out of the data
-    // source's switching: they are present but not offered yet.
+    // Adding, editing and deleting clients, the batch command and printing
+    // are present but not offered yet; the move and the settings keep their
+    // own enabling. None of them follows the data source's switching.
     DS->ButtonAdd = nullptr;
     DS->ButtonEdit = nullptr;
     DS->ButtonDelete = nullptr;
@@ -86,9 +99,30 @@ TClientForm::TClientForm(QWidget* owner)
     DS->ButtonCheck = nullptr;
     DS->ButtonOther = nullptr;
     DS->ButtonPrint = nullptr;
+
+    const std::pair<QPushButton*, void (TClientForm::*)()> related[] = {
+        {SpeedButton1, &TClientForm::SpeedButton1Click}, {SpeedButton2, &TClientForm::SpeedButton2Click},
+        {SpeedButton3, &TClientForm::SpeedButton3Click}, {SpeedButton5, &TClientForm::SpeedButton5Click},
+        {SpeedButton6, &TClientForm::SpeedButton6Click}, {SpeedButton7, &TClientForm::SpeedButton7Click},
+        {SpeedButton8, &TClientForm::SpeedButton8Click}, {SpeedButton4, &TClientForm::SpeedButton4Click}};
+    for (const auto& [button, handler] : related)
+        connect(button, &QPushButton::clicked, this, [this, h = handler] { RunGuarded(this, [&] { (this->*h)(); }); });
+    const std::pair<const char*, void (TClientForm::*)()> menu[] = {{"MenuItem1", &TClientForm::MenuItem1Click},
+                                                                   {"MenuItem20", &TClientForm::MenuItem20Click},
+                                                                   {"MenuItem3", &TClientForm::MenuItem3Click}};
+    for (const auto& [name, handler] : menu)
+        connect(PopupMenu1->findChild<QAction*>(QLatin1String(name)), &QAction::triggered, this,
+                [this, h = handler] { RunGuarded(this, [&] { (this->*h)(); }); });
+    SpeedButton4->setMouseTracking(true);
+    m_menuHook = new TEventHook(SpeedButton4, [this](QEvent* e) {
+        if (e->type() == QEvent::MouseMove) SpeedButton4MouseMove(static_cast<QMouseEvent*>(e)->position().toPoint());
+    });
 }
 
-TClientForm::~TClientForm() { Query->BeforePost = nullptr; }
+TClientForm::~TClientForm() {
+    Query->BeforePost = nullptr;
+    delete m_menuHook;
+}
 
 void TClientForm::FormCreate() {
     const int width = RunContext.MainClientWidth > 0 ? RunContext.MainClientWidth - 10 : 1014;
@@ -100,8 +134,8 @@ void TClientForm::FormCreate() {
     SetClientStatements(Query, UpdateSQL1);
     Query->BeforePost = [this](db::DataSet&) { QueryBeforePost(); };
     PrepareRegionQuery();
-    SpeedButton6->setText(TitleOr(RunContext.SecondKindTitle, "客户投诉") + QStringLiteral("资料"));
-    SpeedButton7->setText(TitleOr(RunContext.FirstKindTitle, "客户回访") + QStringLiteral("资料"));
+    SpeedButton6->setText(ClientRecords::Rule(TClientRecordKind::SecondKind).Caption);
+    SpeedButton7->setText(ClientRecords::Rule(TClientRecordKind::FirstKind).Caption);
 
     DBGrid1->FormName = QStringLiteral("ClientForm");
     DBGrid1->LayoutTable = QStringLiteral("SYS_CLIENT_DBGRID_TABLE");
@@ -109,15 +143,7 @@ void TClientForm::FormCreate() {
     DBGrid1->UserId = RunContext.UserId;
 
     const QString table = QString::fromLatin1(kTable);
-    TCheckDataArray checks(3);
-    checks[0] = RecordRules::Unique(table, QStringLiteral("CLIENT_ID"), {QStringLiteral("CLIENT_ID")},
-                                    QStringLiteral("客户编号重复"));
-    checks[1] = RecordRules::Unique(table, QStringLiteral("CLIENT_NAME"), {QStringLiteral("CLIENT_NAME")},
-                                    QStringLiteral("客户名称重复,是否保存"));
-    checks[1].AskUser = true;
-    checks[2] = RecordRules::Unique(table, QStringLiteral("CLIENT_RECORD_ID"), {QStringLiteral("CLIENT_RECORD_ID")},
-                                    QStringLiteral("纪录编号重复"));
-    Query->SetCheckData(checks);
+    Query->SetCheckData(ClientUniqueChecks());
     // The tree's first selection builds no list; the show builds it.
     m_suspended = true;
 
@@ -140,6 +166,9 @@ void TClientForm::PrepareRegionQuery() {
     QyClientRegion->SetStatusEditValue(QStringLiteral("未审核"));
     QyClientRegion->SetDatabaseName(QString::fromLatin1(kDatabaseName));
     QyClientRegion->SetTableName(QStringLiteral("QX_CLIENT_REGION_TABLE"));
+    auto* update = new db::UpdateSql(this);
+    ClientRegionTree::SetWriteStatements(update);
+    QyClientRegion->SetUpdateObject(update);
     using RecordRules::Described;
     TFieldsDataArray fields(8);
     fields[0] = Described(QStringLiteral("ORDER_ID"), QStringLiteral("记录编号"), QStringLiteral("C"), true);
@@ -184,18 +213,25 @@ void TClientForm::FormShow() {
     if (regions.Add)
         connect(QXTreeView, &QWidget::customContextMenuRequested, PopupMenu1,
                 [this](const QPoint& at) { PopupMenu1->popup(QXTreeView->viewport()->mapToGlobal(at)); });
-    DisableLaterCommands();
+    EnableCommands();
 
     LoadTreeTop();
     BuildQuery();
 }
 
-void TClientForm::DisableLaterCommands() {
-    for (QAction* a : {button_add, button_edit, button_delete, button_save, button_cancel, Button_Other, button_print})
-        a->setEnabled(false);
-    for (QAction* a : PopupMenu1->actions()) a->setEnabled(false);
-    SpeedButton4->setEnabled(false);
-    for (QPushButton* b : RelatedButtons()) b->setEnabled(false);
+void TClientForm::EnableCommands() {
+    for (QAction* a : {button_add, button_edit, button_delete, button_save, button_print}) a->setEnabled(false);
+    // A move is an edit of the client.
+    button_cancel->setEnabled(Rights.Add);
+    Button_Other->setEnabled(true);
+    using K = TClientRecordKind;
+    ClientRecords::EnableForOpener(SpeedButton1, K::Documents, true);
+    ClientRecords::EnableForOpener(SpeedButton2, K::Purchases);
+    ClientRecords::EnableForOpener(SpeedButton3, K::Payments);
+    ClientRecords::EnableForOpener(SpeedButton5, K::Gifts);
+    ClientRecords::EnableForOpener(SpeedButton6, K::SecondKind);
+    ClientRecords::EnableForOpener(SpeedButton7, K::FirstKind);
+    ClientRecords::EnableForOpener(SpeedButton8, K::Reminders);
 }
 
 void TClientForm::FormActivate() { RunContext.HelpContext = 19; }
@@ -237,7 +273,7 @@ int TClientForm::ConditionLabelWidth() const { return qMax(0, Panel_Right->width
 
 void TClientForm::QXTreeViewExpanding(QTreeWidgetItem* node) { ClientRegionTree::SetLoadingStatements(QXTreeView, node); }
 
-void TClientForm::FindFormDialogPopupWindow(QString& value, TSqlCondition& id, QString& fieldName) {
+void ClientFindHelp(QString& value, TSqlCondition& id, const QString& fieldName) {
     if (fieldName == u"CLIENT_PHONE") {
         BuildPhoneFilter(value, id, QString());
         return;
@@ -249,22 +285,305 @@ void TClientForm::FindFormDialogPopupWindow(QString& value, TSqlCondition& id, Q
     QXFun::SelectTextField(TTextFieldKind::Client, n, value, id, RunContext.ClientCaptions.value(fieldName));
 }
 
-void TClientForm::DBGrid1ApplyCellAttr(QPainter* canvas, int state) {
-    const int row = DBGrid1->PaintingRow();
-    const db::Field* owed = Query->FindField(QStringLiteral("CLIENT_OWE_MONEY"));
+void TClientForm::FindFormDialogPopupWindow(QString& value, TSqlCondition& id, QString& fieldName) {
+    ClientFindHelp(value, id, fieldName);
+}
+
+void PaintOwingRow(TQXNDBGrid* grid, db::DataSet* clients, QPainter* canvas, int state) {
+    const int row = grid->PaintingRow();
+    const db::Field* owed = clients->FindField(QStringLiteral("CLIENT_OWE_MONEY"));
     if (row < 0 || !owed) return;
-    if (QXFun::MoneyTextToFloat(Query->ValueAt(row, owed->Index()).toString()) <= 0) return;
+    if (QXFun::MoneyTextToFloat(clients->ValueAt(row, owed->Index()).toString()) <= 0) return;
     if (state & gdSelected) {
         canvas->setPen(kOwingColour);
     } else {
         canvas->setBrush(kOwingColour);
-        canvas->setPen(DBGrid1->palette().color(QPalette::WindowText));
+        canvas->setPen(grid->palette().color(QPalette::WindowText));
     }
 }
 
-void TClientForm::QueryBeforePost() {
-    // The phone search looks for a number between blanks.
-    Query->FieldByName(QStringLiteral("CLIENT_PHONE_NEW"))
-        ->SetAsString(QLatin1Char(' ') + Query->FieldByName(QStringLiteral("CLIENT_PHONE"))->AsString() +
+void TClientForm::DBGrid1ApplyCellAttr(QPainter* canvas, int state) { PaintOwingRow(DBGrid1, Query, canvas, state); }
+
+void WritePhoneCopy(db::DataSet* clients) {
+    clients->FieldByName(QStringLiteral("CLIENT_PHONE_NEW"))
+        ->SetAsString(QLatin1Char(' ') + clients->FieldByName(QStringLiteral("CLIENT_PHONE"))->AsString() +
                       QLatin1Char(' '));
+}
+
+void TClientForm::QueryBeforePost() { WritePhoneCopy(Query); }
+
+TCheckDataArray ClientUniqueChecks() {
+    const QString table = QString::fromLatin1(kTable);
+    TCheckDataArray checks(3);
+    checks[0] = RecordRules::Unique(table, QStringLiteral("CLIENT_ID"), {QStringLiteral("CLIENT_ID")},
+                                    QStringLiteral("客户编号重复"));
+    checks[1] = RecordRules::Unique(table, QStringLiteral("CLIENT_NAME"), {QStringLiteral("CLIENT_NAME")},
+                                    QStringLiteral("客户名称重复,是否保存"));
+    checks[1].AskUser = true;
+    checks[2] = RecordRules::Unique(table, QStringLiteral("CLIENT_RECORD_ID"), {QStringLiteral("CLIENT_RECORD_ID")},
+                                    QStringLiteral("纪录编号重复"));
+    return checks;
+}
+
+// ---- related records -------------------------------------------------------------
+
+bool TClientForm::ListEmpty() const { return !Query->Active() || Query->IsEmpty(); }
+
+TClientRecordCall TClientForm::RelatedCall(QPushButton* button) const {
+    TClientRecordCall call =
+        ClientRecords::CurrentClientCall(const_cast<TClientForm*>(this), Query, Rights, button);
+    call.RegionQuery = QyClientRegion;
+    call.ServiceFields = m_columns.ServiceFields;
+    return call;
+}
+
+void TClientForm::OpenRelated(QPushButton* button, TClientRecordKind kind) {
+    ClientRecords::Run(button, ClientRecords::Rule(kind), ListEmpty(), QXChild,
+                       [this, button] { return RelatedCall(button); });
+}
+
+void TClientForm::SpeedButton1Click() {
+    if (ListEmpty()) {
+        QXFun::ShowPrompt(ClientRecords::Rule(TClientRecordKind::Documents).EmptyPrompt);
+        return;
+    }
+    const int choice = ChooseQueryOf2(QStringLiteral("显示保存文档资料"), QStringLiteral("显示保存图片资料"),
+                                      QStringLiteral("操作选择"));
+    if (choice == 0) return;
+    ClientRecords::TButtonRule rule = ClientRecords::Rule(TClientRecordKind::Documents);
+    rule.Kind = choice == 1 ? TClientRecordKind::Documents : TClientRecordKind::Pictures;
+    ClientRecords::Run(SpeedButton1, rule, false, QXChild, [this] { return RelatedCall(SpeedButton1); });
+}
+
+void TClientForm::SpeedButton2Click() { OpenRelated(SpeedButton2, TClientRecordKind::Purchases); }
+void TClientForm::SpeedButton3Click() { OpenRelated(SpeedButton3, TClientRecordKind::Payments); }
+void TClientForm::SpeedButton5Click() { OpenRelated(SpeedButton5, TClientRecordKind::Gifts); }
+void TClientForm::SpeedButton6Click() { OpenRelated(SpeedButton6, TClientRecordKind::SecondKind); }
+void TClientForm::SpeedButton7Click() { OpenRelated(SpeedButton7, TClientRecordKind::FirstKind); }
+void TClientForm::SpeedButton8Click() { OpenRelated(SpeedButton8, TClientRecordKind::Reminders); }
+
+// ---- the region menu -----------------------------------------------------------------
+
+void TClientForm::SpeedButton4MouseMove(const QPoint& at) { m_menuAt = at; }
+
+void TClientForm::SpeedButton4Click() {
+    m_menuPoint = SpeedButton4->mapToGlobal(m_menuAt);
+    PopupMenu1->popup(m_menuPoint);
+}
+
+TSelectClientRegionForm* TClientForm::RegionPicker() {
+    if (!m_regionPicker) m_regionPicker = new TSelectClientRegionForm(this);
+    return m_regionPicker;
+}
+
+void TClientForm::ReloadRegionPicker() {
+    if (m_regionPicker && m_regionPicker->QXTreeView->topLevelItemCount() > 0) m_regionPicker->QXTreeView->ClearAll();
+}
+
+bool TClientForm::AskRegion(QString& order, QString& name) {
+    TSetClientRegionForm dialog(this);
+    dialog.QXEdit_ORDER_ID->setText(order);
+    dialog.QXEdit_CLIENT_REGION_NAME->setText(name);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    order = dialog.QXEdit_ORDER_ID->text().trimmed();
+    name = dialog.QXEdit_CLIENT_REGION_NAME->text().trimmed();
+    return true;
+}
+
+bool TClientForm::LocateRegion(const QString& id) {
+    if (QyClientRegion->Active() && QyClientRegion->Locate({kRegionKey}, {id})) return true;
+    // Regions added in another window since the query was read.
+    QyClientRegion->CloseQuery();
+    QyClientRegion->OpenQuery();
+    return QyClientRegion->Locate({kRegionKey}, {id});
+}
+
+bool TClientForm::SaveRegionRow() {
+    try {
+        QyClientRegion->SaveRecord();
+    } catch (const EAbort&) {
+        QyClientRegion->CancelRecord();
+        return false;
+    } catch (const std::exception&) {
+        QyClientRegion->CancelRecord();
+        QXFun::ShowPrompt(QStringLiteral("客户区域数据保存过程发生错误"));
+        return false;
+    }
+    if (!QyClientRegion->Editing()) return true;
+    QyClientRegion->CancelRecord();
+    return false;
+}
+
+void TClientForm::MenuItem1Click() {
+    if (!Rights.Add) {
+        QXFun::ShowPrompt(QStringLiteral("您没有编辑权限，不能增加新的客户区域"));
+        return;
+    }
+    if (m_selected.Node && TQXTreeView::Level(m_selected.Node) >= ClientRegionTree::kDeepestLevel) {
+        QXFun::ShowPrompt(QStringLiteral("客户区域只能有四级"));
+        return;
+    }
+    if (!QyClientRegion->Active()) QyClientRegion->OpenQuery();
+    QyClientRegion->AppendRecord();
+    QString order = QyClientRegion->FieldByName(QStringLiteral("ORDER_ID"))->AsString(), name;
+    if (!AskRegion(order, name)) {
+        QyClientRegion->CancelRecord();
+        return;
+    }
+    QyClientRegion->FieldByName(QStringLiteral("ORDER_ID"))->SetAsString(order);
+    QyClientRegion->FieldByName(QStringLiteral("CLIENT_REGION_NAME"))->SetAsString(name);
+    QyClientRegion->FieldByName(QStringLiteral("PRIOR_ID"))->SetAsString(m_selected.Id);
+    if (!SaveRegionRow()) return;
+    ReloadRegionPicker();
+    const QString id = QyClientRegion->FieldByName(kRegionKey)->AsString();
+    TreeWindow::ShowSavedNode(QXTreeView, m_selected, true, id, name);
+}
+
+bool TClientForm::RegionSelectedFor(const QString& noRight) {
+    if (!Rights.Add) {
+        QXFun::ShowPrompt(noRight);
+        return false;
+    }
+    if (!m_selected.Node) {
+        QXFun::ShowPrompt(QStringLiteral("必须选择一个客户区域(节点)"));
+        return false;
+    }
+    if (TQXTreeView::Level(m_selected.Node) == 0) {
+        QXFun::ShowPrompt(QStringLiteral("当前节点不是客户区域(节点)"));
+        return false;
+    }
+    return true;
+}
+
+void TClientForm::MenuItem20Click() {
+    if (!RegionSelectedFor(QStringLiteral("您没有编辑权限，不能修改客户区域"))) return;
+    const QString id = m_selected.Id;
+    QString order = QXFun::GetString(QString::fromLatin1(kDatabaseName),
+                                     QStringLiteral("SELECT ORDER_ID FROM QX_CLIENT_REGION_TABLE WHERE CLIENT_REGION_ID = ?"),
+                                     {id});
+    QString name = m_selected.Name;
+    if (!AskRegion(order, name)) return;
+    if (!LocateRegion(id)) {
+        QXFun::ShowPrompt(QStringLiteral("客户区域数据查找过程发生错误"));
+        return;
+    }
+    QyClientRegion->EditRecord();
+    QyClientRegion->FieldByName(QStringLiteral("ORDER_ID"))->SetAsString(order);
+    QyClientRegion->FieldByName(QStringLiteral("CLIENT_REGION_NAME"))->SetAsString(name);
+    if (!SaveRegionRow()) return;
+    TreeWindow::ShowSavedNode(QXTreeView, m_selected, false, id, name);
+    ReloadRegionPicker();
+}
+
+void TClientForm::MenuItem3Click() {
+    if (!RegionSelectedFor(QStringLiteral("您没有编辑权限，不能删除客户区域"))) return;
+    QTreeWidgetItem* node = m_selected.Node;
+    const QString id = m_selected.Id;
+    const auto refusal = [node, id] {
+        auto count = [&id](const char* sql) {
+            return QXFun::GetNumber(QString::fromLatin1(kDatabaseName), QString::fromLatin1(sql), {id});
+        };
+        // The table as well as the tree: regions not loaded yet, or added
+        // below it from another seat, count.
+        if (node->childCount() > 0 ||
+            count("SELECT COUNT(CLIENT_REGION_ID) FROM QX_CLIENT_REGION_TABLE WHERE PRIOR_ID = ?") > 0)
+            return QStringLiteral("请先删除该客户区域(节点)的下级客户区域(节点)");
+        if (count("SELECT COUNT(CLIENT_REGION_ID) FROM QX_CLIENT_TABLE WHERE CLIENT_REGION_ID = ?") > 0)
+            return QStringLiteral("有该客户区域下的客户资料,该客户区域不能删除");
+        return QString();
+    };
+    if (const QString why = refusal(); !why.isEmpty()) {
+        QXFun::ShowPrompt(why);
+        return;
+    }
+    if (!LocateRegion(id)) {
+        QXFun::ShowPrompt(QStringLiteral("客户区域数据查找过程发生错误"));
+        return;
+    }
+    bool deleted = false;
+    try {
+        deleted = TreeWindow::DeleteNodeRow(QXTreeView, node, QyClientRegion, true, refusal,
+                                            QStringLiteral("是否删除客户区域：") + node->text(0));
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        if (QyClientRegion->Editing()) QyClientRegion->CancelRecord();
+        QXFun::ShowPrompt(QStringLiteral("客户区域数据删除过程发生错误"));
+        return;
+    }
+    if (deleted) ReloadRegionPicker();
+}
+
+// ---- moving one client ------------------------------------------------------------------
+
+void TClientForm::button_cancelClick() {
+    if (!Rights.Add) {
+        QXFun::ShowPrompt(QStringLiteral("您没有该项操作的权限"));
+        return;
+    }
+    const QString regionId = ListEmpty() ? QString() : Query->FieldByName(kRegionKey)->AsString();
+    if (regionId.isEmpty()) {
+        QXFun::ShowPrompt(QStringLiteral("没有客户记录"));
+        return;
+    }
+    TSelectClientRegionForm* picker = RegionPicker();
+    picker->LoadRegionTree();
+    if (picker->exec() != QDialog::Accepted || picker->RegionId == regionId) return;
+    Query->InternalChange = true;
+    try {
+        Query->EditRecord();
+        Query->FieldByName(kRegionKey)->SetAsString(picker->RegionId);
+        Query->FieldByName(QString::fromLatin1(kRegionName))->SetAsString(picker->RegionName);
+        Query->SaveRecord();
+    } catch (...) {
+        // The edit is taken back first, so that the message shows the row
+        // as it is stored.
+        Query->InternalChange = false;
+        if (Query->Editing()) Query->CancelRecord();
+        AppException::HandleCurrentException(this);
+        return;
+    }
+    Query->InternalChange = false;
+    // Deleted in another seat meanwhile: the query has said so.
+    if (Query->Editing()) Query->CancelRecord();
+}
+
+// ---- settings -------------------------------------------------------------------------------
+
+void TClientForm::Button_OtherClick() {
+    if (!RunContext.IsAdministrator) {
+        QXFun::ShowPrompt(QStringLiteral("只有系统管理员才能设置"));
+        return;
+    }
+    const int choice = ChooseQueryOf2(QStringLiteral("设置客户资料字段"), QStringLiteral("设置客户生日提醒字段"),
+                                      QStringLiteral("操作选择"));
+    if (choice == 1) SetClientFields();
+    else if (choice == 2) ChooseBirthdayField(this, &PostBirthdayEntry);
+}
+
+void TClientForm::SetClientFields() {
+    TSetClientFieldForm dialog(this);
+    dialog.FieldsQuery = QyFieldName;
+    dialog.exec();
+    if (!dialog.FieldsChanged) return;
+    Panel_Grid->setCurrentWidget(Panel_Wait);
+    struct GridBack {
+        TClientForm* form;
+        ~GridBack() { form->Panel_Grid->setCurrentWidget(form->DBGrid1); }
+    } back{this};
+    QyFieldName->Close();
+    QyFieldName->Open();
+    bool hasDate = false;
+    for (const ClientFields::TFieldRow& r : ClientFields::ReadFieldRows(QyFieldName))
+        hasDate = hasDate || r.FieldType == u"Date";
+    if (!hasDate) {
+        PostBirthdayEntry(false);
+        SetSetting(QString::fromUtf8(kBirthdayReminderKey), QStringLiteral("否"));
+    }
+    Query->CloseQuery();
+    // The columns changed under every user's stored layout.
+    DBGrid1->RestoreAllDefaults();
+    OrderQueryFields();
+    SetupFixedColumns();
+    BuildQuery();
 }

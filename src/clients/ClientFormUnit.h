@@ -1,13 +1,31 @@
 #pragma once
 
 #include "ClientListUnit.h"
+#include "ClientServices.h"
 
 #include "framework/ConfiguredListFormUnit.h"
+
+#include <QPoint>
 
 class QMenu;
 class QPainter;
 class QPushButton;
 class QTreeWidgetItem;
+class TQXNDBGrid;
+class TSelectClientRegionForm;
+
+// Rows of clients who still owe money are drawn pink (the selected cell in
+// pink letters instead); the client windows' grids call it while painting.
+void PaintOwingRow(TQXNDBGrid* grid, db::DataSet* clients, QPainter* canvas, int state);
+// The uniqueness checks of a client row, in their order: the number, the
+// name (the user decides), the record identifier.
+TCheckDataArray ClientUniqueChecks();
+// The phone search looks for a number between blanks: CLIENT_PHONE_NEW
+// is CLIENT_PHONE with a blank on either side, written before a post.
+void WritePhoneCopy(db::DataSet* clients);
+// The value help of the client searches: the phone entry for CLIENT_PHONE,
+// the pick list of its value table for TEXT_FIELD1 to 9.
+void ClientFindHelp(QString& value, TSqlCondition& id, const QString& fieldName);
 
 // "客户资料录入编辑窗口", the client module's main window: the region tree on
 // the left; on the right the condition label, the clients of the selected
@@ -56,6 +74,29 @@ public:
     void DBGrid1ApplyCellAttr(QPainter* canvas, int state);
     void QueryBeforePost();
 
+    // Related records: the strip's buttons, left to right.
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void SpeedButton7Click();
+    void SpeedButton8Click();
+    // The region menu.
+    void SpeedButton4Click();
+    void SpeedButton4MouseMove(const QPoint& at);
+    void MenuItem1Click();
+    void MenuItem20Click();
+    void MenuItem3Click();
+    // "移动" and "设 置".
+    void button_cancelClick() override;
+    void Button_OtherClick() override;
+
+    // The region picker, made at its first use and kept with the window.
+    TSelectClientRegionForm* RegionPicker();
+    // Where the region menu last popped up, in screen coordinates.
+    QPoint MenuPoint() const { return m_menuPoint; }
+
 protected:
     TSqlCondition NodeFilter(const QString& nodeId) const override { return ClientList::RegionFilter(nodeId); }
     QString ListSource() const override { return m_source; }
@@ -66,11 +107,28 @@ protected:
 
 private:
     void PrepareRegionQuery();
-    void DisableLaterCommands();
+    void EnableCommands();
+    void OpenRelated(QPushButton* button, TClientRecordKind kind);
+    TClientRecordCall RelatedCall(QPushButton* button) const;
+    bool ListEmpty() const;
+    bool LocateRegion(const QString& id);
+    // The window's add right (else the prompt) and a region node selected.
+    bool RegionSelectedFor(const QString& noRight);
+    // Saves the region row being added or edited; a refused check has
+    // shown its prompt, a failure the fixed one; either cancels the change.
+    bool SaveRegionRow();
+    // Shows the region dialog with the order number and name; true on 保存.
+    bool AskRegion(QString& order, QString& name);
+    void ReloadRegionPicker();
+    void SetClientFields();
 
     QStringList m_tableColumns;
     ClientList::TColumns m_columns;
     ClientList::TPrintRequest m_printRequest;
     QString m_source;
     bool m_autoNumber = false;
+    TSelectClientRegionForm* m_regionPicker = nullptr;
+    QObject* m_menuHook = nullptr;
+    QPoint m_menuAt;     // on the region button, remembered on every move
+    QPoint m_menuPoint;  // the last pop-up, on the screen
 };

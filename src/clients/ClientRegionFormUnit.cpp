@@ -79,12 +79,7 @@ void TClientRegionForm::FormCreate() {
     ProgramCaption = QStringLiteral("客户区域资料录入编辑");
     TQXDForm::FormCreate();
     Query->SetTableName(kTable);
-    RecordRules::SetWriteStatements(UpdateSQL1, kTable,
-                                    {kKey, QStringLiteral("PRIOR_ID"), QStringLiteral("CLIENT_REGION_NAME"),
-                                     QStringLiteral("ORDER_ID"), QStringLiteral("NOTE"), QStringLiteral("EDIT_NAME"),
-                                     QStringLiteral("EDIT_DATE"), QStringLiteral("CREATE_NAME"),
-                                     QStringLiteral("CREATE_DATE")},
-                                    QStringLiteral("where CLIENT_REGION_ID = :OLD_CLIENT_REGION_ID"));
+    ClientRegionTree::SetWriteStatements(UpdateSQL1);
 
     using RecordRules::Described;
     TFieldsDataArray fields(8);

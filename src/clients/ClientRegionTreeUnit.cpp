@@ -1,6 +1,7 @@
 #include "ClientRegionTreeUnit.h"
 
 #include "core/DMUnit.h"
+#include "core/RecordRulesUnit.h"
 #include "framework/QXTreeViewUnit.h"
 
 namespace ClientRegionTree {
@@ -33,6 +34,15 @@ void SetLoadingStatements(TQXTreeView* tree, QTreeWidgetItem* node) {
         tree->SetLevelSql(0, QString::fromLatin1(kChildRows), 0, QString(), QStringLiteral("C"), order);
     if (level < kDeepestLevel)
         tree->SetLevelSql(1, QString::fromLatin1(kChildCount), 0, QString(), QStringLiteral("C"), QString());
+}
+
+void SetWriteStatements(db::UpdateSql* update) {
+    RecordRules::SetWriteStatements(update, QStringLiteral("QX_CLIENT_REGION_TABLE"),
+                                    {QStringLiteral("CLIENT_REGION_ID"), QStringLiteral("PRIOR_ID"),
+                                     QStringLiteral("CLIENT_REGION_NAME"), QStringLiteral("ORDER_ID"),
+                                     QStringLiteral("NOTE"), QStringLiteral("EDIT_NAME"), QStringLiteral("EDIT_DATE"),
+                                     QStringLiteral("CREATE_NAME"), QStringLiteral("CREATE_DATE")},
+                                    QStringLiteral("where CLIENT_REGION_ID = :OLD_CLIENT_REGION_ID"));
 }
 
 }  // namespace ClientRegionTree

@@ -4,6 +4,9 @@
 
 class QTreeWidgetItem;
 class TQXTreeView;
+namespace db {
+class UpdateSql;
+}
 
 // The client region tree as every client window shows it: the fixed top
 // node "G001" ("客户区域"), which has no row, and the regions below it,
@@ -23,5 +26,8 @@ void Prepare(TQXTreeView* tree);
 // in ORDER_ID order and, above the fourth level, the count that gives each
 // child an expander. The windows' expanding handlers call it.
 void SetLoadingStatements(TQXTreeView* tree, QTreeWidgetItem* node);
+
+// The statements that write a region row, found by its old identifier.
+void SetWriteStatements(db::UpdateSql* update);
 
 }  // namespace ClientRegionTree

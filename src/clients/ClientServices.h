@@ -4,13 +4,16 @@
 #include "ClientDelete.h"
 
 #include "core/QXFunRecords.h"
+#include "framework/AttachmentProfileUnit.h"
 #include "framework/QXRightsUnit.h"
 
-#include "framework/AttachmentProfileUnit.h"
-
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QPushButton;
 class QWidget;
 class TEmployeeChooser;
 class TLaunchTable;
@@ -64,6 +67,64 @@ QString EditClientRecord(QWidget* owner, const TClientEditRequest& request);
 // through the stored column mapping. True when the window closed with OK
 // (an import ran, or the mapping dialog was left).
 bool ImportClientsFromExcel(QWidget* owner, const QString& databaseName, const QString& regionId);
+
+// ---- related records of one client --------------------------------------------
+
+// The windows of a client's related records that the client windows open.
+enum class TClientRecordKind { Documents, Pictures, Payments, Purchases, FirstKind, SecondKind, Reminders, Gifts };
+
+// What a related-record window is opened with: the current client, the
+// rights record of the program it belongs to (the calling window's own for
+// documents and pictures, with EditRight its edit right), the calling
+// window's client and region queries, the calling button (a service-record
+// window renews its caption) and the client fields the service records
+// offer. The employee picker is the one kept with Owner
+// (TEmployeePicker::Of(Owner)).
+struct TClientRecordCall {
+    QWidget* Owner = nullptr;
+    QString RecordId;
+    QString ClientId;
+    QString ClientName;
+    QString RegionId;
+    TQXRights Rights;
+    bool EditRight = false;
+    TQXQuery* ClientQuery = nullptr;
+    TQXQuery* RegionQuery = nullptr;
+    QPushButton* Button = nullptr;
+    QList<TPrintFields> ServiceFields;
+};
+
+// Shows the window modally for the call and frees it.
+using TClientRecordOpener = std::function<void(const TClientRecordCall& call)>;
+
+// The module of a window registers its opener once, with its windows
+// (RegisterClientRecordOpener(TClientRecordKind::Documents, &OpenClientFiles)).
+// Until then the client windows' button for it stays disabled. An empty
+// opener takes the registration back.
+void RegisterClientRecordOpener(TClientRecordKind kind, TClientRecordOpener opener);
+bool HasClientRecordOpener(TClientRecordKind kind);
+// Registers this module's own related-record windows, the client documents
+// and pictures; the program does it once at start.
+void RegisterClientAttachmentOpeners();
+
+// ---- the client chooser of the record editors -----------------------------------
+
+// The client chosen in the chooser.
+struct TChosenClient {
+    QString RecordId;
+    QString ClientId;
+    QString ClientName;
+    QString RelationName;
+    QString Phone;
+    QString Address;
+    QString RegionId;
+    QString RegionName;
+};
+
+// Shows the client chooser ("客户资料选择窗口") modally over `owner`: it asks
+// for a search first, lists the clients found and answers true with the
+// chosen client when the user confirms one; false on close.
+bool ChooseClient(QWidget* owner, TChosenClient& chosen);
 
 // The client module's windows for the main window's launch table.
 void RegisterClientWindows(TLaunchTable& table);

@@ -50,6 +50,28 @@ QWidget* MakeWindow(QWidget* owner) {
 
 }  // namespace
 
+namespace {
+
+// The one flag of the attachment lists is the calling window's add right.
+void OpenAttachmentsOf(const TClientRecordCall& call, void (*open)(QWidget*, const TAttachmentHandOver&)) {
+    TAttachmentHandOver handOver;
+    handOver.OwnerId = call.RecordId;
+    handOver.HeaderTexts = ClientAttachmentHeader(call.RegionId, call.ClientName);
+    handOver.MayChange = call.Rights.Add;
+    handOver.MayPrint = call.Rights.Print;
+    handOver.MayVerify = call.Rights.Verify;
+    open(call.Owner, handOver);
+}
+
+}  // namespace
+
+void RegisterClientAttachmentOpeners() {
+    RegisterClientRecordOpener(TClientRecordKind::Documents,
+                               [](const TClientRecordCall& call) { OpenAttachmentsOf(call, &OpenClientFiles); });
+    RegisterClientRecordOpener(TClientRecordKind::Pictures,
+                               [](const TClientRecordCall& call) { OpenAttachmentsOf(call, &OpenClientPictures); });
+}
+
 void RegisterClientWindows(TLaunchTable& table) {
     // The dialogs of this module are opened by these windows, never from
     // the menu.

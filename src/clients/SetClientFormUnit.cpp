@@ -26,6 +26,7 @@ void TSetClientForm::FormShow() { SetRunContextColours(QXComboBox1); }
 void TSetClientForm::Button_okClick() { done(QDialog::Accepted); }
 
 void ChooseBirthdayField(QWidget* owner, const std::function<void(bool)>& showBirthdayMenu) {
+    RunContext.BirthdayField.clear();
     auto fields = QXFun::OpenSql(QString::fromLatin1(kDatabaseName),
                                  QStringLiteral("SELECT FIELD_NAME, FIELD_DISPLAY_NAME FROM SYS_CLIENT_FIELD_TABLE "
                                                 "WHERE FIELD_TYPE = ? ORDER BY FIELD_ORDER"),
@@ -50,7 +51,8 @@ void ChooseBirthdayField(QWidget* owner, const std::function<void(bool)>& showBi
     dialog.QXComboBox1->setCurrentIndex(-1);
     dialog.exec();
     const QString chosen = dialog.QXComboBox1->currentText();
-    const qsizetype at = chosen.isEmpty() ? -1 : captions.indexOf(chosen);
+    // Of two date columns with one caption, the later one.
+    const qsizetype at = chosen.isEmpty() ? -1 : captions.lastIndexOf(chosen);
     if (at < 0) {
         reminder(false);
         return;

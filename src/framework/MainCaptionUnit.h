@@ -28,3 +28,24 @@ private:
 inline void PostMainCaption(const QString& caption) {
     if (QWidget* main = ApplicationMainForm()) QCoreApplication::postEvent(main, new TQXCaptionMessage(caption));
 }
+
+// Shows or hides the main menu's birthday entry "客户生日查询管理" with the
+// separator before it, posted by the client list's settings.
+namespace FormMessages {
+inline constexpr const char* kBirthdayEntry = "TQXBirthdayEntryMessage";
+}  // namespace FormMessages
+
+class TQXBirthdayEntryMessage : public QEvent {
+public:
+    explicit TQXBirthdayEntryMessage(bool visible)
+        : QEvent(static_cast<QEvent::Type>(EventType())), m_visible(visible) {}
+    bool Visible() const { return m_visible; }
+    static int EventType() { return FormMessages::Register(QString::fromLatin1(FormMessages::kBirthdayEntry)); }
+
+private:
+    bool m_visible;
+};
+
+inline void PostBirthdayEntry(bool visible) {
+    if (QWidget* main = ApplicationMainForm()) QCoreApplication::postEvent(main, new TQXBirthdayEntryMessage(visible));
+}

@@ -67,7 +67,7 @@ void ShowSavedNode(TQXTreeView* tree, TNodeChoice& selected, bool adding, const 
 }
 
 bool DeleteNodeRow(TQXTreeView* tree, QTreeWidgetItem* node, TQXQuery* query, bool rightDelete,
-                   const std::function<QString()>& refusal) {
+                   const std::function<QString()>& refusal, const QString& question) {
     QString why = refusal();
     if (!why.isEmpty()) {
         QXFun::ShowPrompt(why);
@@ -80,7 +80,7 @@ bool DeleteNodeRow(TQXTreeView* tree, QTreeWidgetItem* node, TQXQuery* query, bo
     // Asked before the write lock is taken; the counts are taken again
     // with the delete, in one transaction, so nothing added meanwhile is
     // orphaned.
-    if (!QXFun::AskYesNo(QStringLiteral("请确认是否删除"))) return false;
+    if (!QXFun::AskYesNo(question)) return false;
     db::Database* d = db::Database::Find(QString::fromLatin1(kDatabaseName));
     if (!d) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(QLatin1String(kDatabaseName)));
     {

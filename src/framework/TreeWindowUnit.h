@@ -52,13 +52,14 @@ struct TNodeChoice {
 void ShowSavedNode(TQXTreeView* tree, TNodeChoice& selected, bool adding, const QString& id, const QString& name);
 
 // Deletes the selected node's row (the query holds it) after the question
-// "请确认是否删除". `refusal` (why it may not go, or empty) is asked before
+// (by default "请确认是否删除"). `refusal` (why it may not go, or empty) is asked before
 // the question and again inside the delete's transaction, so that a child
 // or a record added meanwhile from another seat is counted; without
 // `rightDelete` the delete is refused. The node leaves the tree only after
 // the delete went through, and true is answered.
 bool DeleteNodeRow(TQXTreeView* tree, QTreeWidgetItem* node, TQXQuery* query, bool rightDelete,
-                   const std::function<QString()>& refusal);
+                   const std::function<QString()>& refusal,
+                   const QString& question = QStringLiteral("请确认是否删除"));
 
 // The blanks after a sibling's number that line up the names of `digits`
 // digit numbers: d 2 gives one blank below 10, d 3 two below 10 and one

@@ -1043,6 +1043,13 @@ bool TMainForm::event(QEvent* e) {
         setWindowTitle(static_cast<TQXCaptionMessage*>(e)->Caption());
         return true;
     }
+    // The client list's settings turned the birthday reminder on or off.
+    if (e->type() == TQXBirthdayEntryMessage::EventType()) {
+        const bool visible = static_cast<TQXBirthdayEntryMessage*>(e)->Visible();
+        Action(QStringLiteral("N62"))->setVisible(visible);
+        m_birthdaySeparator->setVisible(visible);
+        return true;
+    }
     const bool handled = TForm::event(e);
     if (e->type() == QEvent::Paint && m_showStepsPending) {
         m_showStepsPending = false;

@@ -502,7 +502,7 @@ TEST_F(ClientWindow, AFailingStatementIsReportedAndTheLabelStillShown) {
     EXPECT_TRUE(rec->entries.isEmpty());
 }
 
-TEST_F(ClientWindow, TheLaterCommandsArePresentButNotOffered) {
+TEST_F(ClientWindow, TheCommandsWaitingForTheEditWindowArePresentButNotOffered) {
     AddClient("K1", "G001", "0001", "甲");
     RunContext.FirstKindTitle = "客户回访";
     RunContext.SecondKindTitle = "客户投诉";
@@ -514,9 +514,9 @@ TEST_F(ClientWindow, TheLaterCommandsArePresentButNotOffered) {
     EXPECT_FALSE(form->Button_Other->isVisible());
     EXPECT_FALSE(form->button_check->isVisible());
     EXPECT_TRUE(form->button_First->isVisible());
-    for (QAction* a : {form->button_add, form->button_edit, form->button_delete, form->button_save,
-                       form->button_cancel, form->Button_Other, form->button_print})
+    for (QAction* a : {form->button_add, form->button_edit, form->button_delete, form->button_save, form->button_print})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_TRUE(form->button_cancel->isEnabled());
     EXPECT_TRUE(form->button_find->isEnabled());
     QStringList captions;
     for (QPushButton* b : form->RelatedButtons()) {
@@ -526,9 +526,9 @@ TEST_F(ClientWindow, TheLaterCommandsArePresentButNotOffered) {
     EXPECT_EQ(captions, (QStringList{"相关电子文档资料", "客户购买商品资料", "客户付款资料", "客户礼品赠送",
                                      "客户投诉资料", "客户回访资料", "事务提醒资料"}));
     EXPECT_TRUE(form->SpeedButton4->isVisible());
-    EXPECT_FALSE(form->SpeedButton4->isEnabled());
-    for (QAction* a : form->PopupMenu1->actions()) EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-    for (int key : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_F11}) KeyTo(form.get(), key);
+    EXPECT_TRUE(form->SpeedButton4->isEnabled());
+    for (QAction* a : form->PopupMenu1->actions()) EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    for (int key : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F11}) KeyTo(form.get(), key);
     EXPECT_FALSE(form->Query->Editing());
     EXPECT_TRUE(rec->entries.isEmpty()) << rec->Texts().join('|').toStdString();
     // The seven buttons stay centred in their strip.
@@ -546,7 +546,7 @@ TEST_F(ClientWindow, TheLaterCommandsArePresentButNotOffered) {
     EXPECT_FALSE(form->SpeedButton4->isVisible());
     EXPECT_EQ(form->QXTreeView->contextMenuPolicy(), Qt::NoContextMenu);
     EXPECT_TRUE(form->Button_Other->isVisible());
-    EXPECT_FALSE(form->Button_Other->isEnabled());
+    EXPECT_TRUE(form->Button_Other->isEnabled());
 }
 
 // ---- opened from the main window --------------------------------------------------

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -117,6 +118,23 @@ TEST_F(MainWindowTest, CaptionFollowsTheCompanyRow) {
     PostMainCaption("新公司dozarizi");
     QCoreApplication::processEvents();
     EXPECT_EQ(form->windowTitle(), "新公司dozarizi");
+}
+
+// The client list's settings show and hide the birthday entry with its
+// separator.
+TEST_F(MainWindowTest, TheBirthdayEntryFollowsTheClientSettings) {
+    Make();
+    QAction* entry = A("N62");
+    ASSERT_FALSE(entry->isVisible());
+    const QList<QAction*> items = form->findChild<QMenu*>("MenuArchive")->actions();
+    QAction* separator = items.value(items.indexOf(entry) - 1);
+    ASSERT_TRUE(separator && separator->isSeparator());
+    for (bool visible : {true, false}) {
+        PostBirthdayEntry(visible);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(entry->isVisible(), visible);
+        EXPECT_EQ(separator->isVisible(), visible);
+    }
 }
 
 // A renamed first-kind title reaches the menu, the tool button, the panel
