@@ -1,8 +1,8 @@
 #include "ClientFormUnit.h"
 
+#include "ClientDelete.h"
 #include "ClientQueryUnit.h"
 #include "ClientRegionTreeUnit.h"
-#include "ClientServices.h"
 
 #include "core/DMUnit.h"
 #include "core/PickListTables.h"
@@ -14,6 +14,7 @@
 #include "framework/PickListUnit.h"
 #include "framework/QXNDBGridUnit.h"
 #include "framework/QXTreeViewUnit.h"
+#include "staff/StaffServices.h"
 
 #include <QAction>
 #include <QMenu>
@@ -73,14 +74,13 @@ TClientForm::TClientForm(QWidget* owner)
     DBGrid1->OnApplyCellAttr = [this](TQXNDBGrid*, db::Field*, QPainter* canvas, TGridDrawState state) {
         DBGrid1ApplyCellAttr(canvas, state);
     };
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
+            [this] { RunGuarded(this, [this] { DBGrid1DblClick(); }); });
     QyClientRegion = new TQXQuery(this, this);
     QyClientRegion->setObjectName(QStringLiteral("QyClientRegion"));
-    // The commands on clients, the region menu, the batch and move
-    // commands, the settings and the print button stay out of the data
-    // source's switching: they are present but not offered yet.
-    DS->ButtonAdd = nullptr;
-    DS->ButtonEdit = nullptr;
-    DS->ButtonDelete = nullptr;
+    // The region menu, the batch and move commands, the settings and the
+    // print button stay out of the data source's switching: they are
+    // present but not offered yet.
     DS->ButtonSave = nullptr;
     DS->ButtonCancel = nullptr;
     DS->ButtonCheck = nullptr;
@@ -88,7 +88,10 @@ TClientForm::TClientForm(QWidget* owner)
     DS->ButtonPrint = nullptr;
 }
 
-TClientForm::~TClientForm() { Query->BeforePost = nullptr; }
+TClientForm::~TClientForm() {
+    Query->BeforePost = nullptr;
+    Query->BeforeDelete = nullptr;
+}
 
 void TClientForm::FormCreate() {
     const int width = RunContext.MainClientWidth > 0 ? RunContext.MainClientWidth - 10 : 1014;
@@ -99,6 +102,7 @@ void TClientForm::FormCreate() {
     TQXDForm::FormCreate();
     SetClientStatements(Query, UpdateSQL1);
     Query->BeforePost = [this](db::DataSet&) { QueryBeforePost(); };
+    Query->BeforeDelete = ClientDelete::BeforeClientRowDelete;
     PrepareRegionQuery();
     SpeedButton6->setText(TitleOr(RunContext.SecondKindTitle, "客户投诉") + QStringLiteral("资料"));
     SpeedButton7->setText(TitleOr(RunContext.FirstKindTitle, "客户回访") + QStringLiteral("资料"));
@@ -191,7 +195,7 @@ void TClientForm::FormShow() {
 }
 
 void TClientForm::DisableLaterCommands() {
-    for (QAction* a : {button_add, button_edit, button_delete, button_save, button_cancel, Button_Other, button_print})
+    for (QAction* a : {button_save, button_cancel, Button_Other, button_print})
         a->setEnabled(false);
     for (QAction* a : PopupMenu1->actions()) a->setEnabled(false);
     SpeedButton4->setEnabled(false);
@@ -267,4 +271,63 @@ void TClientForm::QueryBeforePost() {
     Query->FieldByName(QStringLiteral("CLIENT_PHONE_NEW"))
         ->SetAsString(QLatin1Char(' ') + Query->FieldByName(QStringLiteral("CLIENT_PHONE"))->AsString() +
                       QLatin1Char(' '));
+}
+
+// ---- add, edit and delete ----------------------------------------------------------
+
+void TClientForm::button_addClick() {
+    if (!RegionChosen(QStringLiteral("必须先关闭这个窗口，然后打开“客户区域录入编辑”窗口输入客户区域资料"))) return;
+    OpenEditWindow(TClientEditRequest::Add);
+}
+
+void TClientForm::button_editClick() {
+    if (!RegionChosen(QStringLiteral("必须先在“客户区域录入编辑”按钮下打开“客户区域录入编辑”窗口输入客户区域资料")))
+        return;
+    if (!Query->Active() || Query->IsEmpty()) {
+        QXFun::ShowPrompt(QStringLiteral("没有客户资料"));
+        return;
+    }
+    OpenEditWindow(TClientEditRequest::Edit);
+}
+
+void TClientForm::DBGrid1DblClick() {
+    if (!RegionChosen(QStringLiteral("必须先在“基本数据录入编辑”菜单下打开“客户区域录入编辑”窗口输入客户区域资料")))
+        return;
+    // Without the right to change clients the window opens to look at one.
+    OpenEditWindow(Rights.Add ? TClientEditRequest::Edit : TClientEditRequest::Browse);
+}
+
+bool TClientForm::RegionChosen(const QString& noRegion) {
+    const QTreeWidgetItem* top = QXTreeView->topLevelItemCount() > 0 ? QXTreeView->topLevelItem(0) : nullptr;
+    if (!top || (QXTreeView->topLevelItemCount() == 1 && top->childCount() == 0)) {
+        QXFun::ShowPrompt(noRegion);
+        return false;
+    }
+    if (!m_selected.Node) {
+        QXFun::ShowPrompt(QStringLiteral("必须选择一个客户区域节点"));
+        return false;
+    }
+    return true;
+}
+
+void TClientForm::OpenEditWindow(TClientEditRequest::TOpening opening) {
+    // Reached by key as well as by button: the right is checked here too.
+    if (opening != TClientEditRequest::Browse && !Rights.Add) {
+        QXFun::ShowPrompt(QStringLiteral("您没有该项操作的权限"));
+        return;
+    }
+    if (!m_regionPicker) m_regionPicker = CreateClientRegionPicker(this);
+    if (!m_employeePicker) m_employeePicker = TEmployeePicker::Of(this);
+    if (m_editRegionNode != m_selected.Id) {
+        m_editRegionNode = m_selected.Id;
+        m_editRegion = m_selected.Id;
+    }
+    m_editRegion = EditClientRecord(this, {.Clients = Query,
+                                           .Fields = QyFieldName,
+                                           .Rights = Rights,
+                                           .RegionId = m_editRegion,
+                                           .Opening = opening,
+                                           .Checks = Query->CheckData(),
+                                           .RegionPicker = m_regionPicker,
+                                           .EmployeePicker = m_employeePicker});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientListUnit.h"
+#include "ClientServices.h"
 
 #include "framework/ConfiguredListFormUnit.h"
 
@@ -8,6 +9,7 @@ class QMenu;
 class QPainter;
 class QPushButton;
 class QTreeWidgetItem;
+class TEmployeePicker;
 
 // "客户资料录入编辑窗口", the client module's main window: the region tree on
 // the left; on the right the condition label, the clients of the selected
@@ -56,6 +58,13 @@ public:
     void DBGrid1ApplyCellAttr(QPainter* canvas, int state);
     void QueryBeforePost();
 
+    // ---- add, edit and delete ------------------------------------------------
+    // Open the client edit window on the list; "删除F7" is the base delete,
+    // with the client cascade as the query's before-delete.
+    void button_addClick() override;
+    void button_editClick() override;
+    void DBGrid1DblClick();
+
 protected:
     TSqlCondition NodeFilter(const QString& nodeId) const override { return ClientList::RegionFilter(nodeId); }
     QString ListSource() const override { return m_source; }
@@ -67,6 +76,20 @@ protected:
 private:
     void PrepareRegionQuery();
     void DisableLaterCommands();
+
+    // ---- add, edit and delete ------------------------------------------------
+    // False, after `noRegion` or "必须选择一个客户区域节点", while the tree
+    // offers no region to file a client in.
+    bool RegionChosen(const QString& noRegion);
+    void OpenEditWindow(TClientEditRequest::TOpening opening);
+    // Made at the first use; they belong to the window.
+    TSelectClientRegionForm* m_regionPicker = nullptr;
+    TEmployeePicker* m_employeePicker = nullptr;
+    // The region a new client is filed in when the edit window finds none on
+    // the current row: the selected node, then the region chosen last in the
+    // edit window, while that node stays selected.
+    QString m_editRegion;
+    QString m_editRegionNode;
 
     QStringList m_tableColumns;
     ClientList::TColumns m_columns;
