@@ -5,17 +5,28 @@
 // transaction, the client row, the files after the commit) against the
 // same counts, file selects and DELETE statements written by hand in one
 // transaction through QSqlQuery, the same files removed after the commit.
+// Then the same delete through the client list window: "删除F7" on the
+// client's row in its region's list (the client and 999 others of the
+// 100,000), the question answered Yes, until the row has left the grid,
+// against the same hand-written statements.
 // Each iteration puts the client, its rows and its files back first, off
 // the clock.
 
 #include "BenchSupport.h"
 
+#include "ListWindowBench.h"
+
 #include "app/AllSchemas.h"
 #include "clients/ClientDelete.h"
+#include "clients/ClientFormUnit.h"
 #include "core/DMUnit.h"
+#include "core/QXFun.h"
 #include "core/RunContext.h"
+#include "framework/QXNDBGridUnit.h"
+#include "framework/QXTreeViewUnit.h"
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +45,9 @@ constexpr int kOtherRows = 100000;
 constexpr int kDocuments = 400;
 constexpr int kPictures = 300;
 constexpr int kReminders = 300;
+constexpr int kRegionClients = 1000;  // listed with the client in its region
 const char* const kClient = "DEL";
+const char* const kRegion = "RDEL";
 
 bench::TempDatabase* g_db = nullptr;
 QString g_store;
@@ -64,6 +77,16 @@ void Fill(QSqlDatabase c) {
     Insert(c, "INSERT INTO QX_CLIENT_GIFT_TABLE (GIFT_ID, CLIENT_RECORD_ID) VALUES (?, ?)", kOtherRows, other);
     Insert(c, "INSERT INTO QX_CLIENT_DEMAND_TABLE (DEMAND_RECORD_ID, CLIENT_RECORD_ID) VALUES (?, ?)", kOtherRows, other);
     Insert(c, "INSERT INTO QX_CLIENT_TRUCK_TABLE (TRUCK_RECORD_ID, CLIENT_RECORD_ID) VALUES (?, ?)", kOtherRows, other);
+    Run(q, QStringLiteral("INSERT INTO QX_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, CLIENT_REGION_NAME, ORDER_ID) "
+                          "VALUES ('%1', 'G001', '东区', 1)")
+               .arg(QLatin1String(kRegion)));
+    Run(q, QStringLiteral("UPDATE QX_CLIENT_TABLE SET CLIENT_REGION_ID = '%1' WHERE CAST(CLIENT_RECORD_ID AS INTEGER) < %2")
+               .arg(QLatin1String(kRegion))
+               .arg(kRegionClients - 1));
+    // Every right on the client list for the user the window runs as.
+    Run(q, "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, DELETE_RIGHT, "
+           "BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES ('0001', 1, 1, '是', '是', '是', '是', "
+           "'是', '是', '是')");
     Run(q, "COMMIT");
 }
 
@@ -75,8 +98,9 @@ void PutClientBack() {
     QSqlDatabase c = g_db->Db().Connection();
     QSqlQuery q(c);
     Run(q, "BEGIN");
-    Insert(c, "INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_ID, CLIENT_NAME) VALUES (?, 'K-DEL', '删除的客户')", 1,
-           [](int) { return QVariantList{QString::fromLatin1(kClient)}; });
+    Insert(c, "INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) "
+              "VALUES (?, ?, 'K-DEL', '删除的客户')",
+           1, [](int) { return QVariantList{QString::fromLatin1(kClient), QString::fromLatin1(kRegion)}; });
     Insert(c, "INSERT INTO QX_CLIENT_MASTER_FILE_TABLE (FILE_RECORD_ID, CLIENT_RECORD_ID, FILE_TITLE_NAME, FILE_ORDER) "
               "VALUES (?, ?, '合同.doc', ?)",
            kDocuments, [](int i) { return QVariantList{DocumentId(i), QString::fromLatin1(kClient), i}; });
@@ -161,18 +185,72 @@ void BM_ClientDelete_Baseline(benchmark::State& state) {
     }
 }
 
+// Answers the delete question Yes; any other message is a failure of the
+// run.
+class AnswerYes : public QXFun::MessagePresenter {
+public:
+    bool Show(QXFun::MessageKind kind, QWidget*, const QString&, const QString& text) override {
+        if (QXFun::IsQuestion(kind)) return true;
+        shown << text;
+        return false;
+    }
+    QStringList shown;
+};
+
+TClientForm* g_form = nullptr;
+AnswerYes* g_answers = nullptr;
+
+// The window's list read again with the client back in it, the client's
+// row current.
+void ListClientAgain(benchmark::State& state) {
+    g_form->Query->CloseQuery();
+    g_form->BuildQuery();
+    if (!g_form->Query->Locate({QStringLiteral("CLIENT_RECORD_ID")}, {QString::fromLatin1(kClient)}))
+        state.SkipWithError("the client is not listed");
+}
+
+void BM_ClientListDelete(benchmark::State& state) {
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PutClientBack();
+        ListClientAgain(state);
+        rows = g_form->DBGrid1->model()->rowCount();  // the rows the grid has fetched
+        state.ResumeTiming();
+        g_form->button_delete->trigger();
+        state.PauseTiming();
+        if (!g_answers->shown.isEmpty()) state.SkipWithError(qPrintable(g_answers->shown.join('|')));
+        if (g_form->DBGrid1->model()->rowCount() != rows - 1) state.SkipWithError("the row is still in the grid");
+        CheckGone(state);
+        state.ResumeTiming();
+    }
+    state.counters["grid_rows"] = rows;
+}
+
+// The same hand-written statements as the cascade's baseline.
+void BM_ClientListDelete_Baseline(benchmark::State& state) { BM_ClientDelete_Baseline(state); }
+
 BENCHMARK(BM_ClientDelete)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_ClientDelete_Baseline)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ClientListDelete)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ClientListDelete_Baseline)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 struct Fixture {
     std::unique_ptr<bench::TempDatabase> database;
+    std::unique_ptr<TClientForm> form;
+    std::unique_ptr<QXFun::MessagePresenter> previous;
+    ~Fixture() {
+        form.reset();
+        QXFun::SetMessagePresenter(std::move(previous));
+    }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     RegisterAllSchemas();
-    return bench::Main<QCoreApplication>(
+    return bench::Main<QApplication>(
         argc, argv,
         [] {
             auto f = std::make_shared<Fixture>();
@@ -183,7 +261,17 @@ int main(int argc, char** argv) {
             RunContext.DataRoot = QFileInfo(QFileInfo(g_db->FilePath()).absolutePath()).absolutePath();
             g_store = QDir(RunContext.DataRoot).filePath(QString::fromLatin1(db::kAttachmentFolder));
             QDir().mkpath(g_store);
+            // The list window on the client's region, as a user has it.
+            auto answers = std::make_unique<AnswerYes>();
+            g_answers = answers.get();
+            f->previous = QXFun::SetMessagePresenter(std::move(answers));
+            bench::ListWindowContext();
+            f->form = bench::OpenListWindow<TClientForm>(0);
+            g_form = f->form.get();
+            QTreeWidgetItem* region = g_form->QXTreeView->topLevelItem(0)->child(0);
+            if (!region) std::abort();
+            g_form->QXTreeView->setCurrentItem(region);
             return f;
         },
-        {{"BM_ClientDelete", bench::AtMost(1.5)}});
+        {{"BM_ClientDelete", bench::AtMost(1.5)}, {"BM_ClientListDelete", bench::AtMost(1.5)}});
 }

@@ -1,5 +1,6 @@
 #include "ClientFormUnit.h"
 
+#include "ClientDelete.h"
 #include "ClientQueryUnit.h"
 #include "ClientRecordsUnit.h"
 #include "ClientRegionTreeUnit.h"
@@ -25,6 +26,7 @@
 #include "framework/QXTreeViewUnit.h"
 #include "framework/TreeWindowUnit.h"
 #include "platform/Exceptions.h"
+#include "staff/StaffServices.h"
 
 #include <QAction>
 #include <QMenu>
@@ -86,14 +88,13 @@ TClientForm::TClientForm(QWidget* owner)
     DBGrid1->OnApplyCellAttr = [this](TQXNDBGrid*, db::Field*, QPainter* canvas, TGridDrawState state) {
         DBGrid1ApplyCellAttr(canvas, state);
     };
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
+            [this] { RunGuarded(this, [this] { DBGrid1DblClick(); }); });
     QyClientRegion = new TQXQuery(this, this);
     QyClientRegion->setObjectName(QStringLiteral("QyClientRegion"));
-    // Adding, editing and deleting clients, the batch command and printing
-    // are present but not offered yet; the move and the settings keep their
-    // own enabling. None of them follows the data source's switching.
-    DS->ButtonAdd = nullptr;
-    DS->ButtonEdit = nullptr;
-    DS->ButtonDelete = nullptr;
+    // The batch command and printing are present but not offered yet; the
+    // move and the settings keep their own enabling. None of them follows
+    // the data source's switching.
     DS->ButtonSave = nullptr;
     DS->ButtonCancel = nullptr;
     DS->ButtonCheck = nullptr;
@@ -121,6 +122,7 @@ TClientForm::TClientForm(QWidget* owner)
 
 TClientForm::~TClientForm() {
     Query->BeforePost = nullptr;
+    Query->BeforeDelete = nullptr;
     delete m_menuHook;
 }
 
@@ -133,6 +135,7 @@ void TClientForm::FormCreate() {
     TQXDForm::FormCreate();
     SetClientStatements(Query, UpdateSQL1);
     Query->BeforePost = [this](db::DataSet&) { QueryBeforePost(); };
+    Query->BeforeDelete = ClientDelete::BeforeClientRowDelete;
     PrepareRegionQuery();
     SpeedButton6->setText(ClientRecords::Rule(TClientRecordKind::SecondKind).Caption);
     SpeedButton7->setText(ClientRecords::Rule(TClientRecordKind::FirstKind).Caption);
@@ -220,7 +223,7 @@ void TClientForm::FormShow() {
 }
 
 void TClientForm::EnableCommands() {
-    for (QAction* a : {button_add, button_edit, button_delete, button_save, button_print}) a->setEnabled(false);
+    for (QAction* a : {button_save, button_print}) a->setEnabled(false);
     // A move is an edit of the client.
     button_cancel->setEnabled(Rights.Add);
     Button_Other->setEnabled(true);
@@ -586,4 +589,62 @@ void TClientForm::SetClientFields() {
     OrderQueryFields();
     SetupFixedColumns();
     BuildQuery();
+}
+
+// ---- add, edit and delete ----------------------------------------------------------
+
+void TClientForm::button_addClick() {
+    if (!RegionChosen(QStringLiteral("必须先关闭这个窗口，然后打开“客户区域录入编辑”窗口输入客户区域资料"))) return;
+    OpenEditWindow(TClientEditRequest::Add);
+}
+
+void TClientForm::button_editClick() {
+    if (!RegionChosen(QStringLiteral("必须先在“客户区域录入编辑”按钮下打开“客户区域录入编辑”窗口输入客户区域资料")))
+        return;
+    if (!Query->Active() || Query->IsEmpty()) {
+        QXFun::ShowPrompt(QStringLiteral("没有客户资料"));
+        return;
+    }
+    OpenEditWindow(TClientEditRequest::Edit);
+}
+
+void TClientForm::DBGrid1DblClick() {
+    if (!RegionChosen(QStringLiteral("必须先在“基本数据录入编辑”菜单下打开“客户区域录入编辑”窗口输入客户区域资料")))
+        return;
+    // Without the right to change clients the window opens to look at one.
+    OpenEditWindow(Rights.Add ? TClientEditRequest::Edit : TClientEditRequest::Browse);
+}
+
+bool TClientForm::RegionChosen(const QString& noRegion) {
+    const QTreeWidgetItem* top = QXTreeView->topLevelItemCount() > 0 ? QXTreeView->topLevelItem(0) : nullptr;
+    if (!top || (QXTreeView->topLevelItemCount() == 1 && top->childCount() == 0)) {
+        QXFun::ShowPrompt(noRegion);
+        return false;
+    }
+    if (!m_selected.Node) {
+        QXFun::ShowPrompt(QStringLiteral("必须选择一个客户区域节点"));
+        return false;
+    }
+    return true;
+}
+
+void TClientForm::OpenEditWindow(TClientEditRequest::TOpening opening) {
+    // Reached by key as well as by button: the right is checked here too.
+    if (opening != TClientEditRequest::Browse && !Rights.Add) {
+        QXFun::ShowPrompt(QStringLiteral("您没有该项操作的权限"));
+        return;
+    }
+    if (!m_employeePicker) m_employeePicker = TEmployeePicker::Of(this);
+    if (m_editRegionNode != m_selected.Id) {
+        m_editRegionNode = m_selected.Id;
+        m_editRegion = m_selected.Id;
+    }
+    m_editRegion = EditClientRecord(this, {.Clients = Query,
+                                           .Fields = QyFieldName,
+                                           .Rights = Rights,
+                                           .RegionId = m_editRegion,
+                                           .Opening = opening,
+                                           .Checks = Query->CheckData(),
+                                           .RegionPicker = RegionPicker(),
+                                           .EmployeePicker = m_employeePicker});
 }

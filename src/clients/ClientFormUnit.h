@@ -12,6 +12,7 @@ class QPainter;
 class QPushButton;
 class QTreeWidgetItem;
 class TQXNDBGrid;
+class TEmployeePicker;
 class TSelectClientRegionForm;
 
 // Rows of clients who still owe money are drawn pink (the selected cell in
@@ -97,6 +98,13 @@ public:
     // Where the region menu last popped up, in screen coordinates.
     QPoint MenuPoint() const { return m_menuPoint; }
 
+    // ---- add, edit and delete ------------------------------------------------
+    // Open the client edit window on the list; "删除F7" is the base delete,
+    // with the client cascade as the query's before-delete.
+    void button_addClick() override;
+    void button_editClick() override;
+    void DBGrid1DblClick();
+
 protected:
     TSqlCondition NodeFilter(const QString& nodeId) const override { return ClientList::RegionFilter(nodeId); }
     QString ListSource() const override { return m_source; }
@@ -131,4 +139,16 @@ private:
     QObject* m_menuHook = nullptr;
     QPoint m_menuAt;     // on the region button, remembered on every move
     QPoint m_menuPoint;  // the last pop-up, on the screen
+
+    // ---- add, edit and delete ------------------------------------------------
+    // False, after `noRegion` or "必须选择一个客户区域节点", while the tree
+    // offers no region to file a client in.
+    bool RegionChosen(const QString& noRegion);
+    void OpenEditWindow(TClientEditRequest::TOpening opening);
+    TEmployeePicker* m_employeePicker = nullptr;  // made at the first use
+    // The region a new client is filed in when the edit window finds none on
+    // the current row: the selected node, then the region chosen last in the
+    // edit window, while that node stays selected.
+    QString m_editRegion;
+    QString m_editRegionNode;
 };

@@ -41,7 +41,7 @@ const Fixed kFixed[] = {
     {"EDIT_NAME", "修改人员", "C", "T", false, true, true},
     {"EDIT_DATE", "修改日期", "D", "D", false, true, true},
     {"CLIENT_RECORD_ID", "记录编号", "C", "", true, false, false},
-    {"CLIENT_REGION_ID", "CLIENT_REGION_ID", "C", "", true, false, false},
+    {"CLIENT_REGION_ID", "客户区域", "C", "", true, false, false},
     {"CLIENT_PHONE_NEW", "CLIENT_PHONE_NEW", "C", "", false, false, false},
 };
 
