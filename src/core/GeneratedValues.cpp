@@ -5,6 +5,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Statement.h"
 
 #include <cmath>
 
@@ -23,8 +24,8 @@ TInsertKind ParseInsertKind(const QString& letter) {
     }
 }
 
-TTableNumbers::TTableNumbers(QString databaseName, QString table)
-    : m_databaseName(std::move(databaseName)), m_table(std::move(table)) {}
+TTableNumbers::TTableNumbers(QString databaseName, QString table, db::StatementCache* statements)
+    : m_databaseName(std::move(databaseName)), m_table(std::move(table)), m_statements(statements) {}
 
 QString TTableNumbers::Largest(const TCounterQuery& query) {
     QString sql = QStringLiteral("SELECT MAX(") + query.counted + QStringLiteral(") FROM ") + m_table;
@@ -36,12 +37,11 @@ bool TTableNumbers::IsIssued(const QString& column, const QVariant& value, const
     if (m_table.isEmpty() || !IsSqlName(m_table) || !IsSqlName(column)) return false;
     QVariantList params{value};
     params += condition.params;
-    return !QXFun::GetString(m_databaseName,
-                             QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?%3")
-                                 .arg(m_table, column,
-                                      condition.empty() ? QString() : QStringLiteral(" AND ") + condition.text),
-                             params)
-                .isEmpty();
+    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?%3")
+                            .arg(m_table, column, condition.empty() ? QString() : QStringLiteral(" AND ") + condition.text);
+    db::Database* database = m_statements ? db::Database::Find(m_databaseName) : nullptr;
+    if (database) return m_statements->Finds(*database, sql, params);
+    return !QXFun::GetString(m_databaseName, sql, params).isEmpty();
 }
 
 namespace GeneratedValues {

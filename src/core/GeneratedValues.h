@@ -6,7 +6,10 @@
 #include <QString>
 #include <QVariant>
 
-namespace db { class DataSet; }
+namespace db {
+class DataSet;
+class StatementCache;
+}  // namespace db
 
 // The kinds of insert rule, read from a rule's letter (any case).
 enum class TInsertKind {
@@ -50,7 +53,9 @@ public:
 // The values of one table on a database: the query's own table.
 class TTableNumbers : public TIssuedNumbers {
 public:
-    TTableNumbers(QString databaseName, QString table);
+    // With `statements`, the look-ups stay prepared there from one new row
+    // to the next.
+    TTableNumbers(QString databaseName, QString table, db::StatementCache* statements = nullptr);
     QString Largest(const TCounterQuery& query) override;
     // False when the table or the column is no plain name: nothing to look in.
     bool IsIssued(const QString& column, const QVariant& value, const TSqlCondition& condition) override;
@@ -58,6 +63,7 @@ public:
 private:
     QString m_databaseName;
     QString m_table;
+    db::StatementCache* m_statements;
 };
 
 // What a rule gives the new row.

@@ -385,7 +385,7 @@ bool TQXQuery::GenerateInsertValue(const QString& fieldName) {
 }
 
 bool TQXQuery::GenerateAutoValue(TInsertData& rule, bool regenerate) {
-    TTableNumbers issued(DatabaseName(), m_tableName);
+    TTableNumbers issued(DatabaseName(), m_tableName, &m_statements);
     const TGenerationContext context{m_tableName, RunValues(), Now(), &GeneratedValues::LastIssuedStamp(), &issued};
     const TGeneratedValue g = GeneratedValues::Generate(rule, regenerate, *this, context);
     switch (g.outcome) {
@@ -466,6 +466,12 @@ bool TQXQuery::CheckValues() {
         if (where.empty()) continue;
         if (check.FailWhenFound && !isNew && !changed) continue;
         auto run = [&](const TSqlCondition& w, QVariant& firstRow) -> bool {
+            // Only a check that copies values needs the found row's fields.
+            if (check.CopyFields.isEmpty()) {
+                db::Database* database = db::Database::Find(DatabaseName());
+                if (!database) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(DatabaseName()));
+                return m_statements.Finds(*database, w.text, w.params);
+            }
             db::DataSet q;
             q.SetDatabaseName(DatabaseName());
             q.SetUseMainConnection(true);
@@ -594,6 +600,26 @@ bool TQXQuery::ReadStoredRow(db::DataSet& stored, const QString& table, const TS
     return true;
 }
 
+bool TQXQuery::StoredRowExists(db::Database& database, const QString& table, const TSqlCondition& key) {
+    const TSqlCondition select = QueryStatements::SelectStored(table, key);
+    return m_statements.Finds(database, select.text, select.params);
+}
+
+const db::DataSet& TQXQuery::TableShape(const QString& table) {
+    if (!m_tableShape) m_tableShape = std::make_unique<db::DataSet>();
+    db::DataSet& shape = *m_tableShape;
+    // A disconnect closes it; another table or database describes anew.
+    if (!shape.Active() || m_shapeTable != table || shape.DatabaseName() != DatabaseName()) {
+        shape.Close();
+        shape.SetDatabaseName(DatabaseName());
+        shape.SetUseMainConnection(true);
+        shape.SetSQLText(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 0"));
+        shape.Open();
+        m_shapeTable = table;
+    }
+    return shape;
+}
+
 bool TQXQuery::RunWrite(db::Database& database, const std::function<void()>& body) {
     // What the body shows (a window's before-delete refusing, say) waits
     // for the end of the transaction as the refusals do.
@@ -655,23 +681,25 @@ bool TQXQuery::SaveBySql(const TSqlCondition& key, bool changed) {
     try {
         return RunWrite(*database, [&] {
             db::DataSet inner;
-            const bool found = ReadStoredRow(inner, m_tableName, key, changed);
-            if (found && !changed)  // a new row whose key is stored already: never overwrite it
-                throw db::EDBEngineError::Make(db::EngineCodes::kKeyViolation, 38, 1, QStringLiteral("Key violation"));
-            if (!found && changed) {
-                if (InternalChange) CancelRecord();
-                RefuseWrite(QString::fromUtf8(kDeletedMeanwhile));
+            QueryStatements::TRowImage row;
+            if (changed) {
+                if (!ReadStoredRow(inner, m_tableName, key, true)) {
+                    if (InternalChange) CancelRecord();
+                    RefuseWrite(QString::fromUtf8(kDeletedMeanwhile));
+                }
+                row = QueryStatements::RowToWrite(inner, true, *this, true);
+            } else {
+                // A new row whose key is stored already: never overwrite it.
+                if (StoredRowExists(*database, m_tableName, key))
+                    throw db::EDBEngineError::Make(db::EngineCodes::kKeyViolation, 38, 1, QStringLiteral("Key violation"));
+                row = QueryStatements::RowToWrite(TableShape(m_tableName), false, *this, false);
             }
-            const QueryStatements::TRowImage row = QueryStatements::RowToWrite(inner, found, *this, changed);
             const TSqlCondition write = changed ? QueryStatements::Update(m_innerUpdate->ModifySQL, row)
                                                 : QueryStatements::Insert(m_innerUpdate->InsertSQL, row);
-            db::RequireOneRow(db::ExecWrite(*database, write.text, write.params));
+            db::RequireOneRow(m_statements.Of(write.text).Write(*database, write.text, write.params));
             inner.Close();
-            if (!changed) {
-                db::DataSet again;
-                if (!ReadStoredRow(again, m_tableName, BuildKeyWhere(true), false))
-                    RefuseWrite(QStringLiteral("数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引"));
-            }
+            if (!changed && !StoredRowExists(*database, m_tableName, BuildKeyWhere(true)))
+                RefuseWrite(QStringLiteral("数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引"));
         });
     } catch (const db::EDBEngineError& e) {
         // These have prompts of their own in the exception map; the rest

@@ -7,6 +7,7 @@
 #include "RunContext.h"
 
 #include "platform/db/DataSet.h"
+#include "platform/db/Statement.h"
 
 #include <QColor>
 #include <QPointer>
@@ -164,6 +165,12 @@ private:
     // is stored. With `compare`, a stored row that differs from the snapshot
     // was changed by another seat: the engine's concurrent-change error.
     bool ReadStoredRow(db::DataSet& stored, const QString& table, const TSqlCondition& key, bool compare);
+    // Whether the key condition finds a stored row, through a statement
+    // kept prepared: a save runs the same texts row after row.
+    bool StoredRowExists(db::Database& database, const QString& table, const TSqlCondition& key);
+    // The table's columns as a read that finds no row describes them,
+    // which is what a new row is written with; kept open between saves.
+    const db::DataSet& TableShape(const QString& table);
     // Writes a changed row through the dataset's own post or apply, in one
     // transaction with the comparison a save through SQL makes; false when
     // the row was deleted meanwhile (the prompt shown).
@@ -193,6 +200,9 @@ private:
     QString m_acceptedQuestion;
     QVariantList m_snapshot;
     db::UpdateSql* m_innerUpdate;
+    db::StatementCache m_statements;
+    std::unique_ptr<db::DataSet> m_tableShape;
+    QString m_shapeTable;
 
     Event m_windowBeforeInsert, m_windowBeforeEdit, m_windowAfterOpen, m_windowAfterScroll, m_windowBeforePost;
     UpdateErrorEvent m_windowUpdateError;

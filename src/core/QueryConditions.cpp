@@ -109,24 +109,57 @@ TSqlCondition BuildCheckWhere(const TCheckData& check, const TConditionRow& row,
     return c;
 }
 
-TSqlCondition BuildKeyWhere(const QStringList& modifySql, const TConditionRow& row) {
-    TSqlCondition key;
+namespace {
+
+// The column references of the modify statement's WHERE, upper case, in
+// their order; none when one is no plain name (then there is no key).
+std::optional<QStringList> ParseKeyReferences(const QStringList& modifySql) {
     QString modify;
     for (const QString& line : modifySql) modify += QLatin1Char(' ') + line;
     modify = modify.toUpper();
     const qsizetype set = modify.indexOf(QLatin1String(" SET "));
     const qsizetype where = set >= 0 ? modify.indexOf(QLatin1String(" WHERE "), set) : -1;
-    if (where < 0) return key;
+    if (where < 0) return QStringList();
     const QString rest = modify.mid(where + 7);
-    QStringList parts;
+    QStringList references;
     qsizetype pos = 0;
     while (pos < rest.size()) {
         const qsizetype eq = rest.indexOf(QLatin1Char('='), pos);
         if (eq < 0) break;
         QString reference = rest.mid(pos, eq - pos).trimmed();
         while (reference.startsWith(QLatin1Char('('))) reference = reference.mid(1).trimmed();
+        if (!IsSqlName(reference)) return std::nullopt;
+        references << reference;
+        const qsizetype andAt = rest.indexOf(QLatin1String(" AND "), eq);
+        const qsizetype orAt = rest.indexOf(QLatin1String(" OR "), eq);
+        if (andAt >= 0) pos = andAt + 5;
+        else if (orAt >= 0) pos = orAt + 4;
+        else break;
+    }
+    return references;
+}
+
+// A window saves row after row with one statement: it is parsed once.
+const std::optional<QStringList>& KeyReferences(const QStringList& modifySql) {
+    static thread_local QStringList parsedSql;
+    static thread_local std::optional<QStringList> parsed = QStringList();
+    if (modifySql != parsedSql) {
+        parsed = ParseKeyReferences(modifySql);
+        parsedSql = modifySql;
+    }
+    return parsed;
+}
+
+}  // namespace
+
+TSqlCondition BuildKeyWhere(const QStringList& modifySql, const TConditionRow& row) {
+    TSqlCondition key;
+    const std::optional<QStringList>& references = KeyReferences(modifySql);
+    if (!references) return key;
+    QStringList parts;
+    for (const QString& reference : *references) {
         const TResolvedColumn resolved = ResolveColumn(row, reference);
-        if (resolved.field.isEmpty() || !IsSqlName(reference)) return TSqlCondition();
+        if (resolved.field.isEmpty()) return TSqlCondition();
         const QVariant v = row.KeyValue(resolved.field).value_or(QVariant());
         if (v.isNull()) {
             parts << resolved.column + QStringLiteral(" IS NULL");
@@ -134,11 +167,6 @@ TSqlCondition BuildKeyWhere(const QStringList& modifySql, const TConditionRow& r
             parts << resolved.column + QStringLiteral(" = ?");
             key.params << v;
         }
-        const qsizetype andAt = rest.indexOf(QLatin1String(" AND "), eq);
-        const qsizetype orAt = rest.indexOf(QLatin1String(" OR "), eq);
-        if (andAt >= 0) pos = andAt + 5;
-        else if (orAt >= 0) pos = orAt + 4;
-        else break;
     }
     key.text = parts.join(QStringLiteral(" AND "));
     return key;

@@ -511,3 +511,30 @@ TEST_F(DatabaseTest, AKeptStatementRunsAgainAndLetsGoOnDisconnect) {
     EXPECT_EQ(s.Value(0).toString(), "y");
     EXPECT_THROW(s.Exec(*m_db, "SELECT NOPE FROM T_PARENT", {}), db::EDBEngineError);
 }
+
+TEST_F(DatabaseTest, CachedStatementsWriteFindAndOutliveDisconnectAndAFullCache) {
+    db::StatementCache cache;
+    const QString insert = "INSERT INTO T_PARENT VALUES (?, ?)";
+    EXPECT_EQ(cache.Of(insert).Write(*m_db, insert, {"a", "x"}), 1);
+    EXPECT_EQ(cache.Of(insert).Write(*m_db, insert, {"b", "y"}), 1);
+    // A failing run throws the engine error and leaves the statement usable.
+    EXPECT_THROW(cache.Of(insert).Write(*m_db, insert, {"a", "again"}), db::EDBEngineError);
+    const QString update = "UPDATE T_PARENT SET NAME = ? WHERE ID <> ?";
+    EXPECT_EQ(cache.Of(update).Write(*m_db, update, {"z", "none"}), 2);
+    // A statement that writes nothing counts none, whatever ran before it.
+    const QString select = "SELECT ID FROM T_PARENT WHERE ID = ?";
+    EXPECT_EQ(cache.Of(select).Write(*m_db, select, {"a"}), 0);
+    EXPECT_TRUE(cache.Finds(*m_db, select, {"a"}));
+    EXPECT_FALSE(cache.Finds(*m_db, select, {"c"}));
+    m_db->Close();
+    EXPECT_TRUE(cache.Finds(*m_db, select, {"b"}));
+    // Past the bound the cache starts afresh and still answers.
+    for (int i = 0; i <= db::StatementCache::kMaxStatements; ++i) {
+        const QString probe = QStringLiteral("SELECT %1 FROM T_PARENT WHERE ID = ?").arg(i);
+        EXPECT_TRUE(cache.Finds(*m_db, probe, {"a"})) << i;
+    }
+    EXPECT_EQ(cache.Of(insert).Write(*m_db, insert, {"c", "w"}), 1);
+    db::Statement count;
+    ASSERT_TRUE(count.Exec(*m_db, "SELECT COUNT(*) FROM T_PARENT", {}));
+    EXPECT_EQ(count.Value(0).toInt(), 3);
+}

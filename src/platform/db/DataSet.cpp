@@ -174,6 +174,10 @@ QVariant RowParamValue(QStringView name, const QList<Field*>& fields, const QVar
         old = true;
         name = name.mid(4);
     }
+    // Names are mostly written as the columns are: the exact match is
+    // the cheap test, tried over all before the one without case.
+    for (Field* f : fields)
+        if (f->FieldName() == name) return (old ? oldValues : values).value(f->Index());
     for (Field* f : fields)
         if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return (old ? oldValues : values).value(f->Index());
     return QVariant();
@@ -354,6 +358,9 @@ QList<Field*> DataSet::FieldList() const {
 }
 
 Field* DataSet::FindField(const QString& name) const {
+    // As RowParamValue: the exact name first, then without case.
+    for (const auto& f : m_fields)
+        if (f->FieldName() == name) return f.get();
     for (const auto& f : m_fields)
         if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
     return nullptr;

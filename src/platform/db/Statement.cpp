@@ -55,10 +55,30 @@ bool Statement::Next() {
     return false;
 }
 
+int Statement::Write(Database& database, const QString& sql, const QVariantList& params) {
+    if (Exec(database, sql, params)) Reset();
+    return sqlite3_stmt_readonly(m_stmt) ? 0 : sqlite3_changes(database.Handle());
+}
+
 QVariant Statement::Value(int column) const { return m_stmt ? ColumnValue(m_stmt, column) : QVariant(); }
 
 void Statement::Reset() {
     if (m_stmt) sqlite3_reset(m_stmt);
+}
+
+Statement& StatementCache::Of(const QString& sql) {
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end()) return *it->second;
+    if (m_statements.size() >= kMaxStatements) m_statements.clear();
+    return *m_statements.emplace(sql, std::make_unique<Statement>()).first->second;
+}
+
+bool StatementCache::Finds(Database& database, const QString& sql, const QVariantList& params) {
+    Statement& s = Of(sql);
+    const bool found = s.Exec(database, sql, params);
+    // Reset at once: a statement left on a row would hold its read open.
+    s.Reset();
+    return found;
 }
 
 }  // namespace db
