@@ -137,6 +137,13 @@ void TEditClientForm::Button_addClick() {
     if (!region.isEmpty() && region != QLatin1String(kTopRegion)) {
         ShowRegionPath(region);
         DataSet->FieldByName(QStringLiteral("CLIENT_REGION_ID"))->SetAsString(region);
+        // The opener's list shows the name from a join; the new row carries
+        // it now, so it does not show blank until the list is read again.
+        if (db::Field* name = DataSet->FindField(QStringLiteral("CLIENT_REGION_NAME")))
+            name->SetAsString(QXFun::GetString(
+                DataSet->DatabaseName(),
+                QStringLiteral("SELECT CLIENT_REGION_NAME FROM QX_CLIENT_REGION_TABLE WHERE CLIENT_REGION_ID = ?"),
+                {region}));
     } else {
         PickRegion();
     }

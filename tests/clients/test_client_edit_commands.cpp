@@ -138,6 +138,8 @@ TEST_F(ClientEditCommands, AddFilesTheClientInTheSelectedRegionAndMakesItCurrent
     // The saved row is the list's current one at once.
     EXPECT_EQ(form->Query->RecordCount(), 1);
     EXPECT_EQ(Current("CLIENT_ID"), "0009");
+    // With its region's name, as a read of the list would show it.
+    EXPECT_EQ(Current("CLIENT_REGION_NAME"), "一街");
 }
 
 // A new client on the top node has no region until one is chosen: the
