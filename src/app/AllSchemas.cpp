@@ -1,9 +1,12 @@
 #include "AllSchemas.h"
 
+#include "care/CareSchema.h"
 #include "clients/ClientsSchema.h"
 #include "core/DMUnit.h"
 #include "framework/FrameworkSchema.h"
 #include "reports/ReportsSchema.h"
+#include "sales/SalesSchema.h"
+#include "service/ServiceSchema.h"
 #include "shell/ShellSchema.h"
 #include "staff/StaffSchema.h"
 
@@ -14,4 +17,7 @@ void RegisterAllSchemas() {
     RegisterShellSchema();
     RegisterStaffSchema();
     RegisterClientsSchema();
+    RegisterSalesSchema();
+    RegisterServiceSchema();
+    RegisterCareSchema();
 }

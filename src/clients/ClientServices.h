@@ -1,5 +1,8 @@
 #pragma once
 
+// The one client delete, with what hangs on it.
+#include "ClientDelete.h"
+
 #include "core/QXFunRecords.h"
 #include "framework/QXRightsUnit.h"
 

@@ -67,6 +67,24 @@ Answer AskYesNoCancel(const QString& caption, const QString& text);
 void ShowWarning(const QString& caption, const QString& text);
 void ShowPromptFor(QWidget* owner, const QString& text);
 void ShowErrorFor(QWidget* owner, const QString& text);
+
+// Keeps back the prompts, warnings and error boxes shown while it lives,
+// so that none waits for the user while a write transaction is open (no
+// other seat could write meanwhile); Release() shows them in their order.
+// Questions are shown at once: the work needs their answer. Holds nest:
+// only the outermost one shows. Destroyed unreleased, it drops them.
+class THeldMessages {
+public:
+    THeldMessages();
+    ~THeldMessages();
+    void Release();
+    THeldMessages(const THeldMessages&) = delete;
+    THeldMessages& operator=(const THeldMessages&) = delete;
+
+private:
+    void Finish(bool show);
+    bool m_released = false;
+};
 // Gives the keyboard focus to a window of this program; returns the widget
 // that had the focus before (nullptr when none).
 QWidget* ForceFocus(QWidget* window);

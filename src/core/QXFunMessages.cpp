@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <utility>
+
 namespace QXFun {
 
 namespace {
@@ -78,8 +80,41 @@ QWidget* GivenOwner(QWidget* window) {
     return window;
 }
 
-bool Present(MessageKind kind, QWidget* owner, const char* caption, const QString& text) {
-    return Current()->Show(kind, owner, QString::fromUtf8(caption), text);
+// What a hold keeps back: the owner given (or the window active when it is
+// shown), the caption and the text.
+struct THeld {
+    MessageKind kind;
+    bool ownerGiven;
+    bool hadOwner;
+    QPointer<QWidget> owner;
+    QString caption;
+    QString text;
+};
+
+struct THolds {
+    int depth = 0;
+    QList<THeld> held;
+};
+
+THolds& Holds() {
+    static THolds h;
+    return h;
+}
+
+bool Show(MessageKind kind, bool ownerGiven, QWidget* owner, const QString& caption, const QString& text) {
+    if (Holds().depth > 0 && !IsQuestion(kind)) {
+        Holds().held.append({kind, ownerGiven, owner != nullptr, owner, caption, text});
+        return false;
+    }
+    return Current()->Show(kind, ownerGiven ? GivenOwner(owner) : ActiveOwner(), caption, text);
+}
+
+bool Present(MessageKind kind, const char* caption, const QString& text) {
+    return Show(kind, false, nullptr, QString::fromUtf8(caption), text);
+}
+
+bool PresentFor(QWidget* owner, MessageKind kind, const char* caption, const QString& text) {
+    return Show(kind, true, owner, QString::fromUtf8(caption), text);
 }
 
 }  // namespace
@@ -91,31 +126,46 @@ std::unique_ptr<MessagePresenter> SetMessagePresenter(std::unique_ptr<MessagePre
     return old;
 }
 
-void ShowPrompt(const QString& text) { Present(MessageKind::Prompt, ActiveOwner(), kPromptCaption, text); }
+THeldMessages::THeldMessages() { ++Holds().depth; }
 
-void ShowError(const QString& text) { Present(MessageKind::Error, ActiveOwner(), kErrorCaption, text); }
-
-bool AskYesNo(const QString& text) {
-    return Present(MessageKind::Question, ActiveOwner(), kPromptCaption, text + QStringLiteral(" ?"));
+THeldMessages::~THeldMessages() {
+    if (!m_released) Finish(false);
 }
 
-bool AskOkCancel(const QString& text) { return Present(MessageKind::Confirm, ActiveOwner(), kPromptCaption, text); }
+void THeldMessages::Release() {
+    if (!m_released) Finish(true);
+}
+
+void THeldMessages::Finish(bool show) {
+    m_released = true;
+    THolds& h = Holds();
+    if (--h.depth > 0) return;  // an outer hold shows them
+    const QList<THeld> held = std::exchange(h.held, {});
+    if (!show) return;
+    for (const THeld& m : held) {
+        // An owner closed meanwhile leaves the box to the active window.
+        QWidget* owner = !m.ownerGiven ? ActiveOwner() : m.owner ? GivenOwner(m.owner) : m.hadOwner ? ActiveOwner() : nullptr;
+        Current()->Show(m.kind, owner, m.caption, m.text);
+    }
+}
+
+void ShowPrompt(const QString& text) { Present(MessageKind::Prompt, kPromptCaption, text); }
+
+void ShowError(const QString& text) { Present(MessageKind::Error, kErrorCaption, text); }
+
+bool AskYesNo(const QString& text) { return Present(MessageKind::Question, kPromptCaption, text + QStringLiteral(" ?")); }
+
+bool AskOkCancel(const QString& text) { return Present(MessageKind::Confirm, kPromptCaption, text); }
 
 Answer AskYesNoCancel(const QString& caption, const QString& text) {
     return Current()->AskThreeWay(ActiveOwner(), caption, text);
 }
 
-void ShowWarning(const QString& caption, const QString& text) {
-    Current()->Show(MessageKind::Prompt, ActiveOwner(), caption, text);
-}
+void ShowWarning(const QString& caption, const QString& text) { Show(MessageKind::Prompt, false, nullptr, caption, text); }
 
-void ShowPromptFor(QWidget* owner, const QString& text) {
-    Present(MessageKind::Prompt, GivenOwner(owner), kPromptCaption, text);
-}
+void ShowPromptFor(QWidget* owner, const QString& text) { PresentFor(owner, MessageKind::Prompt, kPromptCaption, text); }
 
-void ShowErrorFor(QWidget* owner, const QString& text) {
-    Present(MessageKind::Error, GivenOwner(owner), kErrorCaption, text);
-}
+void ShowErrorFor(QWidget* owner, const QString& text) { PresentFor(owner, MessageKind::Error, kErrorCaption, text); }
 
 QWidget* ForceFocus(QWidget* window) {
     if (!window) return nullptr;

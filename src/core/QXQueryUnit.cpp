@@ -595,19 +595,24 @@ bool TQXQuery::ReadStoredRow(db::DataSet& stored, const QString& table, const TS
 }
 
 bool TQXQuery::RunWrite(db::Database& database, const std::function<void()>& body) {
-    QString refusal;
-    {
+    // What the body shows (a window's before-delete refusing, say) waits
+    // for the end of the transaction as the refusals do.
+    QXFun::THeldMessages held;
+    std::optional<QString> refusal;
+    try {
         const QScopedValueRollback<bool> writing(m_inWrite, true);
-        try {
-            db::Transaction t(database);
-            body();
-            t.commit();
-            return true;
-        } catch (const DeferredPrompt& p) {
-            refusal = p.prompt;  // rolled back: the transaction is gone by now
-        }
+        db::Transaction t(database);
+        body();
+        t.commit();
+    } catch (const DeferredPrompt& p) {
+        refusal = p.prompt;  // rolled back: the transaction is gone by now
+    } catch (...) {
+        held.Release();
+        throw;
     }
-    QXFun::ShowPrompt(refusal);
+    held.Release();
+    if (!refusal) return true;
+    QXFun::ShowPrompt(*refusal);
     return false;
 }
 
@@ -794,14 +799,11 @@ void TQXQuery::DeleteRecord() {
     const bool throughSql = !LocalOnly && CachedUpdates() && !throughUpdateObject;
     if (throughUpdateObject && !UpdateObject())
         throw EDatabaseError(QStringLiteral("%1: No update object").arg(objectName()));
-    // The window's own before-delete runs first, so its refusal deletes
-    // nothing; the stored deletes commit together before the row leaves.
-    auto windowBeforeDelete = BeforeDelete;
-    if (windowBeforeDelete) windowBeforeDelete(*this);
     // A row that another seat changed or deleted after this one read it is
     // not deleted from a stale view.
     const QString table = WriteTable();
     const bool compare = !LocalOnly && !key.empty() && IsSqlName(table);
+    auto windowBeforeDelete = BeforeDelete;
     BeforeDelete = nullptr;
     bool written = false;
     try {
@@ -810,6 +812,10 @@ void TQXQuery::DeleteRecord() {
                 db::DataSet stored;
                 if (!ReadStoredRow(stored, table, key, true)) RefuseWrite(QString::fromUtf8(kDeletedMeanwhile));
             }
+            // The window's own before-delete runs in the same transaction:
+            // the rows it deletes go with this one or not at all, and its
+            // refusal rolls back everything before its prompt shows.
+            if (windowBeforeDelete) windowBeforeDelete(*this);
             DeleteDetail(keyValue);
             if (LocalOnly) return;
             if (!CachedUpdates()) {

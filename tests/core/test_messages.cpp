@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -51,5 +52,56 @@ TEST(MessageBoxes, OwnerIsTheGivenWindowOrTheApplication) {
     ASSERT_EQ(r->owners.size(), 2);
     EXPECT_EQ(r->owners[0], &w);
     EXPECT_EQ(r->owners[1], nullptr);
+    QXFun::SetMessagePresenter(std::move(previous));
+}
+
+// Held boxes come in their order once the outermost hold is released;
+// questions are asked at once; an owner given keeps its box, one closed
+// meanwhile leaves it to the active window; a hold destroyed unreleased
+// shows nothing.
+TEST(MessageBoxes, HeldBoxesWaitForTheOutermostRelease) {
+    ScopedRecorder rec;
+    rec->answers = {true};
+    {
+        QXFun::THeldMessages outer;
+        QXFun::ShowPrompt("first");
+        {
+            QXFun::THeldMessages inner;
+            QXFun::ShowError("second");
+            QXFun::ShowWarning("警告", "third");
+            inner.Release();
+        }
+        EXPECT_TRUE(QXFun::AskYesNo("asked"));
+        EXPECT_EQ(rec->Texts(), QStringList{"asked ?"});
+        outer.Release();
+        EXPECT_EQ(rec->Texts(), (QStringList{"asked ?", "first", "second", "third"}));
+        EXPECT_EQ(rec->entries[2].kind, MessageKind::Error);
+        EXPECT_EQ(rec->entries[3].caption, "警告");
+    }
+    rec->Clear();
+    {
+        QXFun::THeldMessages dropped;
+        QXFun::ShowPrompt("never");
+    }
+    QXFun::ShowPrompt("after");
+    EXPECT_EQ(rec->Texts(), QStringList{"after"});
+
+    auto owners = std::make_unique<OwnerRecorder>();
+    OwnerRecorder* r = owners.get();
+    auto previous = QXFun::SetMessagePresenter(std::move(owners));
+    {
+        QXFun::THeldMessages held;
+        QWidget kept;
+        auto closed = std::make_unique<QWidget>();
+        QXFun::ShowPromptFor(&kept, "kept");
+        QXFun::ShowPromptFor(closed.get(), "closed");
+        QXFun::ShowPromptFor(nullptr, "application");
+        closed.reset();
+        held.Release();
+        ASSERT_EQ(r->owners.size(), 3);
+        EXPECT_EQ(r->owners[0], &kept);
+        EXPECT_EQ(r->owners[1], QApplication::activeWindow());
+        EXPECT_EQ(r->owners[2], nullptr);
+    }
     QXFun::SetMessagePresenter(std::move(previous));
 }

@@ -830,3 +830,59 @@ TEST_F(QueryWrite, PromptsWaitUntilTheWriteTransactionHasEnded) {
         if (query.Editing()) query.CancelRecord();
     }
 }
+
+// The window's before-delete runs inside the delete's transaction, once the
+// row is found as it was read: what it deletes goes with the row or not at
+// all, and a prompt it shows waits until the transaction has rolled back.
+TEST_F(QueryWrite, BeforeDeleteRunsInsideTheDeleteTransaction) {
+    struct Case {
+        const char* name;
+        const char* setUp;
+        bool hookRefuses;
+        QStringList prompts;
+        int hookDepth;  // the transaction depth the hook saw; -1: it did not run
+        const char* linesLeft;
+    };
+    const Case cases[] = {
+        {"deleted", "", false, {}, 1, "L3"},
+        {"row refused", "CREATE TRIGGER KEEP BEFORE DELETE ON QX_DOC BEGIN SELECT RAISE(ABORT, 'refused'); END", false,
+         {"数据删除过程发生错误"}, 1, "L1,L2,L3"},
+        {"hook refuses", "", true, {"明细不能删除"}, 1, "L1,L2,L3"},
+        {"deleted meanwhile", "DELETE FROM QX_DOC WHERE DOC_ID = 'D1'", false, {"该记录已被其它用户删除或在其它窗口被删除"},
+         -1, "L1,L2,L3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("DROP TRIGGER IF EXISTS KEEP");
+        RestoreRows();
+        TQXQuery query(&window);
+        db::UpdateSql u;
+        OpenLikeTheWindow(query, u, nullptr);
+        int hookDepth = -1;
+        query.BeforeDelete = [&](db::DataSet& d) {
+            hookDepth = t.Db().TransactionDepth();
+            Exec("DELETE FROM QX_LINE WHERE DOC_ID = ?", {d.FieldByName("DOC_ID")->AsString()});
+            if (!c.hookRefuses) return;
+            QXFun::ShowPrompt("明细不能删除");
+            Abort();
+        };
+        if (*c.setUp) Exec(c.setUp);
+        ScopedRecorder rec;
+        QList<int> depthsWhileShown;
+        rec->whileShown = [&](const MessageRecorder::Entry&) { depthsWhileShown << t.Db().TransactionDepth(); };
+        query.SkipDeleteQuestion = true;
+        if (c.prompts.isEmpty()) {
+            query.DeleteRecord();
+            EXPECT_TRUE(query.Done);
+        } else {
+            EXPECT_THROW(query.DeleteRecord(), EAbort);
+            EXPECT_FALSE(query.Done);
+        }
+        EXPECT_EQ(rec->Texts(), c.prompts);
+        EXPECT_EQ(depthsWhileShown, QList<int>(c.prompts.size(), 0));
+        EXPECT_EQ(hookDepth, c.hookDepth);
+        EXPECT_EQ(Get("SELECT group_concat(LINE_ID) FROM (SELECT LINE_ID FROM QX_LINE ORDER BY 1)"), c.linesLeft);
+        // The window keeps its hook for the next delete.
+        EXPECT_TRUE(bool(query.BeforeDelete));
+    }
+}

@@ -158,6 +158,58 @@ TEST_F(DatabaseTest, FailingCommitRollsBackAndThrows) {
     }
 }
 
+// What waits for the commit runs once the outermost transaction has
+// committed, in its order; a rollback drops what its transaction or
+// savepoint registered, a released savepoint's belongs to the one around
+// it, a failing COMMIT runs nothing, and with none open it runs at once.
+TEST_F(DatabaseTest, AfterCommitRunsOnlyOnceTheOutermostCommitSucceeded) {
+    QStringList ran;
+    auto note = [&ran](const char* what) { return [&ran, what] { ran << what; }; };
+    m_db->AfterCommit(note("at once"));
+    EXPECT_EQ(ran, QStringList{"at once"});
+    ran.clear();
+    {
+        db::Transaction outer(*m_db);
+        m_db->AfterCommit(note("outer"));
+        {
+            db::Transaction dropped(*m_db);
+            m_db->AfterCommit(note("rolled back savepoint"));
+        }
+        {
+            db::Transaction released(*m_db);
+            m_db->AfterCommit(note("released savepoint"));
+            released.commit();
+        }
+        {
+            // The released savepoint's action is the outer one's now: rolling
+            // back a later savepoint at the same depth keeps it.
+            db::Transaction later(*m_db);
+        }
+        EXPECT_TRUE(ran.isEmpty());
+        outer.commit();
+    }
+    EXPECT_EQ(ran, (QStringList{"outer", "released savepoint"}));
+    ran.clear();
+    {
+        db::Transaction rolledBack(*m_db);
+        m_db->AfterCommit(note("rolled back"));
+    }
+    try {
+        db::Transaction failing(*m_db);
+        m_db->AfterCommit(note("failed commit"));
+        QSqlDatabase c = m_db->Connection();
+        db::ExecBound(c, "INSERT INTO T_LATE (ID, PARENT_ID) VALUES ('L', 'NONE')");
+        failing.commit();
+        ADD_FAILURE() << "a COMMIT with a broken deferred key succeeded";
+    } catch (const db::EDBEngineError&) {
+    }
+    {
+        db::Transaction next(*m_db);
+        next.commit();
+    }
+    EXPECT_TRUE(ran.isEmpty());
+}
+
 // ---- opening: the file as it is found ----------------------------------------------
 
 namespace {

@@ -21,6 +21,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <utility>
 
 namespace db {
 
@@ -247,6 +248,7 @@ void Database::Open() {
         throw;
     }
     m_depth = 0;
+    m_afterCommit.clear();
 }
 
 void Database::OpenForReading(QSqlDatabase& c) {
@@ -318,6 +320,7 @@ void Database::Close() {
     }
     m_readOnly = false;
     m_depth = 0;
+    m_afterCommit.clear();  // a transaction closed with its connection never committed
 }
 
 void Database::BoundLog(QSqlDatabase& c) {
@@ -412,6 +415,9 @@ void Database::Commit() {
     if (m_depth > 1) {
         Exec(QStringLiteral("RELEASE qx_%1").arg(m_depth - 1));
         --m_depth;
+        // What the released savepoint registered now belongs to the one
+        // around it: rolling that back drops it too.
+        for (auto& entry : m_afterCommit) entry.first = qMin(entry.first, m_depth);
         return;
     }
     try {
@@ -425,20 +431,32 @@ void Database::Commit() {
         } catch (...) {
         }
         m_depth = 0;
+        m_afterCommit.clear();
         throw;
     }
     m_depth = 0;
+    const auto actions = std::exchange(m_afterCommit, {});
+    for (const auto& entry : actions) entry.second();
 }
 
 void Database::Rollback() {
     if (m_depth <= 0) return;
     --m_depth;
+    m_afterCommit.removeIf([this](const auto& entry) { return entry.first > m_depth; });
     if (m_depth == 0) {
         Exec(QStringLiteral("ROLLBACK"));
     } else {
         Exec(QStringLiteral("ROLLBACK TO qx_%1").arg(m_depth));
         Exec(QStringLiteral("RELEASE qx_%1").arg(m_depth));
     }
+}
+
+void Database::AfterCommit(std::function<void()> action) {
+    if (m_depth == 0) {
+        action();
+        return;
+    }
+    m_afterCommit.append({m_depth, std::move(action)});
 }
 
 void BindValue(sqlite3_stmt* stmt, int i, const QVariant& v) {

@@ -148,6 +148,11 @@ public:
     void Commit();
     void Rollback();
     int TransactionDepth() const { return m_depth; }
+    // Runs `action` once the outermost transaction has committed (at once
+    // when none is open); a rollback of the transaction, or of the
+    // savepoint it was registered in, drops it. For what must not happen
+    // before the rows are gone for good, such as removing their files.
+    void AfterCommit(std::function<void()> action);
 
     static Database* Find(const QString& databaseName);
 
@@ -166,6 +171,8 @@ private:
     // What readers open: the file, or the URI a read-only file needed.
     QString m_readerName;
     int m_depth = 0;
+    // (savepoint depth at registration, action) of AfterCommit.
+    QList<QPair<int, std::function<void()>>> m_afterCommit;
     QList<DatasetHandle*> m_datasets;
     QList<sqlite3*> m_idleReaders;
     QTimer m_idleCheckpoint;
