@@ -1,12 +1,11 @@
 // The employee register's commands on a full database:
 // - delete: 20,000 employees and 100,000 attachment rows of others; the
 //   employee deleted holds 400 documents and 300 pictures with their files
-//   in the store. The register's delete clean-up on its own query's row,
-//   with the row's delete in one transaction and the files after the
-//   commit, against the same selects and deletes written by hand in one
-//   transaction through QSqlQuery, the same files removed after the commit.
-//   Each iteration puts the employee, its rows and files back first, off
-//   the clock.
+//   in the store. Through the register (its delete question answered Yes)
+//   until the row has left the grid, against the same selects and deletes
+//   written by hand in one transaction through QSqlQuery, the same files
+//   removed after the commit. Each iteration puts the employee, its rows
+//   and files back first, off the clock.
 // - navigation: the edit window over 1,000 employees, opened to its first
 //   frame, then 999 steps forward and 999 back, each painted with its
 //   department band, against QDataWidgetMapper over QSqlTableModel with as
@@ -122,7 +121,7 @@ void PutEmployeeBack() {
     QSqlQuery q(c);
     Run(q, "BEGIN");
     Insert(c, "INSERT INTO QX_EMPLOYEE_TABLE (EMPLOYEE_RECORD_ID, COMPANY_ID, EMPLOYEE_ID, EMPLOYEE_NAME, "
-              "EMPLOYEE_ORDER_ID) VALUES (?, 'D2', '00000', '删除的员工', '00000')",
+              "EMPLOYEE_ORDER_ID) VALUES (?, 'D2', '99999', '删除的员工', '99999')",
            1, [](int) { return QVariantList{QString::fromLatin1(kEmployee)}; });
     Insert(c, "INSERT INTO QX_EMPLOYEE_MASTER_FILE_TABLE (FILE_RECORD_ID, EMPLOYEE_RECORD_ID, FILE_TITLE_NAME) "
               "VALUES (?, ?, '合同.doc')",
@@ -146,28 +145,33 @@ bool CheckGone(benchmark::State& state) {
     return false;
 }
 
-// The register's own delete clean-up in one transaction with the row's
-// delete, the files after the commit.
+// Answers every question Yes; nothing else is expected.
+class YesPresenter : public QXFun::MessagePresenter {
+public:
+    bool Show(QXFun::MessageKind, QWidget*, const QString&, const QString&) override { return true; }
+};
+
 void BM_DeleteEmployee(benchmark::State& state) {
     auto f = bench::OpenListWindow<TEmployeeForm>(1);
+    auto old = QXFun::SetMessagePresenter(std::make_unique<YesPresenter>());
+    const QStringList key{QStringLiteral("EMPLOYEE_RECORD_ID")};
+    const QVariantList employee{QString::fromLatin1(kEmployee)};
     for (auto _ : state) {
         state.PauseTiming();
         PutEmployeeBack();
         f->Query->Refresh();
-        // "按员工编号排序": the employee numbered 00000 comes first.
-        f->Query->First();
+        if (!f->Query->Locate(key, employee)) state.SkipWithError("the employee is not listed");
         state.ResumeTiming();
-        {
-            db::Transaction t(g_db->Db());
-            TEmployeeForm::QueryBeforeDelete(*f->Query);
-            db::ExecWrite(g_db->Db(), QStringLiteral("DELETE FROM QX_EMPLOYEE_TABLE WHERE EMPLOYEE_RECORD_ID = ?"),
-                          QVariantList{f->Query->FieldByName(QStringLiteral("EMPLOYEE_RECORD_ID"))->AsString()});
-            t.commit();
-        }
+        f->button_delete->trigger();
         state.PauseTiming();
+        if (f->Query->Locate(key, employee)) {
+            state.SkipWithError("the row is still in the grid");
+            break;
+        }
         if (!CheckGone(state)) break;
         state.ResumeTiming();
     }
+    QXFun::SetMessagePresenter(std::move(old));
 }
 
 // The same statements by hand: the selects of the files (the employee's
