@@ -68,6 +68,24 @@ const TFieldKind* KindOfColumn(const QString& column) {
     return nullptr;
 }
 
+const SlotFieldDialog::TSlotFieldRules& SlotRules() {
+    static const SlotFieldDialog::TSlotFieldRules rules = [] {
+        SlotFieldDialog::TSlotFieldRules r;
+        r.Table = QString::fromLatin1(kTable);
+        r.Kinds = FieldKinds();
+        r.NumberColumn = QStringLiteral("CLIENT_ID");
+        r.NameColumn = QStringLiteral("CLIENT_NAME");
+        r.NoteColumn = QStringLiteral("TEXT_NOTE");
+        r.NoteSlot = QStringLiteral("26");
+        r.TypedColumns = {QStringLiteral("CLIENT_ADD"), QStringLiteral("CLIENT_PHONE"),
+                          QStringLiteral("CLIENT_RELATION_NAME"), QStringLiteral("CLIENT_EMPLOYEE_NAME")};
+        for (const char* k : {"编号字段", "名称字段", "备注字段", "地址字段", "联系人员字段", "主管员工字段", "电话字段"})
+            r.TypedKinds << QString::fromUtf8(k);
+        return r;
+    }();
+    return rules;
+}
+
 bool IsTextColumn(const QString& column) {
     for (int n = 1; n <= 9; ++n)
         if (column == Text(n)) return true;

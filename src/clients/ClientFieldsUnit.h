@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/SlotFieldDialogUnit.h"
 #include "framework/SlotLayoutUnit.h"
 
 #include <QList>
@@ -21,14 +22,7 @@ inline constexpr const char* kTyped = "直接输入";
 inline constexpr const char* kChosen = "选择输入";
 
 // One kind of the slot dialog's list and the catalogue values it writes.
-struct TFieldKind {
-    QString Kind;  // the list text, "1字符字段" ...
-    QString Column;
-    QString FieldType;  // "String", "Float", "Date"
-    int FieldWidth = 0;
-    int DisplayWidth = 0;
-    QString FindType;  // the base input kind; a text column chosen from a list writes "DT"
-};
+using TFieldKind = SlotFieldDialog::TFieldKind;
 
 // The 22 kinds in the order the slot dialog lists them.
 const QList<TFieldKind>& FieldKinds();
@@ -37,6 +31,8 @@ QStringList KindTexts();
 QString KindToFieldName(const QString& kind);
 // The kind of a column; nullptr for a column no kind names.
 const TFieldKind* KindOfColumn(const QString& column);
+// What the slot dialog checks and writes with.
+const SlotFieldDialog::TSlotFieldRules& SlotRules();
 // "1字符字段" .. "9字符字段": a free choice of the input mode.
 bool IsTextColumn(const QString& column);
 

@@ -9,7 +9,7 @@
 #include "framework/EmployeeChooserUnit.h"
 #include "framework/QX3DLABELUnit.h"
 #include "framework/QXEditUnit.h"
-#include "framework/SelectEditFormUnit.h"
+#include "framework/RecordPickersUnit.h"
 #include "framework/SlotPanelUnit.h"
 
 #include <QFrame>
@@ -90,10 +90,7 @@ void TEditClientForm::FormClose(TCloseAction& action) {
     WithdrawFocusControl();
 }
 
-void TEditClientForm::WithdrawFocusControl() {
-    // The opener's query keeps the list after this window has gone.
-    if (!CheckData.empty() && CheckData[0].FocusControl == QXDBEdit_CLIENT_ID) CheckData[0].FocusControl = nullptr;
-}
+void TEditClientForm::WithdrawFocusControl() { RecordPickers::WithdrawFocusControl(CheckData, QXDBEdit_CLIENT_ID); }
 
 void TEditClientForm::LayoutFields() {
     TClientRecordForm::LayoutFields(FieldsQuery);
@@ -106,7 +103,7 @@ void TEditClientForm::LayoutFields() {
     }
 }
 
-bool TEditClientForm::Editing() const { return DataSet && DataSet->Active() && DataSet->Editing(); }
+bool TEditClientForm::Editing() const { return RecordPickers::Editing(DataSet); }
 
 QString TEditClientForm::RowRegion() const {
     if (!DataSet || !DataSet->Active() || DataSet->IsEmpty()) return {};
@@ -157,19 +154,11 @@ void TEditClientForm::button_editClick() {
 }
 
 void TEditClientForm::button_saveClick() {
-    if (Editing()) {
-        // What the user sees counts, not the row. The captions are the
-        // configured ones, which the client windows also keep in the run
-        // context.
-        const std::pair<QLineEdit*, const char*> required[] = {{QXDBEdit_CLIENT_ID, "CLIENT_ID"},
-                                                                {QXDBEdit_CLIENT_NAME, "CLIENT_NAME"}};
-        for (const auto& [control, column] : required) {
-            if (!control->text().trimmed().isEmpty()) continue;
-            QXFun::ShowPrompt(QStringLiteral("必须输入") + ColumnCaption(QLatin1String(column)));
-            control->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
+    // The captions are the configured ones, which the client windows also
+    // keep in the run context.
+    if (Editing() && RecordPickers::RefuseBlank({{QXDBEdit_CLIENT_ID, ColumnCaption(QStringLiteral("CLIENT_ID"))},
+                                                 {QXDBEdit_CLIENT_NAME, ColumnCaption(QStringLiteral("CLIENT_NAME"))}}))
+        return;
     TQXBasePopEditShowForm::button_saveClick();
 }
 
@@ -211,22 +200,15 @@ void TEditClientForm::PickRegion() {
 // ---- pickers ---------------------------------------------------------------------------
 
 void TEditClientForm::DateFieldButtonClick(int n) {
-    if (!Editing()) return;
-    auto* edit = static_cast<QLineEdit*>(FieldControl(QStringLiteral("QXDBComboEdit_DATE_FIELD%1").arg(n)));
-    const QString date = QXFun::PickDate(edit->text(), RunContext.Today);
-    if (!date.isEmpty()) DataSet->FieldByName(QStringLiteral("DATE_FIELD%1").arg(n))->SetAsString(date);
+    RecordPickers::PickDateByButton(
+        DataSet, static_cast<QLineEdit*>(FieldControl(QStringLiteral("QXDBComboEdit_DATE_FIELD%1").arg(n))),
+        QStringLiteral("DATE_FIELD%1").arg(n), RunContext.Today);
 }
 
 void TEditClientForm::DateFieldSelect(int n, bool& keepFocus) {
-    if (!Editing()) return;
-    auto* edit = static_cast<QLineEdit*>(FieldControl(QStringLiteral("QXDBComboEdit_DATE_FIELD%1").arg(n)));
-    if (!edit->text().trimmed().isEmpty()) return;
-    const QString date = QXFun::PickDate(edit->text(), RunContext.Today);
-    if (date.isEmpty()) {
-        keepFocus = true;
-        return;
-    }
-    DataSet->FieldByName(QStringLiteral("DATE_FIELD%1").arg(n))->SetAsString(date);
+    RecordPickers::PickDateBySelect(
+        DataSet, static_cast<QLineEdit*>(FieldControl(QStringLiteral("QXDBComboEdit_DATE_FIELD%1").arg(n))),
+        QStringLiteral("DATE_FIELD%1").arg(n), RunContext.Today, keepFocus);
 }
 
 void TEditClientForm::TextFieldButtonClick(int n) { PickTextFieldValue(n); }
@@ -236,16 +218,10 @@ void TEditClientForm::TextFieldSelect(int n, bool& keepFocus) {
 }
 
 bool TEditClientForm::PickTextFieldValue(int n) {
-    if (!Editing() || n < 1 || n > 9) return false;
+    if (n < 1 || n > 9) return false;
     const QString column = TextColumn(n);
-    const TPickListTable list = TextFieldPickList(TTextFieldKind::Client, n);
-    std::unique_ptr<TSelectEditForm> editor(TForm::Create<TSelectEditForm>());
-    editor->Configure(column, ColumnCaption(column), list.Table);
-    editor->Query->OpenQuery();
-    QXFun::ForceFocus(editor.get());
-    if (editor->ShowModal() != mrOk) return true;
-    DataSet->FieldByName(column)->SetAsString(editor->Value());
-    return false;
+    return RecordPickers::PickListValue(DataSet, column, ColumnCaption(column),
+                                        TextFieldPickList(TTextFieldKind::Client, n).Table);
 }
 
 void TEditClientForm::QXDBComboEdit_CLIENT_EMPLOYEE_NAMEButtonClick() { PickEmployee(); }

@@ -2,6 +2,8 @@
 
 #include "ClientDialogUnit.h"
 
+#include "framework/SlotFieldDialogUnit.h"
+
 #include <QString>
 
 class QCheckBox;
@@ -13,19 +15,11 @@ class TQXEdit;
 // SYS_CLIENT_FIELD_TABLE itself. The caller sets the slot's current row in
 // the properties (and the check box), shows the dialog modally and reads
 // DisplayName, FieldName and FindType after OK.
-class TSelectClientFieldForm : public TClientDialog {
+// SlotNumber: "1" .. "20", "21" for the address row, "26" for the note.
+class TSelectClientFieldForm : public TClientDialog, public SlotFieldDialog::TSlotFieldValues {
     Q_OBJECT
 public:
     explicit TSelectClientFieldForm(QWidget* parent = nullptr);
-
-    QString FieldName;
-    QString DisplayName;
-    QString FieldType;
-    QString FindType;
-    QString FieldWidth;
-    QString DisplayWidth;
-    // "1" .. "20", "21" for the address row, "26" for the note.
-    QString SlotNumber;
 
     TQXEdit* QXEdit1;          // caption
     TQXComboBox* QXComboBox1;  // kind
@@ -48,10 +42,5 @@ public:
                                 QString& findType);
 
 private:
-    void SetMode(const QString& mode, bool enabled);
-    void Refuse(const QString& text, QWidget* focus);
-    // Writes the slot's row in one transaction; false when it was refused
-    // (the message shown, nothing changed).
-    bool WriteRow(const QString& column, const QString& caption);
-    void ClearSlot();
+    SlotFieldDialog::TSlotFieldControls Controls() const;
 };

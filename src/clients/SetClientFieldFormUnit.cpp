@@ -50,90 +50,26 @@ int FixedButtonOf(const QString& column) {
 }  // namespace
 
 TSetClientFieldForm::TSetClientFieldForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("SetClientFieldForm"));
-    setWindowTitle(QStringLiteral("客户资料字段设置窗口"));
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSize(9);
-    setFont(f);
-    setFixedSize(809, 288);
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(0, 0, 809, 218);
-
+    : TSlotSettingsForm(parent, ClientFields::PreviewProfile(),
+                        {QStringLiteral("SetClientFieldForm"), QStringLiteral("客户资料字段设置窗口"), 288, 218,
+                         kNoteButton,
+                         QStringLiteral("地址字段、备注字段、字符字段9 可以输入160英文字符,其他字符字段可以输入50个英文字符"),
+                         QPoint(158, 156)}) {
+    // The fixed four at their places, the others out of view until a slot
+    // takes them.
+    for (const ClientFields::TControlSpec& s : ClientFields::FieldControls())
+        AddPreview(s.Name, s.Kind == TControlKind::Text         ? TPreview::Text
+                           : s.Kind == TControlKind::Number     ? TPreview::Number
+                           : s.Kind == TControlKind::DateButton ? TPreview::DateButton
+                                                                : TPreview::Button);
     const SlotLayout::TSlotProfile& p = ClientFields::PreviewProfile();
-    for (int i = 1; i <= 22; ++i) {
-        auto* b = new QToolButton(Panel1);
-        b->setObjectName(QStringLiteral("SpeedButton%1").arg(i));
-        b->setText(QString::fromUtf8(SlotLayout::kEmptyCaption));
-        b->setAutoRaise(true);
-        b->setCursor(Qt::PointingHandCursor);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setGeometry(i <= 20 ? p.CaptionButtonOf(i)
-                               : p.FullRows[i == kAddressButton ? ClientFields::kAddressRow : ClientFields::kNoteRow]
-                                     .CaptionButton);
-        connect(b, &QToolButton::clicked, this, [this, i] { RunGuarded(this, [this, i] { SpeedButtonClick(i); }); });
-        SpeedButtons << b;
-    }
-
-    // Inert copies of the edit window's controls: the fixed four at their
-    // places, the others out of view until a slot takes them.
-    for (const ClientFields::TControlSpec& s : ClientFields::FieldControls()) {
-        QWidget* w = nullptr;
-        if (s.Kind == TControlKind::Text || s.Kind == TControlKind::Number) {
-            auto* e = new TQXEdit(Panel1);
-            e->setReadOnly(true);
-            if (s.Kind == TControlKind::Number) e->setEditType(etFloat);
-            w = e;
-        } else {
-            auto* e = new TQXComboEdit(Panel1);
-            e->setEnabled(false);
-            e->setButtonEnabled(false);
-            if (s.Kind == TControlKind::DateButton) e->setEditType(etDate);
-            w = e;
-        }
-        w->setObjectName(s.Name);
-        w->setGeometry(p.Lefts[0], p.ParkTop, p.Width, p.Height);
-        m_controls.insert(s.Name, w);
-    }
-    m_controls.value(QLatin1String(ClientFields::kNumberEdit))->setGeometry(p.SlotRect(1));
-    m_controls.value(QLatin1String(ClientFields::kNameEdit))->setGeometry(p.SlotRect(2));
+    PreviewControl(QLatin1String(ClientFields::kNumberEdit))->setGeometry(p.SlotRect(1));
+    PreviewControl(QLatin1String(ClientFields::kNameEdit))->setGeometry(p.SlotRect(2));
     for (int row : {ClientFields::kAddressRow, ClientFields::kNoteRow}) {
         const SlotLayout::TFullRowSpec& r = p.FullRows[row];
         const char* name = row == ClientFields::kAddressRow ? ClientFields::kAddressEdit : ClientFields::kNoteEdit;
-        m_controls.value(QLatin1String(name))->setGeometry(r.Left, r.Top, r.Width, p.Height);
+        PreviewControl(QLatin1String(name))->setGeometry(r.Left, r.Top, r.Width, p.Height);
     }
-
-    Label_Hint = new QLabel(QStringLiteral("地址字段、备注字段、字符字段9 可以输入160英文字符,其他字符字段可以输入50个英文字符"),
-                            Panel1);
-    Label_Hint->setObjectName(QStringLiteral("Label_Hint"));
-    Label_Hint->setStyleSheet(QStringLiteral("color: red"));
-    Label_Hint->move(158, 156);
-    Label_Hint->adjustSize();
-
-    auto* bottom = new QWidget(this);
-    bottom->setGeometry(0, 218, 809, 70);
-    Button_Close = new QPushButton(QStringLiteral("关闭"), bottom);
-    Button_Close->setObjectName(QStringLiteral("Button_Close"));
-    Button_Close->setAutoDefault(false);
-    Button_Close->setGeometry(367, 22, 75, 25);
-    connect(Button_Close, &QPushButton::clicked, this, &TSetClientFieldForm::Button_CloseClick);
-}
-
-void TSetClientFieldForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (event->spontaneous()) return;
-    CentreOnScreen(this);
-    RunGuarded(this, [this] { FormShow(); });
-}
-
-void TSetClientFieldForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TSetClientFieldForm::FormShow() { LoadSlots(); }
@@ -156,17 +92,7 @@ QWidget* TSetClientFieldForm::PlaceWith(TPlacer placer, const QString& column, c
     const SlotLayout::TFieldPlacement* e = SlotLayout::FindPlacement(ClientFields::Catalogue(), placer, column, findType);
     // The preview's note stands in its own row from the start.
     if (!e || e->FullRow >= 0) return nullptr;
-    const SlotLayout::TSlotProfile& p = ClientFields::PreviewProfile();
-    if (QWidget* twin = m_controls.value(e->Twin)) twin->move(twin->x(), p.ParkTop);
-    QWidget* w = m_controls.value(e->Control);
-    int k = 0;
-    if (w && SlotLayout::WholeSlot(slot, k) && k >= e->FirstSlot && k <= e->LastSlot) {
-        w->setGeometry(p.SlotRect(k));
-        // Covers what stood in the slot before; that stays until covered.
-        w->raise();
-        SlotButton(k)->setText(caption);
-    }
-    return w;
+    return PlaceEntry(e, slot, caption);
 }
 
 void TSetClientFieldForm::SpeedButtonClick(int index) {
@@ -182,25 +108,8 @@ void TSetClientFieldForm::SpeedButtonClick(int index) {
         case kNoteButton: key = QStringLiteral("TEXT_NOTE"); break;
         default: break;
         }
-        const QString sql = key.isValid()
-                                ? QStringLiteral("SELECT FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, "
-                                                 "FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_ORDER_TYPE FROM "
-                                                 "SYS_CLIENT_FIELD_TABLE WHERE FIELD_NAME = ?")
-                                : QStringLiteral("SELECT FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, "
-                                                 "FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_ORDER_TYPE FROM "
-                                                 "SYS_CLIENT_FIELD_TABLE WHERE FIELD_ORDER = ?");
-        const QVariant row =
-            QXFun::GetRow(QString::fromLatin1(kDatabaseName), sql, {key.isValid() ? key : QVariant(index)});
-        if (row.isValid()) {
-            const QVariantList r = row.toList();
-            dialog.FieldName = r.value(0).toString();
-            dialog.DisplayName = r.value(1).toString();
-            dialog.FieldType = r.value(2).toString();
-            dialog.FindType = r.value(3).toString();
-            dialog.FieldWidth = r.value(4).toString();
-            dialog.DisplayWidth = r.value(5).toString();
-            dialog.CheckBox1->setChecked(r.value(6).toString() == QStringLiteral("是"));
-        }
+        SlotFieldDialog::ReadSlotRow(ClientFields::SlotRules(), key.isValid() ? key : QVariant(index), dialog,
+                                     dialog.CheckBox1);
     } else {
         for (const TFixedDefault& d : kFixedDefaults) {
             if (d.button != index) continue;
@@ -219,5 +128,3 @@ void TSetClientFieldForm::SpeedButtonClick(int index) {
     SlotButton(index)->setText(dialog.DisplayName);
     if (index >= 3 && index <= 20) PlaceFieldControl(dialog.FieldName, dialog.FindType, index, dialog.DisplayName);
 }
-
-void TSetClientFieldForm::Button_CloseClick() { done(QDialog::Rejected); }

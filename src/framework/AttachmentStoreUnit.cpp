@@ -264,3 +264,18 @@ QStringList DeleteOwnerAttachments(db::Database& database, const TAttachmentProf
     db::ExecBound(connection, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(p.Table, p.OwnerColumn), {ownerId});
     return ids;
 }
+
+QStringList OrphanAttachments(db::Database& database, const TAttachmentProfile& p, const QString& ownerTable) {
+    if (!IsSqlName(p.Table) || !IsSqlName(p.IdColumn) || !IsSqlName(p.OwnerColumn) || !IsSqlName(p.TitleColumn) ||
+        !IsSqlName(ownerTable))
+        throw EDatabaseError(QStringLiteral("Invalid attachment profile"));
+    QSqlQuery select(database.Connection());
+    select.setForwardOnly(true);
+    if (!select.exec(QStringLiteral("SELECT a.%1 FROM %2 a WHERE COALESCE(a.%4, '') <> '' AND NOT EXISTS "
+                                    "(SELECT 1 FROM %5 o WHERE o.%3 = a.%3)")
+                         .arg(p.IdColumn, p.Table, p.OwnerColumn, p.TitleColumn, ownerTable)))
+        throw EDatabaseError(select.lastError().text());
+    QStringList ids;
+    while (select.next()) ids << select.value(0).toString();
+    return ids;
+}

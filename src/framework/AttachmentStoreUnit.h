@@ -110,3 +110,7 @@ void DeleteAttachmentRow(TQXQuery& query, const TAttachmentProfile& profile, con
 // files go once the transaction committed (TAttachmentStore::RemoveAll).
 QStringList DeleteOwnerAttachments(db::Database& database, const TAttachmentProfile& profile,
                                    const QString& ownerId);
+// The identifiers of the member's rows with a title whose owner no row of
+// `ownerTable` (keyed by the profile's owner column) has any more: their
+// files go with the next owner's delete.
+QStringList OrphanAttachments(db::Database& database, const TAttachmentProfile& profile, const QString& ownerTable);

@@ -1,8 +1,14 @@
 #include "EditEmployeeFormUnit.h"
 
 #include "EmployeeLayoutUnit.h"
+#include "StaffServices.h"
 
+#include "core/PickListTables.h"
 #include "core/QXFun.h"
+#include "core/QXFunTrees.h"
+#include "core/QXQueryUnit.h"
+#include "core/RunContext.h"
+#include "framework/RecordPickersUnit.h"
 #include "framework/QX3DLABELUnit.h"
 #include "framework/QXEditUnit.h"
 #include "framework/QXPanelUnit.h"
@@ -11,6 +17,7 @@
 #include "platform/db/DataSet.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,6 +34,9 @@ TSlotPanel::TKind PanelKind(TControlKind kind) {
     }
     return TSlotPanel::TKind::Text;
 }
+
+QString DateColumn(int n) { return QStringLiteral("EMPLOYEE_DATE_FIELD%1").arg(n); }
+QString TextColumn(int n) { return QStringLiteral("EMPLOYEE_TEXT_FIELD%1").arg(n); }
 
 }  // namespace
 
@@ -76,9 +86,22 @@ TEditEmployeeForm::TEditEmployeeForm(QWidget* owner) : TQXBasePopEditShowForm(ow
 
     m_panel->Bind(QLatin1String(EmployeeLayout::kNumberEdit));
     m_panel->Bind(QLatin1String(EmployeeLayout::kNameEdit));
+
+    for (int n = 1; n <= 4; ++n) {
+        auto* e = static_cast<TQXDBComboEdit*>(FieldControl(SlotLayout::ButtonEditName(DateColumn(n))));
+        e->OnButtonClick = [this, n](QObject*) { RunGuarded(this, [this, n] { DateFieldButtonClick(n); }); };
+        e->OnSelect = [this, n](QObject*, bool& keep) { RunGuarded(this, [&] { DateFieldSelect(n, keep); }); };
+    }
+    for (int n = 1; n <= EmployeeLayout::kTextColumns; ++n) {
+        auto* e = static_cast<TQXDBComboEdit*>(FieldControl(SlotLayout::ButtonEditName(TextColumn(n))));
+        e->OnButtonClick = [this, n](QObject*) { RunGuarded(this, [this, n] { PickTextFieldValue(n); }); };
+        e->OnSelect = [this, n](QObject*, bool& keep) {
+            RunGuarded(this, [&] { keep = PickTextFieldValue(n); });
+        };
+    }
 }
 
-TEditEmployeeForm::~TEditEmployeeForm() = default;
+TEditEmployeeForm::~TEditEmployeeForm() { WithdrawFocusControl(); }
 
 QWidget* TEditEmployeeForm::FieldControl(const QString& name) const { return m_panel->Control(name); }
 QLabel* TEditEmployeeForm::SlotLabel(int slot) const { return m_panel->Label(slot); }
@@ -93,7 +116,96 @@ void TEditEmployeeForm::FormCreate() {
 void TEditEmployeeForm::FormShow() {
     TQXBasePopEditShowForm::FormShow();
     move(x(), 50);
+    // An opener that hands no list of its own works on its query's.
+    if (CheckData.empty() && DataSet) CheckData = DataSet->CheckData();
     LayoutFields();
+    ShowRowDept(true);
+    // Either runs whether or not its button is enabled.
+    if (AddOnShow) Button_addClick();
+    else if (EditOnShow) button_editClick();
+    if (RecordPickers::Editing(DataSet)) QXDBEdit_EMPLOYEE_ID->setFocus(Qt::OtherFocusReason);
+}
+
+void TEditEmployeeForm::FormClose(TCloseAction& action) {
+    TQXBasePopEditShowForm::FormClose(action);
+    WithdrawFocusControl();
+}
+
+void TEditEmployeeForm::WithdrawFocusControl() { RecordPickers::WithdrawFocusControl(CheckData, QXDBEdit_EMPLOYEE_ID); }
+
+void TEditEmployeeForm::ShowRowDept(bool fallBack) {
+    QString path;
+    if (DataSet && DataSet->Active() && !DataSet->IsEmpty())
+        if (const db::Field* f = DataSet->FindField(QStringLiteral("COMPANY_ID")))
+            if (!f->AsString().isEmpty()) path = QXFun::GetCompanyPath(f->AsString());
+    if (path.isEmpty() && fallBack) path = DeptPath;
+    SetBandText(Label_Dept, path);
+}
+
+// ---- commands ------------------------------------------------------------------------
+
+void TEditEmployeeForm::Button_addClick() {
+    if (!DataSet || !DataSet->Active()) return;
+    TQXBasePopEditShowForm::Button_addClick();
+    if (!RecordPickers::Editing(DataSet)) return;
+    SetBandText(Label_Dept, DeptPath);
+    DataSet->FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(DeptId);
+    if (db::Field* name = DataSet->FindField(QStringLiteral("COMPANY_DEPT_NAME"))) name->SetAsString(DeptPath);
+    if (!CheckData.empty()) CheckData[0].FocusControl = QXDBEdit_EMPLOYEE_ID;
+    QXDBEdit_EMPLOYEE_ID->setFocus(Qt::OtherFocusReason);
+}
+
+void TEditEmployeeForm::button_editClick() {
+    TQXBasePopEditShowForm::button_editClick();
+    QXDBEdit_EMPLOYEE_ID->setFocus(Qt::OtherFocusReason);
+}
+
+void TEditEmployeeForm::button_saveClick() {
+    if (RecordPickers::Editing(DataSet) &&
+        RecordPickers::RefuseBlank({{QXDBEdit_EMPLOYEE_ID, RunContext.EmployeeIdCaption},
+                                    {QXDBEdit_EMPLOYEE_NAME, RunContext.EmployeeNameCaption}}))
+        return;
+    TQXBasePopEditShowForm::button_saveClick();
+}
+
+void TEditEmployeeForm::button1_firstClick() {
+    TQXBasePopEditShowForm::button1_firstClick();
+    ShowRowDept(false);
+}
+
+void TEditEmployeeForm::button1_priorClick() {
+    TQXBasePopEditShowForm::button1_priorClick();
+    ShowRowDept(false);
+}
+
+void TEditEmployeeForm::button1_nextClick() {
+    TQXBasePopEditShowForm::button1_nextClick();
+    ShowRowDept(false);
+}
+
+void TEditEmployeeForm::button1_lastClick() {
+    TQXBasePopEditShowForm::button1_lastClick();
+    ShowRowDept(false);
+}
+
+// ---- pickers ---------------------------------------------------------------------------
+
+void TEditEmployeeForm::DateFieldButtonClick(int n) {
+    RecordPickers::PickDateByButton(DataSet,
+                                    static_cast<QLineEdit*>(FieldControl(SlotLayout::ButtonEditName(DateColumn(n)))),
+                                    DateColumn(n), RunContext.Today);
+}
+
+void TEditEmployeeForm::DateFieldSelect(int n, bool& keepFocus) {
+    RecordPickers::PickDateBySelect(DataSet,
+                                    static_cast<QLineEdit*>(FieldControl(SlotLayout::ButtonEditName(DateColumn(n)))),
+                                    DateColumn(n), RunContext.Today, keepFocus);
+}
+
+bool TEditEmployeeForm::PickTextFieldValue(int n) {
+    if (n < 1 || n > EmployeeLayout::kTextColumns) return false;
+    return RecordPickers::PickListValue(DataSet, TextColumn(n), StaffCaptions::TextCaption(n),
+                                        TextFieldPickList(TTextFieldKind::Employee, n).Table);
 }
 
 void TEditEmployeeForm::LayoutFields() {

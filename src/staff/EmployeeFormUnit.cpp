@@ -1,6 +1,8 @@
 #include "EmployeeFormUnit.h"
 
 #include "CompanyTreeUnit.h"
+#include "EditEmployeeFormUnit.h"
+#include "SetEmployeeFieldFormUnit.h"
 #include "StaffSchema.h"
 #include "StaffServices.h"
 
@@ -9,6 +11,7 @@
 #include "core/RecordRulesUnit.h"
 #include "core/QXFunTrees.h"
 #include "core/SettingTablesUnit.h"
+#include "framework/AttachmentStoreUnit.h"
 #include "framework/ConfiguredListUnit.h"
 #include "framework/FindFormDialogUnit.h"
 #include "framework/PickListUnit.h"
@@ -18,8 +21,11 @@
 #include "reports/PrintTableRequest.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStackedWidget>
+#include <QTreeWidgetItemIterator>
 
 
 using namespace EmployeeFields;
@@ -59,14 +65,10 @@ TEmployeeForm::TEmployeeForm(QWidget* owner)
         {SpeedButton2, &TEmployeeForm::SpeedButton2Click},
         {SpeedButton3, &TEmployeeForm::SpeedButton3Click},
     });
-    // The commands on employees, their documents and pictures and the
-    // configuration stay out of the data source's switching: they are
-    // present but not offered yet.
-    DS->ButtonAdd = nullptr;
-    DS->ButtonEdit = nullptr;
-    DS->ButtonDelete = nullptr;
-    DS->ButtonCheck = nullptr;
-    DS->ButtonOther = nullptr;
+    // "移动" is the confirm button and the extra add button alike.
+    DS->ButtonNew = button_check;
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
+            [this] { RunGuarded(this, [this] { DBGrid1DblClick(); }); });
 }
 
 TEmployeeForm::~TEmployeeForm() = default;
@@ -92,6 +94,7 @@ void TEmployeeForm::FormCreate() {
     checks[1] = RecordRules::Unique(table, QStringLiteral("EMPLOYEE_RECORD_ID"), {QStringLiteral("EMPLOYEE_RECORD_ID")},
                                     QStringLiteral("纪录编号重复"));
     Query->SetCheckData(checks);
+    Query->BeforeDelete = &TEmployeeForm::QueryBeforeDelete;
 
     // The table's own columns decide what a configuration row may name.
     m_tableColumns = RecordRules::TableColumns(QString::fromLatin1(kDatabaseName), table);
@@ -119,12 +122,6 @@ void TEmployeeForm::FormShow() {
     Query->SetInsertData(inserts);
     Query->SetEditData(RecordRules::AuditEdits());
     Button_Other->setVisible(RunContext.IsAdministrator);
-    DisableLaterCommands();
-}
-
-void TEmployeeForm::DisableLaterCommands() {
-    for (QAction* a : {button_add, button_edit, button_delete, button_check, Button_Other})
-        a->setEnabled(false);
 }
 
 void TEmployeeForm::FormActivate() { RunContext.HelpContext = 19; }
@@ -258,4 +255,138 @@ void TEmployeeForm::OpenAttachments(QPushButton* button, const QString& emptyPro
     // Enabled again however the list ends.
     const auto enableAgain = qScopeGuard([button] { button->setEnabled(true); });
     open(this, handOver);
+}
+
+// ---- commands on employees ---------------------------------------------------------
+
+bool TEmployeeForm::NodeSelected() const { return QXTreeView->currentItem() != nullptr; }
+
+void TEmployeeForm::EnsureDeptPicker() {
+    if (!m_deptPicker) m_deptPicker = std::make_unique<TDeptPicker>(this);
+}
+
+void TEmployeeForm::OpenEditWindow(bool add, bool edit) {
+    const QString nodeId = m_selected.Id;
+    std::unique_ptr<TEditEmployeeForm> window(TForm::Create<TEditEmployeeForm>(this));
+    window->DataSet = Query;
+    window->FieldsQuery = QyFieldName;
+    window->Rights = Rights;
+    window->AddOnShow = add;
+    window->EditOnShow = edit;
+    window->DeptId = nodeId;
+    window->DeptPath = QXFun::GetCompanyPath(nodeId);
+    window->CheckData = Query->CheckData();
+    if (OnEditWindow) OnEditWindow(window.get());
+    QXFun::ForceFocus(window.get());
+    window->ShowModal();
+}
+
+void TEmployeeForm::button_addClick() {
+    if (!NodeSelected()) {
+        QXFun::ShowPrompt(QStringLiteral("必须选择一个部门名称节点"));
+        return;
+    }
+    OpenEditWindow(true, false);
+}
+
+void TEmployeeForm::button_editClick() {
+    if (!NodeSelected()) {
+        QXFun::ShowPrompt(QStringLiteral("必须选择一个部门名称节点"));
+        return;
+    }
+    if (!Query->Active() || Query->IsEmpty()) {
+        QXFun::ShowPrompt(QStringLiteral("没有员工资料"));
+        return;
+    }
+    EnsureDeptPicker();
+    OpenEditWindow(false, true);
+}
+
+void TEmployeeForm::DBGrid1DblClick() {
+    int nodes = 0;
+    for (QTreeWidgetItemIterator it(QXTreeView); *it; ++it) ++nodes;
+    if (nodes == 1) {
+        QXFun::ShowPrompt(QStringLiteral(
+            "必须先在“基本数据录入编辑”菜单下打开“单位部门资料录入编辑”窗口输入部门名称资料"));
+        return;
+    }
+    const bool empty = !Query->Active() || Query->IsEmpty();
+    if (!NodeSelected() || (empty && m_selected.Id == QLatin1String(CompanyTree::kTopId))) {
+        QXFun::ShowPrompt(QStringLiteral("必须选择一个部门名称节点"));
+        return;
+    }
+    OpenEditWindow(false, false);
+}
+
+void TEmployeeForm::button_checkClick() {
+    // The move is a program edit, which the query's right test passes by:
+    // the button's own rights are tested here.
+    if (!Rights.Add || !Rights.Verify) return;
+    TQXDForm::button_checkClick();
+    const db::Field* number = Query->Active() ? Query->FindField(QStringLiteral("EMPLOYEE_ID")) : nullptr;
+    if (!number || Query->IsEmpty() || number->AsString().isEmpty()) {
+        QXFun::ShowPrompt(QStringLiteral("没有员工记录"));
+        return;
+    }
+    EnsureDeptPicker();
+    if (!m_deptPicker->Execute()) return;
+    const QString chosen = m_deptPicker->ChosenId();
+    if (chosen == Query->FieldByName(QStringLiteral("COMPANY_ID"))->AsString()) return;
+    Query->InternalChange = true;
+    const auto restore = qScopeGuard([this] {
+        Query->InternalChange = false;
+        // A refused or failed save leaves the row as it was.
+        if (Query->Editing()) Query->CancelRecord();
+    });
+    Query->EditRecord();
+    Query->FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(chosen);
+    if (db::Field* name = Query->FindField(QStringLiteral("COMPANY_DEPT_NAME")))
+        name->SetAsString(m_deptPicker->ChosenName());
+    Query->SaveRecord();
+}
+
+void TEmployeeForm::Button_OtherClick() {
+    if (!RunContext.IsAdministrator) {
+        QXFun::ShowPrompt(QStringLiteral("只有系统管理员才能设置"));
+        return;
+    }
+    bool changed = false;
+    {
+        TSetEmployeeFieldForm settings(this);
+        settings.FieldQuery = QyFieldName;
+        QXFun::ForceFocus(&settings);
+        settings.exec();
+        changed = settings.FieldsChanged;
+    }
+    if (!changed) return;
+    Panel_Grid->setCurrentWidget(Panel_Wait);
+    const auto gridAgain = qScopeGuard([this] { Panel_Grid->setCurrentWidget(DBGrid1); });
+    QyFieldName->Close();
+    QyFieldName->Open();
+    Query->CloseQuery();
+    DBGrid1->RestoreAllDefaults();
+    OrderQueryFields();
+    SetupFixedColumns();
+    BuildQuery();
+}
+
+void TEmployeeForm::QueryBeforeDelete(db::DataSet& employees) {
+    db::Database& database = StaffDatabase();
+    const QString id = employees.FieldByName(QStringLiteral("EMPLOYEE_RECORD_ID"))->AsString();
+    const std::pair<const TAttachmentProfile*, const char*> steps[] = {
+        {&EmployeeFileProfile(), "该员工的电子文档记录删除过程发生错误"},
+        {&EmployeePictureProfile(), "该员工的图片记录删除过程发生错误"},
+    };
+    QStringList files;
+    for (const auto& [profile, prompt] : steps) {
+        try {
+            files << OrphanAttachments(database, *profile, QString::fromLatin1(kTable));
+            files << DeleteOwnerAttachments(database, *profile, id);
+        } catch (const Exception&) {
+            // The query rolls back and shows this once it has.
+            QXFun::ShowPrompt(QString::fromUtf8(prompt));
+            Abort();
+        }
+    }
+    database.AfterCommit([files] { TAttachmentStore().RemoveAll(files); });
 }

@@ -6,10 +6,13 @@
 #include "framework/AttachmentProfileUnit.h"
 #include "framework/ConfiguredListFormUnit.h"
 
+#include <functional>
 #include <memory>
 
 class QPushButton;
 class QTreeWidgetItem;
+class TDeptPicker;
+class TEditEmployeeForm;
 
 // The staff register ("员工资料录入编辑窗口"): the company and department tree
 // on the left; on the right the condition label, the employees of the
@@ -46,8 +49,26 @@ public:
     void FindFormDialogPopupWindow(QString& value, TSqlCondition& id, QString& fieldName) override;
 
     void button_printClick() override;
+    // Add, edit and browse open the edit window on the register's query;
+    // "移动" gives the current employee another department; the delete's
+    // clean-up takes the employee's documents and pictures with its row.
+    void button_addClick() override;
+    void button_editClick() override;
+    void DBGrid1DblClick();
+    void button_checkClick() override;
+    void Button_OtherClick() override;
+    // Inside the query's delete transaction: the employee's document and
+    // picture rows go with its row, or nothing goes; their files, and those
+    // of rows whose employee is gone, once the transaction has committed.
+    static void QueryBeforeDelete(db::DataSet& employees);
+
     void SpeedButton2Click();
     void SpeedButton3Click();
+
+    // The picker of "移动" and the edit window, made by the first of them.
+    TDeptPicker* DeptPicker() const { return m_deptPicker.get(); }
+    // Runs just before the edit window is shown, for tests and demos.
+    std::function<void(TEditEmployeeForm*)> OnEditWindow;
 
 protected:
     TSqlCondition NodeFilter(const QString& nodeId) const override {
@@ -62,7 +83,10 @@ protected:
 private:
     void SeedFieldTable();
     QList<EmployeeFields::TFieldRow> FieldRows() const;
-    void DisableLaterCommands();
+    // Creates the edit window for one opening and shows it modally.
+    void OpenEditWindow(bool add, bool edit);
+    bool NodeSelected() const;
+    void EnsureDeptPicker();
     // Opens the current employee's documents or pictures with the
     // register's rights; the button stays disabled while the list is open.
     void OpenAttachments(QPushButton* button, const QString& emptyPrompt,
@@ -73,4 +97,5 @@ private:
     EmployeeFields::TPrintRequest m_printRequest;
     QString m_source;
     bool m_autoNumber = false;
+    std::unique_ptr<TDeptPicker> m_deptPicker;
 };

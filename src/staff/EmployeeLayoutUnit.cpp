@@ -58,6 +58,58 @@ const SlotLayout::TSlotProfile& EditProfile() {
     return profile;
 }
 
+const SlotLayout::TSlotProfile& PreviewProfile() {
+    static const SlotLayout::TSlotProfile profile = [] {
+        SlotLayout::TSlotProfile p;
+        p.Lefts = {63, 264, 466, 668};
+        p.Tops = {10, 30, 50, 70, 90};
+        p.Captions = SlotLayout::TCaptionKind::Button;
+        p.ButtonLefts = {0, 196, 398, 600};
+        p.ButtonWidths = {65, 70, 70, 70};
+        p.FullRows = {{109, 63, 740, 22, 0, QRect(0, 110, 65, 20)}};
+        p.Tidy = false;
+        return p;
+    }();
+    return profile;
+}
+
+const QList<SlotFieldDialog::TFieldKind>& FieldKinds() {
+    static const QList<SlotFieldDialog::TFieldKind> kinds = [] {
+        QList<SlotFieldDialog::TFieldKind> k;
+        const QString string = QStringLiteral("String");
+        const QString typed = QStringLiteral("T");
+        for (int n = 1; n <= kTextColumns; ++n) k.append({QStringLiteral("%1字符字段").arg(n), Text(n), string, 50, 20, typed});
+        for (int n = 1; n <= 4; ++n)
+            k.append({QStringLiteral("%1日期字段").arg(n), Date(n), QStringLiteral("Date"), 0, 10, QStringLiteral("D")});
+        for (int n = 1; n <= 6; ++n)
+            k.append({QStringLiteral("%1数据字段").arg(n), Number(n), QStringLiteral("Float"), 0, 10, typed});
+        k.append({QStringLiteral("编号字段"), QStringLiteral("EMPLOYEE_ID"), string, 20, 13, typed});
+        k.append({QStringLiteral("名称字段"), QStringLiteral("EMPLOYEE_NAME"), string, 20, 20, typed});
+        k.append({QStringLiteral("备注字段"), QStringLiteral("EMPLOYEE_TEXT_NOTE"), string, 160, 80, typed});
+        return k;
+    }();
+    return kinds;
+}
+
+const SlotFieldDialog::TSlotFieldRules& SlotRules() {
+    static const SlotFieldDialog::TSlotFieldRules rules = [] {
+        SlotFieldDialog::TSlotFieldRules r;
+        r.Table = QStringLiteral("SYS_EMPLOYEE_FIELD_TABLE");
+        r.Kinds = FieldKinds();
+        r.NumberColumn = QStringLiteral("EMPLOYEE_ID");
+        r.NameColumn = QStringLiteral("EMPLOYEE_NAME");
+        r.NoteColumn = QStringLiteral("EMPLOYEE_TEXT_NOTE");
+        r.NoteSlot = QStringLiteral("21");
+        r.TypedKinds = {QStringLiteral("编号字段"), QStringLiteral("名称字段"), QStringLiteral("备注字段")};
+        // The note's row may stand at 22 as the register seeds it; saving
+        // slot 21 writes 21.
+        r.OwnColumnSlots = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("21")};
+        r.LineBreak = QStringLiteral("\r\n");
+        return r;
+    }();
+    return rules;
+}
+
 const SlotLayout::TNamedPlaces& NamedPlaces() {
     static const SlotLayout::TNamedPlaces places = [] {
         SlotLayout::TNamedPlaces p(3);

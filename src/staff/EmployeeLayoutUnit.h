@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/SlotFieldDialogUnit.h"
 #include "framework/SlotLayoutUnit.h"
 
 #include <QList>
@@ -14,6 +15,7 @@
 namespace EmployeeLayout {
 
 inline constexpr int kNoteRow = 0;  // the one full-width row
+inline constexpr int kTextColumns = 12;
 inline constexpr const char* kNumberEdit = "QXDBEdit_EMPLOYEE_ID";
 inline constexpr const char* kNameEdit = "QXDBEdit_EMPLOYEE_NAME";
 inline constexpr const char* kNoteEdit = "QXDBEdit_EMPLOYEE_TEXT_NOTE";
@@ -30,6 +32,14 @@ const QList<TControlSpec>& FieldControls();
 
 const SlotLayout::TFieldCatalogue& Catalogue();
 const SlotLayout::TSlotProfile& EditProfile();
+// The settings window's preview: slots at 63/264/466/668 under buttons,
+// the note at top 109, 740 wide; placed, never tidied.
+const SlotLayout::TSlotProfile& PreviewProfile();
+
+// The 25 kinds of the field dialog in their order, with what each writes,
+// and the dialog's rules.
+const QList<SlotFieldDialog::TFieldKind>& FieldKinds();
+const SlotFieldDialog::TSlotFieldRules& SlotRules();
 
 // A configuration row as the layout reads it.
 struct TLayoutRow {

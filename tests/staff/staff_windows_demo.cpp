@@ -1,7 +1,8 @@
 // Opens the department window or the employee register over fixture data,
 // for looking at them on a screen: "dept", "deptprint" (the company's list
 // with numbered names previewed), "editor" (the employee edit window on the
-// seeded field configuration) or "employees" (the default).
+// seeded field configuration), "settings" (its field settings window) or
+// "employees" (the default).
 
 #include "StaffTestSupport.h"
 
@@ -13,6 +14,7 @@
 #include "framework/QXBaseFormUnit.h"
 #include "platform/db/DataSet.h"
 #include "staff/EmployeeFormUnit.h"
+#include "staff/SetEmployeeFieldFormUnit.h"
 #include "framework/QXTreeViewUnit.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@ namespace {
 class Fixture : public StaffTest {
 public:
     using StaffTest::Exec;
+    using StaffTest::t;
     void TestBody() override {}
     void Fill() {
         const char* depts[][4] = {{"D1", "G001", "销售部", "1"}, {"D2", "G001", "财务部", "2"},
@@ -63,6 +66,20 @@ int main(int argc, char** argv) {
             AnswerChoice(1);
             QTimer::singleShot(300, form.get(), [&form] { form->button_printClick(); });
         }
+        return app.exec();
+    }
+    if (args.contains("settings")) {
+        for (const EmployeeFields::TFieldRow& r : EmployeeFields::SeedRows())
+            f.Exec("INSERT INTO SYS_EMPLOYEE_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, "
+                   "FIELD_FIND_TYPE, FIELD_ORDER) VALUES (?, ?, ?, ?, ?)",
+                   {r.FieldName, r.DisplayName, r.Type, r.FindType, r.Order});
+        db::DataSet fields;
+        fields.SetDatabaseName(f.t.Name());
+        fields.SetSQLText("SELECT * FROM SYS_EMPLOYEE_FIELD_TABLE ORDER BY FIELD_ORDER");
+        fields.Open();
+        TSetEmployeeFieldForm settings;
+        settings.FieldQuery = &fields;
+        settings.show();
         return app.exec();
     }
     if (args.contains("editor")) {

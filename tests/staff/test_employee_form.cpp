@@ -253,7 +253,7 @@ TEST_F(EmployeeWindow, MoreThanTwelveSortColumnsOfferTheFirstTwelve) {
     EXPECT_EQ(form->SortText(), " ORDER BY EMPLOYEE_TEXT_FIELD11");
 }
 
-TEST_F(EmployeeWindow, TheLaterCommandsArePresentButNotOfferedAndSettingsAreForAdministrators) {
+TEST_F(EmployeeWindow, TheCommandsFollowTheRightsAndSettingsAreForAdministrators) {
     AddEmployee("R1", "G001", "00001", "甲");
     RunContext.IsAdministrator = false;
     Open(0);
@@ -264,16 +264,12 @@ TEST_F(EmployeeWindow, TheLaterCommandsArePresentButNotOfferedAndSettingsAreForA
     EXPECT_FALSE(form->button_save->isVisible());
     EXPECT_TRUE(form->button_First->isVisible());
     for (QAction* a : {form->button_add, form->button_edit, form->button_delete, form->button_check})
-        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
     EXPECT_TRUE(form->button_find->isEnabled());
     // The documents and pictures open for viewing whatever the rights.
     EXPECT_TRUE(form->SpeedButton2->isEnabled());
     EXPECT_TRUE(form->SpeedButton3->isEnabled());
     EXPECT_EQ(form->SpeedButton3->text(), "相关图片资料");
-    KeyTo(form.get(), Qt::Key_F5);
-    KeyTo(form.get(), Qt::Key_F7);
-    EXPECT_FALSE(form->Query->Editing());
-    EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_EMPLOYEE_TABLE"), "1");
     // The two buttons stay centred in their strip.
     form->Panel6->resize(600, 22);
     EXPECT_EQ(form->Panel7->x(), (600 - 274) / 2);
@@ -282,10 +278,14 @@ TEST_F(EmployeeWindow, TheLaterCommandsArePresentButNotOfferedAndSettingsAreForA
     QTest::mousePress(form->DBGrid1->viewport(), Qt::RightButton);
     EXPECT_EQ(rec->Texts(), QStringList{"是否恢复默认显示设置 ?"});
 
+    // The command itself refuses a user who is no administrator.
+    form->Button_OtherClick();
+    EXPECT_EQ(rec->Texts().last(), "只有系统管理员才能设置");
+
     RunContext.IsAdministrator = true;
     Open(0);
     EXPECT_TRUE(form->Button_Other->isVisible());
-    EXPECT_FALSE(form->Button_Other->isEnabled());
+    EXPECT_TRUE(form->Button_Other->isEnabled());
 }
 
 TEST_F(EmployeeWindow, TheModuleRegistersBothWindows) {
