@@ -1,5 +1,6 @@
 #include "SelectClientFormUnit.h"
 
+#include "ClientDelete.h"
 #include "ClientFormUnit.h"
 #include "ClientQueryUnit.h"
 #include "ClientRecordsUnit.h"
@@ -13,6 +14,7 @@
 #include "framework/FindFormDialogUnit.h"
 #include "framework/QXBasePopEditShowFormUnit.h"
 #include "framework/QXNDBGridUnit.h"
+#include "staff/StaffServices.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -119,6 +121,7 @@ TSelectClientForm::TSelectClientForm(QWidget* owner) : TQXAppPopForm(owner) {
 TSelectClientForm::~TSelectClientForm() {
     delete m_gridHook;
     Query->BeforePost = nullptr;
+    Query->BeforeDelete = nullptr;
 }
 
 void TSelectClientForm::FormCreate() {
@@ -129,6 +132,7 @@ void TSelectClientForm::FormCreate() {
     SetClientStatements(Query, UpdateSQL1);
     Query->SetCheckData(ClientUniqueChecks());
     Query->BeforePost = [this](db::DataSet&) { QueryBeforePost(); };
+    Query->BeforeDelete = ClientDelete::BeforeClientRowDelete;
     DBGrid->FormName = QStringLiteral("SelectClientForm");
     DBGrid->LayoutTable = QStringLiteral("SYS_SELECT_CLIENT_TABLE");
     DBGrid->DataBaseName = QString::fromLatin1(kDatabaseName);
@@ -147,10 +151,6 @@ void TSelectClientForm::FormCreate() {
 
 void TSelectClientForm::FormShow() {
     TQXAppPopForm::FormShow();
-    // Adding, editing and deleting come with the client edit window.
-    for (QPushButton* b : {button_add, button_edit, button_delete}) b->setEnabled(false);
-    DS->Button_Add = DS->Button_Edit = DS->Button_Delete = nullptr;
-
     TInsertDataArray inserts = RecordRules::RecordInserts(QStringLiteral("CLIENT_RECORD_ID"), 1);
     inserts[0].Prefix = QStringLiteral("S");
     if (IsSettingOn(QStringLiteral("客户资料编号")))
@@ -241,4 +241,36 @@ bool ChooseClient(QWidget* owner, TChosenClient& chosen) {
     chosen = {value("CLIENT_RECORD_ID"), value("CLIENT_ID"),  value("CLIENT_NAME"),      value("CLIENT_RELATION_NAME"),
               value("CLIENT_PHONE"),     value("CLIENT_ADD"), value("CLIENT_REGION_ID"), value("CLIENT_REGION_NAME")};
     return true;
+}
+
+// ---- add, edit and delete ----------------------------------------------------------
+
+void TSelectClientForm::button_addClick() { OpenEditWindow(TClientEditRequest::Add); }
+
+void TSelectClientForm::button_editClick() {
+    if (!Query->Active() || Query->IsEmpty()) {
+        QXFun::ShowPrompt(QStringLiteral("没有客户资料"));
+        return;
+    }
+    OpenEditWindow(TClientEditRequest::Edit);
+}
+
+void TSelectClientForm::OpenEditWindow(TClientEditRequest::TOpening opening) {
+    // Reached by key as well as by button: the right is checked here too.
+    if (!Rights.Add) {
+        QXFun::ShowPrompt(QStringLiteral("您没有该项操作的权限"));
+        return;
+    }
+    if (!RegionPicker) RegionPicker = CreateClientRegionPicker(this);  // the caller handed none
+    if (!m_employeePicker) m_employeePicker = TEmployeePicker::Of(this);
+    // No current region: a new client takes the current row's, or the edit
+    // window asks for one.
+    EditClientRecord(this, {.Clients = Query,
+                            .Fields = FieldTable,
+                            .Rights = Rights,
+                            .RegionId = QString(),
+                            .Opening = opening,
+                            .Checks = Query->CheckData(),
+                            .RegionPicker = RegionPicker,
+                            .EmployeePicker = m_employeePicker});
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "ClientListUnit.h"
+#include "ClientServices.h"
 
 #include "framework/QXAppPopFormUnit.h"
 
 class QLabel;
 class QPainter;
+class TEmployeePicker;
 class TFindFormDialog;
 class TSelectClientRegionForm;
 
@@ -43,6 +45,10 @@ public:
     void BuildQuery();
     void button_findClick() override;
     void DBGridDblClick() override { button_OkClick(); }
+    // Open the client edit window on the chooser's dataset; 删除[F7] is the
+    // base delete with the client cascade as the query's before-delete.
+    void button_addClick() override;
+    void button_editClick() override;
     void Button_FileClick();
     void Button_PictureClick();
     void FindFormDialogPopupWindow(QString& value, TSqlCondition& id, QString& fieldName);
@@ -53,6 +59,9 @@ private:
     // Takes what the search dialog ended with: false when it was cancelled.
     bool TakeSearch();
     void OpenAttachment(QPushButton* button, int kind);
+    void OpenEditWindow(TClientEditRequest::TOpening opening);
+
+    TEmployeePicker* m_employeePicker = nullptr;  // made at the first use
 
     QStringList m_tableColumns;
     ClientList::TColumns m_columns;

@@ -2,6 +2,7 @@
 #include "ClientWindowSupport.h"
 
 #include "clients/ClientServices.h"
+#include "clients/EditClientFormUnit.h"
 #include "clients/SelectClientFormUnit.h"
 #include "core/SettingTablesUnit.h"
 #include "framework/FindFormDialogUnit.h"
@@ -151,11 +152,42 @@ TEST_F(ClientChooser, AnEmptyFieldTableGivesTheTenDefaultColumns) {
     EXPECT_TRUE(form->Columns().SortCaptions.isEmpty());
     EXPECT_EQ(RunContext.ClientCaptions.value("TEXT_FIELD3"), "联系人员");
     EXPECT_EQ(RunContext.ClientCaptions.value("DATE_FIELD1"), "往来日期");
-    // Add, edit and delete come with the edit window.
-    for (QPushButton* b : {form->button_add, form->button_edit, form->button_delete}) {
-        EXPECT_TRUE(b->isVisibleTo(form.get()));
-        EXPECT_FALSE(b->isEnabled());
-    }
+}
+
+// 新增 and 编辑 open the client edit window on the chooser's own dataset;
+// 删除 runs the client delete: refused for a client with sales, done for
+// one without.
+TEST_F(ClientChooser, AddEditAndDeleteWorkOnTheChoosersClients) {
+    Exec("INSERT INTO QX_CLIENT_BUY_TABLE (SELL_RECORD_ID, CLIENT_RECORD_ID) VALUES ('B1', 'K1')");
+    QStringList opened;
+    Show(TFind::AllData, -1, [&] {
+        for (QPushButton* b : {form->button_add, form->button_edit, form->button_delete})
+            EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+        for (int key : {Qt::Key_F5, Qt::Key_F6}) {
+            QTimer::singleShot(0, [&] {
+                auto* edit = qobject_cast<TEditClientForm*>(QApplication::activeModalWidget());
+                if (!edit) return;
+                opened << QString::number(int(edit->DataSet->State())) + " " +
+                              (edit->DataSet == form->Query ? "chooser" : "other");
+                if (edit->DataSet->Editing()) edit->DataSet->CancelRecord();
+                edit->close();
+            });
+            KeyTo(form.get(), key);
+        }
+        // 乙公司 has a sale: refused, nothing gone.
+        ASSERT_TRUE(form->Query->Locate({"CLIENT_RECORD_ID"}, {QString("K1")}));
+        rec->Clear();
+        rec->answers = {true};
+        KeyTo(form.get(), Qt::Key_F7);
+        EXPECT_EQ(rec->Texts().value(1), "有该客户购买的产品记录，该客户不能删除");
+        ASSERT_TRUE(form->Query->Locate({"CLIENT_RECORD_ID"}, {QString("K2")}));
+        rec->answers = {true};
+        KeyTo(form.get(), Qt::Key_F7);
+    });
+    EXPECT_EQ(opened, (QStringList{QString::number(int(db::DataSetState::Insert)) + " chooser",
+                                   QString::number(int(db::DataSetState::Edit)) + " chooser"}));
+    EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'K1'"), "1");
+    EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'K2'"), "0");
 }
 
 TEST_F(ClientChooser, NewClientsGetSIdentifiersAndNumbersOnlyWithNumbering) {
