@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 
+#include "core/GeneratedValues.h"
 #include "core/RunContext.h"
 #include "framework/QXTreeViewUnit.h"
 
@@ -17,6 +18,8 @@ class ClientWindowTest : public ::testing::Test {
 protected:
     ClientWindowTest() {
         SetClock([] { return QDateTime(QDate(2026, 11, 2), QTime(9, 30)); });
+        // Stamps issued under an earlier test's clock would push these on.
+        GeneratedValues::LastIssuedStamp() = QDateTime();
         RefreshToday();
         RunContext.UserId = QStringLiteral("0001");
         RunContext.UserName = QStringLiteral("张三");

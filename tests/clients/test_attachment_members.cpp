@@ -13,6 +13,7 @@
 
 #include "framework/QXNDBGridUnit.h"
 
+#include "core/GeneratedValues.h"
 #include "core/QXQueryUnit.h"
 
 #include <QLabel>
@@ -29,6 +30,8 @@ protected:
         // Viewing copies go to a temporary folder of this test, not the system's.
         RunContext.TempFolder = temp.path();
         SetClock([] { return QDateTime(QDate(2026, 3, 4), QTime(10, 11, 12)); });
+        // Stamps issued under an earlier test's clock would push these on.
+        GeneratedValues::LastIssuedStamp() = QDateTime();
     }
     void TearDown() override {
         SetClock(nullptr);
