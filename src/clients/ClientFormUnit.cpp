@@ -25,6 +25,7 @@
 #include "framework/QXTreeViewUnit.h"
 #include "framework/TreeWindowUnit.h"
 #include "platform/Exceptions.h"
+#include "reports/PrintTableRequest.h"
 
 #include <QAction>
 #include <QMenu>
@@ -88,9 +89,9 @@ TClientForm::TClientForm(QWidget* owner)
     };
     QyClientRegion = new TQXQuery(this, this);
     QyClientRegion->setObjectName(QStringLiteral("QyClientRegion"));
-    // Adding, editing and deleting clients, the batch command and printing
-    // are present but not offered yet; the move and the settings keep their
-    // own enabling. None of them follows the data source's switching.
+    // Adding, editing and deleting clients and the batch command are present
+    // but not offered yet; the move and the settings keep their own enabling.
+    // None of them follows the data source's switching; printing does.
     DS->ButtonAdd = nullptr;
     DS->ButtonEdit = nullptr;
     DS->ButtonDelete = nullptr;
@@ -98,7 +99,6 @@ TClientForm::TClientForm(QWidget* owner)
     DS->ButtonCancel = nullptr;
     DS->ButtonCheck = nullptr;
     DS->ButtonOther = nullptr;
-    DS->ButtonPrint = nullptr;
 
     const std::pair<QPushButton*, void (TClientForm::*)()> related[] = {
         {SpeedButton1, &TClientForm::SpeedButton1Click}, {SpeedButton2, &TClientForm::SpeedButton2Click},
@@ -220,7 +220,7 @@ void TClientForm::FormShow() {
 }
 
 void TClientForm::EnableCommands() {
-    for (QAction* a : {button_add, button_edit, button_delete, button_save, button_print}) a->setEnabled(false);
+    for (QAction* a : {button_add, button_edit, button_delete, button_save}) a->setEnabled(false);
     // A move is an edit of the client.
     button_cancel->setEnabled(Rights.Add);
     Button_Other->setEnabled(true);
@@ -255,6 +255,20 @@ void TClientForm::SetupFixedColumns() {
     Query->SetFieldsData(m_columns.Descriptions);
     DBGrid1->SetFieldsData(m_columns.Descriptions);
     FindFormDialog->SetFields(m_columns.Descriptions);
+}
+
+// ---- printing ------------------------------------------------------------------
+
+void TClientForm::button_printClick() {
+    Query->PrintRecords([this] {
+        TPrintTableRequest r = ListPrintRequest(m_printRequest.PrintIndex, m_printRequest.SetData.value(0), Query);
+        r.NewTemplateCaption = m_printRequest.Caption;
+        r.PrintFieldsM = PrintFieldsArray(m_printRequest.PrintFieldsM);
+        r.ExcelReportName = m_printRequest.ExportName;
+        r.ExcelSerial = m_printRequest.ExportSerial;
+        r.ExcelColumns = m_printRequest.ExcelColumns;
+        ShowPrintTableChooser(this, r);
+    });
 }
 
 QString TClientForm::FieldTypeLetter(const QString& type) { return ConfiguredList::FieldTypeLetter(type); }

@@ -514,7 +514,7 @@ TEST_F(ClientWindow, TheCommandsWaitingForTheEditWindowArePresentButNotOffered) 
     EXPECT_FALSE(form->Button_Other->isVisible());
     EXPECT_FALSE(form->button_check->isVisible());
     EXPECT_TRUE(form->button_First->isVisible());
-    for (QAction* a : {form->button_add, form->button_edit, form->button_delete, form->button_save, form->button_print})
+    for (QAction* a : {form->button_add, form->button_edit, form->button_delete, form->button_save})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
     EXPECT_TRUE(form->button_cancel->isEnabled());
     EXPECT_TRUE(form->button_find->isEnabled());
@@ -528,7 +528,7 @@ TEST_F(ClientWindow, TheCommandsWaitingForTheEditWindowArePresentButNotOffered) 
     EXPECT_TRUE(form->SpeedButton4->isVisible());
     EXPECT_TRUE(form->SpeedButton4->isEnabled());
     for (QAction* a : form->PopupMenu1->actions()) EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
-    for (int key : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F11}) KeyTo(form.get(), key);
+    for (int key : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8}) KeyTo(form.get(), key);
     EXPECT_FALSE(form->Query->Editing());
     EXPECT_TRUE(rec->entries.isEmpty()) << rec->Texts().join('|').toStdString();
     // The seven buttons stay centred in their strip.
