@@ -27,6 +27,7 @@
 #include "framework/TreeWindowUnit.h"
 #include "platform/Exceptions.h"
 #include "staff/StaffServices.h"
+#include "reports/PrintTableRequest.h"
 
 #include <QAction>
 #include <QMenu>
@@ -92,14 +93,13 @@ TClientForm::TClientForm(QWidget* owner)
             [this] { RunGuarded(this, [this] { DBGrid1DblClick(); }); });
     QyClientRegion = new TQXQuery(this, this);
     QyClientRegion->setObjectName(QStringLiteral("QyClientRegion"));
-    // The batch command and printing are present but not offered yet; the
-    // move and the settings keep their own enabling. None of them follows
-    // the data source's switching.
+    // The batch command is present but not offered yet; the move and the
+    // settings keep their own enabling. None of them follows the data
+    // source's switching.
     DS->ButtonSave = nullptr;
     DS->ButtonCancel = nullptr;
     DS->ButtonCheck = nullptr;
     DS->ButtonOther = nullptr;
-    DS->ButtonPrint = nullptr;
 
     const std::pair<QPushButton*, void (TClientForm::*)()> related[] = {
         {SpeedButton1, &TClientForm::SpeedButton1Click}, {SpeedButton2, &TClientForm::SpeedButton2Click},
@@ -223,7 +223,7 @@ void TClientForm::FormShow() {
 }
 
 void TClientForm::EnableCommands() {
-    for (QAction* a : {button_save, button_print}) a->setEnabled(false);
+    button_save->setEnabled(false);
     // A move is an edit of the client.
     button_cancel->setEnabled(Rights.Add);
     Button_Other->setEnabled(true);
@@ -258,6 +258,20 @@ void TClientForm::SetupFixedColumns() {
     Query->SetFieldsData(m_columns.Descriptions);
     DBGrid1->SetFieldsData(m_columns.Descriptions);
     FindFormDialog->SetFields(m_columns.Descriptions);
+}
+
+// ---- printing ------------------------------------------------------------------
+
+void TClientForm::button_printClick() {
+    Query->PrintRecords([this] {
+        TPrintTableRequest r = ListPrintRequest(m_printRequest.PrintIndex, m_printRequest.SetData.value(0), Query);
+        r.NewTemplateCaption = m_printRequest.Caption;
+        r.PrintFieldsM = PrintFieldsArray(m_printRequest.PrintFieldsM);
+        r.ExcelReportName = m_printRequest.ExportName;
+        r.ExcelSerial = m_printRequest.ExportSerial;
+        r.ExcelColumns = m_printRequest.ExcelColumns;
+        ShowPrintTableChooser(this, r);
+    });
 }
 
 QString TClientForm::FieldTypeLetter(const QString& type) { return ConfiguredList::FieldTypeLetter(type); }

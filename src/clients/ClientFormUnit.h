@@ -92,6 +92,8 @@ public:
     // "移动" and "设 置".
     void button_cancelClick() override;
     void Button_OtherClick() override;
+    // "打印F11": the template chooser, after the print-right check.
+    void button_printClick() override;
 
     // The region picker, made at its first use and kept with the window.
     TSelectClientRegionForm* RegionPicker();

@@ -53,6 +53,14 @@ struct TPrintTableRequest {
     db::DataSet* DataSetNamed(const QString& name) const;
 };
 
+// A window's print list as the request carries it.
+TPrintFieldsArray PrintFieldsArray(const QList<TPrintFields>& fields);
+
+// The request of a one-table list: new templates of type "M" over `query`,
+// which the set-data line `masterDataSet` ("M,ClientForm.Query") names by the
+// part after the comma, and the worksheet export of the same query.
+TPrintTableRequest ListPrintRequest(const QString& printIndex, const QString& masterDataSet, db::DataSet* query);
+
 // Shows the chooser modally over the calling window with the request.
 void ShowPrintTableChooser(QWidget* caller, const TPrintTableRequest& request);
 

@@ -67,6 +67,24 @@ db::DataSet* TPrintTableRequest::DataSetNamed(const QString& name) const {
     return nullptr;
 }
 
+TPrintFieldsArray PrintFieldsArray(const QList<TPrintFields>& fields) {
+    TPrintFieldsArray a(static_cast<int>(fields.size()));
+    for (int i = 0; i < a.size(); ++i) a[i] = fields[i];
+    return a;
+}
+
+TPrintTableRequest ListPrintRequest(const QString& printIndex, const QString& masterDataSet, db::DataSet* query) {
+    TPrintTableRequest r;
+    r.PrintIndex = printIndex;
+    r.NewTemplateType = 1;
+    r.MasterDataSet = masterDataSet;
+    r.MasterQuery = query;
+    r.DataSets = {{masterDataSet.section(QLatin1Char(','), 1), query}};
+    r.ExcelEnabled = true;
+    r.ExcelDataSet = query;
+    return r;
+}
+
 void ShowPrintTableChooser(QWidget* caller, const TPrintTableRequest& request) {
     if (Chooser()) {
         Chooser()(caller, request);

@@ -195,22 +195,13 @@ void TEmployeeForm::StoreFieldCaption(const QString& column, const QString& capt
 
 void TEmployeeForm::button_printClick() {
     Query->PrintRecords([this] {
-        TPrintTableRequest r;
-        r.PrintIndex = m_printRequest.PrintIndex;
+        TPrintTableRequest r = ListPrintRequest(m_printRequest.PrintIndex, m_printRequest.SetData.value(0), Query);
         r.NewTemplateCaption = m_printRequest.NewTemplateCaption;
-        r.NewTemplateType = 1;
         r.PrintFieldsM = TPrintFieldsArray(static_cast<int>(m_printRequest.PrintFieldsM.size()));
         for (int i = 0; i < r.PrintFieldsM.size(); ++i) {
             const TPrintField& f = m_printRequest.PrintFieldsM[i];
             r.PrintFieldsM[i] = {f.FieldName, f.DisplayName, f.DataSetName, f.Master, f.Detail};
         }
-        // "M,EmployeeForm.Query": the run-time asks for the dataset by the
-        // name after the comma.
-        r.MasterDataSet = m_printRequest.SetData.value(0);
-        r.MasterQuery = Query;
-        r.DataSets = {{r.MasterDataSet.section(QLatin1Char(','), 1), Query}};
-        r.ExcelEnabled = true;
-        r.ExcelDataSet = Query;
         r.ExcelReportName = m_printRequest.ExportName;
         r.ExcelSerial = m_printRequest.ExportSerial;
         r.ExcelColumns = m_printRequest.ExcelColumns;

@@ -502,7 +502,7 @@ TEST_F(ClientWindow, AFailingStatementIsReportedAndTheLabelStillShown) {
     EXPECT_TRUE(rec->entries.isEmpty());
 }
 
-TEST_F(ClientWindow, TheBatchCommandAndPrintingArePresentButNotOffered) {
+TEST_F(ClientWindow, TheBatchCommandIsPresentButNotOffered) {
     AddClient("K1", "G001", "0001", "甲");
     RunContext.FirstKindTitle = "客户回访";
     RunContext.SecondKindTitle = "客户投诉";
@@ -514,7 +514,7 @@ TEST_F(ClientWindow, TheBatchCommandAndPrintingArePresentButNotOffered) {
     EXPECT_FALSE(form->Button_Other->isVisible());
     EXPECT_FALSE(form->button_check->isVisible());
     EXPECT_TRUE(form->button_First->isVisible());
-    for (QAction* a : {form->button_save, form->button_print})
+    for (QAction* a : {form->button_save})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
     for (QAction* a : {form->button_add, form->button_edit, form->button_delete, form->button_cancel})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
@@ -529,7 +529,7 @@ TEST_F(ClientWindow, TheBatchCommandAndPrintingArePresentButNotOffered) {
     EXPECT_TRUE(form->SpeedButton4->isVisible());
     EXPECT_TRUE(form->SpeedButton4->isEnabled());
     for (QAction* a : form->PopupMenu1->actions()) EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
-    for (int key : {Qt::Key_F8, Qt::Key_F11}) KeyTo(form.get(), key);
+    for (int key : {Qt::Key_F8}) KeyTo(form.get(), key);
     EXPECT_FALSE(form->Query->Editing());
     EXPECT_TRUE(rec->entries.isEmpty()) << rec->Texts().join('|').toStdString();
     // The seven buttons stay centred in their strip.

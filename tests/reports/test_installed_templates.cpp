@@ -5,7 +5,10 @@
 #include "ReportTestSupport.h"
 #include "TestSupport.h"
 
+#include "clients/ClientFieldsUnit.h"
+#include "clients/ClientListUnit.h"
 #include "core/QXFun.h"
+#include "reports/PrintTableRequest.h"
 #include "reports/ReportRunTimeUnit.h"
 #include "reports/TemplateStoreUnit.h"
 #include "staff/EmployeeFieldsUnit.h"
@@ -33,11 +36,21 @@ TPrintFieldsArray EmployeeRegisterFields() {
     return fields;
 }
 
+TPrintFieldsArray ClientListFields() {
+    QStringList columns;
+    auto empty = QXFun::OpenSql(QString::fromLatin1(kDatabaseName), QStringLiteral("SELECT * FROM QX_CLIENT_TABLE LIMIT 0"));
+    for (db::Field* f : empty->FieldList()) columns << f->FieldName();
+    return PrintFieldsArray(
+        ClientList::PrintRequest(ClientList::BuildColumns(ClientFields::DefaultRows(), columns, false).PrintFields)
+            .PrintFieldsM);
+}
+
 // The print fields of the window each shipped template serves, by PRINT_ID
 // (with the window's seeded configuration).
 const QMap<QString, std::function<TPrintFieldsArray()>>& WindowFields() {
     static const QMap<QString, std::function<TPrintFieldsArray()>> fields = {
         {QStringLiteral("200900000013"), EmployeeRegisterFields},
+        {QStringLiteral("200900000004"), ClientListFields},
     };
     return fields;
 }
@@ -52,7 +65,7 @@ protected:
 
 TEST_F(InstalledTemplates, EachLoadsAndNamesOnlyItsWindowsPrintFields) {
     const QStringList ids = TemplateStore::ShippedIds();
-    ASSERT_TRUE(ids.contains("200900000013")) << ids.join(',').toStdString();
+    for (const char* id : {"200900000013", "200900000004"}) ASSERT_TRUE(ids.contains(id)) << ids.join(',').toStdString();
     for (const QString& id : ids) {
         SCOPED_TRACE(id.toStdString());
         ASSERT_TRUE(WindowFields().contains(id)) << "no window's print fields for this template";

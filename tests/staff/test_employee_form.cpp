@@ -346,49 +346,22 @@ TEST_F(EmployeeWindow, PrintHandsTheTemplateChooserTheRegistersRequest) {
     ASSERT_EQ(chooser.requests.size(), 1);
     EXPECT_EQ(chooser.callers[0], form.get());
     const TPrintTableRequest& r = chooser.requests[0];
-    EXPECT_EQ(r.PrintIndex, "EmployeeFormMaster");
-    EXPECT_EQ(r.NewTemplateType, 1);
-    EXPECT_EQ(r.NewTemplateCaption, "设置员工资料报表(报表模版)");
-    EXPECT_EQ(r.MasterDataSet, "M,EmployeeForm.Query");
-    EXPECT_TRUE(r.DetailDataSet.isEmpty());
-    EXPECT_EQ(r.MasterQuery, form->Query);
-    EXPECT_EQ(r.DataSetNamed("EmployeeForm.Query"), form->Query);
-    EXPECT_EQ(r.TemplateFolder, RunContext.DatabaseFolder);
-    EXPECT_TRUE(r.TemplateTable.isEmpty());
+    ExpectListPrintRequest(r, "EmployeeFormMaster", "设置员工资料报表(报表模版)", "M,EmployeeForm.Query", form->Query,
+                           "员工资料", "员工编号");
     ASSERT_GE(r.PrintFieldsM.size(), 2);
     EXPECT_EQ(r.PrintFieldsM[0].FieldName, "EMPLOYEE_ID");
     EXPECT_EQ(r.PrintFieldsM[1].DisplayName, "员工姓名");
     EXPECT_EQ(r.PrintFieldsM[1].DataSetAlias, "M");
-    EXPECT_TRUE(r.ExcelEnabled);
-    EXPECT_EQ(r.ExcelDataSet, form->Query);
-    EXPECT_EQ(r.ExcelReportName, "员工资料");
-    EXPECT_TRUE(r.ExcelSerial);
-    ASSERT_EQ(r.ExcelColumns.size(), r.PrintFieldsM.size());
-    EXPECT_EQ(r.ExcelColumns[0].Title, "员工编号");
 
     // Without the print right neither the button nor F11 opens it.
     Exec("UPDATE SYS_RIGHT_TABLE SET PRINT_RIGHT = '否'");
     Open(0);
-    EXPECT_FALSE(form->button_print->isEnabled());
-    KeyTo(form.get(), Qt::Key_F11);
-    rec->Clear();
-    // The command itself checks the right too.
-    EXPECT_THROW(form->button_printClick(), EAbort);
-    EXPECT_EQ(rec->Texts(), QStringList{"您没有该项操作的权限"});
-    EXPECT_EQ(chooser.requests.size(), 1);
+    ExpectPrintRefused(form.get(), form->button_print, [&] { form->button_printClick(); }, *rec, chooser);
 }
 
 TEST_F(EmployeeWindow, PrintListsTheInstalledTemplateInTheChooser) {
     Exec("INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_ID, PRINT_INDEX, PRINT_NAME, PRINT_TYPE) VALUES "
          "('200900000013', 'EmployeeFormMaster', '员工资料报表', 'M')");
     Open(0);
-    QStringList listed;
-    QTimer::singleShot(0, [&] {
-        auto* chooser = qobject_cast<TSelectPrintTableForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(chooser, nullptr);
-        for (QAbstractButton* b : chooser->RadioItems->buttons()) listed << b->text();
-        chooser->Button_Close->click();
-    });
-    form->button_print->trigger();
-    EXPECT_EQ(listed, QStringList{"员工资料报表"});
+    EXPECT_EQ(ChooserTitles(form->button_print), QStringList{"员工资料报表"});
 }
