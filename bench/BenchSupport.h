@@ -18,7 +18,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <malloc.h>
 #include <map>
@@ -105,6 +107,21 @@ private:
 
 // Delivers what is posted, deletes what waits for deletion and processes
 // the events left, so that a closed window is gone before the next step.
+// Runs one set-up statement; a set-up that fails ends the run.
+inline void RunOrAbort(QSqlQuery& q, const QString& sql) {
+    if (!q.exec(sql)) std::abort();
+}
+
+// Prepared once, then bound and executed for each row.
+inline void InsertRows(QSqlDatabase c, const QString& sql, int rows, const std::function<QVariantList(int)>& values) {
+    QSqlQuery q(c);
+    q.prepare(sql);
+    for (int i = 0; i < rows; ++i) {
+        for (const QVariant& v : values(i)) q.addBindValue(v);
+        if (!q.exec()) std::abort();
+    }
+}
+
 inline void Settle() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

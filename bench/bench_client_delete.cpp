@@ -52,42 +52,28 @@ const char* const kRegion = "RDEL";
 bench::TempDatabase* g_db = nullptr;
 QString g_store;
 
-void Run(QSqlQuery& q, const QString& sql) {
-    if (!q.exec(sql)) std::abort();
-}
-
-// Prepared once, then bound and executed for each row.
-void Insert(QSqlDatabase c, const QString& sql, int rows, const std::function<QVariantList(int)>& values) {
-    QSqlQuery q(c);
-    q.prepare(sql);
-    for (int i = 0; i < rows; ++i) {
-        for (const QVariant& v : values(i)) q.addBindValue(v);
-        if (!q.exec()) std::abort();
-    }
-}
-
 void Fill(QSqlDatabase c) {
     QSqlQuery q(c);
-    Run(q, "BEGIN");
-    Insert(c, "INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_ID, CLIENT_NAME) VALUES (?, ?, ?)", kClients,
+    bench::RunOrAbort(q, "BEGIN");
+    bench::InsertRows(c, "INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_ID, CLIENT_NAME) VALUES (?, ?, ?)", kClients,
            [](int i) { return QVariantList{QString::number(i), QStringLiteral("K%1").arg(i, 6, 10, QChar('0')),
                                            QStringLiteral("客户%1").arg(i)}; });
     const auto other = [](int i) { return QVariantList{QStringLiteral("R%1").arg(i), QString::number(i % kClients)}; };
-    Insert(c, "INSERT INTO QX_CLIENT_BUY_TABLE (SELL_RECORD_ID, CLIENT_RECORD_ID) VALUES (?, ?)", kOtherRows, other);
-    Insert(c, "INSERT INTO QX_CLIENT_GIFT_TABLE (GIFT_ID, CLIENT_RECORD_ID) VALUES (?, ?)", kOtherRows, other);
-    Insert(c, "INSERT INTO QX_CLIENT_DEMAND_TABLE (DEMAND_RECORD_ID, CLIENT_RECORD_ID) VALUES (?, ?)", kOtherRows, other);
-    Insert(c, "INSERT INTO QX_CLIENT_TRUCK_TABLE (TRUCK_RECORD_ID, CLIENT_RECORD_ID) VALUES (?, ?)", kOtherRows, other);
-    Run(q, QStringLiteral("INSERT INTO QX_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, CLIENT_REGION_NAME, ORDER_ID) "
+    bench::InsertRows(c, "INSERT INTO QX_CLIENT_BUY_TABLE (SELL_RECORD_ID, CLIENT_RECORD_ID) VALUES (?, ?)", kOtherRows, other);
+    bench::InsertRows(c, "INSERT INTO QX_CLIENT_GIFT_TABLE (GIFT_ID, CLIENT_RECORD_ID) VALUES (?, ?)", kOtherRows, other);
+    bench::InsertRows(c, "INSERT INTO QX_CLIENT_DEMAND_TABLE (DEMAND_RECORD_ID, CLIENT_RECORD_ID) VALUES (?, ?)", kOtherRows, other);
+    bench::InsertRows(c, "INSERT INTO QX_CLIENT_TRUCK_TABLE (TRUCK_RECORD_ID, CLIENT_RECORD_ID) VALUES (?, ?)", kOtherRows, other);
+    bench::RunOrAbort(q, QStringLiteral("INSERT INTO QX_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, CLIENT_REGION_NAME, ORDER_ID) "
                           "VALUES ('%1', 'G001', '东区', 1)")
                .arg(QLatin1String(kRegion)));
-    Run(q, QStringLiteral("UPDATE QX_CLIENT_TABLE SET CLIENT_REGION_ID = '%1' WHERE CAST(CLIENT_RECORD_ID AS INTEGER) < %2")
+    bench::RunOrAbort(q, QStringLiteral("UPDATE QX_CLIENT_TABLE SET CLIENT_REGION_ID = '%1' WHERE CAST(CLIENT_RECORD_ID AS INTEGER) < %2")
                .arg(QLatin1String(kRegion))
                .arg(kRegionClients - 1));
     // Every right on the client list for the user the window runs as.
-    Run(q, "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, DELETE_RIGHT, "
+    bench::RunOrAbort(q, "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, DELETE_RIGHT, "
            "BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES ('0001', 1, 1, '是', '是', '是', '是', "
            "'是', '是', '是')");
-    Run(q, "COMMIT");
+    bench::RunOrAbort(q, "COMMIT");
 }
 
 QString DocumentId(int i) { return QStringLiteral("A%1").arg(i, 12, 10, QChar('0')); }
@@ -97,19 +83,19 @@ QString PictureId(int i) { return QStringLiteral("B%1").arg(i, 12, 10, QChar('0'
 void PutClientBack() {
     QSqlDatabase c = g_db->Db().Connection();
     QSqlQuery q(c);
-    Run(q, "BEGIN");
-    Insert(c, "INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) "
+    bench::RunOrAbort(q, "BEGIN");
+    bench::InsertRows(c, "INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) "
               "VALUES (?, ?, 'K-DEL', '删除的客户')",
            1, [](int) { return QVariantList{QString::fromLatin1(kClient), QString::fromLatin1(kRegion)}; });
-    Insert(c, "INSERT INTO QX_CLIENT_MASTER_FILE_TABLE (FILE_RECORD_ID, CLIENT_RECORD_ID, FILE_TITLE_NAME, FILE_ORDER) "
+    bench::InsertRows(c, "INSERT INTO QX_CLIENT_MASTER_FILE_TABLE (FILE_RECORD_ID, CLIENT_RECORD_ID, FILE_TITLE_NAME, FILE_ORDER) "
               "VALUES (?, ?, '合同.doc', ?)",
            kDocuments, [](int i) { return QVariantList{DocumentId(i), QString::fromLatin1(kClient), i}; });
-    Insert(c, "INSERT INTO QX_CLIENT_MASTER_PICTURE_TABLE (PICTURE_RECORD_ID, CLIENT_RECORD_ID, PICTURE_TITLE_NAME, "
+    bench::InsertRows(c, "INSERT INTO QX_CLIENT_MASTER_PICTURE_TABLE (PICTURE_RECORD_ID, CLIENT_RECORD_ID, PICTURE_TITLE_NAME, "
               "PICTURE_ORDER) VALUES (?, ?, '门面.jpg', ?)",
            kPictures, [](int i) { return QVariantList{PictureId(i), QString::fromLatin1(kClient), i}; });
-    Insert(c, "INSERT INTO QX_CLIENT_AWAKE_TABLE (AWAKE_ID, CLIENT_RECORD_ID, AWAKE_DATE) VALUES (?, ?, '2027-01-01')",
+    bench::InsertRows(c, "INSERT INTO QX_CLIENT_AWAKE_TABLE (AWAKE_ID, CLIENT_RECORD_ID, AWAKE_DATE) VALUES (?, ?, '2027-01-01')",
            kReminders, [](int i) { return QVariantList{QStringLiteral("W%1").arg(i), QString::fromLatin1(kClient)}; });
-    Run(q, "COMMIT");
+    bench::RunOrAbort(q, "COMMIT");
     const QByteArray content(2048, 'x');
     const QDir store(g_store);
     for (int i = 0; i < kDocuments + kPictures; ++i) {
@@ -149,7 +135,7 @@ void BM_ClientDelete_Baseline(benchmark::State& state) {
         QSqlDatabase c = g_db->Db().Connection();
         QSqlQuery q(c);
         q.setForwardOnly(true);
-        Run(q, "BEGIN IMMEDIATE");
+        bench::RunOrAbort(q, "BEGIN IMMEDIATE");
         for (const char* table : {"QX_CLIENT_BUY_TABLE", "QX_CLIENT_GIFT_TABLE", "QX_CLIENT_DEMAND_TABLE",
                                   "QX_CLIENT_TRUCK_TABLE"}) {
             q.prepare(QStringLiteral("SELECT COUNT(CLIENT_RECORD_ID) FROM %1 WHERE CLIENT_RECORD_ID = ?").arg(table));
@@ -176,7 +162,7 @@ void BM_ClientDelete_Baseline(benchmark::State& state) {
             q.addBindValue(id);
             if (!q.exec()) std::abort();
         }
-        Run(q, "COMMIT");
+        bench::RunOrAbort(q, "COMMIT");
         const QDir store(g_store);
         for (const QString& f : files) QFile::remove(store.filePath(f));
         state.PauseTiming();

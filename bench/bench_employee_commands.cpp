@@ -57,27 +57,14 @@ const char* const kEmployee = "DEL";
 bench::TempDatabase* g_db = nullptr;
 QString g_store;
 
-void Run(QSqlQuery& q, const QString& sql) {
-    if (!q.exec(sql)) std::abort();
-}
-
-void Insert(QSqlDatabase c, const QString& sql, int rows, const std::function<QVariantList(int)>& values) {
-    QSqlQuery q(c);
-    q.prepare(sql);
-    for (int i = 0; i < rows; ++i) {
-        for (const QVariant& v : values(i)) q.addBindValue(v);
-        if (!q.exec()) std::abort();
-    }
-}
-
 QString EmployeeId(int i) { return QStringLiteral("E%1").arg(i, 8, 10, QChar('0')); }
 
 void Fill(QSqlDatabase c) {
     QSqlQuery q(c);
-    Run(q, "BEGIN");
-    Run(q, "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME, ORDER_ID) VALUES "
+    bench::RunOrAbort(q, "BEGIN");
+    bench::RunOrAbort(q, "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME, ORDER_ID) VALUES "
            "('G001', 'G002', '示例公司', 1), ('D1', 'G001', '销售部', 1), ('D2', 'G001', '技术部', 2)");
-    Insert(c,
+    bench::InsertRows(c,
            "INSERT INTO QX_EMPLOYEE_TABLE (EMPLOYEE_RECORD_ID, COMPANY_ID, EMPLOYEE_ID, EMPLOYEE_NAME, "
            "EMPLOYEE_TEXT_FIELD1, EMPLOYEE_ORDER_ID) VALUES (?, ?, ?, ?, ?, ?)",
            kEmployees, [](int i) {
@@ -92,19 +79,19 @@ void Fill(QSqlDatabase c) {
                                 EmployeeId(i % kEmployees)};
         };
     };
-    Insert(c, "INSERT INTO QX_EMPLOYEE_MASTER_FILE_TABLE (FILE_RECORD_ID, EMPLOYEE_RECORD_ID, FILE_TITLE_NAME) "
+    bench::InsertRows(c, "INSERT INTO QX_EMPLOYEE_MASTER_FILE_TABLE (FILE_RECORD_ID, EMPLOYEE_RECORD_ID, FILE_TITLE_NAME) "
               "VALUES (?, ?, '档案.doc')",
            kOtherRows / 2, other("X"));
-    Insert(c, "INSERT INTO QX_EMPLOYEE_MASTER_PICTURE_TABLE (PICTURE_RECORD_ID, EMPLOYEE_RECORD_ID, "
+    bench::InsertRows(c, "INSERT INTO QX_EMPLOYEE_MASTER_PICTURE_TABLE (PICTURE_RECORD_ID, EMPLOYEE_RECORD_ID, "
               "PICTURE_TITLE_NAME) VALUES (?, ?, '照片.jpg')",
            kOtherRows / 2, other("Y"));
     // Every right on the register for the user of the run.
-    Run(q, "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, DELETE_RIGHT, "
+    bench::RunOrAbort(q, "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, DELETE_RIGHT, "
            "BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES "
            "('0001', 3, 8, '是', '是', '是', '是', '是', '是', '是')");
-    Run(q, "COMMIT");
+    bench::RunOrAbort(q, "COMMIT");
     for (const EmployeeFields::TFieldRow& r : EmployeeFields::SeedRows())
-        Insert(c,
+        bench::InsertRows(c,
                "INSERT INTO SYS_EMPLOYEE_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, "
                "FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                1, [&r](int) {
@@ -119,17 +106,17 @@ QString PictureId(int i) { return QStringLiteral("B%1").arg(i, 12, 10, QChar('0'
 void PutEmployeeBack() {
     QSqlDatabase c = g_db->Db().Connection();
     QSqlQuery q(c);
-    Run(q, "BEGIN");
-    Insert(c, "INSERT INTO QX_EMPLOYEE_TABLE (EMPLOYEE_RECORD_ID, COMPANY_ID, EMPLOYEE_ID, EMPLOYEE_NAME, "
+    bench::RunOrAbort(q, "BEGIN");
+    bench::InsertRows(c, "INSERT INTO QX_EMPLOYEE_TABLE (EMPLOYEE_RECORD_ID, COMPANY_ID, EMPLOYEE_ID, EMPLOYEE_NAME, "
               "EMPLOYEE_ORDER_ID) VALUES (?, 'D2', '99999', '删除的员工', '99999')",
            1, [](int) { return QVariantList{QString::fromLatin1(kEmployee)}; });
-    Insert(c, "INSERT INTO QX_EMPLOYEE_MASTER_FILE_TABLE (FILE_RECORD_ID, EMPLOYEE_RECORD_ID, FILE_TITLE_NAME) "
+    bench::InsertRows(c, "INSERT INTO QX_EMPLOYEE_MASTER_FILE_TABLE (FILE_RECORD_ID, EMPLOYEE_RECORD_ID, FILE_TITLE_NAME) "
               "VALUES (?, ?, '合同.doc')",
            kDocuments, [](int i) { return QVariantList{DocumentId(i), QString::fromLatin1(kEmployee)}; });
-    Insert(c, "INSERT INTO QX_EMPLOYEE_MASTER_PICTURE_TABLE (PICTURE_RECORD_ID, EMPLOYEE_RECORD_ID, "
+    bench::InsertRows(c, "INSERT INTO QX_EMPLOYEE_MASTER_PICTURE_TABLE (PICTURE_RECORD_ID, EMPLOYEE_RECORD_ID, "
               "PICTURE_TITLE_NAME) VALUES (?, ?, '照片.jpg')",
            kPictures, [](int i) { return QVariantList{PictureId(i), QString::fromLatin1(kEmployee)}; });
-    Run(q, "COMMIT");
+    bench::RunOrAbort(q, "COMMIT");
     const QByteArray content(2048, 'x');
     const QDir store(g_store);
     for (int i = 0; i < kDocuments + kPictures; ++i) {
@@ -185,7 +172,7 @@ void BM_DeleteEmployee_Baseline(benchmark::State& state) {
         QSqlDatabase c = g_db->Db().Connection();
         QSqlQuery q(c);
         q.setForwardOnly(true);
-        Run(q, "BEGIN IMMEDIATE");
+        bench::RunOrAbort(q, "BEGIN IMMEDIATE");
         QStringList files;
         for (const auto& [table, idColumn, title] :
              {std::tuple{"QX_EMPLOYEE_MASTER_FILE_TABLE", "FILE_RECORD_ID", "FILE_TITLE_NAME"},
@@ -204,7 +191,7 @@ void BM_DeleteEmployee_Baseline(benchmark::State& state) {
         q.prepare("DELETE FROM QX_EMPLOYEE_TABLE WHERE EMPLOYEE_RECORD_ID = ?");
         q.addBindValue(id);
         if (!q.exec()) std::abort();
-        Run(q, "COMMIT");
+        bench::RunOrAbort(q, "COMMIT");
         const QDir store(g_store);
         for (const QString& f : files) QFile::remove(store.filePath(f));
         state.PauseTiming();
