@@ -198,6 +198,7 @@ bool TDataRebuildForm::BackupBeforeRepair() {
     try {
         QuiesceDatabase(database);
         database.Close();
+        const TFileSnapshot snapshot(database);
         copied = QXFun::CopyFolder(RunContext.DatabaseFolder, target);
     } catch (const Exception&) {
         copied = false;

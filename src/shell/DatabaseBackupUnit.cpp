@@ -135,6 +135,7 @@ void BackupDatabaseFolder(TBackupKind kind, db::Database& database, TQXThread& t
     try {
         QuiesceDatabase(database);
         database.Close();
+        const TFileSnapshot snapshot(database);
         written = WriteArchive(RunContext.DatabaseFolder, archive);
     } catch (const Exception&) {
         written = false;

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 
 #include <QSqlQuery>
+#include <QUuid>
 
 namespace {
 
@@ -82,6 +83,34 @@ void QuiesceDatabase(db::Database& database) {
         if (IsBusy(e)) throw EDatabaseError(QString::fromUtf8(kExclusive));
         throw;
     }
+}
+
+TFileSnapshot::TFileSnapshot(db::Database& database)
+    : m_name(QStringLiteral("qx-file-snapshot-") + QUuid::createUuid().toString(QUuid::Id128)) {
+    QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    c.setDatabaseName(database.FilePath());
+    // Not opened read-only: such a connection may read through a private
+    // copy of the shared memory, where no other seat would see its read.
+    c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!c.open()) return;
+    QSqlQuery q(c);
+    // The read begins with the first statement that reads, and lasts until
+    // the transaction ends.
+    if (q.exec(QStringLiteral("BEGIN")) && q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) && q.next())
+        return;
+    q.finish();
+    c.close();
+}
+
+TFileSnapshot::~TFileSnapshot() {
+    {
+        QSqlDatabase c = QSqlDatabase::database(m_name, false);
+        if (c.isOpen()) {
+            QSqlQuery(c).exec(QStringLiteral("ROLLBACK"));
+            c.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(m_name);
 }
 
 TQXPackTable::TQXPackTable(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("QXPackTable")); }

@@ -29,6 +29,24 @@ QSqlQuery RunBound(QSqlDatabase& connection, const QString& sql, const QVariantL
 // reads or writes it, and the engine's error for any other failure.
 void QuiesceDatabase(db::Database& database);
 
+// Keeps the database file as it is while the database folder is copied:
+// a read on a connection of its own, begun once the log is folded in,
+// keeps every other seat's checkpoint from writing into the file until
+// the copy is done. Their commits go on into the log, which the copy takes
+// after the file, so file and log together restore one sound database.
+// Where no read can begin (a file this user may only read, say), the copy
+// goes on as it would without one.
+class TFileSnapshot {
+public:
+    explicit TFileSnapshot(db::Database& database);
+    ~TFileSnapshot();
+    TFileSnapshot(const TFileSnapshot&) = delete;
+    TFileSnapshot& operator=(const TFileSnapshot&) = delete;
+
+private:
+    QString m_name;
+};
+
 // Compacts the whole database file in one step. SQLite keeps one file, so
 // there is no packing per table and nothing to leave out.
 class TQXPackTable : public QObject {

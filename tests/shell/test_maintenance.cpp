@@ -25,6 +25,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -132,6 +133,60 @@ TEST_F(Maintenance, RestoreBringsBackTheArchivedDatabase) {
     const QStringList beside = QDir(t.Root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     EXPECT_FALSE(beside.join(',').contains(".restoring")) << beside.join(',').toStdString();
     EXPECT_FALSE(beside.join(',').contains(".replaced")) << beside.join(',').toStdString();
+}
+
+// Another seat goes on writing, and folding its log into the file, while
+// the archive is read: the archive still holds one sound database.
+TEST_F(Maintenance, AnotherSeatWritingDuringTheBackupLeavesASoundArchive) {
+    WriteRegString(kRegBackupFolder, target.path() + "/");
+    Exec("CREATE TABLE SEAT (ID INTEGER PRIMARY KEY, B BLOB)");
+    for (int i = 0; i < 40; ++i) Exec("INSERT INTO SEAT (B) VALUES (zeroblob(20000))");
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "writing-seat");
+    other.setDatabaseName(t.Db().FilePath());
+    ASSERT_TRUE(other.open());
+    int writes = 0;
+    {
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec("PRAGMA busy_timeout = 0"));
+        // The archive reads its blocks with the event loop turning: each turn
+        // is another seat's insert and checkpoint.
+        QTimer seat;
+        seat.setInterval(0);
+        QObject::connect(&seat, &QTimer::timeout, [&] {
+            if (q.exec("INSERT INTO SEAT (B) VALUES (randomblob(30000))")) ++writes;
+            q.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+            while (q.next()) {
+            }
+        });
+        seat.start();
+        Backup(TBackupKind::StartUp);
+        seat.stop();
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("writing-seat");
+    ASSERT_GT(writes, 3);
+
+    QTemporaryDir restored;
+    TQXBackupFile backup;
+    backup.setRestoreFullPath(true);
+    ASSERT_TRUE(backup.Restore(target.filePath("ACMEzarizir2026-12-15 09.30备份文件"), restored.path() + "/"));
+    QStringList check;
+    int rows = 0;
+    {
+        QSqlDatabase copy = QSqlDatabase::addDatabase("QSQLITE", "restored-copy");
+        copy.setDatabaseName(QDir(restored.path()).filePath(QString::fromLatin1(db::kDatabaseFileName)));
+        ASSERT_TRUE(copy.open());
+        QSqlQuery q(copy);
+        if (q.exec("PRAGMA integrity_check"))
+            while (q.next()) check << q.value(0).toString();
+        if (q.exec("SELECT COUNT(*) FROM SEAT") && q.next()) rows = q.value(0).toInt();
+        q.finish();
+        copy.close();
+    }
+    QSqlDatabase::removeDatabase("restored-copy");
+    EXPECT_EQ(check, QStringList{"ok"}) << check.mid(0, 5).join('|').toStdString();
+    EXPECT_GE(rows, 40);
 }
 
 // A cut archive or any other file restores nothing: the data stay as they
