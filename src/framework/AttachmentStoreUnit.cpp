@@ -211,15 +211,24 @@ TStoreOutcome StoreIntoRow(TQXQuery& query, const TAttachmentProfile& profile, c
     if (isNew) {
         // The row goes in without the value checks; the save ends the quiet
         // switch, so the user's own save runs them again.
+        const auto unsaved = [&] {
+            query.InternalChange = false;
+            if (query.Editing()) title->SetAsString(oldTitle);
+        };
         query.InternalChange = true;
         try {
             query.SaveRecord();
         } catch (...) {
             // The pending copy goes with this frame; the error goes on to
             // its prompt.
-            query.InternalChange = false;
-            if (query.Editing()) title->SetAsString(oldTitle);
+            unsaved();
             throw;
+        }
+        // A save refused with its prompt returns without the row saved:
+        // nothing goes in place either.
+        if (!query.Done) {
+            unsaved();
+            Abort();
         }
         query.InternalChange = false;
     }

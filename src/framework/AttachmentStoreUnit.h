@@ -95,8 +95,9 @@ enum class TStoreOutcome {
 // pending file, saves a new row quietly with its title (the save ends its
 // quiet switch), puts the file in place and has the row in edit state
 // again. A replaced file goes only with the rename. The row must be in
-// insert or edit state. A failing save of the new row throws its error,
-// with nothing stored and the row still being added.
+// insert or edit state. A failing save of the new row throws its error
+// (a refused one, the silent abort after its prompt), with nothing stored
+// and the row still being added.
 TStoreOutcome StoreIntoRow(TQXQuery& query, const TAttachmentProfile& profile, const TAttachmentStore& store,
                            const QString& source, const QString& ownName);
 

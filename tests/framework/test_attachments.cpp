@@ -206,6 +206,33 @@ TEST_F(Attachments, StoringIntoANewRowOrAReplacementUnderEachFailure) {
     }
 }
 
+// The save of the new row is refused with its prompt (the row cannot be
+// found once written, as with a damaged index): no file goes in place, the
+// row is still being added without a title.
+TEST_F(Attachments, ANewRowWhoseSaveIsRefusedGetsNoFile) {
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "CREATE TRIGGER LOST_ROW AFTER INSERT ON QX_ADJUNCT_MASTER_FILE_TABLE BEGIN "
+                                         "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE WHERE FILE_RECORD_ID = "
+                                         "NEW.FILE_RECORD_ID; END"));
+    const QString source = Source("new.txt", "new");
+    OpenList();
+    list->Query->AppendRecord();
+    list->Query->FieldByName("ADJUNCT_RECORD_ID")->SetAsString("P1");
+    ASSERT_TRUE(TAttachmentStore().EnsureFolder());
+    std::optional<TStoreOutcome> outcome;
+    try {
+        outcome = StoreIntoRow(*list->Query, list->Profile(), list->Store, source, "new.txt");
+    } catch (const EAbort&) {
+    }
+    EXPECT_EQ(outcome, std::nullopt);
+    EXPECT_EQ(rec->Texts(), QStringList{"数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引"});
+    EXPECT_EQ(Entries(Store()), QStringList{});
+    EXPECT_TRUE(Rows().isEmpty());
+    EXPECT_EQ(list->Query->State(), db::DataSetState::Insert);
+    EXPECT_EQ(list->Query->FieldByName("FILE_TITLE_NAME")->AsString(), "");
+    EXPECT_FALSE(list->Query->InternalChange);
+    list->Query->CancelRecord();
+}
+
 TEST_F(Attachments, OnlyRegularFilesThatStillExistAreCopied) {
     const QString fifo = QDir(sources.path()).filePath("pipe");
     ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
