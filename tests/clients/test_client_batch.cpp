@@ -443,6 +443,8 @@ TEST_F(ClientBatchImport, AnImportFillsTheSelectedRegionAndThePhoneQuestionComes
     EXPECT_EQ(checksDuring, 1);
     EXPECT_EQ(Stored("SELECT group_concat(CLIENT_ID || CLIENT_REGION_ID) FROM QX_CLIENT_TABLE WHERE CLIENT_ID LIKE 'N%'"),
               "N1A1,N2A1");
+    // Through the list's own query: the phone search finds them.
+    EXPECT_EQ(Stored("SELECT CLIENT_PHONE_NEW FROM QX_CLIENT_TABLE WHERE CLIENT_ID = 'N1'"), " 13800138000");
     // The list holds the imported clients, read again with their region.
     EXPECT_EQ(Listed("CLIENT_ID"), "K1,K2,N1,N2");
     EXPECT_EQ(Listed("CLIENT_REGION_NAME"), "一街,一街,一街,一街");
