@@ -5,6 +5,7 @@
 #include "ClientRecordsUnit.h"
 #include "ClientRegionTreeUnit.h"
 #include "ClientServices.h"
+#include "SelectClientExcelIntoFormUnit.h"
 #include "SelectClientRegionFormUnit.h"
 #include "SetClientFieldFormUnit.h"
 #include "SetClientFormUnit.h"
@@ -14,6 +15,7 @@
 #include "core/DMUnit.h"
 #include "core/PickListTables.h"
 #include "core/QXFun.h"
+#include "core/QXThreadUnit.h"
 #include "core/RecordRulesUnit.h"
 #include "core/SettingTablesUnit.h"
 #include "framework/ChoiceUnit.h"
@@ -26,6 +28,7 @@
 #include "framework/QXTreeViewUnit.h"
 #include "framework/TreeWindowUnit.h"
 #include "platform/Exceptions.h"
+#include "platform/db/Database.h"
 #include "staff/StaffServices.h"
 #include "reports/PrintTableRequest.h"
 
@@ -36,7 +39,10 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
+
+#include <functional>
 
 using namespace ClientList;
 
@@ -93,9 +99,9 @@ TClientForm::TClientForm(QWidget* owner)
             [this] { RunGuarded(this, [this] { DBGrid1DblClick(); }); });
     QyClientRegion = new TQXQuery(this, this);
     QyClientRegion->setObjectName(QStringLiteral("QyClientRegion"));
-    // The batch command is present but not offered yet; the move and the
-    // settings keep their own enabling. None of them follows the data
-    // source's switching.
+    // The batch command follows the add button (DSStateChange); the move
+    // and the settings keep their own enabling. None of them follows the
+    // data source's switching.
     DS->ButtonSave = nullptr;
     DS->ButtonCancel = nullptr;
     DS->ButtonCheck = nullptr;
@@ -121,6 +127,7 @@ TClientForm::TClientForm(QWidget* owner)
 }
 
 TClientForm::~TClientForm() {
+    DS->OnStateChange = nullptr;
     Query->BeforePost = nullptr;
     Query->BeforeDelete = nullptr;
     delete m_menuHook;
@@ -135,7 +142,12 @@ void TClientForm::FormCreate() {
     TQXDForm::FormCreate();
     SetClientStatements(Query, UpdateSQL1);
     Query->BeforePost = [this](db::DataSet&) { QueryBeforePost(); };
-    Query->BeforeDelete = ClientDelete::BeforeClientRowDelete;
+    Query->BeforeDelete = [this](db::DataSet& clients) {
+        // A batch delete has deleted the client already; the query only
+        // takes the row out of the list.
+        if (!m_batchDelete) ClientDelete::BeforeClientRowDelete(clients);
+    };
+    DS->OnStateChange = [this](db::DataSource&) { DSStateChange(); };
     PrepareRegionQuery();
     SpeedButton6->setText(ClientRecords::Rule(TClientRecordKind::SecondKind).Caption);
     SpeedButton7->setText(ClientRecords::Rule(TClientRecordKind::FirstKind).Caption);
@@ -222,8 +234,10 @@ void TClientForm::FormShow() {
     BuildQuery();
 }
 
+void TClientForm::DSStateChange() { button_save->setEnabled(button_add->isEnabled()); }
+
 void TClientForm::EnableCommands() {
-    button_save->setEnabled(false);
+    DSStateChange();
     // A move is an edit of the client.
     button_cancel->setEnabled(Rights.Add);
     Button_Other->setEnabled(true);
@@ -329,16 +343,51 @@ void WritePhoneCopy(db::DataSet* clients) {
 
 void TClientForm::QueryBeforePost() { WritePhoneCopy(Query); }
 
+namespace {
+
+TCheckData NumberCheck() {
+    return RecordRules::Unique(QString::fromLatin1(kTable), QStringLiteral("CLIENT_ID"), {QStringLiteral("CLIENT_ID")},
+                               QStringLiteral("客户编号重复"));
+}
+
+// Generated anew when taken; refused only when the new one is taken too.
+TCheckData RecordIdCheck() {
+    return RecordRules::Unique(QString::fromLatin1(kTable), QStringLiteral("CLIENT_RECORD_ID"),
+                               {QStringLiteral("CLIENT_RECORD_ID")}, QStringLiteral("纪录编号重复"));
+}
+
+}  // namespace
+
 TCheckDataArray ClientUniqueChecks() {
-    const QString table = QString::fromLatin1(kTable);
     TCheckDataArray checks(3);
-    checks[0] = RecordRules::Unique(table, QStringLiteral("CLIENT_ID"), {QStringLiteral("CLIENT_ID")},
-                                    QStringLiteral("客户编号重复"));
-    checks[1] = RecordRules::Unique(table, QStringLiteral("CLIENT_NAME"), {QStringLiteral("CLIENT_NAME")},
-                                    QStringLiteral("客户名称重复,是否保存"));
+    checks[0] = NumberCheck();
+    checks[1] = RecordRules::Unique(QString::fromLatin1(kTable), QStringLiteral("CLIENT_NAME"),
+                                    {QStringLiteral("CLIENT_NAME")}, QStringLiteral("客户名称重复,是否保存"));
     checks[1].AskUser = true;
-    checks[2] = RecordRules::Unique(table, QStringLiteral("CLIENT_RECORD_ID"), {QStringLiteral("CLIENT_RECORD_ID")},
-                                    QStringLiteral("纪录编号重复"));
+    checks[2] = RecordIdCheck();
+    return checks;
+}
+
+TCheckDataArray ClientChecksAfterImport() {
+    TCheckDataArray checks(4);
+    checks[0] = NumberCheck();
+    // Refused as typed, also under automatic numbering.
+    checks[0].KeepValue = true;
+    const QString columns[] = {QStringLiteral("CLIENT_NAME"), QStringLiteral("CLIENT_PHONE")};
+    for (int i = 0; i < 2; ++i) {
+        checks[i + 1] = RecordRules::Unique(QString::fromLatin1(kTable), QStringLiteral("CLIENT_ID"), {columns[i]},
+                                            RunContext.ClientCaptions.value(columns[i]) + QStringLiteral("重复,是否保存"));
+        checks[i + 1].AskUser = true;
+        // Clients without a name or phone are no duplicates of each other.
+        checks[i + 1].SkipWhenEmpty = true;
+    }
+    checks[3] = RecordIdCheck();
+    return checks;
+}
+
+TCheckDataArray ClientChecksDuringImport() {
+    TCheckDataArray checks(1);
+    checks[0] = RecordIdCheck();
     return checks;
 }
 
@@ -563,6 +612,177 @@ void TClientForm::button_cancelClick() {
     Query->InternalChange = false;
     // Deleted in another seat meanwhile: the query has said so.
     if (Query->Editing()) Query->CancelRecord();
+}
+
+// ---- batch operations ----------------------------------------------------------------------
+
+namespace {
+
+// A batch loop over the listed clients: its progress window (the tall one,
+// with the stop button) and the grid's controls disabled from the first
+// row on. Every ending, an error's included, cancels a pending edit,
+// enables the controls again and closes the window.
+class TBatchRun {
+public:
+    TBatchRun(TQXQuery* clients, const QString& caption, TOptionKind kind, int count) : m_clients(clients) {
+        m_progress.setCaption(caption);
+        m_progress.setKind(kind);
+        m_progress.setStoppable(true);
+        m_progress.SetMax1(count);
+        m_progress.SetProgressBar1(true);
+        m_progress.Start();
+        m_clients->First();
+        m_clients->DisableControls();
+    }
+    ~TBatchRun() {
+        try {
+            if (m_clients->Editing()) m_clients->CancelRecord();
+        } catch (...) {
+            // Unwinding already: the error that ended the loop is reported.
+        }
+        m_clients->InternalChange = false;
+        m_clients->LocalOnly = false;
+        m_clients->SkipDeleteQuestion = false;
+        m_clients->EnableControls();
+        m_progress.Stop();
+    }
+    // The bar at client `i` (from 1); true when the stop button was pressed,
+    // before that client is touched.
+    bool StopAt(int i) {
+        m_progress.SetPosition1(i);
+        return m_progress.IsCancelled();
+    }
+
+private:
+    TQXQuery* m_clients;
+    TQXThread m_progress;
+};
+
+// Runs `loop` under a batch run; what it and the query show (a save's
+// error prompt, say) waits until the stay-on-top progress window has
+// closed. True when the loop went through to its end.
+bool RunBatch(TQXQuery* clients, const QString& caption, TOptionKind kind, int count,
+              const std::function<bool(TBatchRun&)>& loop) {
+    QXFun::THeldMessages held;
+    bool completed = false;
+    try {
+        TBatchRun run(clients, caption, kind, count);
+        completed = loop(run);
+    } catch (...) {
+        held.Release();
+        throw;
+    }
+    held.Release();
+    return completed;
+}
+
+}  // namespace
+
+void TClientForm::button_saveClick() {
+    if (!QXFun::AskYesNo(QStringLiteral("请在批处理前做个数据备份，以便批处理过程中发生错误时用数据备份恢复数据，是否已经备份过数据")))
+        return;
+    // Reached by key as well as by button: the right is checked here.
+    if (!Rights.Currency) {
+        QXFun::ShowPrompt(QStringLiteral("有管理权限才能批处理客户资料"));
+        return;
+    }
+    switch (ChooseQueryOf3(QStringLiteral("批量移动"), QStringLiteral("批量删除"), QStringLiteral("批量导入"),
+                           QStringLiteral("操作选择"))) {
+    case 1: BatchMove(); break;
+    case 2: BatchDelete(); break;
+    case 3: BatchImport(); break;
+    default: break;
+    }
+}
+
+void TClientForm::BatchMove() {
+    if (ListEmpty()) {
+        QXFun::ShowPrompt(QStringLiteral("没有客户记录"));
+        return;
+    }
+    TSelectClientRegionForm* picker = RegionPicker();
+    picker->LoadRegionTree();
+    if (picker->exec() != QDialog::Accepted) return;
+    const int count = Query->RecordCount();
+    const bool completed = RunBatch(Query, QStringLiteral("正在移动....."), TOptionKind::crCopy, count, [&](TBatchRun& run) {
+        for (int i = 1; i <= count; ++i) {
+            if (run.StopAt(i)) return false;
+            // Every listed client is saved, one already in the region too;
+            // each save commits on its own.
+            Query->InternalChange = true;
+            Query->EditRecord();
+            Query->FieldByName(kRegionKey)->SetAsString(picker->RegionId);
+            Query->FieldByName(QString::fromLatin1(kRegionName))->SetAsString(picker->RegionName);
+            Query->SaveRecord();
+            Query->Next();
+        }
+        return true;
+    });
+    if (!completed) return;
+    // Clients moved out of the selected regions leave the list.
+    Query->CloseQuery();
+    Query->OpenQuery();
+}
+
+void TClientForm::BatchDelete() {
+    if (ListEmpty()) {
+        QXFun::ShowPrompt(QStringLiteral("没有客户记录"));
+        return;
+    }
+    if (!QXFun::AskYesNo(QStringLiteral("客户资料删除时，客户的电子文件记录也同时被删除，是否开始删除(有商品购买记录或收款记录等 的不删除)")))
+        return;
+    db::Database* database = db::Database::Find(Query->DatabaseName());
+    if (!database) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(Query->DatabaseName()));
+    const int count = Query->RecordCount();
+    const QScopedValueRollback<bool> batch(m_batchDelete, true);
+    RunBatch(Query, QStringLiteral("正在删除....."), TOptionKind::crDelete, count, [&](TBatchRun& run) {
+        int skipped = 0;
+        for (int i = 1; i <= count; ++i) {
+            if (run.StopAt(i)) return false;
+            // Each client goes whole, in its own transaction, or not at all:
+            // a stop or a failure keeps those deleted before it.
+            const ClientDelete::TOutcome outcome = ClientDelete::DeleteClient(
+                *database, Query->FieldByName(QStringLiteral("CLIENT_RECORD_ID"))->AsString());
+            if (!outcome.deleted && ClientDelete::IsRestriction(outcome.step)) {
+                ++skipped;
+                Query->Next();
+                continue;
+            }
+            if (!outcome.deleted) {
+                QXFun::ShowPrompt(outcome.prompt);
+                return false;
+            }
+            // Out of the list only; the next row becomes current.
+            Query->InternalChange = true;
+            Query->LocalOnly = true;
+            Query->SkipDeleteQuestion = true;
+            Query->DeleteRecord();
+        }
+        if (skipped > 0)
+            QXFun::ShowPrompt(QStringLiteral("有 ") + QString::number(skipped) +
+                              QStringLiteral(" 个客户资料有购买产品记录或收款记录等不能删除"));
+        return true;
+    });
+}
+
+void TClientForm::BatchImport() {
+    if (!RegionChosen(QStringLiteral("必须先关闭这个窗口，然后打开“客户区域录入编辑”窗口输入客户区域资料"))) return;
+    if (TQXTreeView::Level(m_selected.Node) == 0) {
+        QXFun::ShowPrompt(QStringLiteral("必须选择一个客户区域节点"));
+        return;
+    }
+    Query->SetCheckData(ClientChecksDuringImport());
+    struct ChecksAfter {
+        TQXQuery* clients;
+        ~ChecksAfter() { clients->SetCheckData(ClientChecksAfterImport()); }
+    } after{Query};
+    TSelectClientExcelIntoForm import(this, *Query, m_selected.Id);
+    QXFun::ForceFocus(&import);
+    // Imported clients show their region's name once the list is read
+    // again; a failed import has closed it.
+    if (import.exec() != QDialog::Accepted && Query->Active()) return;
+    Query->CloseQuery();
+    Query->OpenQuery();
 }
 
 // ---- settings -------------------------------------------------------------------------------

@@ -21,6 +21,13 @@ void PaintOwingRow(TQXNDBGrid* grid, db::DataSet* clients, QPainter* canvas, int
 // The uniqueness checks of a client row, in their order: the number, the
 // name (the user decides), the record identifier.
 TCheckDataArray ClientUniqueChecks();
+// What a spreadsheet import leaves the list window with, for the rest of
+// its life: the number refused, a name or phone that another client has
+// asked about (under the column's current caption; an empty one never
+// is), the record identifier generated anew.
+TCheckDataArray ClientChecksAfterImport();
+// The one check in force while an import runs: the record identifier.
+TCheckDataArray ClientChecksDuringImport();
 // The phone search looks for a number between blanks: CLIENT_PHONE_NEW
 // is CLIENT_PHONE with a blank on either side, written before a post.
 void WritePhoneCopy(db::DataSet* clients);
@@ -94,6 +101,13 @@ public:
     void Button_OtherClick() override;
     // "打印F11": the template chooser, after the print-right check.
     void button_printClick() override;
+    // "批处理": moves, deletes or imports many clients at once.
+    void button_saveClick() override;
+    // "批处理" follows the add button.
+    void DSStateChange();
+    // Set while a batch delete runs: the single delete's before-delete
+    // then does nothing.
+    bool BatchDeleting() const { return m_batchDelete; }
 
     // The region picker, made at its first use and kept with the window.
     TSelectClientRegionForm* RegionPicker();
@@ -131,6 +145,10 @@ private:
     bool AskRegion(QString& order, QString& name);
     void ReloadRegionPicker();
     void SetClientFields();
+    void BatchMove();
+    void BatchDelete();
+    void BatchImport();
+    bool m_batchDelete = false;
 
     QStringList m_tableColumns;
     ClientList::TColumns m_columns;

@@ -310,6 +310,8 @@ bool TQXThread::IsCancelled() {
     QCoreApplication::processEvents();
     // An event handler may have stopped the operation meanwhile.
     if (!m_window) return false;
+    if (PollHook) PollHook(*this);
+    if (!m_window) return false;
     ReadStopFlag();
     return m_cancelled;
 }

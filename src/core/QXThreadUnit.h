@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QPushButton;
@@ -138,6 +139,10 @@ public:
     bool IsCancelled();
     // The stop state last read from the window.
     bool Cancelled() const { return m_cancelled; }
+    // Runs in IsCancelled after the pending events, before the stop flag is
+    // read: where a test presses the stop button from inside a work loop.
+    // Empty in the program.
+    static inline std::function<void(TQXThread&)> PollHook;
 
     TThreadForm* Window() const { return m_window.get(); }
 

@@ -61,6 +61,26 @@ inline std::shared_ptr<bool> WhenModal(const std::function<void(QWidget*)>& step
     return ran;
 }
 
+// Runs `step` on the first modal window of type T once it is up (polling
+// past other modal windows that come first), then closes it if still open.
+template <class T>
+void WhenUp(std::function<void(T*)> step, int tries = 200) {
+    QTimer::singleShot(5, [step, tries] {
+        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!w) {
+            if (tries > 0) WhenUp<T>(step, tries - 1);
+            else ADD_FAILURE() << "no " << T::staticMetaObject.className();
+            return;
+        }
+        step(w);
+        if (w->isVisible()) w->done(QDialog::Rejected);
+    });
+}
+
+// Writes a workbook of text cells with the spreadsheet writer; true when
+// it was written.
+bool WriteWorkbook(const QString& path, const QList<QStringList>& rows);
+
 // Types text as key presses; Chinese characters have no key of their own.
 inline void TypeText(QWidget* w, const QString& text) {
     for (QChar c : text) {

@@ -25,22 +25,6 @@
 
 namespace {
 
-// Runs `step` on the first modal window of type T once it is up (polling
-// past other modal windows that come first), then closes it if still open.
-template <class T>
-void WhenUp(std::function<void(T*)> step, int tries = 200) {
-    QTimer::singleShot(5, [step, tries] {
-        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!w) {
-            if (tries > 0) WhenUp<T>(step, tries - 1);
-            else ADD_FAILURE() << "no dialog";
-            return;
-        }
-        step(w);
-        if (w->isVisible()) w->done(QDialog::Rejected);
-    });
-}
-
 // Answers the region dialog with the order number and name (empty: the
 // proposed one kept); `seenOrder` gets what it proposed.
 void AnswerRegion(const QString& order, const QString& name, QString* seenOrder = nullptr, bool save = true) {

@@ -502,7 +502,7 @@ TEST_F(ClientWindow, AFailingStatementIsReportedAndTheLabelStillShown) {
     EXPECT_TRUE(rec->entries.isEmpty());
 }
 
-TEST_F(ClientWindow, TheBatchCommandIsPresentButNotOffered) {
+TEST_F(ClientWindow, TheToolBarAndTheStripCarryTheirCaptions) {
     AddClient("K1", "G001", "0001", "甲");
     RunContext.FirstKindTitle = "客户回访";
     RunContext.SecondKindTitle = "客户投诉";
@@ -514,9 +514,7 @@ TEST_F(ClientWindow, TheBatchCommandIsPresentButNotOffered) {
     EXPECT_FALSE(form->Button_Other->isVisible());
     EXPECT_FALSE(form->button_check->isVisible());
     EXPECT_TRUE(form->button_First->isVisible());
-    for (QAction* a : {form->button_save})
-        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-    for (QAction* a : {form->button_add, form->button_edit, form->button_delete, form->button_cancel})
+    for (QAction* a : {form->button_add, form->button_edit, form->button_delete, form->button_save, form->button_cancel})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
     EXPECT_TRUE(form->button_find->isEnabled());
     QStringList captions;
@@ -529,9 +527,13 @@ TEST_F(ClientWindow, TheBatchCommandIsPresentButNotOffered) {
     EXPECT_TRUE(form->SpeedButton4->isVisible());
     EXPECT_TRUE(form->SpeedButton4->isEnabled());
     for (QAction* a : form->PopupMenu1->actions()) EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
-    for (int key : {Qt::Key_F8}) KeyTo(form.get(), key);
+    // F8 is the batch command's key: it saves nothing, it asks first.
+    rec->answers = {false};
+    KeyTo(form.get(), Qt::Key_F8);
     EXPECT_FALSE(form->Query->Editing());
-    EXPECT_TRUE(rec->entries.isEmpty()) << rec->Texts().join('|').toStdString();
+    ASSERT_EQ(rec->Texts().size(), 1);
+    EXPECT_TRUE(rec->Texts()[0].startsWith("请在批处理前做个数据备份")) << rec->Texts()[0].toStdString();
+    rec->Clear();
     // The seven buttons stay centred in their strip.
     form->Panel6->resize(1000, 24);
     EXPECT_EQ(form->Panel7->x(), (1000 - form->Panel7->width()) / 2);

@@ -24,8 +24,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <xlsxwriter.h>
-
 namespace {
 
 sheet::SheetTable Sheet(QList<QStringList> grid) { return sheet::SheetTable::FromGrid(std::move(grid), sheet::Limits()); }
@@ -200,12 +198,7 @@ protected:
     // A workbook written by the spreadsheet writer, rows of texts.
     QString Workbook(const QList<QStringList>& rows) {
         const QString path = dir.filePath(QStringLiteral("clients%1.xlsx").arg(++written));
-        lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
-        lxw_worksheet* s = workbook_add_worksheet(book, nullptr);
-        for (int r = 0; r < rows.size(); ++r)
-            for (int c = 0; c < rows[r].size(); ++c)
-                worksheet_write_string(s, lxw_row_t(r), lxw_col_t(c), rows[r][c].toUtf8().constData(), nullptr);
-        EXPECT_EQ(workbook_close(book), LXW_NO_ERROR);
+        EXPECT_TRUE(WriteWorkbook(path, rows));
         return path;
     }
     std::unique_ptr<TSelectClientExcelIntoForm> Window() {
