@@ -25,6 +25,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
@@ -252,6 +254,22 @@ int OpenPaths() {
     return n;
 }
 
+int Threads() {
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
+
+// Qt's own thread pool (its image routines run on it while the windows
+// paint) starts threads as the machine's load asks and ends them after 30 s
+// idle; each holds some 11 KB (its thread object and event dispatcher), a
+// step that came and went between runs. The readings are taken with the pool
+// emptied and its threads gone, so they compare what the chooser keeps, not
+// how many helpers Qt has at the time.
+void EmptyQtThreadPool() {
+    QThreadPool::globalInstance()->waitForDone();
+    // The threads finish exiting after the pool has let them go.
+    for (int i = 0; i < 1000 && Threads() > 1; ++i) QThread::msleep(1);
+}
+
 void BM_LeakCheck(benchmark::State& state) {
     struct Reading {
         size_t heap;
@@ -261,6 +279,7 @@ void BM_LeakCheck(benchmark::State& state) {
         int descriptors;
     };
     const auto read = [] {
+        EmptyQtThreadPool();
         return Reading{HeapHeld(), bench::HeapInUse(), int(QApplication::allWidgets().size()), OpenPaths(),
                        bench::OpenFiles()};
     };
