@@ -25,9 +25,90 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <malloc.h>
+
+// Heap in use for the leak check: the bytes of the blocks the program holds.
+// glibc's mallinfo2 also counts as in use the freed blocks its per-thread
+// caches keep for reuse; those fill a few size classes at a time over
+// hundreds of cycles and moved the reading by tens of kilobytes between
+// runs while nothing was held (with those caches turned off the same 90
+// cycles grew 16 B). So this program counts each block handed out and given
+// back, on top of glibc's own allocator. Not under AddressSanitizer, whose
+// allocator must see every call: there the reading falls back to mallinfo2.
+#if !defined(__SANITIZE_ADDRESS__)
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void* __libc_valloc(size_t);
+void* __libc_pvalloc(size_t);
+void __libc_free(void*);
+}
+
+namespace {
+std::atomic<long long> g_heldBytes{0};
+
+void* Held(void* p) {
+    if (p) g_heldBytes.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+    return p;
+}
+void Released(void* p) {
+    if (p) g_heldBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+}
+}  // namespace
+
+extern "C" {
+void* malloc(size_t n) { return Held(__libc_malloc(n)); }
+void* calloc(size_t n, size_t size) { return Held(__libc_calloc(n, size)); }
+void* memalign(size_t alignment, size_t n) { return Held(__libc_memalign(alignment, n)); }
+void* aligned_alloc(size_t alignment, size_t n) { return Held(__libc_memalign(alignment, n)); }
+void* valloc(size_t n) { return Held(__libc_valloc(n)); }
+void* pvalloc(size_t n) { return Held(__libc_pvalloc(n)); }
+void free(void* p) {
+    Released(p);
+    __libc_free(p);
+}
+void* realloc(void* p, size_t n) {
+    const long long before = p ? static_cast<long long>(malloc_usable_size(p)) : 0;
+    void* q = __libc_realloc(p, n);
+    // A failed resize keeps the old block; a resize to nothing frees it.
+    if (q) g_heldBytes.fetch_add(static_cast<long long>(malloc_usable_size(q)) - before, std::memory_order_relaxed);
+    else if (p && n == 0) g_heldBytes.fetch_sub(before, std::memory_order_relaxed);
+    return q;
+}
+void* reallocarray(void* p, size_t n, size_t size) {
+    if (size != 0 && n > SIZE_MAX / size) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return realloc(p, n * size);
+}
+int posix_memalign(void** out, size_t alignment, size_t n) {
+    if (alignment == 0 || alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0) return EINVAL;
+    void* p = Held(__libc_memalign(alignment, n));
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+}
+
+namespace {
+size_t HeapHeld() { return static_cast<size_t>(g_heldBytes.load()); }
+}  // namespace
+#else
+namespace {
+size_t HeapHeld() { return bench::HeapInUse(); }
+}  // namespace
+#endif
 
 namespace {
 
@@ -173,15 +254,34 @@ int OpenPaths() {
     return n;
 }
 
+int Threads() {
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
+
+// Qt's own thread pool (its image routines run on it while the windows
+// paint) starts threads as the machine's load asks and ends them after 30 s
+// idle; each holds some 11 KB (its thread object and event dispatcher), a
+// step that came and went between runs. The readings are taken with the pool
+// emptied and its threads gone, so they compare what the chooser keeps, not
+// how many helpers Qt has at the time.
+void EmptyQtThreadPool() {
+    QThreadPool::globalInstance()->waitForDone();
+    // The threads finish exiting after the pool has let them go.
+    for (int i = 0; i < 1000 && Threads() > 1; ++i) QThread::msleep(1);
+}
+
 void BM_LeakCheck(benchmark::State& state) {
     struct Reading {
         size_t heap;
+        size_t allocator;  // mallinfo2's figure, for comparison
         int widgets;
         int files;
         int descriptors;
     };
     const auto read = [] {
-        return Reading{bench::HeapInUse(), int(QApplication::allWidgets().size()), OpenPaths(), bench::OpenFiles()};
+        EmptyQtThreadPool();
+        return Reading{HeapHeld(), bench::HeapInUse(), int(QApplication::allWidgets().size()), OpenPaths(),
+                       bench::OpenFiles()};
     };
     Reading tenth{}, last{};
     for (auto _ : state) {
@@ -200,10 +300,10 @@ void BM_LeakCheck(benchmark::State& state) {
         last = read();
     }
     std::printf("\nleak check, the chooser opened, previewed and closed %d times:\n", kCycles);
-    std::printf("  after the 10th: heap %zu B, widgets %d, open files %d (descriptors in all %d)\n", tenth.heap,
-                tenth.widgets, tenth.files, tenth.descriptors);
-    std::printf("  after the last: heap %zu B, widgets %d, open files %d (descriptors in all %d)\n", last.heap,
-                last.widgets, last.files, last.descriptors);
+    std::printf("  after the 10th: heap %zu B (allocator %zu B), widgets %d, open files %d (descriptors in all %d)\n",
+                tenth.heap, tenth.allocator, tenth.widgets, tenth.files, tenth.descriptors);
+    std::printf("  after the last: heap %zu B (allocator %zu B), widgets %d, open files %d (descriptors in all %d)\n",
+                last.heap, last.allocator, last.widgets, last.files, last.descriptors);
     const long long grown = static_cast<long long>(last.heap) - static_cast<long long>(tenth.heap);
     bench::PrintVerdict("heap growth, 10th to last cycle", double(grown), bench::AtMost(65536), " B");
     bench::PrintVerdict("widgets left over", double(std::abs(last.widgets - tenth.widgets)), bench::AtMost(0), "");
