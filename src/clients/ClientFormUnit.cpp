@@ -464,6 +464,19 @@ bool TClientForm::LocateRegion(const QString& id) {
     return QyClientRegion->Locate({kRegionKey}, {id});
 }
 
+void TClientForm::FillRegionRow(const QString& order, const QString& name, bool isNew) {
+    try {
+        QyClientRegion->FieldByName(QStringLiteral("ORDER_ID"))->SetAsString(order);
+        QyClientRegion->FieldByName(QStringLiteral("CLIENT_REGION_NAME"))->SetAsString(name);
+        if (isNew) QyClientRegion->FieldByName(QStringLiteral("PRIOR_ID"))->SetAsString(m_selected.Id);
+    } catch (...) {
+        // An order number such as "5-" is no number: the row is taken back
+        // before the error shows, or the next command would post it as it is.
+        QyClientRegion->CancelRecord();
+        throw;
+    }
+}
+
 bool TClientForm::SaveRegionRow() {
     try {
         QyClientRegion->SaveRecord();
@@ -496,9 +509,7 @@ void TClientForm::MenuItem1Click() {
         QyClientRegion->CancelRecord();
         return;
     }
-    QyClientRegion->FieldByName(QStringLiteral("ORDER_ID"))->SetAsString(order);
-    QyClientRegion->FieldByName(QStringLiteral("CLIENT_REGION_NAME"))->SetAsString(name);
-    QyClientRegion->FieldByName(QStringLiteral("PRIOR_ID"))->SetAsString(m_selected.Id);
+    FillRegionRow(order, name, true);
     if (!SaveRegionRow()) return;
     ReloadRegionPicker();
     const QString id = QyClientRegion->FieldByName(kRegionKey)->AsString();
@@ -534,8 +545,7 @@ void TClientForm::MenuItem20Click() {
         return;
     }
     QyClientRegion->EditRecord();
-    QyClientRegion->FieldByName(QStringLiteral("ORDER_ID"))->SetAsString(order);
-    QyClientRegion->FieldByName(QStringLiteral("CLIENT_REGION_NAME"))->SetAsString(name);
+    FillRegionRow(order, name, false);
     if (!SaveRegionRow()) return;
     TreeWindow::ShowSavedNode(QXTreeView, m_selected, false, id, name);
     ReloadRegionPicker();

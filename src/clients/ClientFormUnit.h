@@ -138,6 +138,9 @@ private:
     bool LocateRegion(const QString& id);
     // The window's add right (else the prompt) and a region node selected.
     bool RegionSelectedFor(const QString& noRight);
+    // Writes the dialog's values into the region row being added or edited;
+    // a value it cannot take cancels the row and goes on as the error.
+    void FillRegionRow(const QString& order, const QString& name, bool isNew);
     // Saves the region row being added or edited; a refused check has
     // shown its prompt, a failure the fixed one; either cancels the change.
     bool SaveRegionRow();

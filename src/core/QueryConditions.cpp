@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 bool IsSqlName(const QString& s) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
     return re.match(s).hasMatch();
@@ -66,8 +68,10 @@ TFieldTest TestField(const TFieldsData& d, const QString& text, const std::funct
         if (shown().isEmpty()) t.failure = d.DisplayName + QStringLiteral("必须有一个值");
     } else if (d.FieldKind == QLatin1String("N") && !trimmed.isEmpty()) {
         bool ok = false;
-        trimmed.toDouble(&ok);
-        if (!ok) t.failure = d.DisplayName + QStringLiteral("是错误的数据");
+        // The reader takes "inf" and "nan" as numbers; the table would keep
+        // an infinity, or nothing at all.
+        const double value = trimmed.toDouble(&ok);
+        if (!ok || !std::isfinite(value)) t.failure = d.DisplayName + QStringLiteral("是错误的数据");
     } else if (d.FieldKind == QLatin1String("D") && !trimmed.isEmpty()) {
         QDate date;
         if (QXFun::TryParseDate(trimmed, date)) t.date = date.toString(QStringLiteral("yyyy-MM-dd"));

@@ -139,6 +139,35 @@ TEST_F(ClientCommands, AddingProposesTheLargestOrderOfAllAndRefusesASiblingsNumb
     EXPECT_EQ(Get("SELECT PRIOR_ID FROM QX_CLIENT_REGION_TABLE WHERE CLIENT_REGION_NAME = '二街'"), "A");
 }
 
+TEST_F(ClientCommands, AnOrderNumberThatIsNoNumberLeavesNoHalfMadeRegionBehind) {
+    AddRegion("A", "G001", "东区", 1);
+    Open();
+    // The number edit lets a minus follow the digits.
+    for (const char* order : {"5-", "-"}) {
+        AnswerRegion(order, "南区");
+        Item("MenuItem1")->trigger();
+        EXPECT_FALSE(form->QyClientRegion->Editing()) << order;
+    }
+    EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_CLIENT_REGION_TABLE"), "1");
+    // The next add writes its own row only; a rename touches its region only.
+    AnswerRegion("2", "西区");
+    Item("MenuItem1")->trigger();
+    EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_CLIENT_REGION_TABLE"), "2");
+    EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_CLIENT_REGION_TABLE WHERE CLIENT_REGION_NAME = '西区' AND ORDER_ID = 2 "
+                  "AND PRIOR_ID = 'G001'"),
+              "1");
+    Select("A");
+    AnswerRegion("3-", "东区二");
+    Item("MenuItem20")->trigger();
+    EXPECT_FALSE(form->QyClientRegion->Editing());
+    Select("A");
+    AnswerRegion("1", "北区");
+    Item("MenuItem20")->trigger();
+    EXPECT_EQ(Region("A"), "北区");
+    EXPECT_EQ(Region("A", "ORDER_ID"), "1");
+    EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_CLIENT_REGION_TABLE"), "2");
+}
+
 TEST_F(ClientCommands, TheMenuRefusesTheFifthLevelTheTopNodeAndUsersWithoutTheRight) {
     AddRegion("L1", "G001", "华东", 1);
     AddRegion("L2", "L1", "江苏", 1);

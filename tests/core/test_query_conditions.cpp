@@ -195,6 +195,10 @@ TEST(QueryConditions, FieldTestsOfASave) {
         {"required, typed but not handed over", required, "", "typed", "", ""},
         {"number", number, " 12.5 ", "", "", ""},
         {"no number", number, "F0007", "", "金额是错误的数据", ""},
+        // Words the number reader would take as infinity or no number at all.
+        {"infinity", number, "inf", "", "金额是错误的数据", ""},
+        {"negative infinity", number, "-INF", "", "金额是错误的数据", ""},
+        {"not a number", number, "nan", "", "金额是错误的数据", ""},
         {"date written back in full", date, "2026-3-5", "", "", "2026-03-05"},
         {"no date", date, "2026-2-30", "", "日期是错误的数据", ""},
         {"blank date", date, "  ", "", "", ""},
