@@ -608,6 +608,12 @@ bool TCreportForm::SaveToDatabase() {
     };
     bool isNew = false;
     try {
+        // The row filed earlier is filed again only while the window still
+        // holds its template; once another one was opened, or the window
+        // emptied, it gets a row of its own instead of writing over that one.
+        if (Query->Active() && !Query->IsEmpty() &&
+            (!Stored || Query->FieldByName(QStringLiteral("PRINT_ID"))->AsString() != PrintId))
+            Query->CloseQuery();
         if (!Query->Active()) {
             Query->SetParam(QStringLiteral("PRINT_ID"), QString());
             Query->OpenQuery();

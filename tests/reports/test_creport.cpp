@@ -10,6 +10,7 @@
 #include "reports/PreviewFormUnit.h"
 #include "reports/ReportControl.h"
 #include "reports/ReportSheetRules.h"
+#include "reports/SavePrintTableEditFormUnit.h"
 #include "reports/SavePrintTableFormUnit.h"
 #include "reports/TemplateStoreUnit.h"
 #include "reports/creport.h"
@@ -237,6 +238,80 @@ TEST_F(DesignerTest, AFirstSaveIntoTheDatabaseFilesTitleRowAndTemplateUnderANewI
     EXPECT_EQ(messages->Texts(), QStringList{"报表模板没有保存到数据库里"});
     EXPECT_FALSE(form->Saved);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM SYS_PRINT_NAME_TABLE"), "3");
+}
+
+TEST_F(DesignerTest, SavingAnotherTemplateIntoTheDatabaseLeavesTheOneFiledEarlier) {
+    const QString table = "SYS_PRINT_ROOM_AWAKE_TABLE";
+    // The stream stored for `id` where the window files its templates.
+    const auto storedStream = [&](bool inTable, const QString& id) {
+        if (inTable) return TemplateStore::ReadFromTable(t.Name(), table, id).value_or(QByteArray());
+        QFile f(QDir(folder).filePath(id));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString outside = out.filePath("外面.rep");
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(SalesTemplate());
+    }
+    int n = 0;
+    for (const bool inTable : {false, true})
+        for (const bool fromList : {true, false}) {
+            const QString what = QStringLiteral("%1, %2").arg(inTable ? "table" : "folder", fromList ? "list" : "file");
+            messages->Clear();
+            const QString first = QStringLiteral("甲%1").arg(++n);
+            FileIntoDatabase(inTable ? QString() : folder, inTable ? table : QString(), first);
+            const QString filed = form->PrintId;
+            const QByteArray filedStream = storedStream(inTable, filed);
+            ASSERT_FALSE(filedStream.isEmpty()) << what.toStdString();
+
+            // Another template comes into the same window.
+            if (fromList) {
+                const QString other = QStringLiteral("BX2701010000%1").arg(n, 2, 10, QLatin1Char('0'));
+                AddStored(other, "乙", SalesTemplate(), inTable);
+                Choose(1);
+                WhenModal<TSavePrintTableEditForm>([other](TSavePrintTableEditForm* d) {
+                    d->Query->Locate({"PRINT_ID"}, {other});
+                    d->button_Ok->click();
+                });
+            } else {
+                files << outside;
+                Choose(2);
+            }
+            form->FileOpenClick();
+            ASSERT_EQ(form->ReportControl1->LineCount(), 5) << what.toStdString();
+            SelectFirstCell();
+            form->InsertLineClick();
+
+            const QString second = QStringLiteral("丙%1").arg(n);
+            Choose(1);
+            EnterTitle(second);
+            form->FileSaveClick();
+            EXPECT_TRUE(form->Stored) << what.toStdString();
+            EXPECT_NE(form->PrintId, filed) << what.toStdString();
+            EXPECT_EQ(form->PrintName, second) << what.toStdString();
+            // The template filed first keeps its title and its stream.
+            EXPECT_EQ(Value("SELECT PRINT_NAME FROM SYS_PRINT_NAME_TABLE WHERE PRINT_ID = ?", {filed}), first)
+                << what.toStdString();
+            EXPECT_EQ(storedStream(inTable, filed), filedStream) << what.toStdString();
+            EXPECT_EQ(Value("SELECT PRINT_NAME FROM SYS_PRINT_NAME_TABLE WHERE PRINT_ID = ?", {form->PrintId}), second)
+                << what.toStdString();
+            TReportModel back;
+            QBuffer b;
+            b.setData(storedStream(inTable, form->PrintId));
+            b.open(QIODevice::ReadOnly);
+            ASSERT_TRUE(back.LoadFromStream(b, 0)) << what.toStdString();
+            EXPECT_EQ(back.LineCount(), 6) << what.toStdString();
+
+            // Filed again while the window still holds it: the same row.
+            const QString copy = form->PrintId;
+            Choose(1);
+            EnterTitle(second + "改");
+            form->FileSaveClick();
+            EXPECT_EQ(form->PrintId, copy) << what.toStdString();
+            EXPECT_EQ(Value("SELECT PRINT_NAME FROM SYS_PRINT_NAME_TABLE WHERE PRINT_ID = ?", {copy}), second + "改")
+                << what.toStdString();
+        }
 }
 
 TEST_F(DesignerTest, AFailingFilingLeavesNoRowWithoutItsTemplate) {
