@@ -399,6 +399,38 @@ TEST_F(DesignerTest, OpeningAMissingOrDamagedTemplateChangesNothing) {
     }
 }
 
+TEST_F(DesignerTest, AStoredTemplateThatCannotBeReadLeavesTheWindowOnItsOwn) {
+    AddStored("BX260101000001", "甲", SalesTemplate(), false);
+    // The second one's row names a folder entry that opens as no file.
+    QSqlQuery q(t.Db().Connection());
+    ASSERT_TRUE(q.exec("INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_ID, PRINT_INDEX, PRINT_NAME, PRINT_TYPE) "
+                       "VALUES ('BX260101000002', 'SaleForm', '乙', 'M')"));
+    ASSERT_TRUE(QDir(folder).mkdir("BX260101000002"));
+    Designer();
+    form->TemplateFolder = folder;
+    form->PrintId = "BX260101000001";
+    form->PrintName = "甲";
+    ASSERT_TRUE(form->ReloadTemplate());
+
+    Choose(1);
+    WhenModal<TSavePrintTableEditForm>([](TSavePrintTableEditForm* d) {
+        d->Query->Locate({"PRINT_ID"}, {"BX260101000002"});
+        d->button_Ok->click();
+    });
+    EXPECT_THROW(form->FileOpenClick(), Exception);
+    EXPECT_EQ(form->PrintId, "BX260101000001");
+    EXPECT_EQ(form->PrintName, "甲");
+
+    // A save goes to the template the window holds.
+    SelectFirstCell();
+    form->InsertLineClick();
+    ASSERT_TRUE(form->Save());
+    TReportModel back;
+    ASSERT_TRUE(back.LoadFromFile(QDir(folder).filePath("BX260101000001")));
+    EXPECT_EQ(back.LineCount(), 6);
+    EXPECT_TRUE(QFileInfo(QDir(folder).filePath("BX260101000002")).isDir());
+}
+
 TEST_F(DesignerTest, OpeningAFileTitlesItByItsNameWithoutExtension) {
     for (const QString name : {"a.rep", "b.REP"}) {
         const QString file = out.filePath(name);
