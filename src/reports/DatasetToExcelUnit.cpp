@@ -25,6 +25,13 @@ constexpr int kMaxTextBytes = 255;
 // The sheet goes to its stream 64 KiB at a time.
 constexpr qsizetype kFlushBytes = 64 * 1024;
 
+// Doubles hold integers exactly only up to 2^53; a number record would
+// change a larger one, so it goes as its text.
+bool ExactAsDouble(qint64 value) {
+    constexpr qint64 kLimit = qint64(1) << 53;
+    return value >= -kLimit && value <= kLimit;
+}
+
 // Rows a header or footer block takes: two when an entry has a caption
 // (caption above value), one when entries have none, none without entries.
 // Any caption counts, not only the last one, so no title cell lands on a
@@ -96,7 +103,8 @@ void TBiffSheet::Blank(int row, int column) { Head(0x0201, 6, row, column, 0x001
 
 void TBiffSheet::Integer(int row, int column, qint64 value) {
     if (value >= kRkMin && value <= kRkMax) Rk(row, column, value);
-    else Number(row, column, double(value));
+    else if (ExactAsDouble(value)) Number(row, column, double(value));
+    else Text(row, column, QString::number(value));
 }
 
 void TBiffSheet::Field(int row, int column, const db::Field& f) {
@@ -109,6 +117,8 @@ void TBiffSheet::Field(int row, int column, const db::Field& f) {
     const bool integer = type == QMetaType::LongLong || type == QMetaType::Int;
     if (f.DataType() == db::FieldType::Integer && integer) {
         Integer(row, column, v.toLongLong());
+    } else if (f.IsNumeric() && integer && !ExactAsDouble(v.toLongLong())) {
+        Text(row, column, QString::number(v.toLongLong()));
     } else if (f.IsNumeric() && (integer || type == QMetaType::Double)) {
         Number(row, column, v.toDouble());
     } else {

@@ -33,10 +33,11 @@ public:
     // Only for -536870912 .. 536870911, what the form holds.
     void Rk(int row, int column, qint64 value);
     void Blank(int row, int column);
-    // As RK where the form holds it, else as a number.
+    // As RK where the form holds it, else as a number while a double holds
+    // it exactly (up to 2^53 either way), else as its text.
     void Integer(int row, int column, qint64 value);
     // A data cell by the field's kind: integers by Integer, floats as
-    // numbers, blobs as empty texts, the rest as their text; a value whose
+    // numbers (an integer value past 2^53 as its text), blobs as empty texts, the rest as their text; a value whose
     // text is empty is a blank.
     void Field(int row, int column, const db::Field& field);
     // Header or footer entries from `row`, entry i in column first + i, a

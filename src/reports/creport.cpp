@@ -38,6 +38,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSpinBox>
 #include <QToolBar>
@@ -449,13 +450,15 @@ void TCreportForm::FileOpenClick() {
         list->Settings = ListSettings;
         if (list->ShowModal() != mrOk) return;
         // The template the window holds keeps its id when the chosen one
-        // cannot be opened, so that a save never files it under another.
+        // cannot be opened, or its reading fails, so that a save never files
+        // it under another.
         const QString id = std::exchange(PrintId, list->PrintId());
         const QString name = std::exchange(PrintName, list->PrintName());
-        if (!ReloadTemplate()) {
+        auto keepOwn = qScopeGuard([&] {
             PrintId = id;
             PrintName = name;
-        }
+        });
+        if (ReloadTemplate()) keepOwn.dismiss();
     } else if (choice == 2) {
         TFileChoice open;
         open.Kind = TFileChoiceKind::Open;
@@ -608,6 +611,12 @@ bool TCreportForm::SaveToDatabase() {
     };
     bool isNew = false;
     try {
+        // The row filed earlier is filed again only while the window still
+        // holds its template; once another one was opened, or the window
+        // emptied, it gets a row of its own instead of writing over that one.
+        if (Query->Active() && !Query->IsEmpty() &&
+            (!Stored || Query->FieldByName(QStringLiteral("PRINT_ID"))->AsString() != PrintId))
+            Query->CloseQuery();
         if (!Query->Active()) {
             Query->SetParam(QStringLiteral("PRINT_ID"), QString());
             Query->OpenQuery();

@@ -10,6 +10,7 @@
 #include "reports/PreviewFormUnit.h"
 #include "reports/ReportControl.h"
 #include "reports/ReportSheetRules.h"
+#include "reports/SavePrintTableEditFormUnit.h"
 #include "reports/SavePrintTableFormUnit.h"
 #include "reports/TemplateStoreUnit.h"
 #include "reports/creport.h"
@@ -239,6 +240,80 @@ TEST_F(DesignerTest, AFirstSaveIntoTheDatabaseFilesTitleRowAndTemplateUnderANewI
     EXPECT_EQ(Value("SELECT COUNT(*) FROM SYS_PRINT_NAME_TABLE"), "3");
 }
 
+TEST_F(DesignerTest, SavingAnotherTemplateIntoTheDatabaseLeavesTheOneFiledEarlier) {
+    const QString table = "SYS_PRINT_ROOM_AWAKE_TABLE";
+    // The stream stored for `id` where the window files its templates.
+    const auto storedStream = [&](bool inTable, const QString& id) {
+        if (inTable) return TemplateStore::ReadFromTable(t.Name(), table, id).value_or(QByteArray());
+        QFile f(QDir(folder).filePath(id));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString outside = out.filePath("外面.rep");
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(SalesTemplate());
+    }
+    int n = 0;
+    for (const bool inTable : {false, true})
+        for (const bool fromList : {true, false}) {
+            const QString what = QStringLiteral("%1, %2").arg(inTable ? "table" : "folder", fromList ? "list" : "file");
+            messages->Clear();
+            const QString first = QStringLiteral("甲%1").arg(++n);
+            FileIntoDatabase(inTable ? QString() : folder, inTable ? table : QString(), first);
+            const QString filed = form->PrintId;
+            const QByteArray filedStream = storedStream(inTable, filed);
+            ASSERT_FALSE(filedStream.isEmpty()) << what.toStdString();
+
+            // Another template comes into the same window.
+            if (fromList) {
+                const QString other = QStringLiteral("BX2701010000%1").arg(n, 2, 10, QLatin1Char('0'));
+                AddStored(other, "乙", SalesTemplate(), inTable);
+                Choose(1);
+                WhenModal<TSavePrintTableEditForm>([other](TSavePrintTableEditForm* d) {
+                    d->Query->Locate({"PRINT_ID"}, {other});
+                    d->button_Ok->click();
+                });
+            } else {
+                files << outside;
+                Choose(2);
+            }
+            form->FileOpenClick();
+            ASSERT_EQ(form->ReportControl1->LineCount(), 5) << what.toStdString();
+            SelectFirstCell();
+            form->InsertLineClick();
+
+            const QString second = QStringLiteral("丙%1").arg(n);
+            Choose(1);
+            EnterTitle(second);
+            form->FileSaveClick();
+            EXPECT_TRUE(form->Stored) << what.toStdString();
+            EXPECT_NE(form->PrintId, filed) << what.toStdString();
+            EXPECT_EQ(form->PrintName, second) << what.toStdString();
+            // The template filed first keeps its title and its stream.
+            EXPECT_EQ(Value("SELECT PRINT_NAME FROM SYS_PRINT_NAME_TABLE WHERE PRINT_ID = ?", {filed}), first)
+                << what.toStdString();
+            EXPECT_EQ(storedStream(inTable, filed), filedStream) << what.toStdString();
+            EXPECT_EQ(Value("SELECT PRINT_NAME FROM SYS_PRINT_NAME_TABLE WHERE PRINT_ID = ?", {form->PrintId}), second)
+                << what.toStdString();
+            TReportModel back;
+            QBuffer b;
+            b.setData(storedStream(inTable, form->PrintId));
+            b.open(QIODevice::ReadOnly);
+            ASSERT_TRUE(back.LoadFromStream(b, 0)) << what.toStdString();
+            EXPECT_EQ(back.LineCount(), 6) << what.toStdString();
+
+            // Filed again while the window still holds it: the same row.
+            const QString copy = form->PrintId;
+            Choose(1);
+            EnterTitle(second + "改");
+            form->FileSaveClick();
+            EXPECT_EQ(form->PrintId, copy) << what.toStdString();
+            EXPECT_EQ(Value("SELECT PRINT_NAME FROM SYS_PRINT_NAME_TABLE WHERE PRINT_ID = ?", {copy}), second + "改")
+                << what.toStdString();
+        }
+}
+
 TEST_F(DesignerTest, AFailingFilingLeavesNoRowWithoutItsTemplate) {
     // Table mode: the template row fails, so the title row goes as well.
     Exec("CREATE TRIGGER NO_STREAM BEFORE INSERT ON SYS_PRINT_ROOM_AWAKE_TABLE BEGIN SELECT RAISE(ABORT, 'full'); END");
@@ -322,6 +397,38 @@ TEST_F(DesignerTest, OpeningAMissingOrDamagedTemplateChangesNothing) {
         EXPECT_FALSE(form->Saved) << c.name;
         EXPECT_FALSE(form->Stored) << c.name;
     }
+}
+
+TEST_F(DesignerTest, AStoredTemplateThatCannotBeReadLeavesTheWindowOnItsOwn) {
+    AddStored("BX260101000001", "甲", SalesTemplate(), false);
+    // The second one's row names a folder entry that opens as no file.
+    QSqlQuery q(t.Db().Connection());
+    ASSERT_TRUE(q.exec("INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_ID, PRINT_INDEX, PRINT_NAME, PRINT_TYPE) "
+                       "VALUES ('BX260101000002', 'SaleForm', '乙', 'M')"));
+    ASSERT_TRUE(QDir(folder).mkdir("BX260101000002"));
+    Designer();
+    form->TemplateFolder = folder;
+    form->PrintId = "BX260101000001";
+    form->PrintName = "甲";
+    ASSERT_TRUE(form->ReloadTemplate());
+
+    Choose(1);
+    WhenModal<TSavePrintTableEditForm>([](TSavePrintTableEditForm* d) {
+        d->Query->Locate({"PRINT_ID"}, {"BX260101000002"});
+        d->button_Ok->click();
+    });
+    EXPECT_THROW(form->FileOpenClick(), Exception);
+    EXPECT_EQ(form->PrintId, "BX260101000001");
+    EXPECT_EQ(form->PrintName, "甲");
+
+    // A save goes to the template the window holds.
+    SelectFirstCell();
+    form->InsertLineClick();
+    ASSERT_TRUE(form->Save());
+    TReportModel back;
+    ASSERT_TRUE(back.LoadFromFile(QDir(folder).filePath("BX260101000001")));
+    EXPECT_EQ(back.LineCount(), 6);
+    EXPECT_TRUE(QFileInfo(QDir(folder).filePath("BX260101000002")).isDir());
 }
 
 TEST_F(DesignerTest, OpeningAFileTitlesItByItsNameWithoutExtension) {

@@ -194,6 +194,23 @@ TEST_F(SheetTest, EveryFieldKindAndTheOutsideReader) {
                                                    "1 8 text " + cut, "1 9 blank ", "1 10 number 0.0"}));
 }
 
+TEST_F(SheetTest, IntegersADoubleCannotHoldStayExactAsTexts) {
+    // QTY has integer affinity, AMOUNT numeric affinity: both keep a large
+    // integer as an integer.
+    Exec("CREATE TABLE QX_SHEET (N INTEGER, QTY INTEGER, AMOUNT NUMERIC)");
+    Exec("INSERT INTO QX_SHEET VALUES (1, 9007199254740992, 9007199254740992), "
+         "(2, 9007199254740993, 9007199254740993), (3, -9007199254740993, -9007199254740993), "
+         "(4, 9223372036854775807, -9223372036854775807)");
+    Open("SELECT QTY, AMOUNT FROM QX_SHEET ORDER BY N");
+    writer.SetDataset(&ds);
+    const QStringList records = Write(Entries({{"QTY", "数量"}, {"AMOUNT", "金额"}}));
+    EXPECT_EQ(records.mid(3), (QStringList{"number 1 0 9007199254740992", "number 1 1 9007199254740992",
+                                           "text 2 0 9007199254740993", "text 2 1 9007199254740993",
+                                           "text 3 0 -9007199254740993", "text 3 1 -9007199254740993",
+                                           "text 4 0 9223372036854775807", "text 4 1 -9223372036854775807",
+                                           "eof"}));
+}
+
 TEST_F(SheetTest, TheOutsideReaderTakesHeadersSerialsAndFooters) {
     Clients();
     writer.SetDataset(&ds);
