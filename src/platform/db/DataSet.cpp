@@ -2,10 +2,10 @@
 
 #include "DisplayFormat.h"
 
+#include "../DateText.h"
 #include "../PlainNumber.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -20,10 +20,10 @@ namespace {
 // Date texts a date field accepts when set from text; the core replaces it
 // with the program's own date reader (separator, two-digit years).
 bool DefaultDateParser(const QString& text, QDate& date) {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
-    QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch()) return false;
-    QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    // As the pattern "^\s*(\d{4})-(\d{1,2})-(\d{1,2})\s*$" reads it.
+    int year = 0, yearDigits = 0, month = 0, day = 0;
+    if (!ReadDateParts(text, u"-", 4, 4, year, yearDigits, month, day)) return false;
+    QDate d(year, month, day);
     if (!d.isValid()) return false;
     date = d;
     return true;
