@@ -128,31 +128,47 @@ TSheetImportResult ImportSheetRows(const sheet::SheetTable& sheet, const QList<T
     ScopedCollector messages;
     int blank = 0;
     int batch = 0;
+    // The target's fields of the mapped columns, found again whenever the
+    // target is opened anew (its fields are made by the opening).
+    std::vector<db::Field*> fieldOf(size_t(sheet.ColumnCount()), nullptr);
+    db::Field* recordField = nullptr;
+    db::Field* regionField = nullptr;
+    auto findFields = [&] {
+        recordField = target.FieldByName(QStringLiteral("CLIENT_RECORD_ID"));
+        regionField = target.FieldByName(QStringLiteral("CLIENT_REGION_ID"));
+        for (int c = 0; c < sheet.ColumnCount(); ++c)
+            fieldOf[size_t(c)] = targetOf[c].isEmpty() ? nullptr : target.FieldByName(targetOf[c]);
+    };
     db::Transaction file(*database);
     try {
         for (int r = 0; r < sheet.RowCount(); ++r) {
             if (progress) progress(r);
             const QStringList& cells = sheet.Row(r);
-            if (std::none_of(cells.begin(), cells.end(), [](const QString& t) { return !t.trimmed().isEmpty(); })) {
+            if (std::none_of(cells.begin(), cells.end(), [](const QString& t) { return !QStringView(t).trimmed().isEmpty(); })) {
                 if (++blank >= 100) break;
                 continue;
             }
             if (++batch > 50) {
                 target.CloseQuery();
+                recordField = nullptr;
                 batch = 0;
             }
-            if (!target.Active()) target.OpenQuery();
+            if (!target.Active()) {
+                target.OpenQuery();
+                recordField = nullptr;
+            }
+            if (!recordField) findFields();
             RowFailure failure;
             try {
                 db::Transaction row(*database);
                 target.AppendRecord();
-                db::Field* record = target.FieldByName(QStringLiteral("CLIENT_RECORD_ID"));
-                record->SetAsString(record->AsString() + QString::number(identifier));
-                target.FieldByName(QStringLiteral("CLIENT_REGION_ID"))->SetAsString(regionId);
+                recordField->SetAsString(recordField->AsString() + QString::number(identifier));
+                regionField->SetAsString(regionId);
                 for (int c = 0; c < sheet.ColumnCount(); ++c) {
-                    if (targetOf[c].isEmpty()) continue;
+                    db::Field* field = fieldOf[size_t(c)];
+                    if (!field) continue;
                     failure.column = sheet.Captions()[c];
-                    target.FieldByName(targetOf[c])->SetAsString(sheet.Text(r, c));
+                    field->SetAsString(c < cells.size() ? cells[c] : QString());
                 }
                 failure.column.clear();
                 if (++identifier > 999) identifier = 0;

@@ -8,6 +8,7 @@
 #include "platform/db/Statement.h"
 
 #include <cmath>
+#include <ctime>
 
 TInsertKind ParseInsertKind(const QString& letter) {
     if (letter.size() != 1) return TInsertKind::Unknown;
@@ -70,6 +71,27 @@ TGeneratedValue DatedSerial(const TInsertData& rule, TInsertKind kind, const QSt
     return NextSerial(rule, key, largest, rule.Digits - static_cast<int>(key.size()));
 }
 
+// "yyMMddHHmmss" of a moment: of `other` when given, else of the seconds
+// on the local clock.
+QString StampText(qint64 seconds, const QDateTime& other) {
+    if (other.isValid()) return other.toString(QStringLiteral("yyMMddHHmmss"));
+    const time_t t = time_t(seconds);
+    std::tm fields{};
+    if (!localtime_r(&t, &fields)) return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("yyMMddHHmmss"));
+    char16_t text[12];
+    auto put = [&text](int at, int value) {
+        text[at] = char16_t(u'0' + value / 10 % 10);
+        text[at + 1] = char16_t(u'0' + value % 10);
+    };
+    put(0, (fields.tm_year + 1900) % 100);
+    put(2, fields.tm_mon + 1);
+    put(4, fields.tm_mday);
+    put(6, fields.tm_hour);
+    put(8, fields.tm_min);
+    put(10, fields.tm_sec);
+    return QString(reinterpret_cast<const QChar*>(text), 12);
+}
+
 void WriteInto(db::Field& field, const QVariant& value) {
     if (value.typeId() != QMetaType::Bool) {
         field.SetAsString(value.toString());
@@ -101,17 +123,39 @@ TGeneratedValue Copy(const TInsertData& rule) {
 }
 
 TGeneratedValue TimeStamp(const TInsertData& rule, const QDateTime& now, QDateTime& last, TIssuedNumbers& issued) {
-    QDateTime stamp = now;
-    stamp.setTime(QTime(stamp.time().hour(), stamp.time().minute(), stamp.time().second()));
-    if (last.isValid() && stamp <= last) stamp = last.addSecs(1);
+    // The stamp is the clock's second, or the one after the last stamp,
+    // counted on in seconds from the epoch in the time spec of the one it
+    // follows. On the local clock its fields come from the C library, which
+    // holds the time zone the clock's reading has just refreshed: a stamp
+    // runs for every row of an import, and each local-time step of a
+    // date-time looks the time zone up anew. (The milliseconds do not
+    // change the second: an offset from UTC is whole seconds.)
+    // Reading a local date-time's seconds looks the time zone up too: the
+    // last stamp's are remembered with it (comparing it with the one kept
+    // needs no look-up while both are local).
+    thread_local QDateTime keptStamp;
+    thread_local qint64 keptSeconds = 0;
+    const qint64 nowSeconds = (now.toMSecsSinceEpoch() - now.time().msec()) / 1000;
+    const qint64 lastSeconds =
+        !last.isValid() ? 0 : keptStamp.isValid() && last == keptStamp ? keptSeconds : last.toSecsSinceEpoch();
+    const bool afterLast = last.isValid() && nowSeconds <= lastSeconds;
+    const QDateTime& base = afterLast ? last : now;
+    const bool local = base.timeSpec() == Qt::LocalTime;
+    const qint64 baseSeconds = afterLast ? lastSeconds : nowSeconds;
+    qint64 seconds = afterLast ? baseSeconds + 1 : baseSeconds;
+    auto at = [&](qint64 s) {
+        return local ? QDateTime::fromSecsSinceEpoch(s, Qt::LocalTime) : base.addSecs(s - baseSeconds);
+    };
     for (int guard = 0;; ++guard) {
-        const QString value = rule.Prefix + stamp.toString(QStringLiteral("yyMMddHHmmss"));
+        const QString value = rule.Prefix + StampText(seconds, local ? QDateTime() : at(seconds));
         // Another installation or an earlier run may have used this second.
         if (guard > 100000 || !issued.IsIssued(rule.FieldName, value, TSqlCondition())) {
-            last = stamp;
+            last = at(seconds);
+            keptStamp = last;
+            keptSeconds = seconds;
             return Made(value);
         }
-        stamp = stamp.addSecs(1);
+        ++seconds;
     }
 }
 

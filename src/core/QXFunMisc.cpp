@@ -2,6 +2,7 @@
 #include "RunContext.h"
 
 #include "platform/CodePage.h"
+#include "platform/DateText.h"
 #include "platform/Tag.h"
 
 #include <QAction>
@@ -13,6 +14,8 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace QXFun {
 
@@ -85,24 +88,32 @@ QString ZeroPad(const QString& text, int width) {
 }
 
 bool TryParseDate(const QString& text, QDate& date) {
-    const QString sep = QRegularExpression::escape(RunContext.DateSeparator.isEmpty() ? QStringLiteral("-")
-                                                                                        : RunContext.DateSeparator);
-    static QString cachedSep;
-    static QRegularExpression re;
-    if (cachedSep != sep || !re.isValid() || re.pattern().isEmpty()) {
-        cachedSep = sep;
-        re = QRegularExpression(QStringLiteral("^\\s*(\\d{1,4})%1(\\d{1,2})%1(\\d{1,2})\\s*$").arg(sep));
+    const QString separator = RunContext.DateSeparator.isEmpty() ? QStringLiteral("-") : RunContext.DateSeparator;
+    int y = 0, yearDigits = 0, month = 0, day = 0;
+    if (std::none_of(separator.begin(), separator.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        if (!ReadDateParts(text, separator, 1, 4, y, yearDigits, month, day)) return false;
+    } else {
+        const QString sep = QRegularExpression::escape(separator);
+        static QString cachedSep;
+        static QRegularExpression re;
+        if (cachedSep != sep || !re.isValid() || re.pattern().isEmpty()) {
+            cachedSep = sep;
+            re = QRegularExpression(QStringLiteral("^\\s*(\\d{1,4})%1(\\d{1,2})%1(\\d{1,2})\\s*$").arg(sep));
+        }
+        QRegularExpressionMatch m = re.match(text);
+        if (!m.hasMatch()) return false;
+        y = m.captured(1).toInt();
+        yearDigits = int(m.captured(1).size());
+        month = m.captured(2).toInt();
+        day = m.captured(3).toInt();
     }
-    QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch()) return false;
-    int y = m.captured(1).toInt();
-    if (m.captured(1).size() <= 2) {
+    if (yearDigits <= 2) {
         // Two-digit years fall within the century window before this year.
         int base = Now().date().year() - RunContext.TwoDigitYearCenturyWindow;
         y += base / 100 * 100;
         if (y < base) y += 100;
     }
-    QDate d(y, m.captured(2).toInt(), m.captured(3).toInt());
+    QDate d(y, month, day);
     if (!d.isValid()) return false;
     date = d;
     return true;

@@ -45,11 +45,14 @@ void TQXQuery::SetTableName(const QString& name) {
     if (!name.isEmpty()) SetSQLText(QStringLiteral("SELECT  *  FROM  ") + name);
 }
 
-void TQXQuery::RefreshRunValues() {
+void TQXQuery::RefreshRunValues() { RefreshRunValues(Now()); }
+
+void TQXQuery::RefreshRunValues(const QDateTime& now) {
     UserName = RunContext.UserName;
-    Today = RunContext.Today.isEmpty() ? Now().date().toString(QStringLiteral("yyyy-MM-dd")) : RunContext.Today;
+    const QDate today = now.date();
+    Today = RunContext.Today.isEmpty() ? today.toString(QStringLiteral("yyyy-MM-dd")) : RunContext.Today;
     YearMonth = QString(Today).remove(QLatin1Char('-')).left(6);
-    DayKey = Now().date().toString(QStringLiteral("yyyyMMdd"));
+    DayKey = today.toString(QStringLiteral("yyyyMMdd"));
 }
 
 // ---- events --------------------------------------------------------------------
@@ -330,14 +333,19 @@ void TQXQuery::AppendRecord() {
     if (QXDS && !InternalChange && !LocalOnly) CheckRight(QXDS->RightAdd);
     if (InternalChange) SuspendColorSwitching();
     try {
-        RefreshToday();
-        RefreshRunValues();
+        // One reading of the clock for the row: it is read for every row of an import.
+        const QDateTime now = Now();
+        RefreshToday(now);
+        RefreshRunValues(now);
         Append();
         for (TCheckData& c : m_checkData)
             for (TCheckFieldsData& f : c.Fields) f.OldValue.clear();
         EnableGrids(false);
+        m_addingAt = now;
         GenerateInsertValues();
+        m_addingAt = QDateTime();
     } catch (...) {
+        m_addingAt = QDateTime();
         if (Editing()) CancelRecord();
         Abort();
     }
@@ -351,8 +359,9 @@ void TQXQuery::TakeSnapshot() {
 void TQXQuery::EditRecord() {
     if (QXDS && !InternalChange) CheckRight(QXDS->RightEdit);
     if (InternalChange) SuspendColorSwitching();
-    RefreshToday();
-    RefreshRunValues();
+    const QDateTime now = Now();
+    RefreshToday(now);
+    RefreshRunValues(now);
     Edit();
     if (!InternalChange) EnableGrids(false);
     TakeSnapshot();
@@ -386,7 +395,11 @@ bool TQXQuery::GenerateInsertValue(const QString& fieldName) {
 
 bool TQXQuery::GenerateAutoValue(TInsertData& rule, bool regenerate) {
     TTableNumbers issued(DatabaseName(), m_tableName, &m_statements);
-    const TGenerationContext context{m_tableName, RunValues(), Now(), &GeneratedValues::LastIssuedStamp(), &issued};
+    // Only a time stamp reads the clock (reading it costs a time-zone look-up).
+    const QDateTime now = ParseInsertKind(rule.Kind) != TInsertKind::TimeStamp ? QDateTime()
+                          : m_addingAt.isValid()                                ? m_addingAt
+                                                                                : Now();
+    const TGenerationContext context{m_tableName, RunValues(), now, &GeneratedValues::LastIssuedStamp(), &issued};
     const TGeneratedValue g = GeneratedValues::Generate(rule, regenerate, *this, context);
     switch (g.outcome) {
     case TGeneratedValue::Value:

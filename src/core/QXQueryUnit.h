@@ -98,6 +98,7 @@ public:
 
     // Fills the date and user texts from the run context and the clock.
     void RefreshRunValues();
+    void RefreshRunValues(const QDateTime& now);
 
     // ---- opening, adding, editing --------------------------------------
     void OpenQuery();
@@ -198,6 +199,9 @@ private:
     bool m_skipWindowBeforePost = false;
     bool m_inWrite = false;
     QString m_acceptedQuestion;
+    // The clock's reading for the row being added, while its values are
+    // generated: one reading a row, as an import adds thousands.
+    QDateTime m_addingAt;
     QVariantList m_snapshot;
     db::UpdateSql* m_innerUpdate;
     db::StatementCache m_statements;

@@ -25,12 +25,21 @@ QString StatementText(const QStringList& lines) {
 
 namespace QueryStatements {
 
-TSqlCondition Bound(const QString& sql, const TRowImage& row) {
-    TSqlCondition s;
-    s.text.reserve(sql.size());
+namespace {
+
+// A statement with its ":NAME" marks made "?", and the names in order.
+struct MarkedStatement {
+    QString sql;
+    QString text;
+    QStringList names;
+};
+
+MarkedStatement MarkParameters(const QString& sql) {
+    MarkedStatement m{sql, QString(), {}};
+    m.text.reserve(sql.size());
     const QStringView text(sql);
     const qsizetype n = text.size();
-    qsizetype copied = 0;  // text before this is in s.text already
+    qsizetype copied = 0;  // text before this is in m.text already
     qsizetype i = 0;
     // Quoted names and texts and comments are passed over whole: a colon
     // inside them marks no value. `length` is that of the closing mark.
@@ -48,15 +57,28 @@ TSqlCondition Bound(const QString& sql, const TRowImage& row) {
         } else if (c == QLatin1Char(':') && i + 1 < n && IsNameChar(text[i + 1])) {
             qsizetype end = i + 1;
             while (end < n && IsNameChar(text[end])) ++end;
-            s.text += text.mid(copied, i - copied);
-            s.text += QLatin1Char('?');
-            s.params << db::RowParamValue(text.mid(i + 1, end - i - 1), row.fields, row.values, row.oldValues);
+            m.text += text.mid(copied, i - copied);
+            m.text += QLatin1Char('?');
+            m.names << text.mid(i + 1, end - i - 1).toString();
             copied = i = end;
         } else {
             ++i;
         }
     }
-    s.text += text.mid(copied);
+    m.text += text.mid(copied);
+    return m;
+}
+
+}  // namespace
+
+TSqlCondition Bound(const QString& sql, const TRowImage& row) {
+    // The last statement marked is kept: a save of many rows binds the
+    // same insert for each.
+    thread_local MarkedStatement last;
+    if (last.sql != sql || last.sql.isNull()) last = MarkParameters(sql);
+    TSqlCondition s{last.text, {}};
+    s.params.reserve(last.names.size());
+    for (const QString& name : last.names) s.params << db::RowParamValue(name, row.fields, row.values, row.oldValues);
     return s;
 }
 
@@ -102,6 +124,8 @@ QString WriteTable(const QString& tableName, const QStringList& modifySql) {
 TRowImage RowToWrite(const db::DataSet& stored, bool found, const db::DataSet& mine, bool isChange) {
     TRowImage row;
     row.fields = stored.FieldList();
+    row.values.reserve(row.fields.size());
+    row.oldValues.reserve(row.fields.size());
     for (db::Field* column : row.fields) {
         const db::Field* own = mine.FindField(column->FieldName());
         const QVariant storedValue = found ? column->Value() : QVariant();

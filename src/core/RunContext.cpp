@@ -19,7 +19,10 @@ void SetTodayFromClock() { RunContext.Today = Now().date().toString(QStringLiter
 
 void RefreshToday() {
     // Every dialect reads the local clock here: the server branch never runs.
-    QDateTime now = Now();
+    RefreshToday(Now());
+}
+
+void RefreshToday(const QDateTime& now) {
     RunContext.Today = now.date().toString(QStringLiteral("yyyy-MM-dd"));
     RunContext.NowTime = now.time().toString(QStringLiteral("HH:mm"));
 }

@@ -72,8 +72,10 @@ using ClockFunction = std::function<QDateTime()>;
 void SetClock(ClockFunction clock);
 QDateTime Now();
 
-// Sets RunContext.Today and RunContext.NowTime from the clock.
+// Sets RunContext.Today and RunContext.NowTime from the clock, or from a
+// time the caller read from it already.
 void RefreshToday();
+void RefreshToday(const QDateTime& now);
 // Sets only today (the splash window's creation does this).
 void SetTodayFromClock();
 

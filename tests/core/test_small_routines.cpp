@@ -68,6 +68,34 @@ TEST(SmallRoutines, TwoDigitYearsUseTheCenturyWindow) {
     SetClock(nullptr);
 }
 
+TEST(SmallRoutines, DateTextsTakenAndRefusedUnderTheSeparatorInForce) {
+    SetClock([] { return QDateTime(QDate(2026, 6, 1), QTime(12, 0)); });
+    struct Case { const char* separator; const char* text; QDate date; };
+    const Case cases[] = {
+        {"-", "2024-03-05", QDate(2024, 3, 5)},  {"-", " \t2024-3-5\r\n", QDate(2024, 3, 5)},
+        {"-", "0024-03-05", QDate(24, 3, 5)},  {"-", "2024-02-30", QDate()},
+        {"-", "20240-03-05", QDate()},           {"-", "2024-003-05", QDate()},
+        {"-", "2024-03-05x", QDate()},           {"-", "2024/03/05", QDate()},
+        {"-", "2024--03-05", QDate()},           {"-", "-2024-03-05", QDate()},
+        {"-", "\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x94-03-05", QDate()},  // full-width digits
+        {"-", "", QDate()},                      {"/", "2024/03/05", QDate(2024, 3, 5)},
+        {"/", "2024-03-05", QDate()},            {"/", "9/1/2", QDate(2009, 1, 2)},
+        {"年", "2024年3年5", QDate(2024, 3, 5)}, {"1", "2024103105", QDate(2024, 3, 5)},
+    };
+    const QString kept = RunContext.DateSeparator;
+    for (const Case& c : cases) {
+        RunContext.DateSeparator = QString::fromUtf8(c.separator);
+        QDate d;
+        const bool read = QXFun::TryParseDate(QString::fromUtf8(c.text), d);
+        EXPECT_EQ(read, c.date.isValid()) << c.separator << " " << c.text;
+        if (read) {
+            EXPECT_EQ(d, c.date) << c.separator << " " << c.text;
+        }
+    }
+    RunContext.DateSeparator = kept;
+    SetClock(nullptr);
+}
+
 TEST(SmallRoutines, DeleteTableFilesKeepsTheBackupTableAndSubfolders) {
     QTemporaryDir dir;
     for (const char* name : {"A.DB", "b.mb", "c.Db", "sys_back_table.db", "keep.txt", "x.dbf"}) {

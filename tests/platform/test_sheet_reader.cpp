@@ -205,6 +205,72 @@ TEST(SheetCells, PackageFormsThatWritersUse) {
                 "package");
 }
 
+// The sheet and its shared strings are read by the program's own XML
+// reader: what it resolves itself, in either part, and what it refuses.
+TEST(SheetCells, XmlOfTheSheetAndItsStringsInTheFormsWritersUse) {
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet><sheetData>";
+    const QByteArray tail = "</sheetData></worksheet>";
+    auto inlineCell = [](const QByteArray& t) { return "<row><c t=\"inlineStr\"><is><t>" + t + "</t></is></c></row>"; };
+    auto sharedCell = [](const QByteArray& t) {
+        return ZipOf(PackageMembers(SheetXml("<row><c t=\"s\"><v>0</v></c></row>"), "<sst><si><t>" + t + "</t></si></sst>"));
+    };
+    struct Case { const char* what; QByteArray bytes; const char* text; };
+    const Case cases[] = {
+        {"predefined entities", PackageOf(inlineCell("&amp;&lt;&gt;&quot;&apos;")), "&<>\"'"},
+        {"entities in a shared string", sharedCell("A&amp;B"), "A&B"},
+        {"character references", PackageOf(inlineCell("&#20013;&#x6587;&#00065;")), "中文A"},
+        {"a reference past the basic plane", sharedCell("&#x1F600;"), "\xF0\x9F\x98\x80"},
+        {"CDATA as it stands", PackageOf(inlineCell("<![CDATA[<b>&amp;</b>]]>")), "<b>&amp;</b>"},
+        {"line ends made one", PackageOf(inlineCell("a\r\nb\rc")), "a\nb\nc"},
+        {"a comment and an instruction inside", PackageOf("<row><!-- x --><?pi y?><c><v>1<!-- z -->2</v></c></row>"), "12"},
+        {"attributes in single quotes, spaced", PackageOf("<row r = '1' >\n<c\tr='A1'  t = 's' >\n<v>0</v></c></row>",
+                                                        "<sst><si><t>甲</t></si></sst>"), "甲"},
+        {"a number through a reference", PackageOf("<row><c><v>&#49;5</v></c></row>"), "15"},
+        {"prefixed elements", ZipOf(PackageMembers(head.left(head.indexOf("<worksheet")) +
+                                                   "<x:worksheet xmlns:x=\"urn:x\"><x:sheetData><x:row><x:c t=\"inlineStr\">"
+                                                   "<x:is><x:t>乙</x:t></x:is></x:c></x:row></x:sheetData></x:worksheet>")), "乙"},
+        {"a byte-order mark", ZipOf(PackageMembers("\xEF\xBB\xBF" + head + inlineCell("丙") + tail)), "丙"},
+    };
+    for (const Case& c : cases) {
+        try {
+            const SheetTable t = sheet::ReadFirstSheetOf(c.bytes);
+            EXPECT_EQ(t.Captions().value(0).toStdString(), c.text) << c.what;
+        } catch (const ESheetRefused& e) {
+            ADD_FAILURE() << c.what << ": " << e.Message().toStdString();
+        }
+    }
+    // Self-closing cells and rows: empty, yet they hold their places.
+    const SheetTable t = sheet::ReadFirstSheetOf(PackageOf(
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>甲</t></is></c><c r=\"B1\"/><c r=\"C1\" t=\"inlineStr\"><is><t>丙</t>"
+        "</is></c></row><row r=\"2\"/><row r=\"3\"><c r=\"A3\"/><c r=\"B3\"><v>7</v></c></row>"));
+    EXPECT_EQ(t.Captions(), (QStringList{"甲", "F2", "丙"}));
+    ASSERT_EQ(t.RowCount(), 2);
+    ExpectCells(t, {{0, 0, ""}, {1, 0, ""}, {1, 1, "7"}}, "self-closing");
+
+    const Case refused[] = {
+        {"an unknown entity", PackageOf(inlineCell("&nbsp;")), "未知的实体引用 &nbsp;"},
+        {"an unended reference", PackageOf(inlineCell("a &amp b")), "实体引用不完整"},
+        {"a reference to no character", PackageOf(inlineCell("&#0;")), "不是XML字符"},
+        {"a reference to half a pair", sharedCell("&#xD800;"), "不是XML字符"},
+        {"a reference past the last code point", PackageOf(inlineCell("&#x110000;")), "不是XML字符"},
+        {"a reference beyond any count", PackageOf(inlineCell("&#99999999999;")), "不是XML字符"},
+        {"a reference without digits", PackageOf(inlineCell("&#x;")), "字符引用 &#x;"},
+        {"a reference with a capital X", PackageOf(inlineCell("&#X41;")), "字符引用 &#X41;"},
+        {"tags that do not match", PackageOf("<row><c><v>1</c></v></row>"), "不配对"},
+        {"an unfinished document", ZipOf(PackageMembers(head + "<row><c><v>1</v>")), "文档不完整"},
+        {"a second root", ZipOf(PackageMembers(head + tail + "<worksheet/>")), "多个根元素"},
+        {"an attribute without quotes", PackageOf("<row><c r=A1><v>1</v></c></row>"), "属性值缺少引号"},
+        {"another encoding", ZipOf(PackageMembers("<?xml version=\"1.0\" encoding=\"GBK\"?><worksheet/>")), "不支持的编码 gbk"},
+        {"UTF-16", ZipOf(PackageMembers("\xFF\xFE<\0w\0/\0>\0")), "不支持的编码 UTF-16"},
+        {"a DOCTYPE in the shared strings", ZipOf(PackageMembers(SheetXml(""), "<!DOCTYPE sst><sst/>")), "含有文档类型声明 (DOCTYPE)"},
+        {"nesting in the shared strings", ZipOf(PackageMembers(SheetXml(""), "<sst>" + QByteArray("<r>").repeated(100) +
+                                                                            QByteArray("</r>").repeated(100) + "</sst>")),
+         "xl/sharedStrings.xml 的元素嵌套超过 64 层的上限"},
+    };
+    for (const Case& c : refused)
+        EXPECT_TRUE(Outcome(c.bytes).contains(QString::fromUtf8(c.text))) << c.what << ": " << Outcome(c.bytes).toStdString();
+}
+
 TEST(SheetCells, NumbersReadAsTheGeneralFormatShowsThem) {
     struct Case { double value; const char* text; };
     const Case cases[] = {

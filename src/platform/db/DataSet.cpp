@@ -2,8 +2,10 @@
 
 #include "DisplayFormat.h"
 
+#include "../DateText.h"
+#include "../PlainNumber.h"
+
 #include <QCoreApplication>
-#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -18,13 +20,30 @@ namespace {
 // Date texts a date field accepts when set from text; the core replaces it
 // with the program's own date reader (separator, two-digit years).
 bool DefaultDateParser(const QString& text, QDate& date) {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
-    QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch()) return false;
-    QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    // As the pattern "^\s*(\d{4})-(\d{1,2})-(\d{1,2})\s*$" reads it.
+    int year = 0, yearDigits = 0, month = 0, day = 0;
+    if (!ReadDateParts(text, u"-", 4, 4, year, yearDigits, month, day)) return false;
+    QDate d(year, month, day);
     if (!d.isValid()) return false;
     date = d;
     return true;
+}
+
+// "yyyy-MM-dd" as QDate::toString writes it, without its format parser for
+// the years 1 to 9999; others the general way.
+QString IsoDateText(const QDate& d) {
+    const int year = d.year();
+    if (!d.isValid() || year < 1 || year > 9999) return d.toString(QStringLiteral("yyyy-MM-dd"));
+    char16_t text[10];
+    auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10) text[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, year, 4);
+    text[4] = u'-';
+    put(5, d.month(), 2);
+    text[7] = u'-';
+    put(8, d.day(), 2);
+    return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 std::function<bool(const QString&, QDate&)>& DateParser() {
@@ -207,6 +226,24 @@ void Field::SetValue(const QVariant& v) { m_owner->SetCurrentValue(m_index, Coer
 
 QVariant Field::Coerce(const QVariant& v) const {
     if (IsBlank(v)) return QVariant();
+    // A value in the form this field keeps already comes back as it is (a
+    // save coerces every value a second time, to the stored columns).
+    switch (m_type) {
+    case FieldType::String:
+        if (v.typeId() == QMetaType::QString) {
+            const QString* s = static_cast<const QString*>(v.constData());
+            if (!s->isEmpty() && !s->back().isSpace()) return v;
+        }
+        break;
+    case FieldType::Integer:
+        if (v.typeId() == QMetaType::LongLong) return v;
+        break;
+    case FieldType::Float:
+        if (v.typeId() == QMetaType::Double) return v;
+        break;
+    default:
+        break;
+    }
     bool textual = v.typeId() == QMetaType::QString;
     QString text = textual ? v.toString() : QString();
     switch (m_type) {
@@ -234,18 +271,20 @@ QVariant Field::Coerce(const QVariant& v) const {
         if (!textual) return QVariant(v.toDouble());
         QString t = text.trimmed();
         if (t.isEmpty()) return QVariant();
+        double d = 0;
+        if (ReadPlainNumber(t, d)) return QVariant(d);
         bool ok = false;
-        double d = t.toDouble(&ok);
+        d = t.toDouble(&ok);
         if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
         return QVariant(d);
     }
     case FieldType::Date: {
-        if (v.typeId() == QMetaType::QDate) return QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+        if (v.typeId() == QMetaType::QDate) return QVariant(IsoDateText(v.toDate()));
         QString t = v.toString().trimmed();
         if (t.isEmpty()) return QVariant();
         QDate d;
         if (!DateParser()(t, d)) throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(t));
-        return QVariant(d.toString(QStringLiteral("yyyy-MM-dd")));
+        return QVariant(IsoDateText(d));
     }
     case FieldType::Blob:
         return v.typeId() == QMetaType::QByteArray ? v : QVariant(v.toString().toUtf8());
@@ -359,8 +398,10 @@ QList<Field*> DataSet::FieldList() const {
 
 Field* DataSet::FindField(const QString& name) const {
     // As RowParamValue: the exact name first, then without case.
-    for (const auto& f : m_fields)
-        if (f->FieldName() == name) return f.get();
+    if (m_fieldsByName.isEmpty() && !m_fields.empty()) {
+        for (auto it = m_fields.rbegin(); it != m_fields.rend(); ++it) m_fieldsByName.insert((*it)->FieldName(), it->get());
+    }
+    if (Field* f = m_fieldsByName.value(name)) return f;
     for (const auto& f : m_fields)
         if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
     return nullptr;
@@ -561,6 +602,7 @@ void DataSet::InternalOpen() {
     int rc = sqlite3_step(m_stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) ThrowStatementError();
     m_fields.clear();
+    m_fieldsByName.clear();
     for (int i = 0; i < n; ++i) {
         const char* decl = sqlite3_column_decltype(m_stmt, i);
         int storage = rc == SQLITE_ROW ? sqlite3_column_type(m_stmt, i) : SQLITE_TEXT;
@@ -584,6 +626,7 @@ void DataSet::Open() {
     } catch (...) {
         ReleaseStatement();
         m_fields.clear();
+        m_fieldsByName.clear();
         ResetRows(0);
         throw;
     }
@@ -614,6 +657,7 @@ void DataSet::Close() {
     m_state = DataSetState::Inactive;
     ResetRows(0);
     m_fields.clear();
+    m_fieldsByName.clear();
     m_buffer.clear();
     m_bufferOld.clear();
     m_pending.clear();

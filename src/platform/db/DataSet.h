@@ -351,6 +351,9 @@ private:
 
     DataSetState m_state = DataSetState::Inactive;
     std::vector<std::unique_ptr<Field>> m_fields;
+    // The fields by their exact names (the first of a name), made when a
+    // look-up first needs it: a save looks up every column of every row.
+    mutable QHash<QString, Field*> m_fieldsByName;
     // The cache in order: each row's bookmark. A row of the store has the
     // bookmark m_storeBase + its slot; a local row has kLocalRow set. The
     // first m_fetched rows are the fetched ones; the rest were read ahead.

@@ -235,8 +235,15 @@ void Database::Open() {
         m_readOnly = sqlite3_db_readonly(HandleOf(c), "main") == 1;
         if (m_readOnly) OpenForReading(c);
         RegisterMoneyFunctions(HandleOf(c));
+        // A large transaction (an import of thousands of rows, each in a
+        // savepoint of its own) needs two things to keep off the disk: a page
+        // cache of up to 64 MiB (taken only as it fills), as with the default
+        // 2 MiB it spills its changed pages into the log again and again; and
+        // the savepoints' sub-journal in memory, where each release empties
+        // it, as once it has spilled into a file it grows by every row.
         ExecScript(c, m_readOnly ? "PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000;"
-                                 : "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000;");
+                                 : "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000; "
+                                   "PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY;");
         if (!m_readOnly) {
             BoundLog(c);
             Schema::ApplyAll(c);
@@ -308,6 +315,7 @@ void Database::RememberMade() {
 void Database::Close() {
     auto datasets = m_datasets;
     for (DatasetHandle* d : datasets) d->CloseForDisconnect();
+    FinalizeTransactionStatements();
     for (sqlite3* r : m_idleReaders) sqlite3_close_v2(r);
     m_idleReaders.clear();
     m_idleCheckpoint.stop();
@@ -398,13 +406,40 @@ void Database::RegisterDataset(DatasetHandle* d) {
 
 void Database::UnregisterDataset(DatasetHandle* d) { m_datasets.removeAll(d); }
 
-void Database::Exec(const QString& sql) {
-    QSqlDatabase c = Connection();
-    ExecScript(c, sql.toUtf8().constData());
+void Database::ExecTransactionStatement(const char* verb, int depth) {
+    QByteArray sql(verb);
+    if (depth >= 0) sql += " qx_" + QByteArray::number(depth);
+    sqlite3* h = Handle();
+    if (!h) throw EDBEngineError::Make(EngineCodes::kCannotOpen, 42, 18, QStringLiteral("no SQLite handle"));
+    if (h != m_txHandle) {
+        FinalizeTransactionStatements();
+        m_txHandle = h;
+    }
+    sqlite3_stmt*& stmt = m_txStatements[sql];
+    if (!stmt && sqlite3_prepare_v3(h, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+        const EDBEngineError error = EDBEngineError::FromSqlite(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
+        if (stmt) sqlite3_finalize(stmt);
+        m_txStatements.remove(sql);
+        throw error;
+    }
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        const EDBEngineError error = EDBEngineError::FromSqlite(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
+        sqlite3_reset(stmt);
+        throw error;
+    }
+    sqlite3_reset(stmt);
+}
+
+void Database::FinalizeTransactionStatements() {
+    for (sqlite3_stmt* stmt : std::as_const(m_txStatements)) sqlite3_finalize(stmt);
+    m_txStatements.clear();
+    m_txHandle = nullptr;
 }
 
 void Database::BeginTransaction() {
-    Exec(m_depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT qx_%1").arg(m_depth));
+    if (m_depth == 0) ExecTransactionStatement("BEGIN IMMEDIATE");
+    else ExecTransactionStatement("SAVEPOINT", m_depth);
     ++m_depth;
 }
 
@@ -413,7 +448,7 @@ void Database::Commit() {
     // The depth drops only once the statement has succeeded: a failed
     // RELEASE is still a savepoint the caller's guard rolls back.
     if (m_depth > 1) {
-        Exec(QStringLiteral("RELEASE qx_%1").arg(m_depth - 1));
+        ExecTransactionStatement("RELEASE", m_depth - 1);
         --m_depth;
         // What the released savepoint registered now belongs to the one
         // around it: rolling that back drops it too.
@@ -421,13 +456,13 @@ void Database::Commit() {
         return;
     }
     try {
-        Exec(QStringLiteral("COMMIT"));
+        ExecTransactionStatement("COMMIT");
     } catch (...) {
         // SQLite keeps the transaction open after a failed COMMIT (a deferred
         // key, a busy reader); end it here, so none of it is kept and the
         // next BEGIN works.
         try {
-            if (sqlite3_get_autocommit(Handle()) == 0) Exec(QStringLiteral("ROLLBACK"));
+            if (sqlite3_get_autocommit(Handle()) == 0) ExecTransactionStatement("ROLLBACK");
         } catch (...) {
         }
         m_depth = 0;
@@ -444,10 +479,10 @@ void Database::Rollback() {
     --m_depth;
     m_afterCommit.removeIf([this](const auto& entry) { return entry.first > m_depth; });
     if (m_depth == 0) {
-        Exec(QStringLiteral("ROLLBACK"));
+        ExecTransactionStatement("ROLLBACK");
     } else {
-        Exec(QStringLiteral("ROLLBACK TO qx_%1").arg(m_depth));
-        Exec(QStringLiteral("RELEASE qx_%1").arg(m_depth));
+        ExecTransactionStatement("ROLLBACK TO", m_depth);
+        ExecTransactionStatement("RELEASE", m_depth);
     }
 }
 

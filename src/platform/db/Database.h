@@ -2,6 +2,8 @@
 
 #include "EngineError.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
@@ -157,7 +159,11 @@ public:
     static Database* Find(const QString& databaseName);
 
 private:
-    void Exec(const QString& sql);
+    // Runs a transaction statement (BEGIN, SAVEPOINT qx_N, RELEASE, ...)
+    // through a statement kept prepared: an import opens a savepoint for
+    // every row, and parsing the text each time cost more than running it.
+    void ExecTransactionStatement(const char* verb, int depth = -1);
+    void FinalizeTransactionStatements();
     void OpenForReading(QSqlDatabase& connection);
     void RememberMade();
     void BoundLog(QSqlDatabase& connection);
@@ -171,6 +177,9 @@ private:
     // What readers open: the file, or the URI a read-only file needed.
     QString m_readerName;
     int m_depth = 0;
+    // The prepared transaction statements by their text, on m_txHandle.
+    QHash<QByteArray, sqlite3_stmt*> m_txStatements;
+    sqlite3* m_txHandle = nullptr;
     // (savepoint depth at registration, action) of AfterCommit.
     QList<QPair<int, std::function<void()>>> m_afterCommit;
     QList<DatasetHandle*> m_datasets;

@@ -17,6 +17,7 @@
 
 #include <freexl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -263,12 +264,42 @@ QString ErrorText(quint8 code) {
 
 quint64 CellKey(quint32 row, quint32 column) { return quint64(row) << 16 | column; }
 
+// Values by cell, collected in stream order and read back in sheet order
+// (rows, then columns, ascending): sorted once, then walked with a cursor,
+// as a hash look-up for each of a sheet's cells cost more than the cell.
+// A cell given twice keeps its last value.
+template <typename T>
+class CellMap {
+public:
+    void Put(quint64 key, T value) { m_entries.push_back({key, std::move(value)}); }
+    void Seal() {
+        std::stable_sort(m_entries.begin(), m_entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::pair<quint64, T>> kept;
+        kept.reserve(m_entries.size());
+        for (auto& e : m_entries) {
+            if (!kept.empty() && kept.back().first == e.first) kept.back().second = std::move(e.second);
+            else kept.push_back(std::move(e));
+        }
+        m_entries = std::move(kept);
+        m_next = 0;
+    }
+    // The value of the cell, or null; keys must come in ascending order.
+    const T* Next(quint64 key) {
+        while (m_next < m_entries.size() && m_entries[m_next].first < key) ++m_next;
+        return m_next < m_entries.size() && m_entries[m_next].first == key ? &m_entries[m_next].second : nullptr;
+    }
+
+private:
+    std::vector<std::pair<quint64, T>> m_entries;
+    size_t m_next = 0;
+};
+
 // What the walk of the workbook stream found: the first sheet's cells that
 // FreeXL leaves empty, its cells in date formats, and where the date
 // formats' indexes stand in the stream.
 struct StreamFacts {
-    QHash<quint64, QString> valueCells;
-    QHash<quint64, DateKind> dateCells;
+    CellMap<QString> valueCells;
+    CellMap<DateKind> dateCells;
     std::vector<qsizetype> dateFormatIndexes;
     bool date1904 = false;
 };
@@ -390,7 +421,7 @@ StreamFacts WalkWorkbook(const QByteArray& stream, const Limits& limits) {
     QHash<int, QString> formats;
     std::vector<DateKind> xfKinds;
     auto dateCell = [&](quint16 row, quint16 column, quint16 xf) {
-        if (xf < xfKinds.size() && xfKinds[xf] != DateKind::None) facts.dateCells.insert(CellKey(row, column), xfKinds[xf]);
+        if (xf < xfKinds.size() && xfKinds[xf] != DateKind::None) facts.dateCells.Put(CellKey(row, column), xfKinds[xf]);
     };
     for (qsizetype pos = 0; pos + 4 <= size;) {
         const quint16 type = U16(p + pos);
@@ -466,7 +497,7 @@ StreamFacts WalkWorkbook(const QByteArray& stream, const Limits& limits) {
             break;
         case kBoolErr:
             if (firstSheet && biff >= 5 && length >= 8)
-                facts.valueCells.insert(CellKey(U16(d), U16(d + 2)),
+                facts.valueCells.Put(CellKey(U16(d), U16(d + 2)),
                                         d[7] ? ErrorText(quint8(d[6])) : (d[6] ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
             break;
         case kFormula:
@@ -480,13 +511,13 @@ StreamFacts WalkWorkbook(const QByteArray& stream, const Limits& limits) {
                 double number;
                 std::memcpy(&number, result, sizeof number);
                 const DateKind kind = xf < xfKinds.size() ? xfKinds[xf] : DateKind::None;
-                facts.valueCells.insert(key, SerialText(number, facts.date1904, kind));
+                facts.valueCells.Put(key, SerialText(number, facts.date1904, kind));
             } else if (result[0] == 0) {
                 pendingString = qint64(key);
             } else if (result[0] == 1) {
-                facts.valueCells.insert(key, result[2] ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+                facts.valueCells.Put(key, result[2] ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
             } else if (result[0] == 2) {
-                facts.valueCells.insert(key, ErrorText(quint8(result[2])));
+                facts.valueCells.Put(key, ErrorText(quint8(result[2])));
             }
             break;
         }
@@ -503,7 +534,7 @@ StreamFacts WalkWorkbook(const QByteArray& stream, const Limits& limits) {
                     text = CodePage::FromGbk(QByteArray(d + 2, std::min<qsizetype>(count, length - 2)));
                 }
                 if (text.size() > limits.textLength) RefuseText(limits);
-                facts.valueCells.insert(quint64(pendingString), text);
+                facts.valueCells.Put(quint64(pendingString), text);
             }
             pendingString = -1;
             break;
@@ -512,6 +543,8 @@ StreamFacts WalkWorkbook(const QByteArray& stream, const Limits& limits) {
         }
     }
     if (worksheets == 0 || boundSheets == 0) Refuse(QStringLiteral("工作簿里没有工作表"));
+    facts.valueCells.Seal();
+    facts.dateCells.Seal();
     return facts;
 }
 
@@ -548,7 +581,7 @@ QList<QStringList> ReadXlsGrid(const QByteArray& bytes, const Limits& limits) {
         if (file.Has(u"EncryptedPackage")) RefuseEncrypted();
         RefuseNotWorkbook();
     }
-    const StreamFacts facts = WalkWorkbook(stream, limits);
+    StreamFacts facts = WalkWorkbook(stream, limits);
 
     // FreeXL opens by path: it gets a container of our own around the
     // stream checked above. In that stream the date formats read as
@@ -580,14 +613,14 @@ QList<QStringList> ReadXlsGrid(const QByteArray& bytes, const Limits& limits) {
     grid.CheckPlace(qint64(rows) - 1, qint64(columns) - 1);
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned int c = 0; c < columns; ++c) {
-            auto found = facts.valueCells.constFind(CellKey(r, c));
-            if (found != facts.valueCells.constEnd()) {
+            if (const QString* found = facts.valueCells.Next(CellKey(r, c))) {
                 grid.Put(int(r), int(c), *found);
                 continue;
             }
             FreeXL_CellValue value;
             if (freexl_get_cell_value(xls.handle, r, static_cast<unsigned short>(c), &value) != FREEXL_OK) continue;
-            const DateKind kind = facts.dateCells.value(CellKey(r, c), DateKind::None);
+            const DateKind* date = facts.dateCells.Next(CellKey(r, c));
+            const DateKind kind = date ? *date : DateKind::None;
             grid.Put(int(r), int(c), FreeXlText(value, kind, facts.date1904));
         }
     }

@@ -6,7 +6,9 @@
 // number cells are dates.
 #include "platform/sheet/SheetFormats.h"
 
+#include "platform/PlainNumber.h"
 #include "platform/sheet/CellText.h"
+#include "platform/sheet/XmlScanner.h"
 
 #include <QDir>
 #include <QHash>
@@ -58,13 +60,18 @@ public:
         return file;
     }
 
-    // Counts what a member gave; refuses as soon as a count passes its bound.
-    void Count(const QString& name, qint64 memberSoFar, qint64 bytes) {
-        m_unpacked += bytes;
+    // Unpacks the next bytes of a member into the buffer (0 at its end),
+    // counting them; refuses as soon as a count passes its bound.
+    qsizetype Read(zip_file_t* file, const QString& name, qint64& memberSoFar, char* buffer, qsizetype capacity) {
+        const zip_int64_t n = zip_fread(file, buffer, zip_uint64_t(capacity));
+        if (n < 0) RefuseBroken(QStringLiteral("%1 不能解压: %2").arg(name, QString::fromUtf8(zip_file_strerror(file))));
+        memberSoFar += n;
+        m_unpacked += n;
         if (memberSoFar > m_limits.memberBytes)
             Refuse(QStringLiteral("压缩包成员 %1 解压后超过 %2 字节的上限").arg(name).arg(m_limits.memberBytes));
         if (m_unpacked > m_limits.unpackedBytes)
             Refuse(QStringLiteral("解压后的数据共超过 %1 字节的上限").arg(m_limits.unpackedBytes));
+        return qsizetype(n);
     }
 
 private:
@@ -108,16 +115,12 @@ public:
 private:
     void Feed() {
         char buffer[1 << 16];
-        const zip_int64_t n = zip_fread(m_file.get(), buffer, sizeof buffer);
-        if (n < 0)
-            RefuseBroken(QStringLiteral("%1 不能解压: %2").arg(m_name, QString::fromUtf8(zip_file_strerror(m_file.get()))));
+        const qsizetype n = m_archive.Read(m_file.get(), m_name, m_read, buffer, sizeof buffer);
         if (n == 0) {
             m_ended = true;
             return;
         }
-        m_read += n;
-        m_archive.Count(m_name, m_read, n);
-        m_xml.addData(QByteArray(buffer, qsizetype(n)));
+        m_xml.addData(QByteArray(buffer, n));
     }
 
     Archive& m_archive;
@@ -128,6 +131,23 @@ private:
     qint64 m_read = 0;
     int m_depth = 0;
     bool m_ended = false;
+};
+
+// One large member's XML through the quick scanner, unpacked chunk by
+// chunk as the scanner asks for it.
+class MemberScanner {
+public:
+    MemberScanner(Archive& archive, const QString& name, const Limits& limits)
+        : m_file(archive.Open(name)),
+          m_scanner([this, &archive, name](char* buffer, qsizetype capacity) {
+              return archive.Read(m_file.get(), name, m_read, buffer, capacity);
+          }, name, limits) {}
+    XmlScanner& Xml() { return m_scanner; }
+
+private:
+    std::unique_ptr<zip_file_t, ZipFileCloser> m_file;
+    qint64 m_read = 0;
+    XmlScanner m_scanner;
 };
 
 // A relationship target as a member name: absolute from the package root,
@@ -173,19 +193,19 @@ QString TargetOfType(const QHash<QString, Relationship>& rels, QLatin1StringView
 
 // Collects the texts of <t> inside a string item (<si>, <is>) up to its
 // end, leaving out phonetic runs (<rPh>), as a sheet shows them.
-QString ReadStringItem(MemberXml& xml, QLatin1StringView itemName, const Limits& limits) {
+QString ReadStringItem(XmlScanner& xml, QByteArrayView itemName) {
     QString text;
     int phonetic = 0;
     bool inText = false;
-    while (xml.Next()) {
-        if (xml.IsEnd(itemName)) break;
-        if (xml.IsStart(QLatin1StringView("rPh"))) ++phonetic;
-        else if (xml.IsEnd(QLatin1StringView("rPh"))) --phonetic;
-        else if (xml.IsStart(QLatin1StringView("t"))) inText = true;
-        else if (xml.IsEnd(QLatin1StringView("t"))) inText = false;
-        else if (inText && phonetic == 0 && xml.Xml().isCharacters()) {
-            text += xml.Xml().text();
-            if (text.size() > limits.textLength) RefuseText(limits);
+    for (;;) {
+        const XmlScanner::Token token = xml.Next();
+        if (token == XmlScanner::Token::EndOfDocument || xml.IsEnd(itemName)) break;
+        if (token == XmlScanner::Token::Text) {
+            if (inText && phonetic == 0) xml.AppendText(text);
+        } else if (xml.Name() == "rPh") {
+            phonetic += token == XmlScanner::Token::StartElement ? 1 : -1;
+        } else if (xml.Name() == "t") {
+            inText = token == XmlScanner::Token::StartElement;
         }
     }
     return text;
@@ -194,11 +214,12 @@ QString ReadStringItem(MemberXml& xml, QLatin1StringView itemName, const Limits&
 QStringList ReadSharedStrings(Archive& archive, const QString& name, const Limits& limits) {
     QStringList strings;
     if (name.isEmpty() || !archive.Has(name)) return strings;
-    MemberXml xml(archive, name, limits);
-    while (xml.Next()) {
-        if (!xml.IsStart(QLatin1StringView("si"))) continue;
+    MemberScanner member(archive, name, limits);
+    XmlScanner& xml = member.Xml();
+    for (XmlScanner::Token token; (token = xml.Next()) != XmlScanner::Token::EndOfDocument;) {
+        if (!xml.IsStart("si")) continue;
         if (strings.size() >= limits.sharedStrings) RefuseSharedStrings(limits);
-        strings << ReadStringItem(xml, QLatin1StringView("si"), limits);
+        strings << ReadStringItem(xml, "si");
     }
     return strings;
 }
@@ -231,24 +252,38 @@ QList<DateKind> ReadStyleKinds(Archive& archive, const QString& name, const Limi
 // "BC12" as a column and row from 0; either is -1 where the reference
 // lacks it. Stops counting once past the bounds, so a far reference can
 // neither overflow nor size anything.
-void ParseReference(QStringView ref, qint64& row, qint64& column, const Limits& limits) {
+void ParseReference(QByteArrayView ref, qint64& row, qint64& column, const Limits& limits) {
     qsizetype i = 0;
     qint64 c = 0;
-    for (; i < ref.size() && ref[i].isLetter(); ++i) {
-        const char16_t u = ref[i].toUpper().unicode();
-        if (u < u'A' || u > u'Z') RefuseBroken(QStringLiteral("单元格位置 %1").arg(ref.toString()));
-        if (c <= limits.columns) c = c * 26 + (u - u'A' + 1);
+    auto broken = [&ref] { RefuseBroken(QStringLiteral("单元格位置 %1").arg(QString::fromUtf8(ref.first(std::min<qsizetype>(ref.size(), 64))))); };
+    for (; i < ref.size(); ++i) {
+        char u = ref[i];
+        if (u >= 'a' && u <= 'z') u = char(u - 'a' + 'A');
+        if (u < 'A' || u > 'Z') break;
+        if (c <= limits.columns) c = c * 26 + (u - 'A' + 1);
     }
     qint64 r = 0;
     const qsizetype digits = i;
     for (; i < ref.size(); ++i) {
-        if (!ref[i].isDigit()) RefuseBroken(QStringLiteral("单元格位置 %1").arg(ref.toString()));
-        if (r <= limits.rows) r = r * 10 + (ref[i].unicode() - u'0');
+        if (ref[i] < '0' || ref[i] > '9') broken();
+        if (r <= limits.rows) r = r * 10 + (ref[i] - '0');
     }
     column = c > 0 ? c - 1 : -1;
     row = i > digits ? r - 1 : -1;
     if (column > limits.columns) column = limits.columns;
     if (row > limits.rows) row = limits.rows;
+}
+
+// A whole number of plain digits ("12"), as a shared-string index or a
+// style; -1 for anything else.
+qint64 PlainIndex(QByteArrayView digits) {
+    if (digits.isEmpty() || digits.size() > 9) return -1;
+    qint64 n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
 }
 
 // An ISO date of a "d" cell as the sheet shows dates.
@@ -269,14 +304,14 @@ struct SheetContext {
 
 enum class CellType { Number, Shared, Inline, Formula, Error, Boolean, Date };
 
-CellType TypeOf(QStringView t) {
-    if (t.isEmpty() || t == u"n") return CellType::Number;
-    if (t == u"s") return CellType::Shared;
-    if (t == u"inlineStr") return CellType::Inline;
-    if (t == u"str") return CellType::Formula;
-    if (t == u"e") return CellType::Error;
-    if (t == u"b") return CellType::Boolean;
-    if (t == u"d") return CellType::Date;
+CellType TypeOf(QByteArrayView t) {
+    if (t.isEmpty() || t == "n") return CellType::Number;
+    if (t == "s") return CellType::Shared;
+    if (t == "inlineStr") return CellType::Inline;
+    if (t == "str") return CellType::Formula;
+    if (t == "e") return CellType::Error;
+    if (t == "b") return CellType::Boolean;
+    if (t == "d") return CellType::Date;
     return CellType::Number;
 }
 
@@ -304,53 +339,118 @@ QString CellText(CellType type, int style, QStringView value, const SheetContext
     return kind == DateKind::None ? NumberText(number) : SerialText(number, context.date1904, kind);
 }
 
+// The cell texts of the two kinds most cells are, shared strings and
+// numbers, taken from their value's bytes; any other value, or one that is
+// not plain digits, goes through the text.
+QString CellTextOfBytes(CellType type, int style, QByteArrayView value, const SheetContext& context) {
+    if (value.isEmpty()) return QString();
+    if (type == CellType::Shared) {
+        const qint64 index = PlainIndex(value);
+        if (index >= 0 && index < context.strings.size()) return context.strings[index];
+    } else if (type == CellType::Number) {
+        double number = 0;
+        if (ReadPlainNumber(value, number)) {
+            const DateKind kind = style >= 0 && style < context.kinds.size() ? context.kinds[style] : DateKind::None;
+            return kind == DateKind::None ? NumberText(number) : SerialText(number, context.date1904, kind);
+        }
+    }
+    return CellText(type, style, QString::fromUtf8(value), context);
+}
+
+// An attribute's bytes with their references resolved: only a value that
+// holds one is copied.
+class AttributeBytes {
+public:
+    AttributeBytes(const XmlScanner& xml, QByteArrayView raw) : m_view(raw) {
+        if (!raw.contains('&')) return;
+        QString text;
+        xml.AppendAttribute(raw, text);
+        m_decoded = text.toUtf8();
+        m_view = m_decoded;
+    }
+    QByteArrayView View() const { return m_view; }
+
+private:
+    QByteArray m_decoded;
+    QByteArrayView m_view;
+};
+
 void ReadSheet(Archive& archive, const QString& name, const SheetContext& context, GridBuilder& grid, const Limits& limits) {
-    MemberXml xml(archive, name, limits);
+    using Token = XmlScanner::Token;
+    MemberScanner member(archive, name, limits);
+    XmlScanner& xml = member.Xml();
     qint64 row = -1;
     qint64 column = -1;
-    // A cell's value, kept without a heap block for the short ones.
-    QVarLengthArray<QChar, 64> value;
-    while (xml.Next()) {
-        if (xml.IsStart(QLatin1StringView("row"))) {
+    // A cell's value as its bytes while it has no reference in it (most
+    // have none), else as text.
+    QVarLengthArray<char, 64> bytes;
+    QString text;
+    bool asText = false;
+    for (Token token; (token = xml.Next()) != Token::EndOfDocument;) {
+        if (token != Token::StartElement) continue;
+        if (xml.Name() == "row") {
             qint64 r = -1, unused = -1;
-            const QStringView ref = xml.Attribute(QLatin1StringView("r"));
-            if (!ref.isEmpty()) ParseReference(ref, r, unused, limits);
+            xml.ForEachAttribute([&](QByteArrayView n, QByteArrayView v) {
+                if (n == "r" && !v.isEmpty()) ParseReference(AttributeBytes(xml, v).View(), r, unused, limits);
+            });
             row = r >= 0 ? r : row + 1;
             grid.CheckPlace(row, 0);
             column = -1;
             continue;
         }
-        if (!xml.IsStart(QLatin1StringView("c"))) continue;
+        if (xml.Name() != "c") continue;
         if (row < 0) row = 0;
         qint64 r = -1, c = -1;
         CellType type = CellType::Number;
         int style = 0;
         // One pass over the cell's few attributes.
-        for (const QXmlStreamAttribute& a : xml.Xml().attributes()) {
-            const QStringView n = a.name();
-            if (n == u"r") ParseReference(a.value(), r, c, limits);
-            else if (n == u"t") type = TypeOf(a.value());
-            else if (n == u"s") style = a.value().toInt();
-        }
+        xml.ForEachAttribute([&](QByteArrayView n, QByteArrayView v) {
+            if (n == "r") {
+                ParseReference(AttributeBytes(xml, v).View(), r, c, limits);
+            } else if (n == "t") {
+                type = TypeOf(AttributeBytes(xml, v).View());
+            } else if (n == "s") {
+                const qint64 plain = PlainIndex(v);
+                if (plain >= 0) {
+                    style = int(plain);
+                } else {
+                    QString decoded;
+                    xml.AppendAttribute(v, decoded);
+                    style = decoded.toInt();
+                }
+            }
+        });
         if (r >= 0 && r != row) row = r;
         column = c >= 0 ? c : column + 1;
         grid.CheckPlace(row, column);
-        value.clear();
+        bytes.clear();
+        text.clear();
+        asText = false;
         QString inlineText;
         bool inValue = false;
-        while (xml.Next()) {
-            if (xml.IsEnd(QLatin1StringView("c"))) break;
-            if (xml.IsStart(QLatin1StringView("v"))) inValue = true;
-            else if (xml.IsEnd(QLatin1StringView("v"))) inValue = false;
-            else if (xml.IsStart(QLatin1StringView("is"))) inlineText = ReadStringItem(xml, QLatin1StringView("is"), limits);
-            else if (inValue && xml.Xml().isCharacters()) {
-                const QStringView text = xml.Xml().text();
-                if (value.size() + text.size() > limits.textLength) RefuseText(limits);
-                value.append(text.data(), text.size());
+        for (;;) {
+            token = xml.Next();
+            if (token == Token::EndOfDocument || xml.IsEnd("c")) break;
+            if (token == Token::Text) {
+                if (!inValue) continue;
+                const QByteArrayView raw = xml.RawText();
+                if (!asText && (xml.TextIsCdata() || raw.contains('&') || raw.contains('\r') ||
+                                bytes.size() + raw.size() > limits.textLength)) {
+                    // From here on as text; what came before had nothing to resolve.
+                    text = QString::fromUtf8(bytes.data(), bytes.size());
+                    asText = true;
+                }
+                if (asText) xml.AppendText(text);
+                else bytes.append(raw.data(), raw.size());
+            } else if (xml.Name() == "v") {
+                inValue = token == Token::StartElement;
+            } else if (token == Token::StartElement && xml.Name() == "is") {
+                inlineText = ReadStringItem(xml, "is");
             }
         }
-        grid.Put(int(row), int(column),
-                 type == CellType::Inline ? inlineText : CellText(type, style, QStringView(value.data(), value.size()), context));
+        if (type == CellType::Inline) grid.Put(int(row), int(column), inlineText);
+        else if (asText) grid.Put(int(row), int(column), CellText(type, style, text, context));
+        else grid.Put(int(row), int(column), CellTextOfBytes(type, style, QByteArrayView(bytes.data(), bytes.size()), context));
     }
 }
 
