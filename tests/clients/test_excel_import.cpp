@@ -150,6 +150,45 @@ TEST_F(Import, ABadRowIsLoggedWithRowAndColumnWhileTheOthersCommit) {
     EXPECT_EQ(Clients(), 4);
 }
 
+TEST_F(Import, ANumberThatIsNoFiniteNumberFailsItsRow) {
+    // Read as numbers by a lenient parser, these would store Infinity or NULL.
+    const QStringList bad = {"inf", "-INF", "nan", "NaN", "+infinity", "1e999"};
+    QList<QStringList> grid{{"编号", "金额", "数值"}};
+    for (const QString& b : bad) grid.append(QStringList{"M" + b, b, "1"});
+    for (const QString& b : bad) grid.append(QStringList{"N" + b, "1", b});
+    grid.append(QStringList{"OK", "3", "4"});
+    const TSheetImportResult r =
+        Run(Sheet(grid), {{"CLIENT_ID", "编号"}, {"CLIENT_REAL_MONEY", "金额"}, {"NUMBER_FIELD1", "数值"}});
+    EXPECT_EQ(r.Imported, 1);
+    EXPECT_EQ(r.Failed, 2 * bad.size());
+    for (int i = 0; i < bad.size(); ++i) {
+        const QString money = r.Log.value(4 * i + 2), number = r.Log.value(4 * (bad.size() + i) + 2);
+        EXPECT_TRUE(money.startsWith(QStringLiteral("第%1行 金额: ").arg(i + 2)) && money.contains(bad[i]))
+            << money.toStdString();
+        EXPECT_TRUE(number.startsWith(QStringLiteral("第%1行 数值: ").arg(bad.size() + i + 2)) && number.contains(bad[i]))
+            << number.toStdString();
+    }
+    EXPECT_EQ(Column("CLIENT_ID"), QStringList{"OK"});
+}
+
+TEST_F(Import, MoneyIsRoundedToTwoDecimalsBeforeItIsWritten) {
+    // Rounded on the decimal digits, half away from zero; other numbers keep theirs.
+    const TSheetImportResult r = Run(Sheet({{"编号", "金额", "数值"},
+                                            {"R1", "12.345", "12.345"},
+                                            {"R2", "-0.125", "1"},
+                                            {"R3", "2.675", "1"},
+                                            {"R4", "1.005", "1"},
+                                            {"R5", "7", "1"},
+                                            {"R6", "0.004", "1"}}),
+                                     {{"CLIENT_ID", "编号"}, {"CLIENT_REAL_MONEY", "金额"}, {"NUMBER_FIELD1", "数值"}});
+    EXPECT_EQ(r.Failed, 0);
+    QList<double> stored;
+    for (int i = 1; i <= 6; ++i)
+        stored << Get(QStringLiteral("SELECT CLIENT_REAL_MONEY FROM QX_CLIENT_TABLE WHERE CLIENT_ID = 'R%1'").arg(i)).toDouble();
+    EXPECT_EQ(stored, (QList<double>{12.35, -0.13, 2.68, 1.01, 7, 0}));
+    EXPECT_EQ(Get("SELECT NUMBER_FIELD1 FROM QX_CLIENT_TABLE WHERE CLIENT_ID = 'R1'").toDouble(), 12.345);
+}
+
 TEST_F(Import, AnEngineFailurePartWayLeavesNoClient) {
     QList<QStringList> grid{{"编号", "名称"}};
     for (int i = 0; i < 2000; ++i) grid.append(QStringList{QStringLiteral("K%1").arg(i), QStringLiteral("客户名称%1").arg(i)});

@@ -3,6 +3,7 @@
 #include "DisplayFormat.h"
 
 #include "../DateText.h"
+#include "../Money.h"
 #include "../PlainNumber.h"
 
 #include <QCoreApplication>
@@ -209,7 +210,8 @@ void SetDateParser(std::function<bool(const QString&, QDate&)> parser) {
 // ---- Field -------------------------------------------------------------------
 
 Field::Field(DataSet* owner, int index, QString name, FieldType type, int size)
-    : m_owner(owner), m_index(index), m_name(std::move(name)), m_type(type), m_size(size) {
+    : m_owner(owner), m_index(index), m_name(std::move(name)), m_type(type), m_size(size),
+      m_money(type == FieldType::Float && m_name.endsWith(QLatin1String("_MONEY"), Qt::CaseInsensitive)) {
     switch (type) {
     case FieldType::String: m_displayWidth = size > 0 ? size : 20; break;
     case FieldType::Integer: m_displayWidth = 11; break;
@@ -223,6 +225,17 @@ QVariant Field::Value() const { return m_owner->CurrentValue(m_index); }
 QVariant Field::OldValue() const { return m_owner->CurrentOldValue(m_index); }
 bool Field::IsNull() const { return IsBlank(Value()); }
 void Field::SetValue(const QVariant& v) { m_owner->SetCurrentValue(m_index, Coerce(v)); }
+
+QVariant Field::FloatValue(double d, const QVariant& given) const {
+    if (!std::isfinite(d)) throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(d));
+    if (!m_money) return given.isValid() ? given : QVariant(d);
+    // Money is written with two decimals, rounded on its decimal digits.
+    const std::string digits = MoneyDecimal::ShortestText(d);
+    const size_t point = digits.find('.');
+    if (digits.find('e') == std::string::npos && (point == std::string::npos || digits.size() - point <= 3))
+        return given.isValid() ? given : QVariant(d);
+    return QVariant(MoneyDecimal::Round(digits, 2, RoundRule::Ordinary).toDouble());
+}
 
 QVariant Field::Coerce(const QVariant& v) const {
     if (IsBlank(v)) return QVariant();
@@ -239,7 +252,7 @@ QVariant Field::Coerce(const QVariant& v) const {
         if (v.typeId() == QMetaType::LongLong) return v;
         break;
     case FieldType::Float:
-        if (v.typeId() == QMetaType::Double) return v;
+        if (v.typeId() == QMetaType::Double) return FloatValue(*static_cast<const double*>(v.constData()), v);
         break;
     default:
         break;
@@ -268,15 +281,17 @@ QVariant Field::Coerce(const QVariant& v) const {
         return QVariant(n);
     }
     case FieldType::Float: {
-        if (!textual) return QVariant(v.toDouble());
+        if (!textual) return FloatValue(v.toDouble(), QVariant());
         QString t = text.trimmed();
         if (t.isEmpty()) return QVariant();
         double d = 0;
-        if (ReadPlainNumber(t, d)) return QVariant(d);
+        if (ReadPlainNumber(t, d)) return FloatValue(d, QVariant());
         bool ok = false;
         d = t.toDouble(&ok);
-        if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-        return QVariant(d);
+        // "inf" and "nan" read as numbers, but no column keeps them.
+        if (!ok || !std::isfinite(d))
+            throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        return FloatValue(d, QVariant());
     }
     case FieldType::Date: {
         if (v.typeId() == QMetaType::QDate) return QVariant(IsoDateText(v.toDate()));

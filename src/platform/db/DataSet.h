@@ -111,11 +111,16 @@ public:
     QVariant Coerce(const QVariant& v) const;
 
 private:
+    // A number as this field keeps it (given, when it is that already);
+    // infinities and NaN are refused like unreadable text.
+    QVariant FloatValue(double d, const QVariant& given) const;
+
     DataSet* m_owner;
     int m_index;
     QString m_name;
     FieldType m_type;
     int m_size;
+    bool m_money;  // a number column whose name ends in "_MONEY"
     QString m_label;
     int m_displayWidth;
     QString m_displayFormat;
