@@ -2,7 +2,7 @@
 
 #include "core/QXFun.h"
 #include "core/RunContext.h"
-#include "framework/AttachmentStoreUnit.h"
+#include "framework/attachments/AttachmentStoreUnit.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 

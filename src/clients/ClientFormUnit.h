@@ -3,7 +3,7 @@
 #include "ClientListUnit.h"
 #include "ClientServices.h"
 
-#include "framework/ConfiguredListFormUnit.h"
+#include "framework/lists/ConfiguredListFormUnit.h"
 
 #include <QPoint>
 

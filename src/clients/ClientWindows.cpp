@@ -7,7 +7,7 @@
 #include "ShowClientFormUnit.h"
 
 #include "core/QXFun.h"
-#include "framework/LaunchTableUnit.h"
+#include "framework/forms/LaunchTableUnit.h"
 
 #include <memory>
 

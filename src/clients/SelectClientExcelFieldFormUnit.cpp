@@ -1,7 +1,7 @@
 #include "SelectClientExcelFieldFormUnit.h"
 
 #include "core/QXFun.h"
-#include "framework/QXBaseFormUnit.h"
+#include "framework/forms/QXBaseFormUnit.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/DataSet.h"

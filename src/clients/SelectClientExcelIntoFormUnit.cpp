@@ -5,9 +5,9 @@
 
 #include "core/QXFun.h"
 #include "core/QXQueryUnit.h"
-#include "framework/DesktopServicesUnit.h"
-#include "framework/ErrorMsgUnit.h"
-#include "framework/QXBaseFormUnit.h"
+#include "framework/folders/DesktopServicesUnit.h"
+#include "framework/search/ErrorMsgUnit.h"
+#include "framework/forms/QXBaseFormUnit.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/EngineError.h"

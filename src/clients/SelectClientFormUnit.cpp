@@ -10,10 +10,10 @@
 #include "core/QXFun.h"
 #include "core/RecordRulesUnit.h"
 #include "core/SettingTablesUnit.h"
-#include "framework/ConfiguredListUnit.h"
-#include "framework/FindFormDialogUnit.h"
-#include "framework/QXBasePopEditShowFormUnit.h"
-#include "framework/QXNDBGridUnit.h"
+#include "framework/lists/ConfiguredListUnit.h"
+#include "framework/search/FindFormDialogUnit.h"
+#include "framework/forms/QXBasePopEditShowFormUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
 #include "staff/StaffServices.h"
 
 #include <QHBoxLayout>

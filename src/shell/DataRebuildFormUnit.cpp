@@ -6,9 +6,9 @@
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
 #include "core/RunContext.h"
-#include "framework/ErrorMsgUnit.h"
-#include "framework/FormUnit.h"
-#include "framework/OpenDirDialogUnit.h"
+#include "framework/search/ErrorMsgUnit.h"
+#include "framework/forms/FormUnit.h"
+#include "framework/folders/OpenDirDialogUnit.h"
 #include "platform/db/Database.h"
 
 #include <QApplication>

@@ -7,8 +7,8 @@
 #include "core/QXThreadUnit.h"
 #include "core/RegistryUnit.h"
 #include "core/RunContext.h"
-#include "framework/BackupFolderUnit.h"
-#include "framework/DesktopServicesUnit.h"
+#include "framework/folders/BackupFolderUnit.h"
+#include "framework/folders/DesktopServicesUnit.h"
 #include "platform/db/Database.h"
 
 #include <QDir>

@@ -10,9 +10,9 @@
 #include "core/QXThreadUnit.h"
 #include "core/RegistryUnit.h"
 #include "core/RunContext.h"
-#include "framework/ImesFormUnit.h"
-#include "framework/QXEditUnit.h"
-#include "framework/QXRightsUnit.h"
+#include "framework/controls/ImesFormUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/forms/QXRightsUnit.h"
 #include "platform/Exceptions.h"
 #include "platform/db/Database.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/QXFun.h"
 #include "core/QXQueryUnit.h"
-#include "framework/LaunchTableUnit.h"
+#include "framework/forms/LaunchTableUnit.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/AttachmentProfileUnit.h"
-#include "framework/EmployeeChooserUnit.h"
+#include "framework/attachments/AttachmentProfileUnit.h"
+#include "framework/lists/EmployeeChooserUnit.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "AttachmentTestSupport.h"
 
-#include "framework/AttachmentStoreUnit.h"
-#include "framework/QXNDBGridUnit.h"
-#include "framework/ShowPictureFormUnit.h"
+#include "framework/attachments/AttachmentStoreUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
+#include "framework/attachments/ShowPictureFormUnit.h"
 
 #include "core/QXQueryUnit.h"
 
