@@ -129,8 +129,7 @@ void DeleteDependents(db::Database& database, const QString& clientRecordId) {
 }
 
 void BeforeClientRowDelete(db::DataSet& clients) {
-    db::Database* database = db::Database::Find(clients.DatabaseName());
-    if (!database) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(clients.DatabaseName()));
+    db::Database* database = &db::Database::Require(clients.DatabaseName());
     try {
         DeleteDependents(*database, clients.FieldByName(QStringLiteral("CLIENT_RECORD_ID"))->AsString());
     } catch (const EClientDeleteRefused& e) {

@@ -314,6 +314,17 @@ TEST_F(Attachments, OwnerCascadeDeletesRowsAndNamesTheFilesToRemove) {
     EXPECT_EQ(Entries(Store()), QStringList{});
 }
 
+// A statement the engine refuses comes as the engine's error, which the
+// central handler turns into its prompts, not as the driver's bare text.
+TEST_F(Attachments, RefusedSelectsRaiseTheEngineError) {
+    db::Database& database = t.Db();
+    TAttachmentProfile missing = AccessoryFiles();
+    missing.Table = "QX_NO_SUCH_ATTACHMENT_TABLE";
+    EXPECT_THROW(DeleteOwnerAttachments(database, missing, "P1"), db::EDBEngineError);
+    EXPECT_THROW(OrphanAttachments(database, missing, "QX_ADJUNCT_MASTER_TABLE"), db::EDBEngineError);
+    EXPECT_THROW(OrphanAttachments(database, AccessoryFiles(), "QX_NO_SUCH_OWNER_TABLE"), db::EDBEngineError);
+}
+
 // ---- the windows ---------------------------------------------------------------------
 
 TEST_F(Attachments, CancelledChoiceLeavesNoRowAndAStoreSavesTheNewRow) {

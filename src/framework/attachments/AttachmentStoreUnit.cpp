@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -218,7 +219,7 @@ TStoreOutcome StoreIntoRow(TQXQuery& query, const TAttachmentProfile& profile, c
         query.InternalChange = true;
         try {
             query.SaveRecord();
-        } catch (...) {
+        } catch (...) {  // by hand: setting the title emits to the bound controls
             // The pending copy goes with this frame; the error goes on to
             // its prompt.
             unsaved();
@@ -249,11 +250,10 @@ void DeleteAttachmentRow(TQXQuery& query, const TAttachmentProfile& profile, con
     const QString id = IdOf(query, profile);
     const bool hasFile = !TitleOf(query, profile).isEmpty();
     if (!ask) query.SkipDeleteQuestion = true;
-    try {
+    {
+        auto undo = qScopeGuard([&query] { query.SkipDeleteQuestion = false; });
         query.DeleteRecord();
-    } catch (...) {
-        query.SkipDeleteQuestion = false;
-        throw;
+        undo.dismiss();
     }
     // Only after the commit: a refused delete keeps its file.
     if (hasFile) store.Remove(id);
@@ -267,7 +267,7 @@ QStringList DeleteOwnerAttachments(db::Database& database, const TAttachmentProf
     select.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND COALESCE(%4, '') <> ''")
                        .arg(p.IdColumn, p.Table, p.OwnerColumn, p.TitleColumn));
     select.addBindValue(ownerId);
-    if (!select.exec()) throw EDatabaseError(select.lastError().text());
+    if (!select.exec()) throw db::EDBEngineError::FromSql(select.lastError());
     QStringList ids;
     while (select.next()) ids << select.value(0).toString();
     db::ExecBound(connection, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(p.Table, p.OwnerColumn), {ownerId});
@@ -283,7 +283,7 @@ QStringList OrphanAttachments(db::Database& database, const TAttachmentProfile& 
     if (!select.exec(QStringLiteral("SELECT a.%1 FROM %2 a WHERE COALESCE(a.%4, '') <> '' AND NOT EXISTS "
                                     "(SELECT 1 FROM %5 o WHERE o.%3 = a.%3)")
                          .arg(p.IdColumn, p.Table, p.OwnerColumn, p.TitleColumn, ownerTable)))
-        throw EDatabaseError(select.lastError().text());
+        throw db::EDBEngineError::FromSql(select.lastError());
     QStringList ids;
     while (select.next()) ids << select.value(0).toString();
     return ids;

@@ -21,9 +21,7 @@ const char* const kColumns[kRightCount] = {"ADD_RIGHT",   "EDIT_RIGHT",   "DELET
 const QString kYes = QStringLiteral("是");
 
 db::Database& DatabaseOf(const QString& databaseName) {
-    db::Database* d = db::Database::Find(databaseName);
-    if (!d) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(databaseName));
-    return *d;
+    return db::Database::Require(databaseName);
 }
 
 QSqlDatabase Connection(const QString& databaseName) { return DatabaseOf(databaseName).Connection(); }

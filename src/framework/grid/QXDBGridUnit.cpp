@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
 bool IsMemoField(const db::Field* field) {
@@ -233,19 +234,13 @@ void TQXDBGrid::FollowCurrentRow() {
     if (m_following || !ds || !ds->Active()) return;
     const int row = ds->CurrentRow();
     if (row < 0) return;
-    m_following = true;
-    try {
-        while (row >= m_model->rowCount() && m_model->canFetchMore(QModelIndex())) m_model->fetchMore(QModelIndex());
-    } catch (...) {
-        m_following = false;
-        throw;
-    }
+    const QScopedValueRollback<bool> following(m_following, true);
+    while (row >= m_model->rowCount() && m_model->canFetchMore(QModelIndex())) m_model->fetchMore(QModelIndex());
     if (row < m_model->rowCount() && currentIndex().row() != row) {
         int column = qMax(0, currentIndex().column());
         while (column < m_model->columnCount() - 1 && isColumnHidden(column)) ++column;
         setCurrentIndex(m_model->index(row, column));
     }
-    m_following = false;
 }
 
 void TQXDBGrid::RowChosen(int row) {

@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -969,12 +970,6 @@ void TQXNDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
         DataSetScrolled();
         return;
     }
-    m_syncing = true;
-    try {
-        m_dataSet->SetRecNo(current.row() + 1);
-    } catch (...) {
-        m_syncing = false;
-        throw;
-    }
-    m_syncing = false;
+    const QScopedValueRollback<bool> syncing(m_syncing, true);
+    m_dataSet->SetRecNo(current.row() + 1);
 }

@@ -48,7 +48,7 @@ void OpenList(TQXQuery* query, const TSqlCondition& statement) {
     query->DisableControls();
     try {
         query->OpenQuery();
-    } catch (...) {
+    } catch (...) {  // by hand: EnableControls emits, and a slot that throws must not run while unwinding
         query->EnableControls();
         throw;
     }

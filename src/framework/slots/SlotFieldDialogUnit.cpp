@@ -84,8 +84,7 @@ bool Write(const TSlotFieldRules& rules, TSlotFieldValues& v, const TSlotFieldCo
     const QString orderType = c.Sort->isChecked() ? QStringLiteral("是") : QStringLiteral("否");
     const int slot = int(QXFun::MoneyTextToFloat(v.SlotNumber));
 
-    db::Database* d = db::Database::Find(DatabaseName());
-    if (!d) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(DatabaseName()));
+    db::Database* d = &db::Database::Require(DatabaseName());
     QSqlDatabase connection = d->Connection();
     // The old row goes and the new one comes together, or neither: a slot
     // never loses its column to a failed write.

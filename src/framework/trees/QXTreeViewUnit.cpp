@@ -188,8 +188,7 @@ QVariant TQXTreeView::KeyValue(const QString& keyKind, const QString& id) const 
 }
 
 bool TQXTreeView::Run(int which, const QString& sql, const QVariantList& params) {
-    db::Database* d = db::Database::Find(DataBaseName);
-    if (!d) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(DataBaseName));
+    db::Database* d = &db::Database::Require(DataBaseName);
     return m_statements[static_cast<size_t>(which)].Exec(*d, sql, params);
 }
 

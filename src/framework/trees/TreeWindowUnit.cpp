@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTreeWidgetItemIterator>
 
@@ -81,19 +82,15 @@ bool DeleteNodeRow(TQXTreeView* tree, QTreeWidgetItem* node, TQXQuery* query, bo
     // with the delete, in one transaction, so nothing added meanwhile is
     // orphaned.
     if (!QXFun::AskYesNo(question)) return false;
-    db::Database* d = db::Database::Find(QString::fromLatin1(kDatabaseName));
-    if (!d) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(QLatin1String(kDatabaseName)));
+    db::Database* d = &db::Database::Require(QString::fromLatin1(kDatabaseName));
     {
         db::Transaction t(*d);
         why = refusal();
         if (why.isEmpty()) {
             query->SkipDeleteQuestion = true;
-            try {
-                query->DeleteRecord();
-            } catch (...) {
-                query->SkipDeleteQuestion = false;
-                throw;
-            }
+            auto undo = qScopeGuard([query] { query->SkipDeleteQuestion = false; });
+            query->DeleteRecord();
+            undo.dismiss();
             t.commit();
         }
     }
@@ -119,8 +116,7 @@ void AddTreePrintRows(std::vector<QStringList>& rows, const TTreePrintTable& tab
         QString id;
         QStringList row;  // name, then the further columns
     };
-    db::Database* d = db::Database::Find(QString::fromLatin1(kDatabaseName));
-    if (!d) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(QLatin1String(kDatabaseName)));
+    db::Database* d = &db::Database::Require(QString::fromLatin1(kDatabaseName));
     // The whole tree in one statement, walked in memory.
     QStringList columns{table.NodeColumn, QStringLiteral("PRIOR_ID"), table.NameColumn};
     columns << table.Columns;

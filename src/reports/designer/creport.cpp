@@ -649,11 +649,12 @@ bool TCreportForm::SaveToDatabase() {
             } catch (const EFCreateError&) {
                 return failed(kTemplateFailed);
             }
-            try {
+            {
+                auto undo = qScopeGuard([&] {
+                    if (!existed) QFile::remove(path);
+                });
                 Query->SaveRecord();
-            } catch (...) {
-                if (!existed) QFile::remove(path);
-                throw;
+                undo.dismiss();
             }
             if (Query->Editing()) {
                 if (!existed) QFile::remove(path);

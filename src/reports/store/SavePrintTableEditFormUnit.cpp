@@ -249,7 +249,7 @@ void TSavePrintTableEditForm::button_deleteClick() {
             Query->SkipDeleteQuestion = true;
             Query->DeleteRecord();
         });
-    } catch (...) {
+    } catch (...) {  // by hand: reopening the list emits, and a slot that throws must not run while unwinding
         Query->SkipDeleteQuestion = false;
         // The list shows what is stored, whatever the delete got to.
         Query->CloseQuery();

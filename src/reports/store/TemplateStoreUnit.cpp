@@ -62,9 +62,7 @@ void CheckTable(const QString& databaseName, const QString& table) {
 }
 
 db::Database& DatabaseNamed(const QString& databaseName) {
-    db::Database* d = db::Database::Find(databaseName);
-    if (!d) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(databaseName));
-    return *d;
+    return db::Database::Require(databaseName);
 }
 
 }  // namespace
