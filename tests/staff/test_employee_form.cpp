@@ -12,6 +12,7 @@
 #include "staff/DeptFormUnit.h"
 #include "staff/EmployeeFormUnit.h"
 #include "staff/StaffServices.h"
+#include "staff/StaffWindowsUnit.h"
 #include "reports/chooser/SelectPrintTableFormUnit.h"
 
 #include <QAbstractButton>

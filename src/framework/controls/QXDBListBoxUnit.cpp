@@ -1,5 +1,6 @@
 #include "QXDBListBoxUnit.h"
 
+#include "core/AppExceptionUnit.h"
 #include "core/QXDataSourceUnit.h"
 
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/forms/QXChildUnit.h"
+#include "QXLookUnit.h"
 
 #include "platform/db/DataSource.h"
 

@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 
 QChar FilterCaptionEditKey(TEditTypes type, QChar key, const QString& text, bool selectedFromStart, int& maxLength) {
-    if (type != etTime) return FilterEditKey(type, key, text, selectedFromStart, maxLength);
+    if (type != etTime) return QXEditUnit::FilterEditKey(type, key, text, selectedFromStart, maxLength);
     const bool digit = key >= QLatin1Char('0') && key <= QLatin1Char('9');
     if (digit || key == QChar(8) || key == QChar(13) || key == QLatin1Char(':')) return key;
     return kRejectedKey;

@@ -17,16 +17,6 @@ QObject* CheckOnlyOne(QObject* owner, bool alreadyThere, const char* message) {
 
 bool IsLiveWindow(const QWidget* w) { return w && w->isWindow() && !w->isHidden(); }
 
-bool RunGuarded(QObject* sender, const std::function<void()>& handler) {
-    try {
-        handler();
-        return true;
-    } catch (...) {
-        AppException::HandleCurrentException(sender);
-        return false;
-    }
-}
-
 TForm::TForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     OnShow = [this] { FormShow(); };
     OnActivate = [this] { FormActivate(); };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AppExceptionUnit.h"  // RunGuarded
+
 #include <QPointer>
 #include <QWidget>
 
@@ -98,10 +100,6 @@ private:
     const QEvent* m_delivering = nullptr;
 };
 
-// Runs an event handler; whatever it throws goes to the application's
-// handler (the silent abort stays silent), never into the event loop. False
-// when it threw.
-bool RunGuarded(QObject* sender, const std::function<void()>& handler);
 
 // The owner of a component of which a window holds one only; a second one
 // raises EInvalidOperation with the message.

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 class QWidget;
@@ -66,3 +67,13 @@ private:
     TBirthdayFactory m_birthday;
     TAwakeFactory m_awake;
 };
+
+// The factory the module libraries register for a window: Form built with
+// its owner and its creation handler run; a creation that fails (a
+// configuration that cannot be seeded, say) leaves no window behind.
+template <class Form>
+QWidget* MakeLaunchedWindow(QWidget* owner) {
+    std::unique_ptr<Form> form(new Form(owner));
+    form->DoCreate();
+    return form.release();
+}

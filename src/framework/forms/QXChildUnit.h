@@ -3,6 +3,8 @@
 #include "FormUnit.h"
 #include "QXRightsUnit.h"
 
+#include "framework/controls/QXLookUnit.h"
+
 #include "core/RunContext.h"
 
 #include <QColor>
@@ -46,26 +48,6 @@ void SetMainBarsVisible(QWidget* mainForm, bool visible, bool mainPanelToo);
 void SetMainPanelsVisible(QWidget* mainForm, bool visible);
 
 // ---- look ----------------------------------------------------------------------
-
-// What the look pass hands out: the window's colours, its language font, the
-// database name and the dialect.
-struct TQXLook {
-    QColor Color;
-    QColor LabelColor;
-    QColor EditColor;
-    QColor ColorOnFocus;
-    QFont LanguageFont;
-    QString DataBaseName;
-    TSqlType SqlType = urStandard;
-};
-
-// Controls whose row of the look pass is their own (search dialogs, tree
-// views) implement this and take what they need.
-class TQXLookTaker {
-public:
-    virtual ~TQXLookTaker() = default;
-    virtual void ApplyLook(const TQXLook& look) = 0;
-};
 
 // "GB": "宋体" at 9 points; any other language the traditional-Chinese font
 // at 10 points.

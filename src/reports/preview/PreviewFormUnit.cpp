@@ -1,7 +1,6 @@
 #include "PreviewFormUnit.h"
 
 #include "reports/template/ReportControl.h"
-#include "reports/runtime/ReportRunTimeUnit.h"
 #include "reports/template/ReportScrollBox.h"
 #include "reports/template/ReportSheetRules.h"
 
@@ -18,7 +17,7 @@
 
 #include <algorithm>
 
-TPreviewForm::TPreviewForm(TReportRunTime* runTime, QWidget* owner) : TForm(owner), m_runTime(runTime) {
+TPreviewForm::TPreviewForm(TPreviewSource* runTime, QWidget* owner) : TForm(owner), m_runTime(runTime) {
     setObjectName(QStringLiteral("PreviewForm"));
     setWindowTitle(QStringLiteral("打印预览"));
     setKeyPreview(true);

@@ -10,8 +10,21 @@ class QLabel;
 class QStatusBar;
 class QToolButton;
 class TReportControl;
-class TReportRunTime;
 class TReportScrollBox;
+
+// What the preview asks of the run-time that owns it: printing the pages
+// (with the print dialog), whether the last build ran to its end and the
+// pages it built, the margins dialog that rebuilds them, and stopping the
+// print job under way. TReportRunTime is the one source.
+class TPreviewSource {
+public:
+    virtual ~TPreviewSource() = default;
+    virtual bool Print(bool withDialog) = 0;
+    virtual bool PagesBuilt() const = 0;
+    virtual const QList<QByteArray>& Pages() const = 0;
+    virtual bool ReloadPreview() = 0;
+    virtual bool AbortPrinting() = 0;
+};
 
 // The page preview of filled templates: one page stream at a time in a
 // report control drawn as printed, paged through, zoomed, printed and
@@ -22,7 +35,7 @@ class TReportScrollBox;
 class TPreviewForm : public TForm {
     Q_OBJECT
 public:
-    TPreviewForm(TReportRunTime* runTime, QWidget* owner = nullptr);
+    TPreviewForm(TPreviewSource* runTime, QWidget* owner = nullptr);
 
     // ---- state ---------------------------------------------------------------
     const QList<QByteArray>& PageStreams() const { return m_pages; }
@@ -87,6 +100,6 @@ private:
     void ApplyZoom();
     void Centre();
 
-    TReportRunTime* m_runTime;
+    TPreviewSource* m_runTime;
     QList<QByteArray> m_pages;
 };

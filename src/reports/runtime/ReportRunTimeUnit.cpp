@@ -1,6 +1,5 @@
 #include "ReportRunTimeUnit.h"
 
-#include "reports/preview/PreviewFormUnit.h"
 #include "REPmessUnit.h"
 #include "reports/template/ReportStream.h"
 
@@ -475,12 +474,9 @@ void TReportRunTime::ExecSetDataLine(const QString& line) {
 
 void TReportRunTime::ExecSetDataLines() {
     if (!m_dataSets.isEmpty()) return;
-    try {
-        for (const QString& line : std::as_const(m_setData)) ExecSetDataLine(line);
-    } catch (...) {
-        m_dataSets.clear();
-        throw;
-    }
+    auto undo = qScopeGuard([this] { m_dataSets.clear(); });
+    for (const QString& line : std::as_const(m_setData)) ExecSetDataLine(line);
+    undo.dismiss();
 }
 
 db::DataSet* TReportRunTime::DataSetOf(const QString& alias) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/preview/PreviewFormUnit.h"
 #include "reports/template/ReportModel.h"
 
 #include "platform/Money.h"
@@ -21,7 +22,6 @@ class QPainter;
 class QPrinter;
 class QSize;
 class QWidget;
-class TPreviewForm;
 class TREPmessform;
 
 // A named value of the run-time: "<名称>" in a template prints it.
@@ -55,7 +55,7 @@ QX_EXCEPTION_CLASS(ESetDataError, Exception)
 // call BuildReport(), which counts the pages and then stores them, and
 // print through the one printing seam (TReportPrintDialogs) on a printer of
 // their own that takes the template's paper.
-class TReportRunTime : public QObject {
+class TReportRunTime : public QObject, public TPreviewSource {
     Q_OBJECT
 public:
     explicit TReportRunTime(QObject* owner = nullptr);
@@ -138,7 +138,7 @@ public:
     }
     // One stream per page, first page first. A copy stays valid after the
     // next build.
-    const QList<QByteArray>& Pages() const { return m_pages; }
+    const QList<QByteArray>& Pages() const override { return m_pages; }
     const TReportLines& PageLines() const { return m_pageLines; }
 
     int CurrentPage() const { return m_currentPage; }
@@ -153,7 +153,7 @@ public:
     bool PreviewRunning() const { return m_previewRunning; }
     void SetPreviewRunning(bool on) { m_previewRunning = on; }
     // The last build ran to its end: Pages() are all the report's.
-    bool PagesBuilt() const { return m_pagesBuilt; }
+    bool PagesBuilt() const override { return m_pagesBuilt; }
 
     // Called after each page is stored with its number (the progress box).
     std::function<void(int page)> OnPageStored;
@@ -164,19 +164,19 @@ public:
     // picks. True when pages went to the output. A failure says
     // "形成报表时发生错误..." and frees the bindings; so does the end,
     // unless the preview is open.
-    bool Print(bool withDialog = false);
+    bool Print(bool withDialog = false) override;
     // Builds the pages and shows them in the preview, modally, until it
     // closes; `previewDraw` draws them as printed.
     void PrintPreview(bool previewDraw = true);
     // The preview's "打印设置": the margins of the template last loaded (its
     // file, or the copy of the stream it came from); when confirmed the
     // template is loaded again, the pages rebuilt and handed to the preview.
-    bool ReloadPreview();
+    bool ReloadPreview() override;
     // Draws PageLines() on a sheet whose printable area is `printable`
     // device pixels from the painter's origin, then frees them.
     void PrintPage(QPainter& painter, const QSize& printable);
     // Stops the print job under way; false when that failed.
-    bool AbortPrinting();
+    bool AbortPrinting() override;
     // The preview while PrintPreview runs, else nullptr.
     TPreviewForm* PreviewForm() const { return m_preview; }
     // The printer of print and preview, with the paper and choices of the

@@ -1,6 +1,5 @@
 #include "ReportControl.h"
 
-#include "ReportMouse.h"
 #include "ReportPaint.h"
 
 #include "core/QXFun.h"
@@ -8,7 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-TReportControl::TReportControl(QWidget* parent) : QWidget(parent), m_mouse(std::make_unique<TReportMouse>(*this)) {
+TReportControl::TReportControl(QWidget* parent) : QWidget(parent), m_mouse(std::make_unique<TReportMouse>(static_cast<TReportMouseHost&>(*this))) {
     setAutoFillBackground(true);
     // The cursor follows the cell edges under it.
     setMouseTracking(true);

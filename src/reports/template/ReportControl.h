@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportEditing.h"
+#include "ReportMouse.h"
 #include "ReportPrinter.h"
 
 #include <QWidget>
@@ -8,13 +9,12 @@
 #include <memory>
 
 class QPlainTextEdit;
-class TReportMouse;
 
 // The window control that shows one template or one filled page at its
 // zoom: the model's data and layout, a view sized to the page and painted
 // with ReportPaint, and the mouse and in-place editor of the designer
 // (ReportMouse). The designer and the preview each hold one.
-class TReportControl : public QWidget, public TReportEditModel {
+class TReportControl : public QWidget, public TReportEditModel, private TReportMouseHost {
     Q_OBJECT
     // Kept with the forms that hold a control; no behaviour.
     Q_PROPERTY(bool CreportEdit READ CreportEdit WRITE SetCreportEdit)
@@ -52,6 +52,11 @@ protected:
     void EditedLayout() override;
 
 private:
+    QWidget& MouseView() override { return *this; }
+    TReportEditModel& MouseModel() override { return *this; }
+    void MouseResetZoom() override { emit ZoomReset(); }
+    void MouseEdited() override { emit Edited(); }
+
     bool m_creportEdit = false;
     std::unique_ptr<TReportMouse> m_mouse;
 };

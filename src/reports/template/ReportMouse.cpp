@@ -1,6 +1,6 @@
 #include "ReportMouse.h"
 
-#include "ReportControl.h"
+#include "ReportEditing.h"
 #include "ReportPaint.h"
 #include "ReportTextLayout.h"
 
@@ -77,12 +77,13 @@ Fitted FitToCap(const QString& previous, const QString& next, int maxBytes) {
 
 }  // namespace
 
-TReportMouse::TReportMouse(TReportControl& control) : m_control(control) {}
+TReportMouse::TReportMouse(TReportMouseHost& host)
+    : m_host(host), m_view(host.MouseView()), m_model(host.MouseModel()) {}
 
 TReportMouse::~TReportMouse() { delete m_editor; }
 
 QPoint TReportMouse::PagePoint(QPoint window) const {
-    const int zoom = m_control.Zoom();
+    const int zoom = m_model.Zoom();
     return {window.x() * 100 / zoom, window.y() * 100 / zoom};
 }
 
@@ -90,36 +91,36 @@ QPoint TReportMouse::PagePoint(QPoint window) const {
 
 void TReportMouse::Press(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    if (m_control.Zoom() != 100) {
-        m_control.SetZoom(100);
-        emit m_control.ZoomReset();
+    if (m_model.Zoom() != 100) {
+        m_model.SetZoom(100);
+        m_host.MouseResetZoom();
         return;
     }
     if (m_editor) {
-        if (TReportCell* cell = m_control.EditingCell()) cell->SetCellText(CellTextOf(m_editor->toPlainText()));
+        if (TReportCell* cell = m_model.EditingCell()) cell->SetCellText(CellTextOf(m_editor->toPlainText()));
         CloseEditor();
-        m_control.SetEditingCell(nullptr);
-        m_control.setFocus(Qt::MouseFocusReason);
+        m_model.SetEditingCell(nullptr);
+        m_view.setFocus(Qt::MouseFocusReason);
     }
     const QPoint p = PagePoint(event->position().toPoint());
     m_anchor = p;
-    m_control.SetMousePoint(p);
-    switch (m_control.DragZoneAt(p)) {
+    m_model.SetMousePoint(p);
+    switch (m_model.DragZoneAt(p)) {
     case TCellZone::BottomEdge:
         m_mode = Mode::RowEdge;
-        m_control.setCursor(Qt::SizeVerCursor);
+        m_view.setCursor(Qt::SizeVerCursor);
         UpdateGuide(HeldGuide(p));
         break;
     case TCellZone::RightEdge:
         m_mode = Mode::ColumnEdge;
-        m_control.setCursor(Qt::SizeHorCursor);
+        m_view.setCursor(Qt::SizeHorCursor);
         UpdateGuide(HeldGuide(p));
         break;
     default:
         m_mode = Mode::Select;
         // Shift alone adds to the selection; with any other key held too it
         // starts afresh.
-        m_control.SelectAt(p, event->modifiers() == Qt::ShiftModifier);
+        m_model.SelectAt(p, event->modifiers() == Qt::ShiftModifier);
         break;
     }
 }
@@ -131,7 +132,7 @@ void TReportMouse::Move(QMouseEvent* event) {
         SetCursorFor(p);
         break;
     case Mode::Select:
-        m_control.SelectBand(m_anchor, p, event->modifiers() == Qt::ShiftModifier);
+        m_model.SelectBand(m_anchor, p, event->modifiers() == Qt::ShiftModifier);
         break;
     case Mode::RowEdge:
     case Mode::ColumnEdge:
@@ -144,11 +145,11 @@ void TReportMouse::Release(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const Mode mode = std::exchange(m_mode, Mode::None);
     if (mode == Mode::RowEdge || mode == Mode::ColumnEdge) {
-        const QPoint guide = m_control.MousePoint();
-        m_control.update();
-        if (mode == Mode::RowEdge) m_control.EndRowDrag(m_anchor, guide.y(), m_control.height());
-        else m_control.EndColumnDrag(m_anchor, guide.x(), m_control.width());
-        emit m_control.Edited();
+        const QPoint guide = m_model.MousePoint();
+        m_view.update();
+        if (mode == Mode::RowEdge) m_model.EndRowDrag(m_anchor, guide.y(), m_view.height());
+        else m_model.EndColumnDrag(m_anchor, guide.x(), m_view.width());
+        m_host.MouseEdited();
     }
     SetCursorFor(PagePoint(event->position().toPoint()));
 }
@@ -156,22 +157,22 @@ void TReportMouse::Release(QMouseEvent* event) {
 void TReportMouse::DoubleClick(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     m_mode = Mode::None;
-    m_control.ClearSelection();
-    TReportCell* cell = m_control.CellAtPoint(PagePoint(event->position().toPoint()));
+    m_model.ClearSelection();
+    TReportCell* cell = m_model.CellAtPoint(PagePoint(event->position().toPoint()));
     if (cell && cell->CellWidth() > 10) OpenEditor(cell);
 }
 
 void TReportMouse::ContextMenu(QContextMenuEvent* event) {
-    m_control.SelectForMenu(PagePoint(event->pos()));
+    m_model.SelectForMenu(PagePoint(event->pos()));
     event->accept();
 }
 
 void TReportMouse::SetCursorFor(QPoint page) {
-    switch (m_control.CursorZoneAt(page)) {
-    case TCellZone::RightEdge: m_control.setCursor(Qt::SizeHorCursor); break;
-    case TCellZone::BottomEdge: m_control.setCursor(Qt::SizeVerCursor); break;
-    case TCellZone::Text: m_control.setCursor(Qt::IBeamCursor); break;
-    case TCellZone::None: m_control.setCursor(Qt::ArrowCursor); break;
+    switch (m_model.CursorZoneAt(page)) {
+    case TCellZone::RightEdge: m_view.setCursor(Qt::SizeHorCursor); break;
+    case TCellZone::BottomEdge: m_view.setCursor(Qt::SizeVerCursor); break;
+    case TCellZone::Text: m_view.setCursor(Qt::IBeamCursor); break;
+    case TCellZone::None: m_view.setCursor(Qt::ArrowCursor); break;
     }
 }
 
@@ -179,21 +180,21 @@ void TReportMouse::SetCursorFor(QPoint page) {
 
 int TReportMouse::HeldGuide(QPoint page) const {
     if (m_mode == Mode::RowEdge)
-        return HoldToRange(page.y(), m_control.RowDragLow(m_anchor), TReportEditModel::RowDragHigh(m_control.height()));
-    const TColumnDrag drag = m_control.ColumnDragAt(m_anchor, m_control.width());
+        return HoldToRange(page.y(), m_model.RowDragLow(m_anchor), TReportEditModel::RowDragHigh(m_view.height()));
+    const TColumnDrag drag = m_model.ColumnDragAt(m_anchor, m_view.width());
     return HoldToRange(page.x(), drag.Low, drag.High);
 }
 
 void TReportMouse::UpdateGuide(int at) {
-    const QPoint old = m_control.MousePoint();
+    const QPoint old = m_model.MousePoint();
     const bool row = m_mode == Mode::RowEdge;
     m_guide = at;
-    m_control.SetMousePoint(row ? QPoint(old.x(), at) : QPoint(at, old.y()));
+    m_model.SetMousePoint(row ? QPoint(old.x(), at) : QPoint(at, old.y()));
     // Only the strips the line leaves and enters are drawn again.
-    const int zoom = m_control.Zoom();
+    const int zoom = m_model.Zoom();
     for (const int v : {row ? old.y() : old.x(), at}) {
         const int w = v * zoom / 100;
-        m_control.update(row ? QRect(0, w - 1, m_control.width(), 3) : QRect(w - 1, 0, 3, m_control.height()));
+        m_view.update(row ? QRect(0, w - 1, m_view.width(), 3) : QRect(w - 1, 0, 3, m_view.height()));
     }
 }
 
@@ -201,9 +202,9 @@ void TReportMouse::PaintOverlay(QPainter& painter) const {
     if (m_mode != Mode::RowEdge && m_mode != Mode::ColumnEdge) return;
     painter.save();
     painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
-    const int v = m_guide * m_control.Zoom() / 100;
-    if (m_mode == Mode::RowEdge) painter.drawLine(0, v, m_control.width(), v);
-    else painter.drawLine(v, 0, v, m_control.height());
+    const int v = m_guide * m_model.Zoom() / 100;
+    if (m_mode == Mode::RowEdge) painter.drawLine(0, v, m_view.width(), v);
+    else painter.drawLine(v, 0, v, m_view.height());
     painter.restore();
 }
 
@@ -211,8 +212,8 @@ void TReportMouse::PaintOverlay(QPainter& painter) const {
 
 void TReportMouse::OpenEditor(TReportCell* cell) {
     CloseEditor();
-    m_control.SetEditingCell(cell);
-    auto* editor = new QPlainTextEdit(&m_control);
+    m_model.SetEditingCell(cell);
+    auto* editor = new QPlainTextEdit(&m_view);
     editor->setObjectName(QStringLiteral("CellEditor"));
     editor->setFrameStyle(QFrame::NoFrame);
     editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -224,7 +225,7 @@ void TReportMouse::OpenEditor(TReportCell* cell) {
                                                                                           : Qt::AlignLeft);
     editor->document()->setDefaultTextOption(option);
     QFont font = ReportText::FontOf(cell->CellFont());
-    font.setPixelSize(std::max(1, font.pixelSize() * m_control.Zoom() / 100));
+    font.setPixelSize(std::max(1, font.pixelSize() * m_model.Zoom() / 100));
     editor->setFont(font);
     QPalette palette = editor->palette();
     palette.setColor(QPalette::Base, ReportPaint::ColorOf(cell->BackColor()));
@@ -235,14 +236,14 @@ void TReportMouse::OpenEditor(TReportCell* cell) {
     editor->moveCursor(QTextCursor::End);
     m_editor = editor;
     PlaceEditor();
-    QObject::connect(editor, &QPlainTextEdit::textChanged, &m_control, [this] { EditorChanged(); });
+    QObject::connect(editor, &QPlainTextEdit::textChanged, &m_view, [this] { EditorChanged(); });
     editor->show();
     editor->setFocus(Qt::MouseFocusReason);
 }
 
 void TReportMouse::EditorChanged() {
     if (m_settingText || !m_editor) return;
-    TReportCell* cell = m_control.EditingCell();
+    TReportCell* cell = m_model.EditingCell();
     if (!cell) {
         CloseEditor();
         return;
@@ -260,16 +261,16 @@ void TReportMouse::EditorChanged() {
     }
     m_editorText = text;
     cell->SetCellText(CellTextOf(text));
-    m_control.UpdateLines();
+    m_model.UpdateLines();
     PlaceEditor();
-    emit m_control.Edited();
+    m_host.MouseEdited();
 }
 
 void TReportMouse::PlaceEditor() {
-    const TReportCell* cell = m_control.EditingCell();
+    const TReportCell* cell = m_model.EditingCell();
     if (!m_editor || !cell) return;
     const TRect& r = cell->TextRect();
-    const double f = m_control.Zoom() / 100.0;
+    const double f = m_model.Zoom() / 100.0;
     const QRect place(RoundUp(r.Left * f), RoundUp(r.Top * f), RoundUp((r.Right - r.Left) * f),
                       RoundUp((r.Bottom - r.Top) * f));
     if (m_editor->geometry() != place) m_editor->setGeometry(place);
@@ -286,7 +287,7 @@ void TReportMouse::CloseEditor() {
 
 void TReportMouse::FollowLayout() {
     if (!m_editor) return;
-    if (!m_control.EditingCell()) {
+    if (!m_model.EditingCell()) {
         CloseEditor();
         return;
     }

@@ -9,7 +9,22 @@ class QContextMenuEvent;
 class QMouseEvent;
 class QPainter;
 class TReportCell;
-class TReportControl;
+class TReportEditModel;
+class QWidget;
+
+// What the mouse works on and whom it tells: the widget it shows in, the
+// edit model under it, and the two notices, which the control (the one
+// host) turns into its signals.
+class TReportMouseHost {
+public:
+    virtual ~TReportMouseHost() = default;
+    virtual QWidget& MouseView() = 0;
+    virtual TReportEditModel& MouseModel() = 0;
+    // A click on a page shown at another zoom set it back to 100 %.
+    virtual void MouseResetZoom() = 0;
+    // The user changed the template with the mouse.
+    virtual void MouseEdited() = 0;
+};
 
 // What the mouse does on a report control, and the in-place editor.
 //
@@ -26,7 +41,7 @@ class TReportControl;
 // closes it.
 class TReportMouse {
 public:
-    explicit TReportMouse(TReportControl& control);
+    explicit TReportMouse(TReportMouseHost& host);
     ~TReportMouse();
     TReportMouse(const TReportMouse&) = delete;
     TReportMouse& operator=(const TReportMouse&) = delete;
@@ -58,7 +73,9 @@ private:
     void EditorChanged();
     void PlaceEditor();
 
-    TReportControl& m_control;
+    TReportMouseHost& m_host;
+    QWidget& m_view;
+    TReportEditModel& m_model;
     Mode m_mode = Mode::None;
     QPoint m_anchor;
     // x of a column edge or y of a row edge being dragged, in page pixels.

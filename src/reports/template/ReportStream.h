@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportModel.h"
+#include "ReportCells.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
