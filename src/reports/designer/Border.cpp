@@ -1,6 +1,6 @@
 #include "Border.h"
 
-#include "DesignerDialogParts.h"
+#include "reports/dialogs/DesignerDialogParts.h"
 #include "reports/template/ReportEditing.h"
 
 #include <QCheckBox>

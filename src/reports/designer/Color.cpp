@@ -1,6 +1,6 @@
 #include "Color.h"
 
-#include "DesignerDialogParts.h"
+#include "reports/dialogs/DesignerDialogParts.h"
 #include "reports/template/ReportPaint.h"
 
 #include <QColorDialog>

@@ -1,6 +1,6 @@
 #include "NewDialog.h"
 
-#include "DesignerDialogParts.h"
+#include "reports/dialogs/DesignerDialogParts.h"
 
 #include <QGridLayout>
 #include <QLabel>

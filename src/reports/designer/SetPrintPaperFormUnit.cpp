@@ -1,6 +1,6 @@
 #include "SetPrintPaperFormUnit.h"
 
-#include "DesignerDialogParts.h"
+#include "reports/dialogs/DesignerDialogParts.h"
 
 #include "framework/controls/QXEditUnit.h"
 

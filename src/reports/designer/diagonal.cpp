@@ -1,6 +1,6 @@
 #include "diagonal.h"
 
-#include "DesignerDialogParts.h"
+#include "reports/dialogs/DesignerDialogParts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

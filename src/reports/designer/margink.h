@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OstrelForm.h"
+#include "reports/dialogs/OstrelForm.h"
 
 #include <functional>
 

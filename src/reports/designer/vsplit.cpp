@@ -1,6 +1,6 @@
 #include "vsplit.h"
 
-#include "DesignerDialogParts.h"
+#include "reports/dialogs/DesignerDialogParts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/designer/OstrelForm.h"
+#include "reports/dialogs/OstrelForm.h"
 
 #include <QString>
 
