@@ -2,23 +2,11 @@
 
 #include "InputMethodsUnit.h"
 
-#include "core/AppExceptionUnit.h"
 #include "core/RunContext.h"
-#include "platform/CodePage.h"
-#include "platform/Exceptions.h"
 
-#include <QApplication>
-#include <QBitmap>
 #include <QFocusEvent>
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QStyle>
-#include <QValidator>
-#include <QWheelEvent>
 
 using namespace QXEditUnit;
 
