@@ -11,7 +11,7 @@
 
 using namespace QXEditUnit;
 
-bool IsFigureKind(TEditTypes type) { return type == etInteger || type == etFloat || type == etDate; }
+bool QXEditUnit::IsFigureKind(TEditTypes type) { return type == etInteger || type == etFloat || type == etDate; }
 
 namespace QXEditUnit {
 
@@ -65,9 +65,9 @@ QImage EllipsisGlyph(int buttonWidth) {
     return img;
 }
 
-QColor ControlColor(const QWidget* control) { return control->palette().color(QPalette::Base); }
+QColor QXEditUnit::ControlColor(const QWidget* control) { return control->palette().color(QPalette::Base); }
 
-void SetControlColor(QWidget* control, const QColor& color) {
+void QXEditUnit::SetControlColor(QWidget* control, const QColor& color) {
     QPalette p = control->palette();
     p.setColor(QPalette::Base, color);
     // A drop-down list paints its face with the button role.
@@ -75,7 +75,7 @@ void SetControlColor(QWidget* control, const QColor& color) {
     control->setPalette(p);
 }
 
-void SwitchControlColors(QWidget* control, TFocusColour& focus, const QColor& color, const QColor& focusColor) {
+void QXEditUnit::SwitchControlColors(QWidget* control, TFocusColour& focus, const QColor& color, const QColor& focusColor) {
     // The colour saved on entry stays the one a focused control returns to.
     SetControlColor(control, color);
     focus.ColorOnFocus = focusColor;
@@ -152,7 +152,7 @@ void ApplyImeRule(QWidget* control, TEditTypes type, bool readOnly, QLineEdit::E
 
 }  // namespace QXEditUnit
 
-bool FilterKeyEvent(TEditKeyFilter filter, TEditTypes type, QKeyEvent* event, const QLineEdit* edit, int maxLength,
+bool QXEditUnit::FilterKeyEvent(TEditKeyFilter filter, TEditTypes type, QKeyEvent* event, const QLineEdit* edit, int maxLength,
                     const std::function<void(int)>& setBound, const std::function<void(QKeyEvent*)>& forward) {
     if (!edit || !TypesCharacters(event)) return false;
     int bound = maxLength;
@@ -167,7 +167,7 @@ bool FilterKeyEvent(TEditKeyFilter filter, TEditTypes type, QKeyEvent* event, co
     return true;
 }
 
-bool FilterCommit(TEditKeyFilter filter, TEditTypes type, QInputMethodEvent* event, const QLineEdit* edit,
+bool QXEditUnit::FilterCommit(TEditKeyFilter filter, TEditTypes type, QInputMethodEvent* event, const QLineEdit* edit,
                   int maxLength, const std::function<void(int)>& setBound,
                   const std::function<void(QInputMethodEvent*)>& forward) {
     if (!edit || event->commitString().isEmpty()) return false;
@@ -182,15 +182,15 @@ bool FilterCommit(TEditKeyFilter filter, TEditTypes type, QInputMethodEvent* eve
     return true;
 }
 
-void SetGbkBound(QValidator* bound, int bytes) { static_cast<TGbkBound*>(bound)->MaxBytes = bytes; }
+void QXEditUnit::SetGbkBound(QValidator* bound, int bytes) { static_cast<TGbkBound*>(bound)->MaxBytes = bytes; }
 
-int EntryBound(TEditTypes type, int maxLength) {
+int QXEditUnit::EntryBound(TEditTypes type, int maxLength) {
     if (type == etFloat && maxLength == 0) return 16;
     if (type == etDate) return 10;
     return maxLength;
 }
 
-bool SelectsOnEntry(const QFocusEvent* event) {
+bool QXEditUnit::SelectsOnEntry(const QFocusEvent* event) {
     return event->reason() != Qt::MouseFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
 }
 

@@ -63,6 +63,8 @@ QChar FilterEditKey(TEditTypes type, QChar key, const QString& text, bool select
 using TEditKeyFilter = QChar (*)(TEditTypes type, QChar key, const QString& text, bool selectedFromStart,
                                  int& maxLength);
 
+namespace QXEditUnit {
+
 // Runs a key filter over a key event of a line edit (or a combo box's edit
 // part; none: the event passes). Answers false when the event passes as it
 // is; otherwise hands what is left of it (nothing, or the decimal point for
@@ -86,6 +88,11 @@ int EntryBound(TEditTypes type, int maxLength);
 // coming to the front.
 bool SelectsOnEntry(const QFocusEvent* event);
 
+// Integer, amount and date fields name no input method.
+bool IsFigureKind(TEditTypes type);
+
+}  // namespace QXEditUnit
+
 // Whether the focus is in a control. Focus that leaves for a context menu or
 // a drop-down list and comes back is no exit and entry of the control.
 class TEntryState {
@@ -97,9 +104,6 @@ public:
 private:
     bool m_entered = false;
 };
-
-// Integer, amount and date fields name no input method.
-bool IsFigureKind(TEditTypes type);
 
 // The picture of gkEllipsis for a button of the given width: a monochrome
 // image one state wide and 4 high with three 2-by-2 dots.
@@ -120,12 +124,16 @@ private:
     bool m_painted = false;
 };
 
+namespace QXEditUnit {
+
 // The background colour of one of these controls (the palette's base role).
 QColor ControlColor(const QWidget* control);
 void SetControlColor(QWidget* control, const QColor& color);
 // The data source's colours: the colour and the focus colour. A control
 // that holds the focus returns on exit to the colour saved on its entry.
 void SwitchControlColors(QWidget* control, TFocusColour& focus, const QColor& color, const QColor& focusColor);
+
+}  // namespace QXEditUnit
 
 // The focus-colour properties of a control of the family and its part in the
 // data source's switching of colours. Control is the control's own class.
@@ -136,11 +144,11 @@ public:
     void setColorOnFocus(const QColor& color) { m_focus.ColorOnFocus = color; }
     bool FocusColorChange() const { return m_focus.FocusColorChange; }
     void setFocusColorChange(bool on) { m_focus.FocusColorChange = on; }
-    QColor Color() const { return ControlColor(static_cast<const Control*>(this)); }
-    void setColor(const QColor& color) { SetControlColor(static_cast<Control*>(this), color); }
+    QColor Color() const { return QXEditUnit::ControlColor(static_cast<const Control*>(this)); }
+    void setColor(const QColor& color) { QXEditUnit::SetControlColor(static_cast<Control*>(this), color); }
 
     void SetSwitchColors(const QColor& color, const QColor& focusColor) override {
-        SwitchControlColors(static_cast<Control*>(this), m_focus, color, focusColor);
+        QXEditUnit::SwitchControlColors(static_cast<Control*>(this), m_focus, color, focusColor);
     }
 
 protected:

@@ -121,7 +121,7 @@ bool IsListStepKey(const QKeyEvent* event) {
 
 }  // namespace QXEditUnit
 
-bool DBEditKeyStep(TDBFieldLink& data, QLineEdit* edit, const QKeyEvent* event, QChar filtered, bool directInput) {
+bool QXEditUnit::DBEditKeyStep(TDBFieldLink& data, QLineEdit* edit, const QKeyEvent* event, QChar filtered, bool directInput) {
     const int key = event->key();
     if (key == Qt::Key_Delete || (key == Qt::Key_Insert && (event->modifiers() & Qt::ShiftModifier)) ||
         key == Qt::Key_Backspace || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)) {
@@ -145,7 +145,7 @@ bool DBEditKeyStep(TDBFieldLink& data, QLineEdit* edit, const QKeyEvent* event, 
     return false;
 }
 
-void ShowFieldInEdit(TDBFieldLink& data, QLineEdit* edit, const std::function<int()>& maxLength,
+void QXEditUnit::ShowFieldInEdit(TDBFieldLink& data, QLineEdit* edit, const std::function<int()>& maxLength,
                      const std::function<void(int)>& setMaxLength) {
     const db::Field* f = data.Field();
     if (!f) {
@@ -165,7 +165,7 @@ void ShowFieldInEdit(TDBFieldLink& data, QLineEdit* edit, const std::function<in
     if (edit->text() != t) edit->setText(t);
 }
 
-QString BoundEditText(const QLineEdit* edit) {
+QString QXEditUnit::BoundEditText(const QLineEdit* edit) {
     if (edit->inputMask().isEmpty()) return edit->text();
     QLineEdit blank;
     blank.setInputMask(edit->inputMask());
@@ -174,7 +174,7 @@ QString BoundEditText(const QLineEdit* edit) {
     return edit->text();
 }
 
-QChar FilteredChar(TEditKeyFilter filter, TEditTypes type, const QKeyEvent* event, const QLineEdit* edit,
+QChar QXEditUnit::FilteredChar(TEditKeyFilter filter, TEditTypes type, const QKeyEvent* event, const QLineEdit* edit,
                    int maxLength) {
     const QChar c = TypedChar(event);
     if (c.isNull()) return c;
@@ -182,7 +182,7 @@ QChar FilteredChar(TEditKeyFilter filter, TEditTypes type, const QKeyEvent* even
     return filter(type, c, edit->text(), fromStart, maxLength);
 }
 
-void RefocusAfterRefusal(QLineEdit* edit, std::function<void()> report) {
+void QXEditUnit::RefocusAfterRefusal(QLineEdit* edit, std::function<void()> report) {
     QPointer<QLineEdit> p(edit);
     QMetaObject::invokeMethod(
         edit,

@@ -71,8 +71,6 @@ bool FieldAcceptsChar(const db::Field* field, QChar c);
 // down, the page keys, Home, End and F4.
 bool IsListStepKey(const QKeyEvent* event);
 
-}  // namespace QXEditUnit
-
 // The data-aware steps of a key typed into a bound line edit, run before the
 // control's own handling. `filtered` is what the control's key filter makes
 // of the key's character (QChar() for keys without one). Delete, Shift+Insert,
@@ -102,6 +100,8 @@ void RefocusAfterRefusal(QLineEdit* edit, std::function<void()> report);
 // the control's bound; QChar() for keys that type nothing.
 QChar FilteredChar(TEditKeyFilter filter, TEditTypes type, const QKeyEvent* event, const QLineEdit* edit,
                    int maxLength);
+
+}  // namespace QXEditUnit
 
 // The binding of a data-aware control of the family to its field: the
 // data properties, the entry and exit steps, and the glue of a bound line
@@ -147,7 +147,7 @@ protected:
     void RefocusSilently() {
         m_refocus = true;
         static_cast<Control*>(this)->selectAll();
-        RefocusAfterRefusal(static_cast<Control*>(this), {});
+        QXEditUnit::RefocusAfterRefusal(static_cast<Control*>(this), {});
     }
     // DBEditKeyStep for the control's own edit; true when the key is consumed.
     bool FieldKeyStep(QKeyEvent* event, QChar filtered, bool directInput);
@@ -175,17 +175,17 @@ void TDataAware<Control>::BindLineEdit(std::function<void(bool)> setEditReadOnly
     // control may bind while the control is still being built.
     m_data.OnDataChange = [this] {
         Control* c = static_cast<Control*>(this);
-        ShowFieldInEdit(m_data, c, [c] { return c->MaxLength(); }, [c](int b) { c->setMaxLength(b); });
+        QXEditUnit::ShowFieldInEdit(m_data, c, [c] { return c->MaxLength(); }, [c](int b) { c->setMaxLength(b); });
     };
     m_data.OnEditingChange = [this, setEditReadOnly] { setEditReadOnly(!m_data.Editing()); };
     m_data.OnUpdateData = [this] {
-        if (db::Field* f = m_data.Field()) f->SetAsString(BoundEditText(static_cast<Control*>(this)));
+        if (db::Field* f = m_data.Field()) f->SetAsString(QXEditUnit::BoundEditText(static_cast<Control*>(this)));
     };
 }
 
 template <class Control>
 bool TDataAware<Control>::FieldKeyStep(QKeyEvent* event, QChar filtered, bool directInput) {
-    if (!DBEditKeyStep(m_data, static_cast<Control*>(this), event, filtered, directInput)) return false;
+    if (!QXEditUnit::DBEditKeyStep(m_data, static_cast<Control*>(this), event, filtered, directInput)) return false;
     event->accept();
     return true;
 }
@@ -276,7 +276,7 @@ protected:
         Edit::DoExit();
     }
     void keyPressEvent(QKeyEvent* event) override {
-        if (this->FieldKeyStep(event, FilteredChar(this->KeyFilter(), this->EditType(), event, this, this->MaxLength()),
+        if (this->FieldKeyStep(event, QXEditUnit::FilteredChar(this->KeyFilter(), this->EditType(), event, this, this->MaxLength()),
                                this->DirectInput()))
             return;
         Edit::keyPressEvent(event);

@@ -49,8 +49,8 @@ public:
     void setEditMask(const QString& mask) { setInputMask(mask); }
     QColor ColorOnFocus() const { return m_focus.ColorOnFocus; }
     void setColorOnFocus(const QColor& color) { m_focus.ColorOnFocus = color; }
-    QColor Color() const { return ControlColor(this); }
-    void setColor(const QColor& color) { SetControlColor(this, color); }
+    QColor Color() const { return QXEditUnit::ControlColor(this); }
+    void setColor(const QColor& color) { QXEditUnit::SetControlColor(this, color); }
     QString ImeName() const { return m_imeName; }
     bool AutoSelect() const { return m_autoSelect; }
     void setAutoSelect(bool on) { m_autoSelect = on; }
@@ -60,7 +60,7 @@ public:
     TQXControlKind ControlKind() const override { return TQXControlKind::Edit; }
     void SetSwitchReadOnly(bool readOnly) override { setReadOnly(readOnly); }
     void SetSwitchColors(const QColor& color, const QColor& focusColor) override {
-        SwitchControlColors(this, m_focus, color, focusColor);
+        QXEditUnit::SwitchControlColors(this, m_focus, color, focusColor);
     }
 
 protected:
