@@ -42,7 +42,9 @@ bool ConnectOrRecover(db::Database& database) {
             if (QXFun::AskYesNo(lost + kLineBreak + QStringLiteral("是否用数据备份文件恢复数据库"))) {
                 const QString archive = Picker()();
                 if (!archive.isEmpty()) {
-                    ReportRestore(RestoreDatabaseFolder(archive, database.Folder()));
+                    QString reason;
+                    const bool restored = RestoreDatabaseFolder(archive, database.Folder(), &reason);
+                    ReportRestore(restored, reason);
                     continue;
                 }
             }

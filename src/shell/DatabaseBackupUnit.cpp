@@ -61,8 +61,12 @@ bool WriteArchive(const QString& databaseFolder, const QString& archive) {
     }
     std::error_code error;
     std::filesystem::rename(part.toStdString(), archive.toStdString(), error);
-    if (error) QFile::remove(part);
-    return !error;
+    if (error) {
+        QFile::remove(part);
+        return false;
+    }
+    FolderMove::SyncEntries(QFileInfo(archive).absolutePath());
+    return true;
 }
 
 // The progress window goes whichever way the flow ends.
