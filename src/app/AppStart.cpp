@@ -9,6 +9,7 @@
 #include "shell/DatabaseBackupUnit.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 
 namespace {
@@ -41,7 +42,9 @@ bool ConnectOrRecover(db::Database& database) {
             if (QXFun::AskYesNo(lost + kLineBreak + QStringLiteral("是否用数据备份文件恢复数据库"))) {
                 const QString archive = Picker()();
                 if (!archive.isEmpty()) {
-                    ReportRestore(RestoreDatabaseFolder(archive, database.Folder()));
+                    QString reason;
+                    const bool restored = RestoreDatabaseFolder(archive, database.Folder(), &reason);
+                    ReportRestore(restored, reason);
                     continue;
                 }
             }
@@ -62,12 +65,19 @@ TArchivePicker SetArchivePicker(TArchivePicker picker) {
 
 bool CreateDataModule(TDM& dm) {
     RegisterAllSchemas();
+    // A restore cut short between its renames leaves no database folder;
+    // only that is put right this early, before a second copy of the
+    // program is kept out, so that it never meddles with a restore that
+    // the first copy is running.
+    const QString folder = db::Aliases::Path(QString::fromLatin1(kAliasName));
+    if (!folder.isEmpty() && !QFileInfo::exists(folder)) RecoverInterruptedRestore(folder);
     dm.DataModuleCreate();
     return !RunContext.AliasMissing;
 }
 
 bool ConnectDataModule(TDM& dm) {
     db::Database& database = *dm.MainDatabase();
+    RecoverInterruptedRestore(database.Folder());
     if (!ConnectOrRecover(database)) return false;
     RunContext.DatabaseFolder = QXFun::GetAliasPath(QString::fromLatin1(kAliasName));
     RunContext.DataRoot = DataRootOf(RunContext.DatabaseFolder);
