@@ -15,6 +15,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <memory>
+#include <vector>
+
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -57,10 +60,8 @@ int LockEntry(const QString& entry) {
 // The note first: an entry without its note is never taken for a copy to
 // put in place.
 void RemoveEntry(const QString& entry) {
-    const QDir dir(entry);
-    QFile::remove(dir.filePath(QString::fromLatin1(kPendingNote)));
-    QFile::remove(dir.filePath(QString::fromLatin1(kPendingData)));
-    QDir().rmdir(entry);
+    QFile::remove(QDir(entry).filePath(QString::fromLatin1(kPendingNote)));
+    QDir(entry).removeRecursively();
     // The pending folder goes when it is empty; a store that makes an
     // entry at the same moment makes the folder again.
     QDir().rmdir(QFileInfo(entry).path());
@@ -89,18 +90,26 @@ std::optional<TPendingRow> ReadNote(const QString& path) {
     return row;
 }
 
-// Whether the row committed with the copy's title: only a title other than
-// the one the row held tells; the same title either way keeps the stored
-// file, the old document, whole. None when the table cannot be read now.
-std::optional<bool> CommittedWithCopy(db::Database& database, const TPendingRow& row) {
-    if (row.NewTitle.isEmpty() || row.NewTitle == row.OldTitle) return false;
+// The title the row holds in the table now: empty when there is no row;
+// none when the table cannot be read now.
+std::optional<QString> StoredTitle(db::Database& database, const TPendingRow& row) {
     QSqlQuery select(database.Connection());
     select.setForwardOnly(true);
     if (!select.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(row.TitleColumn, row.Table, row.IdColumn)))
         return std::nullopt;
     select.addBindValue(row.Id);
     if (!select.exec()) return std::nullopt;
-    return select.next() && select.value(0).toString() == row.NewTitle;
+    return select.next() ? select.value(0).toString() : QString();
+}
+
+// Whether the row committed with the copy's title: only a title other than
+// the one the row held tells; the same title either way keeps the stored
+// file, the old document, whole. None when the table cannot be read now.
+std::optional<bool> CommittedWithCopy(db::Database& database, const TPendingRow& row) {
+    if (row.NewTitle.isEmpty() || row.NewTitle == row.OldTitle) return false;
+    const std::optional<QString> title = StoredTitle(database, row);
+    if (!title) return std::nullopt;
+    return *title == row.NewTitle;
 }
 
 bool HasControlCharacter(const QString& s) {
@@ -193,6 +202,13 @@ bool TPendingFile::Commit() {
     if (m_rowCommitted) return false;
     m_rowCommitted = true;
     if (Faulted(TStoreStage::Rename)) return false;
+    if (m_row.NewTitle.isEmpty()) {
+        // A removal: the row is gone for good, its file follows.
+        if (QFile::exists(m_target) && !QFile::remove(m_target)) return false;
+        if (Faulted(TStoreStage::Tidy)) return true;
+        RemoveEntry(m_entry);
+        return true;
+    }
     const QString data = QDir(m_entry).filePath(QString::fromLatin1(kPendingData));
     // One step: the stored name holds the old file or the new one, never
     // neither.
@@ -234,36 +250,47 @@ bool TAttachmentStore::EnsureFolder() const {
 
 QString TAttachmentStore::PendingFolder() const { return QDir(Folder()).filePath(QString::fromLatin1(kPendingFolder)); }
 
-std::unique_ptr<TPendingFile> TAttachmentStore::CopyIn(const QString& source, const TPendingRow& row) const {
+std::unique_ptr<TPendingFile> TAttachmentStore::NewEntry(const TPendingRow& row) const {
     const auto target = StoredPath(row.Id);
     if (!target) return nullptr;
-    std::unique_ptr<TPendingFile> pending;
-    QString entry;
     // Another seat's settling may take the pending folder away between its
     // making and the entry's: then once more.
-    for (int attempt = 0; attempt < 3 && !pending; ++attempt) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
         if (!QDir().mkpath(PendingFolder())) continue;
         QByteArray name = QFile::encodeName(QDir(PendingFolder()).filePath(QStringLiteral("XXXXXX")));
         if (!::mkdtemp(name.data())) continue;
-        entry = QFile::decodeName(name);
-        const int lock = LockEntry(entry);
-        if (lock < 0) continue;
-        pending = std::make_unique<TPendingFile>(entry, *target, row, lock);
+        const int lock = LockEntry(QFile::decodeName(name));
+        if (lock >= 0) return std::make_unique<TPendingFile>(QFile::decodeName(name), *target, row, lock);
     }
-    // From here a failure drops `pending`, and with it the entry.
+    return nullptr;
+}
+
+bool TPendingFile::WriteNote() const {
+    QSaveFile note(QDir(m_entry).filePath(QString::fromLatin1(kPendingNote)));
+    const QByteArray bytes = NoteBytes(m_row);
+    if (!note.open(QIODevice::WriteOnly) || note.write(bytes) != bytes.size() || !note.commit()) return false;
+    SyncFolder(m_entry);
+    SyncFolder(QFileInfo(m_entry).path());
+    return true;
+}
+
+std::unique_ptr<TPendingFile> TAttachmentStore::MarkRemoval(const TPendingRow& row) const {
+    std::unique_ptr<TPendingFile> mark = NewEntry({row.Table, row.IdColumn, row.TitleColumn, row.Id, row.OldTitle, QString()});
+    if (!mark || !mark->WriteNote()) return nullptr;
+    return mark;
+}
+
+std::unique_ptr<TPendingFile> TAttachmentStore::CopyIn(const QString& source, const TPendingRow& row) const {
+    // A failure from here drops `pending`, and with it the entry.
+    std::unique_ptr<TPendingFile> pending = NewEntry(row);
     if (!pending) return nullptr;
-    QSaveFile data(QDir(entry).filePath(QString::fromLatin1(kPendingData)));
+    QSaveFile data(QDir(pending->m_entry).filePath(QString::fromLatin1(kPendingData)));
     if (!data.open(QIODevice::WriteOnly)) return nullptr;
     if (!CopyBytes(source, data) || Faulted(TStoreStage::Copy)) {
         data.cancelWriting();
         return nullptr;
     }
-    if (!data.commit() || Faulted(TStoreStage::Note)) return nullptr;
-    QSaveFile note(QDir(entry).filePath(QString::fromLatin1(kPendingNote)));
-    const QByteArray bytes = NoteBytes(row);
-    if (!note.open(QIODevice::WriteOnly) || note.write(bytes) != bytes.size() || !note.commit()) return nullptr;
-    SyncFolder(entry);
-    SyncFolder(PendingFolder());
+    if (!data.commit() || Faulted(TStoreStage::Note) || !pending->WriteNote()) return nullptr;
     return pending;
 }
 
@@ -365,7 +392,14 @@ int SettlePendingAttachments(db::Database& database, const QString& storeFolder)
         const QString data = QDir(entry).filePath(QString::fromLatin1(kPendingData));
         const auto row = ReadNote(QDir(entry).filePath(QString::fromLatin1(kPendingNote)));
         std::optional<bool> forward = false;
-        if (row && QFileInfo(data).isFile()) forward = CommittedWithCopy(database, *row);
+        if (row && row->NewTitle.isEmpty()) {
+            // A removal: the file goes once its row is gone or holds no title.
+            const std::optional<QString> title = StoredTitle(database, *row);
+            if (title && title->isEmpty()) QFile::remove(QDir(storeFolder).filePath(row->Id));
+            forward = title ? std::optional<bool>(false) : std::nullopt;
+        } else if (row && QFileInfo(data).isFile()) {
+            forward = CommittedWithCopy(database, *row);
+        }
         if (forward && *forward) {
             const QString target = QDir(storeFolder).filePath(row->Id);
             // A copy that will not go in place waits for the next start.
@@ -386,7 +420,10 @@ int SettlePendingAttachments(db::Database& database, const QString& storeFolder)
 void DeleteAttachmentRow(TQXQuery& query, const TAttachmentProfile& profile, const TAttachmentStore& store, bool ask) {
     if (!query.Active() || query.IsEmpty()) Abort();
     const QString id = IdOf(query, profile);
-    const bool hasFile = !TitleOf(query, profile).isEmpty();
+    const QString title = TitleOf(query, profile);
+    std::unique_ptr<TPendingFile> removal;
+    if (!title.isEmpty())
+        removal = store.MarkRemoval({profile.Table, profile.IdColumn, profile.TitleColumn, id, title, QString()});
     if (!ask) query.SkipDeleteQuestion = true;
     try {
         query.DeleteRecord();
@@ -395,7 +432,25 @@ void DeleteAttachmentRow(TQXQuery& query, const TAttachmentProfile& profile, con
         throw;
     }
     // Only after the commit: a refused delete keeps its file.
-    if (hasFile) store.Remove(id);
+    if (removal) removal->Commit();
+    else if (!title.isEmpty()) store.Remove(id);
+}
+
+void RemoveStoredFilesAfterCommit(db::Database& database, const TAttachmentStore& store, const QString& table,
+                                  const QString& idColumn, const QString& titleColumn, const QStringList& ids) {
+    auto removals = std::make_shared<std::vector<std::unique_ptr<TPendingFile>>>();
+    QStringList unnoted;
+    for (const QString& id : ids) {
+        if (auto mark = store.MarkRemoval({table, idColumn, titleColumn, id, QString(), QString()}))
+            removals->push_back(std::move(mark));
+        else
+            unnoted << id;
+    }
+    // Dropped with a rollback, and the notes with it.
+    database.AfterCommit([store, removals, unnoted] {
+        for (const auto& mark : *removals) mark->Commit();
+        store.RemoveAll(unnoted);
+    });
 }
 
 QStringList DeleteOwnerAttachments(db::Database& database, const TAttachmentProfile& p, const QString& ownerId) {

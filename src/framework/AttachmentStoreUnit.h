@@ -41,6 +41,8 @@ TStoreFaultHook SetStoreFaultHook(TStoreFaultHook hook);
 
 // The row a pending copy belongs to, as its note records it.
 struct TPendingRow {
+    // An empty NewTitle marks a removal: the stored file goes once the row
+    // is gone or holds no title.
     QString Table;
     QString IdColumn;
     QString TitleColumn;
@@ -68,6 +70,9 @@ public:
     bool Commit();
 
 private:
+    friend class TAttachmentStore;
+    bool WriteNote() const;
+
     QString m_entry;
     QString m_target;
     TPendingRow m_row;
@@ -91,6 +96,10 @@ public:
     // The folder of the pending copies, inside the store; no identifier
     // names it (IsPlainId).
     QString PendingFolder() const;
+    // Notes, in a pending entry without a copy, that the row's stored file
+    // goes once the row's delete committed (Commit() removes it then);
+    // null when the note cannot be written.
+    std::unique_ptr<TPendingFile> MarkRemoval(const TPendingRow& row) const;
     // Copies a regular file into a pending entry for the row; null when the
     // source is no regular file, cannot be read, or the copy or its note
     // cannot be written (nothing is left behind then).
@@ -108,6 +117,9 @@ public:
     QString ViewingFolder() const;
 
 private:
+    // A locked, empty pending entry for the row.
+    std::unique_ptr<TPendingFile> NewEntry(const TPendingRow& row) const;
+
     QString m_dataRoot;
     QString m_tempFolder;
 };
@@ -142,19 +154,27 @@ TStoreOutcome SaveStoredRow(TQXQuery& query, const TAttachmentProfile& profile,
 
 // Settles what kills left in the pending folder of the store, entries that
 // no live store holds: a copy whose row committed with its title replaces
-// the stored file; any other entry goes, leaving the stored file as it
-// was. Run at start-up and by the old-data deletion. Answers the entries
-// settled.
+// the stored file; a removal whose row is gone or holds no title removes
+// it; any other entry goes, leaving the stored file as it was. An entry
+// whose row cannot be read now waits. Run at start-up and by the old-data
+// deletion. Answers the entries settled.
 int SettlePendingAttachments(db::Database& database, const QString& storeFolder);
+
+// For a delete inside the caller's transaction: the stored files of these
+// rows of a member's table go once it committed. Each removal is noted
+// first (MarkRemoval), so a kill after the commit leaves it to the next
+// settling; a rollback drops the notes and keeps the files.
+void RemoveStoredFilesAfterCommit(db::Database& database, const TAttachmentStore& store, const QString& table,
+                                  const QString& idColumn, const QString& titleColumn, const QStringList& ids);
 
 // Deletes the current row through the query (with its question unless
 // `ask` is off); once the delete committed its stored file goes, and stays
-// when it cannot.
+// when it cannot. The removal is noted first, as above.
 void DeleteAttachmentRow(TQXQuery& query, const TAttachmentProfile& profile, const TAttachmentStore& store, bool ask);
 
 // For an owner's delete cascade, inside the caller's transaction: deletes
 // the owner's rows of the member and answers the identifiers whose stored
-// files go once the transaction committed (TAttachmentStore::RemoveAll).
+// files go once the transaction committed (RemoveStoredFilesAfterCommit).
 QStringList DeleteOwnerAttachments(db::Database& database, const TAttachmentProfile& profile,
                                    const QString& ownerId);
 // The identifiers of the member's rows with a title whose owner no row of

@@ -241,30 +241,18 @@ TEST_F(Attachments, StoringIntoANewRowOrAReplacementUnderEachFailure) {
     }
 }
 
-// A child process stores `source` into the current row of the query and
-// saves it, and is killed at `stage` (none: between the store and its
-// save). Answers whether the kill ended it.
+// The store of `source` into the current row and its save, killed at
+// `stage` (none: between the store and its save).
 bool KilledWhileStoring(TQXQuery& query, const TAttachmentProfile& profile, const QString& source,
                         const QString& ownName, std::optional<TStoreStage> stage) {
-    const pid_t child = fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        SetStoreFaultHook([stage](TStoreStage s) {
-            if (stage && *stage == s) ::kill(::getpid(), SIGKILL);
-            return false;
-        });
-        try {
+    return KilledWhile(
+        [&] {
             std::unique_ptr<TPendingFile> pending;
             StoreIntoRow(query, profile, TAttachmentStore(), source, ownName, pending);
             if (!stage) ::kill(::getpid(), SIGKILL);
             SaveStoredRow(query, profile, pending);
-        } catch (...) {
-        }
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        },
+        stage);
 }
 
 // The process is killed at each step of a store and its save; after the
@@ -315,6 +303,59 @@ TEST_F(Attachments, AKillAtAnyStepLeavesTheOldFileAndTitleOrTheNew) {
         if (c.bytes) {
             EXPECT_EQ(ReadAll(Stored(id)), c.bytes) << c.name;
         }
+    }
+}
+
+// A delete of a row, or of an owner's rows, killed before it commits keeps
+// rows and files; killed after it, the next start removes the files.
+TEST_F(Attachments, AKillDuringADeleteLeavesRowAndFileOrNeither) {
+    enum TKill { BeforeCommit, AfterCommit, AtRemoval, AtTidy };
+    struct Case {
+        const char* name;
+        bool cascade;
+        TKill kill;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"row/before commit", false, BeforeCommit, true}, {"row/after commit", false, AfterCommit, false},
+        {"row/removal", false, AtRemoval, false},          {"row/tidy", false, AtTidy, false},
+        {"owner/before commit", true, BeforeCommit, true}, {"owner/after commit", true, AfterCommit, false},
+        {"owner/removal", true, AtRemoval, false},         {"owner/tidy", true, AtTidy, false},
+    };
+    const auto die = [] { ::kill(::getpid(), SIGKILL); };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE"));
+        QDir(Store()).removeRecursively();
+        AddStoredRow("K1", "a.txt", "a");
+        OpenList();
+        const std::optional<TStoreStage> stage = c.kill == AtRemoval ? std::optional(TStoreStage::Rename)
+                                                 : c.kill == AtTidy  ? std::optional(TStoreStage::Tidy)
+                                                                     : std::nullopt;
+        EXPECT_TRUE(KilledWhile(
+            [&] {
+                if (!c.cascade) {
+                    // The window's before-delete runs inside the delete's
+                    // transaction, its after-delete once it committed.
+                    if (c.kill == BeforeCommit) list->Query->BeforeDelete = [&](db::DataSet&) { die(); };
+                    if (c.kill == AfterCommit) list->Query->AfterDelete = [&](db::DataSet&) { die(); };
+                    DeleteAttachmentRow(*list->Query, list->Profile(), list->Store, false);
+                    return;
+                }
+                db::Transaction tr(t.Db());
+                // Runs first of what waits for the commit.
+                if (c.kill == AfterCommit) t.Db().AfterCommit(die);
+                const TAttachmentProfile p = list->Profile();
+                RemoveStoredFilesAfterCommit(t.Db(), list->Store, p.Table, p.IdColumn, p.TitleColumn,
+                                             DeleteOwnerAttachments(t.Db(), p, "P1"));
+                if (c.kill == BeforeCommit) die();
+                tr.commit();
+            },
+            stage))
+            << c.name;
+        list.reset();
+        SettlePendingAttachments(t.Db(), Store());
+        EXPECT_EQ(Rows(), c.kept ? QStringList{"P1|a.txt|1"} : QStringList{}) << c.name;
+        EXPECT_EQ(Entries(Store()), c.kept ? QStringList{"K1"} : QStringList{}) << c.name;
     }
 }
 
