@@ -204,7 +204,8 @@ bool TPendingFile::Commit() {
     if (Faulted(TStoreStage::Rename)) return false;
     if (m_row.NewTitle.isEmpty()) {
         // A removal: the row is gone for good, its file follows.
-        if (QFile::exists(m_target) && !QFile::remove(m_target)) return false;
+        const bool there = QFileInfo::exists(m_target) || QFileInfo(m_target).isSymLink();
+        if (there && !QFile::remove(m_target)) return false;
         if (Faulted(TStoreStage::Tidy)) return true;
         RemoveEntry(m_entry);
         return true;

@@ -140,7 +140,8 @@ TEST(AttachmentNames, ViewingNameFallsBackToTheIdentifier) {
 TEST(AttachmentNames, OnlyPlainIdentifiersNameAStoredFile) {
     TAttachmentStore store("/data");
     EXPECT_EQ(store.StoredPath("A260304101112"), std::optional<QString>("/data/DataFile/A260304101112"));
-    for (const char* id : {"", ".", "..", "../x", "a/b", "a\\b", "x\ty"})
+    // The pending folder of the store is no stored file either.
+    for (const char* id : {"", ".", "..", "../x", "a/b", "a\\b", "x\ty", ".pending"})
         EXPECT_FALSE(store.StoredPath(id).has_value()) << id;
 }
 
