@@ -6,6 +6,7 @@
 #include "core/QXFun.h"
 #include "core/RegistryUnit.h"
 #include "core/RunContext.h"
+#include "framework/AttachmentStoreUnit.h"
 #include "shell/DatabaseBackupUnit.h"
 
 #include <QDir>
@@ -82,6 +83,9 @@ bool ConnectDataModule(TDM& dm) {
     RunContext.DatabaseFolder = QXFun::GetAliasPath(QString::fromLatin1(kAliasName));
     RunContext.DataRoot = DataRootOf(RunContext.DatabaseFolder);
     RunContext.TempFolder = QXFun::GetTempDir();
+    // An attachment store that a kill interrupted is finished or undone
+    // before any window reads it.
+    if (!database.ReadOnly()) SettlePendingAttachments(database, TAttachmentStore(RunContext.DataRoot).Folder());
     if (database.ReadOnly())
         QXFun::ShowPrompt(QStringLiteral("数据库文件“%1”是只读的(没有写入权限)，现在只能查看数据，所做的修改都不能保存。")
                               .arg(QDir::toNativeSeparators(database.FilePath())));

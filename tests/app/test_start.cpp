@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "AttachmentTestSupport.h"
 
 #include "app/AppStart.h"
 #include "core/DMUnit.h"
@@ -279,4 +280,38 @@ TEST_F(CutRestore, ARecoveryCutShortIsFinishedAtTheNextStart) {
         }));
         ExpectStart(c.prompt, c.restored);
     }
+}
+
+// A document store that a kill cut off after its row's save committed, its
+// copy still aside, is finished at the next start, before any window reads
+// the store.
+TEST_F(LaterStart, AStoreCutOffByAKillIsFinishedAtTheNextStart) {
+    QString store;
+    {
+        TDM dm;
+        ASSERT_TRUE(StartDataModule(dm));
+        store = TAttachmentStore(RunContext.DataRoot).Folder();
+        ASSERT_TRUE(QXFun::ExecSql(dm.MainDatabase()->DatabaseName(),
+                                   "INSERT INTO QX_CLIENT_MASTER_FILE_TABLE (CLIENT_RECORD_ID, FILE_RECORD_ID, "
+                                   "FILE_TITLE_NAME, FILE_ORDER) VALUES ('C1', 'A261215093000', 'new.txt', 1)"));
+        const QString source = m_home.filePath("new.txt");
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("new");
+        f.close();
+        const TPendingRow row{"QX_CLIENT_MASTER_FILE_TABLE", "FILE_RECORD_ID", "FILE_TITLE_NAME",
+                              "A261215093000", "", "new.txt"};
+        ASSERT_TRUE(KilledWhile(
+            [&] {
+                auto copy = TAttachmentStore(RunContext.DataRoot).CopyIn(source, row);
+                if (copy) copy->Commit();
+            },
+            TStoreStage::Rename));
+        ASSERT_FALSE(QFileInfo::exists(QDir(store).filePath("A261215093000")));
+        dm.DataModuleDestroy();
+    }
+    TDM dm;
+    ASSERT_TRUE(StartDataModule(dm));
+    EXPECT_EQ(Entries(store), QStringList{"A261215093000"});
+    EXPECT_EQ(ReadAll(QDir(store).filePath("A261215093000")), "new");
 }

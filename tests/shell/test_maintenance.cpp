@@ -2,6 +2,7 @@
 // packing and repair of the tables, and the old-data deletion.
 
 #include "ShellTestSupport.h"
+#include "AttachmentTestSupport.h"
 
 #include "core/QXThreadUnit.h"
 #include "core/RegistryUnit.h"
@@ -578,4 +579,26 @@ TEST(YearDialog, OnlyAFourDigitYearCloses) {
     year.Button_okClick();
     EXPECT_EQ(year.result(), QDialog::Accepted);
     EXPECT_EQ(year.Year(), 2008);
+}
+
+// A picture whose store a kill cut off after its row's save committed, its
+// copy still aside, goes with the deleted data: nothing is left aside and
+// no file comes back for a row that is gone.
+TEST_F(OldDataDeletion, ACopyLeftAsideByAKillGoesWithTheData) {
+    StandIn("CREATE TABLE QX_CLIENT_MASTER_PICTURE_TABLE (CLIENT_RECORD_ID TEXT, PICTURE_RECORD_ID TEXT PRIMARY KEY, "
+            "PICTURE_TITLE_NAME TEXT)");
+    Exec("INSERT INTO QX_CLIENT_MASTER_PICTURE_TABLE VALUES ('C1', 'B261215093000', 'b.jpg')");
+    WriteFile(QDir(target.path()).filePath("b.jpg"), "picture");
+    const TPendingRow row{"QX_CLIENT_MASTER_PICTURE_TABLE", "PICTURE_RECORD_ID", "PICTURE_TITLE_NAME",
+                          "B261215093000", "", "b.jpg"};
+    ASSERT_TRUE(KilledWhile(
+        [&] {
+            auto copy = TAttachmentStore(t.Root()).CopyIn(QDir(target.path()).filePath("b.jpg"), row);
+            if (copy) copy->Commit();
+        },
+        TStoreStage::Rename));
+    ASSERT_EQ(Entries(QDir(Store()).filePath(".pending")).size(), 1);
+    OldData::DeleteOption(t.Db(), OldData::AllClientData, 0, Store());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM QX_CLIENT_MASTER_PICTURE_TABLE"), 0);
+    EXPECT_EQ(Entries(Store()), QStringList{"H261215093000"});
 }
