@@ -1004,8 +1004,12 @@ void TMainForm::N6Click() {
     }
     const QString picture = QXMain->ChooseBackgroundImage();
     if (picture.isEmpty() || !ShowBackgroundPicture(picture)) return;
-    // Shown again to repaint; the show runs its first-show steps again.
+    // Shown again to repaint; the show runs its first-show steps again. A
+    // window manager places a window it maps anew by its own rules: the
+    // window goes back where it was.
+    const QByteArray placed = saveGeometry();
     hide();
+    restoreGeometry(placed);
     show();
 }
 
