@@ -15,6 +15,7 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QValidator>
@@ -86,6 +87,11 @@ void SwitchControlColors(QWidget* control, TFocusColour& focus, const QColor& co
     focus.ColorOnFocus = focusColor;
 }
 
+void SetPasswordEcho(QLineEdit* edit) {
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: %1").arg(int(u'*')));
+}
+
 void TFocusColour::Enter(QWidget* control) {
     m_painted = FocusColorChange;
     if (!m_painted) return;
@@ -110,6 +116,21 @@ public:
         return MaxBytes > 0 && CodePage::GbkLength(input) > MaxBytes ? Invalid : Acceptable;
     }
 };
+
+// A masked edit with nothing typed into it shows only the mask's separators
+// and blanks.
+bool ShowsBlankMask(const QLineEdit* edit) {
+    if (edit->inputMask().isEmpty()) return false;
+    QLineEdit blank;
+    blank.setInputMask(edit->inputMask());
+    return edit->text() == blank.text();
+}
+
+// A click into an empty masked box puts the cursor at its first position:
+// where the click would put it, past the blanks, typing finds no room.
+void StartBlankMaskAtFirst(QLineEdit* edit) {
+    if (!edit->hasSelectedText() && ShowsBlankMask(edit)) edit->setCursorPosition(0);
+}
 
 bool IsPopupFocus(const QFocusEvent* event) { return event->reason() == Qt::PopupFocusReason; }
 
@@ -256,6 +277,11 @@ void TQXEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
 }
 
+void TQXEdit::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    StartBlankMaskAtFirst(this);
+}
+
 void TQXEdit::keyPressEvent(QKeyEvent* event) {
     if (FilterKeyEvent(FilterEditKey, m_editType, event, this, m_maxLength, [this](int b) { setMaxLength(b); },
                        [this](QKeyEvent* e) { QLineEdit::keyPressEvent(e); }))
@@ -289,6 +315,11 @@ void TQXMEdit::focusInEvent(QFocusEvent* event) {
     m_imeName = RunContext.ImeName;
     QLineEdit::focusInEvent(event);
     if (m_autoSelect && SelectsOnEntry(event)) selectAll();
+}
+
+void TQXMEdit::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    StartBlankMaskAtFirst(this);
 }
 
 void TQXMEdit::focusOutEvent(QFocusEvent* event) {
@@ -488,6 +519,11 @@ void TButtonEditBase::focusOutEvent(QFocusEvent* event) {
         DoExit();
     }
     QLineEdit::focusOutEvent(event);
+}
+
+void TButtonEditBase::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    StartBlankMaskAtFirst(this);
 }
 
 void TButtonEditBase::keyPressEvent(QKeyEvent* event) {
@@ -832,9 +868,7 @@ void ShowFieldInEdit(TDBFieldLink& data, QLineEdit* edit, const std::function<in
 
 QString BoundEditText(const QLineEdit* edit) {
     if (edit->inputMask().isEmpty()) return edit->text();
-    QLineEdit blank;
-    blank.setInputMask(edit->inputMask());
-    if (edit->text() == blank.text()) return QString();
+    if (ShowsBlankMask(edit)) return QString();
     if (!edit->hasAcceptableInput()) throw EDatabaseError(QStringLiteral("输入的值与格式不符,按Esc键放弃修改"));
     return edit->text();
 }

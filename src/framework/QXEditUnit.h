@@ -139,6 +139,10 @@ void SetControlColor(QWidget* control, const QColor& color);
 // that holds the focus returns on exit to the colour saved on its entry.
 void SwitchControlColors(QWidget* control, TFocusColour& focus, const QColor& color, const QColor& focusColor);
 
+// A password box: what is typed is hidden, each character shown as "*"
+// whatever mark the platform's style would draw.
+void SetPasswordEcho(QLineEdit* edit);
+
 // The focus-colour properties of a control of the family and its part in the
 // data source's switching of colours. Control is the control's own class.
 template <class Control>
@@ -183,6 +187,7 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -223,6 +228,7 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     TFocusColour m_focus;
@@ -378,6 +384,7 @@ protected:
 
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     // Cut and paste while the text cannot change, then the key filter.
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;

@@ -5,10 +5,12 @@
 #include "core/QXFun.h"
 #include "core/SelectDateUnit.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -36,6 +38,39 @@ void SetTextColour(QWidget* w, const QColor& colour) {
     w->setPalette(p);
 }
 
+// The window of the nearest widget among the component and its owners;
+// without one, the window in front.
+QWidget* OpenerWindow(QObject* owner) {
+    for (QObject* o = owner; o; o = o->parent())
+        if (o->isWidgetType()) return static_cast<QWidget*>(o)->window();
+    return QApplication::activeWindow();
+}
+
+// The search window lives with its component, which owns it. For one run it
+// is a dialog of the window that opened it, centred on it, so that it
+// opens over that window and stays above it; afterwards it is nobody's
+// child again, and no window closing under it can take it along.
+class TOwnedForRun {
+public:
+    TOwnedForRun(TForm* form, QWidget* opener) : m_form(form) {
+        if (!opener || opener == form) return;
+        if (!form->parentWidget()) {
+            form->setParent(opener, form->windowFlags());
+            m_lent = true;
+        }
+        form->CentreOver(opener);
+    }
+    ~TOwnedForRun() {
+        if (m_form && m_lent) m_form->setParent(nullptr, m_form->windowFlags());
+    }
+    TOwnedForRun(const TOwnedForRun&) = delete;
+    TOwnedForRun& operator=(const TOwnedForRun&) = delete;
+
+private:
+    QPointer<TForm> m_form;
+    bool m_lent = false;
+};
+
 }  // namespace
 
 TFindConnectNamearray DefaultFindRelations() {
@@ -48,6 +83,8 @@ TFindConnectNamearray DefaultFindRelations() {
 // ---- the window ---------------------------------------------------------------------
 
 TQXFindBaseForm::TQXFindBaseForm(QWidget* owner) : TForm(owner) {
+    // A dialog of whichever window runs the search (see TFindDialogBase::Run).
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("查找窗口"));
     setKeyPreview(true);
     Connections = DefaultFindRelations();
@@ -94,6 +131,9 @@ QGridLayout* TQXFindBaseForm::InputGrid() {
     grid->addWidget(ComboBox2, 1, 1);
     grid->addWidget(Label_Value, 2, 0);
     grid->addWidget(Inputs, 2, 1);
+    // The boxes take the width the captions leave, whichever input shows: a
+    // value list alone would not claim it, and the captions would grow.
+    grid->setColumnStretch(1, 1);
     return grid;
 }
 
@@ -360,5 +400,6 @@ bool TFindDialogBase::Run(bool preselectOnlyWhenEmpty) {
     }
     w->setWindowTitle(Caption + QStringLiteral("查找窗口"));
     w->AllDataButton->setVisible(!AllDataSQL.isEmpty());
+    const TOwnedForRun owned(w, OpenerWindow(parent()));
     return w->ShowModal() == mrOk;
 }

@@ -360,7 +360,10 @@ void RestoreDatabase(QWidget* owner, db::Database& database, TQXThread& thread) 
     choice.Owner = owner;
     choice.Caption = QStringLiteral("选择数据备份文件");
     choice.Filter = QStringLiteral("所有文件 (*)");
+    // Without a backup folder yet, the data root, not wherever the program
+    // happened to be started from.
     choice.Proposed = ReadRegString(QString::fromLatin1(kRegBackupFolder));
+    if (choice.Proposed.isEmpty()) choice.Proposed = RunContext.DataRoot;
     const QString file = ChooseFile(choice);
     if (file.isEmpty()) return;
     if (!QXFun::AskYesNo(QStringLiteral("如果进行恢复操作，备份文件以后进行的数据库操作的数据会丢失，") + kCrLf +

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -299,4 +300,70 @@ TEST_F(FindDialogs, SingleDialogYieldsOneConditionAndKeepsTheLastChoice) {
         KeyTo(w, Qt::Key_F12);
     });
     EXPECT_EQ(TFindSimpleFormDialog::FontOf(TLanguage::BIG5).pointSize(), 11);
+}
+
+// The search window opens as a dialog of the window that runs the search,
+// centred on it (so the window manager keeps it above that window), and is
+// nobody's child between searches.
+TEST_F(FindDialogs, TheWindowOpensOverTheWindowThatSearches) {
+    TForm list;
+    list.setGeometry(300, 150, 800, 600);
+    list.show();
+    auto* multi = new TFindFormDialog(&list);
+    multi->SetFields(Fields({kName}));
+    // A component held by something that is no widget: its nearest widget's window.
+    auto* single = new TFindSimpleFormDialog(new QObject(&list));
+    single->SetFields(Fields({kName}));
+    const auto check = [&](TQXFindBaseForm* w) {
+        EXPECT_EQ(w->parentWidget(), &list);
+        EXPECT_EQ(w->windowType(), Qt::Dialog);
+        ASSERT_NE(w->windowHandle(), nullptr);
+        EXPECT_EQ(w->windowHandle()->transientParent(), list.windowHandle());
+        const QPoint off = w->frameGeometry().center() - list.frameGeometry().center();
+        EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+    };
+    ExecuteWith<TFindFormDialog, TQXFindForm>(*multi, [&](TQXFindForm* w) { check(w); });
+    EXPECT_EQ(multi->Window()->parentWidget(), nullptr);
+    // The list moved: the next search follows it.
+    list.move(20, 30);
+    ExecuteWith<TFindFormDialog, TQXFindForm>(*multi, [&](TQXFindForm* w) { check(w); });
+    ExecuteWith<TFindSimpleFormDialog, TQXFindSimpleForm>(*single, [&](TQXFindSimpleForm* w) { check(w); });
+    EXPECT_EQ(single->Window()->parentWidget(), nullptr);
+}
+
+// Whatever input the chosen field shows, the field, relation and value
+// boxes keep their places and widths in the row.
+TEST_F(FindDialogs, TheInputRowKeepsItsLayoutForEveryKind) {
+    const TFieldsDataArray fields = Fields({kName, Field("STATE", "状态", "B", "C", "有效;停用"),
+                                            Field("DAY", "日期", "D", "D"), Field("SQL", "类别", "S", "C")});
+    TFindFormDialog multi;
+    multi.SetFields(fields);
+    TFindSimpleFormDialog single;
+    single.SetFields(fields);
+    const auto run = [&](TQXFindBaseForm* w) {
+        const auto place = [w](QWidget* box) { return QRect(box->mapTo(w, QPoint(0, 0)), box->size()); };
+        // The layouts redo what a shown or hidden input asks for.
+        const auto settle = [w] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            w->layout()->activate();
+            w->ComboBox3->parentWidget()->layout()->activate();
+        };
+        Choose(w->ComboBox1, "名称");
+        settle();
+        const QRect field = place(w->ComboBox1);
+        const QRect relation = place(w->ComboBox2);
+        const QRect value = place(w->TextEdit);
+        for (const char* caption : {"状态", "日期", "类别", "名称"}) {
+            Choose(w->ComboBox1, QString::fromUtf8(caption));
+            settle();
+            QWidget* shown = w->ComboBox3->isVisible() ? static_cast<QWidget*>(w->ComboBox3)
+                             : w->DateEdit->isVisible() ? static_cast<QWidget*>(w->DateEdit)
+                                                        : w->TextEdit;
+            EXPECT_EQ(place(w->ComboBox1), field) << caption;
+            EXPECT_EQ(place(w->ComboBox2), relation) << caption;
+            EXPECT_EQ(place(shown), value) << caption;
+        }
+    };
+    ExecuteWith<TFindFormDialog, TQXFindForm>(multi, [&](TQXFindForm* w) { run(w); });
+    ExecuteWith<TFindSimpleFormDialog, TQXFindSimpleForm>(single, [&](TQXFindSimpleForm* w) { run(w); });
 }

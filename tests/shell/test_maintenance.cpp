@@ -138,6 +138,23 @@ TEST_F(Maintenance, RestoreBringsBackTheArchivedDatabase) {
     EXPECT_FALSE(beside.join(',').contains(".replaced")) << beside.join(',').toStdString();
 }
 
+// The restore's file dialog starts in the backup folder, or in the data
+// root while none is kept.
+TEST_F(Maintenance, RestoreStartsInTheBackupFolderOrTheDataRoot) {
+    for (const QString& stored : {QString(), target.path() + "/"}) {
+        WriteRegString(kRegBackupFolder, stored);
+        QString proposed = "<not asked>";
+        TFileChooser old = SetFileChooser([&](const TFileChoice& c) {
+            proposed = c.Proposed;
+            return QString();
+        });
+        RestoreDatabase(nullptr, t.Db(), thread);
+        SetFileChooser(std::move(old));
+        EXPECT_EQ(proposed, stored.isEmpty() ? RunContext.DataRoot : stored);
+    }
+    EXPECT_FALSE(RunContext.DataRoot.isEmpty());
+}
+
 // Another seat goes on writing, and folding its log into the file, while
 // the archive is read: the archive still holds one sound database.
 TEST_F(Maintenance, AnotherSeatWritingDuringTheBackupLeavesASoundArchive) {
