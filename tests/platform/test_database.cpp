@@ -492,6 +492,37 @@ TEST_F(DatabaseTest, MoneySumOnTheWritingAndEveryReadingConnection) {
     m_db->ReleaseReader(second);
 }
 
+// A list of rows spread over a large table is read again whenever its
+// window searches: the reader keeps the pages it has read, where SQLite's
+// default cache of 2 MiB would read most of them from the file each time.
+TEST_F(DatabaseTest, AReaderReadsALargeTableAgainFromItsCache) {
+    QSqlDatabase c = m_db->Connection();
+    QSqlQuery q(c);
+    ASSERT_TRUE(q.exec("CREATE TABLE T_WIDE (V BLOB)"));
+    ASSERT_TRUE(q.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+                       "INSERT INTO T_WIDE (V) SELECT randomblob(1000) FROM n"));  // about 6 MiB
+    ASSERT_TRUE(m_db->Checkpoint());
+    sqlite3* reader = m_db->AcquireReader();
+    auto readAll = [reader] {
+        sqlite3_stmt* stmt = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(reader, "SELECT sum(length(V)) FROM T_WIDE", -1, &stmt, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        const sqlite3_int64 bytes = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        return bytes;
+    };
+    auto missesSinceLast = [reader] {
+        int now = 0, highest = 0;
+        sqlite3_db_status(reader, SQLITE_DBSTATUS_CACHE_MISS, &now, &highest, 1);
+        return now;
+    };
+    EXPECT_EQ(readAll(), 6000 * 1000);
+    EXPECT_GT(missesSinceLast(), 1000);  // the first reading comes from the file
+    EXPECT_EQ(readAll(), 6000 * 1000);
+    EXPECT_EQ(missesSinceLast(), 0);
+    m_db->ReleaseReader(reader);
+}
+
 TEST_F(DatabaseTest, AKeptStatementRunsAgainAndLetsGoOnDisconnect) {
     QSqlDatabase c = m_db->Connection();
     db::ExecBound(c, "INSERT INTO T_PARENT VALUES ('a', 'x'), ('b', 'y'), ('c''d', 'z')");

@@ -46,6 +46,10 @@ std::map<QString, SchemaEntry>& Schemas() {
     return s;
 }
 
+// The page cache of every connection, the readers' included: up to 64 MiB,
+// taken only as it fills.
+const char* const kCacheSizePragma = "PRAGMA cache_size=-65536;";
+
 sqlite3* HandleOf(QSqlDatabase& c) {
     QVariant v = c.driver()->handle();
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
@@ -243,7 +247,8 @@ void Database::Open() {
         // it, as once it has spilled into a file it grows by every row.
         ExecScript(c, m_readOnly ? "PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000;"
                                  : "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000; "
-                                   "PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY;");
+                                   "PRAGMA temp_store=MEMORY;");
+        ExecScript(c, kCacheSizePragma);
         if (!m_readOnly) {
             BoundLog(c);
             Schema::ApplyAll(c);
@@ -388,6 +393,11 @@ sqlite3* Database::AcquireReader() {
     sqlite3_busy_timeout(r, 5000);
     RegisterMoneyFunctions(r);
     sqlite3_exec(r, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+    // A reader keeps the pages it has read as the main connection does: with
+    // SQLite's default of 2 MiB, a list of rows spread over a large table (a
+    // search below a region) reads most of its pages from the file again
+    // each time it is opened.
+    sqlite3_exec(r, kCacheSizePragma, nullptr, nullptr, nullptr);
     return r;
 }
 
