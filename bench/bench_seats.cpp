@@ -29,8 +29,25 @@ namespace {
 
 constexpr int kWriters = 4;
 
-// A seat saving new clients, one row and one transaction a save, going back
-// to its event loop between saves as a window does.
+// What a window reads after a save: the row saved and the first screen of
+// its list, on a reading connection of the pool, to the end of the result.
+void ReadAfterSave(db::Database& d, qint64 id) {
+    sqlite3* r = d.AcquireReader();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(r, "SELECT * FROM BIG_TABLE WHERE ID = ?1 UNION ALL SELECT * FROM "
+                              "(SELECT * FROM BIG_TABLE ORDER BY ID DESC LIMIT 30)",
+                           -1, &stmt, nullptr) == SQLITE_OK) {
+        sqlite3_bind_int64(stmt, 1, id);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+        }
+    }
+    sqlite3_finalize(stmt);
+    d.ReleaseReader(r);
+}
+
+// A seat saving new clients, one row and one transaction a save, reading
+// its list again after each and going back to its event loop between saves
+// as a window does.
 int RunWriter(db::Database& d, int seat, int seconds) {
     QStringList marks;
     for (int i = 0; i < 1 + bench::kTextColumns + bench::kMoneyColumns; ++i) marks << QStringLiteral("?");
@@ -47,6 +64,7 @@ int RunWriter(db::Database& d, int seat, int seconds) {
         db::Transaction t(d);
         db::ExecBound(c, sql, values);
         t.commit();
+        ReadAfterSave(d, id);
         ++saves;
         QCoreApplication::processEvents();
     }

@@ -450,11 +450,12 @@ TEST_F(DatabaseTest, ACommitPastTheLimitEmptiesTheLogOnceNoReaderHoldsIt) {
         EXPECT_EQ(CountOf(*m_db, QStringLiteral("SELECT COUNT(*) FROM ") + table), 10000);
         ASSERT_EQ(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(reader);
-        // Enough to be tried again after the attempt the reader refused.
-        WriteBulk(m_db->Handle(), table, 6000);
+        // Enough to be tried again after the attempt the reader refused:
+        // the log has doubled.
+        WriteBulk(m_db->Handle(), table, 12000);
         if (restart) EXPECT_LE(LogSize(*m_db), db::Database::kLogSizeLimit);
         else EXPECT_GT(LogSize(*m_db), db::Database::kLogSizeLimit);
-        EXPECT_EQ(CountOf(*m_db, QStringLiteral("SELECT COUNT(*) FROM ") + table), 16000);
+        EXPECT_EQ(CountOf(*m_db, QStringLiteral("SELECT COUNT(*) FROM ") + table), 22000);
         m_db->Checkpoint();
     }
 }

@@ -404,11 +404,12 @@ void Database::RestartLogPastLimit(sqlite3* handle, const char* schema, int page
         return;
     }
     // Other seats' writes wait meanwhile behind their busy timeout, which
-    // is far longer than this wait.
+    // is far longer than this wait. A reader in the way past it holds the
+    // log for long: waiting again at every commit would stall every seat.
     sqlite3_busy_timeout(handle, kRestartWaitMs);
     const int rc = sqlite3_wal_checkpoint_v2(handle, schema, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
-    m_nextRestartAt = rc == SQLITE_OK ? m_limitPages : pages + kAutoCheckpointPages;
+    m_nextRestartAt = rc == SQLITE_OK ? m_limitPages : qMax(2 * pages, pages + kAutoCheckpointPages);
 }
 
 QSqlDatabase Database::Connection() {

@@ -92,8 +92,8 @@ private:
 // keep writing, none is ever idle and a passive checkpoint never finds the
 // log free to restart: a commit that leaves the log past the limit empties
 // it with a checkpoint that waits at most kRestartWaitMs for the readers.
-// One that cannot is not tried again before the log has grown by another
-// kAutoCheckpointPages, so a read held open costs a seat little.
+// One that cannot is not tried again before the log has doubled, so a read
+// held open (which stalls every writer for that wait) costs seats little.
 class Database : public QObject {
     Q_OBJECT
 public:
