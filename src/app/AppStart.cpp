@@ -86,7 +86,11 @@ bool ConnectDataModule(TDM& dm) {
     // An attachment store that a kill interrupted is finished or undone
     // before any window reads it.
     if (!database.ReadOnly()) SettlePendingAttachments(database, TAttachmentStore(RunContext.DataRoot).Folder());
-    if (database.ReadOnly())
+    // The folder case names the folder: the file's own rights are in order.
+    if (database.ReadOnlyFolder())
+        QXFun::ShowPrompt(QStringLiteral("数据库文件夹“%1”是只读的(不能在其中建立文件)，现在只能查看数据，所做的修改都不能保存。")
+                              .arg(QDir::toNativeSeparators(database.Folder())));
+    else if (database.ReadOnly())
         QXFun::ShowPrompt(QStringLiteral("数据库文件“%1”是只读的(没有写入权限)，现在只能查看数据，所做的修改都不能保存。")
                               .arg(QDir::toNativeSeparators(database.FilePath())));
     return true;

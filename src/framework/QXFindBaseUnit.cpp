@@ -2,11 +2,15 @@
 
 #include "ImesFormUnit.h"
 
+#include "core/DMUnit.h"
 #include "core/QXFun.h"
 #include "core/SelectDateUnit.h"
 
+#include "platform/CodePage.h"
+
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -224,12 +228,18 @@ void TQXFindBaseForm::FieldChange() {
     const TFieldsData* d = ChosenField();
     FindKind = d ? d->FindKind : QString();
     FieldName = d ? d->FieldName : QString();
+    m_valueLimit = kFindValueMaxBytes;
     if (!d) {
         ShowInput(TFindInput::Text);
         return;
     }
     const TFindSetup s = FindSetupOf(*d);
     ShowInput(s.Input);
+    // The boxes take what the column holds; a number keeps the number
+    // box's own bound.
+    m_valueLimit = FindValueLimit(*d, QString::fromLatin1(kDatabaseName));
+    TextEdit->setMaxLength(s.NumbersOnly ? 0 : m_valueLimit);
+    DateEdit->setMaxLength(m_valueLimit);
     if (s.NumbersOnly) TextEdit->setEditType(etFloat);
     if (s.RemoveLike) {
         const int at = ComboBox2->findText(kLike);
@@ -309,6 +319,7 @@ TFindValues TQXFindBaseForm::Values() const {
     v.Month = MonthEdit->text();
     v.PopupValue = PopupValue;
     v.PopupId = PopupId;
+    v.MaxBytes = m_valueLimit;
     return v;
 }
 
@@ -348,10 +359,26 @@ bool TQXFindBaseForm::BuildChosen(TFindResult& result) {
     return !result.Fragment.empty();
 }
 
-void TQXFindBaseForm::FormKeyDown(int& key, Qt::KeyboardModifiers) {
+bool TQXFindBaseForm::PasteFits(QLineEdit* box) {
+    const QString pasted = QApplication::clipboard()->text();
+    const QString text = box->text();
+    const QString result = box->hasSelectedText()
+                               ? text.left(box->selectionStart()) + pasted + text.mid(box->selectionEnd())
+                               : text.left(box->cursorPosition()) + pasted + text.mid(box->cursorPosition());
+    if (CodePage::GbkLength(result) <= m_valueLimit) return true;
+    QXFun::ShowPrompt(FindValueTooLong(m_valueLimit));
+    return false;
+}
+
+void TQXFindBaseForm::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
     QWidget* f = focusWidget();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (key == Qt::Key_F3) {
+    const bool paste = (key == Qt::Key_V && (shift & Qt::ControlModifier)) ||
+                       (key == Qt::Key_Insert && (shift & Qt::ShiftModifier));
+    if (paste && (f == TextEdit || f == DateEdit) && !static_cast<QLineEdit*>(f)->isReadOnly() &&
+        !PasteFits(static_cast<QLineEdit*>(f))) {
+        key = 0;
+    } else if (key == Qt::Key_F3) {
         if (SureButton->isEnabled()) SureButton->click();
         key = 0;
     } else if (key == Qt::Key_F12) {

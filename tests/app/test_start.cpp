@@ -315,3 +315,29 @@ TEST_F(LaterStart, AStoreCutOffByAKillIsFinishedAtTheNextStart) {
     EXPECT_EQ(Entries(store), QStringList{"A261215093000"});
     EXPECT_EQ(ReadAll(QDir(store).filePath("A261215093000")), "new");
 }
+
+// A writable file in a folder this user may not write: the log cannot be
+// made beside it, so it opens for reading as a read-only file does, and
+// the prompt names the folder.
+TEST_F(LaterStart, ReadOnlyFolderOpensForReadingWithOnePrompt) {
+    ShareWithAll(m_home.path());
+    const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                          QFile::ReadOther | QFile::WriteOther;
+    ASSERT_TRUE(QFile::setPermissions(m_file, everyone));
+    ASSERT_FALSE(QFileInfo::exists(m_file + "-wal"));
+    const QString fault = RunWithoutRoot([this]() -> QString {
+        ScopedRecorder rec;
+        TDM dm;
+        if (!StartDataModule(dm)) return "did not start: " + rec->Texts().join(" | ");
+        const QStringList expected{
+            QStringLiteral("数据库文件夹“%1”是只读的(不能在其中建立文件)，现在只能查看数据，所做的修改都不能保存。")
+                .arg(QDir::toNativeSeparators(m_folder))};
+        if (rec->Texts() != expected) return "prompts: " + rec->Texts().join(" | ");
+        if (!dm.MainDatabase()->ReadOnly()) return "not read only";
+        if (Count("SELECT COUNT(*) FROM SYS_ID_TABLE WHERE NAME_ID = '首次'") != 1) return "row not read";
+        if (QXFun::ExecSql(dm.MainDatabase()->DatabaseName(), "DELETE FROM SYS_ID_TABLE")) return "wrote";
+        return {};
+    });
+    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+    QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner);
+}

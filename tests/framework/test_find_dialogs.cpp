@@ -5,7 +5,9 @@
 #include "framework/FindSimpleDialogUnit.h"
 #include "framework/FormServicesUnit.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -171,6 +173,63 @@ TEST_F(FindDialogs, MissingInputsArePromptedAndNothingIsAdded) {
         EXPECT_EQ(rec->Texts(), QStringList({"没有查找表达式"}));
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(w->focusWidget(), w->ComboBox1);
+    });
+}
+
+// The value boxes take what the chosen field's column holds; a longer
+// value, pasted or put there otherwise, is prompted before any SQL runs.
+TEST_F(FindDialogs, TheBoxesTakeWhatTheColumnHoldsAndALongerValueIsPrompted) {
+    TestDatabase t;
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "CREATE TABLE T_BOXES (BOX_NAME VARCHAR(6), BOX_OWNER VARCHAR(4))"));
+    TFindFormDialog dialog;
+    dialog.SetFields(Fields({Field("BOX_NAME", "名称", "T", "C"), Field("BOX_OWNER", "经手人", "DT", "C"),
+                             Field("BOX_ELSEWHERE", "别处", "T", "C")}));
+    ExecuteWith<TFindFormDialog, TQXFindForm>(dialog, [&](TQXFindForm* w) {
+        Choose(w->ComboBox1, "名称");
+        Choose(w->ComboBox2, "相似");
+        w->TextEdit->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(w->TextEdit, "abcdefgh");
+        EXPECT_EQ(w->TextEdit->text(), "abcdef");
+
+        rec->Clear();
+        w->TextEdit->setText("ab");
+        w->TextEdit->setCursorPosition(2);
+        QApplication::clipboard()->setText("cdefg");
+        QTest::keyClick(w->TextEdit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(rec->Texts(), QStringList({"查找的值太长,最多只能有6个字节(一个汉字算两个字节)"}));
+        EXPECT_EQ(w->TextEdit->text(), "ab");
+        QApplication::clipboard()->setText("cdef");
+        QTest::keyClick(w->TextEdit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(w->TextEdit->text(), "abcdef");
+
+        rec->Clear();
+        w->TextEdit->setText("abcdefg");
+        w->DownButton->click();
+        EXPECT_EQ(rec->Texts(), QStringList({"查找的值太长,最多只能有6个字节(一个汉字算两个字节)"}));
+        EXPECT_EQ(w->focusWidget(), w->TextEdit);
+        EXPECT_TRUE(w->Lines.isEmpty());
+
+        // A Chinese character counts two bytes.
+        Choose(w->ComboBox1, "经手人");
+        Choose(w->ComboBox2, "等于");
+        w->DateEdit->setFocus(Qt::OtherFocusReason);
+        w->DateEdit->setText("张");
+        w->DateEdit->setCursorPosition(1);
+        QTest::keyClicks(w->DateEdit, "abc");
+        EXPECT_EQ(w->DateEdit->text(), "张ab");
+
+        // A column no table holds gets the general bound.
+        Choose(w->ComboBox1, "别处");
+        Choose(w->ComboBox2, "相似");
+        rec->Clear();
+        w->TextEdit->setText(QString(kFindValueMaxBytes + 1, QLatin1Char('x')));
+        w->DownButton->click();
+        EXPECT_EQ(rec->Texts(), QStringList({FindValueTooLong(kFindValueMaxBytes)}));
+        w->TextEdit->setText(QString(kFindValueMaxBytes, QLatin1Char('x')));
+        rec->Clear();
+        w->DownButton->click();
+        EXPECT_TRUE(rec->Texts().isEmpty()) << rec->Texts().join("|").toStdString();
+        EXPECT_EQ(w->Lines.size(), 1);
     });
 }
 
