@@ -109,6 +109,8 @@ struct Font {
     double Width(int glyph) const { return widths.value(glyph, defaultWidth); }
 };
 
+bool IsGlyphId(double v) { return v >= 0 && v <= 0xFFFF; }
+
 // The /W array: "c [w w ...]" and "cFirst cLast w" entries.
 bool ReadWidths(QByteArrayView array, Font& font) {
     QList<double> pending;
@@ -119,7 +121,7 @@ bool ReadWidths(QByteArrayView array, Font& font) {
         if (c == ' ' || c == '\n' || c == '\r') {
             ++i;
         } else if (c == '[') {
-            if (depth != 0 || pending.size() != 1) return false;
+            if (depth != 0 || pending.size() != 1 || !IsGlyphId(pending[0])) return false;
             next = qsizetype(pending[0]);
             pending.clear();
             depth = 1;
@@ -134,7 +136,7 @@ bool ReadWidths(QByteArrayView array, Font& font) {
             if (j == i) return false;
             bool ok = false;
             const double v = array.sliced(i, j - i).toDouble(&ok);
-            if (!ok) return false;
+            if (!ok || !std::isfinite(v)) return false;
             i = j;
             if (depth == 1) {
                 if (next < 0 || next > 0xFFFF) return false;
@@ -143,8 +145,9 @@ bool ReadWidths(QByteArrayView array, Font& font) {
             }
             pending.append(v);
             if (pending.size() == 3) {
+                if (!IsGlyphId(pending[0]) || !IsGlyphId(pending[1])) return false;
                 const qsizetype first = qsizetype(pending[0]), last = qsizetype(pending[1]);
-                if (first < 0 || last < first || last > 0xFFFF) return false;
+                if (last < first) return false;
                 for (qsizetype g = first; g <= last; ++g) font.widths.insert(int(g), pending[2]);
                 pending.clear();
             }
@@ -167,7 +170,7 @@ std::optional<Font> ReadFont(const QByteArray& pdf, const Layout& layout, int id
         while (e < cid.size() && (std::isdigit(uchar(cid[e])) || cid[e] == '.')) ++e;
         bool ok = false;
         font.defaultWidth = cid.sliced(dw + 4, e - dw - 4).toDouble(&ok);
-        if (!ok) return std::nullopt;
+        if (!ok || !std::isfinite(font.defaultWidth)) return std::nullopt;
     }
     if (const qsizetype w = cid.indexOf("/W ["); w >= 0) {
         // The array ends at the first "]" outside its inner arrays.
@@ -281,6 +284,7 @@ bool JoinBlock(QList<QByteArray>& lines, qsizetype from, qsizetype to, const Fon
 }
 
 std::optional<QByteArray> Inflate(QByteArrayView data) {
+    if (data.size() > kMaxContents) return std::nullopt;
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return std::nullopt;
     QByteArray out;
