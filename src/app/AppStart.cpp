@@ -6,9 +6,11 @@
 #include "core/QXFun.h"
 #include "core/RegistryUnit.h"
 #include "core/RunContext.h"
+#include "framework/attachments/AttachmentStoreUnit.h"
 #include "shell/DatabaseBackupUnit.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 
 namespace {
@@ -41,7 +43,9 @@ bool ConnectOrRecover(db::Database& database) {
             if (QXFun::AskYesNo(lost + kLineBreak + QStringLiteral("是否用数据备份文件恢复数据库"))) {
                 const QString archive = Picker()();
                 if (!archive.isEmpty()) {
-                    ReportRestore(RestoreDatabaseFolder(archive, database.Folder()));
+                    QString reason;
+                    const bool restored = RestoreDatabaseFolder(archive, database.Folder(), &reason);
+                    ReportRestore(restored, reason);
                     continue;
                 }
             }
@@ -62,17 +66,31 @@ TArchivePicker SetArchivePicker(TArchivePicker picker) {
 
 bool CreateDataModule(TDM& dm) {
     RegisterAllSchemas();
+    // A restore cut short between its renames leaves no database folder;
+    // only that is put right this early, before a second copy of the
+    // program is kept out, so that it never meddles with a restore that
+    // the first copy is running.
+    const QString folder = db::Aliases::Path(QString::fromLatin1(kAliasName));
+    if (!folder.isEmpty() && !QFileInfo::exists(folder)) RecoverInterruptedRestore(folder);
     dm.DataModuleCreate();
     return !RunContext.AliasMissing;
 }
 
 bool ConnectDataModule(TDM& dm) {
     db::Database& database = *dm.MainDatabase();
+    RecoverInterruptedRestore(database.Folder());
     if (!ConnectOrRecover(database)) return false;
     RunContext.DatabaseFolder = QXFun::GetAliasPath(QString::fromLatin1(kAliasName));
     RunContext.DataRoot = DataRootOf(RunContext.DatabaseFolder);
     RunContext.TempFolder = QXFun::GetTempDir();
-    if (database.ReadOnly())
+    // An attachment store that a kill interrupted is finished or undone
+    // before any window reads it.
+    if (!database.ReadOnly()) SettlePendingAttachments(database, TAttachmentStore(RunContext.DataRoot).Folder());
+    // The folder case names the folder: the file's own rights are in order.
+    if (database.ReadOnlyFolder())
+        QXFun::ShowPrompt(QStringLiteral("数据库文件夹“%1”是只读的(不能在其中建立文件)，现在只能查看数据，所做的修改都不能保存。")
+                              .arg(QDir::toNativeSeparators(database.Folder())));
+    else if (database.ReadOnly())
         QXFun::ShowPrompt(QStringLiteral("数据库文件“%1”是只读的(没有写入权限)，现在只能查看数据，所做的修改都不能保存。")
                               .arg(QDir::toNativeSeparators(database.FilePath())));
     return true;

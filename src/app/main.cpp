@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
     TQXApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("DIZEZEZEZU"));
     QApplication::setApplicationName(QStringLiteral("dozarizi"));
+    UseChineseLocale();
     InstallQtTranslations();
     return RunStartUp();
 }

@@ -47,11 +47,14 @@ QSqlQuery Select(db::Database& database, const QString& sql, const QString& clie
 }
 
 // The one place the delete touches the attachment store (DataFile in the
-// data root): each plain identifier's file goes; a missing file, or one
-// that cannot be removed, is left as it is.
-void RemoveStoredFiles(const QString& dataRoot, const QStringList& ids) {
-    if (dataRoot.isEmpty()) return;  // never a folder relative to wherever the program runs
-    TAttachmentStore(dataRoot).RemoveAll(ids);
+// data root): once the delete committed each plain identifier's file goes;
+// a missing file, or one that cannot be removed, is left as it is.
+void RemoveStoredFiles(db::Database& database, const TAttachments& a, const QStringList& ids) {
+    // The folder as it is now: the rows are gone from this data root, and
+    // never from a folder relative to wherever the program runs.
+    if (RunContext.DataRoot.isEmpty() || ids.isEmpty()) return;
+    RemoveStoredFilesAfterCommit(database, TAttachmentStore(RunContext.DataRoot), QLatin1String(a.table),
+                                 QLatin1String(a.idColumn), QLatin1String(a.titleColumn), ids);
 }
 
 // The files of the client's rows and of rows whose client is gone, each
@@ -117,15 +120,13 @@ void DeleteDependents(db::Database& database, const QString& clientRecordId) {
             clientRecordId);
         if (q.next() && q.value(0).toLongLong() > 0) throw EClientDeleteRefused(r.step);
     }
-    QStringList files;
     for (const TAttachments& a : kAttachments)
         Step(a.step, [&] {
-            files << StoredFilesOf(database, a, clientRecordId);
+            const QStringList files = StoredFilesOf(database, a, clientRecordId);
             DeleteOwnRows(database, a.table, clientRecordId);
+            RemoveStoredFiles(database, a, files);
         });
     Step(TStep::Reminders, [&] { DeleteOwnRows(database, "QX_CLIENT_AWAKE_TABLE", clientRecordId); });
-    // The folder as it is now: the rows are gone from this data root.
-    database.AfterCommit([dataRoot = RunContext.DataRoot, files] { RemoveStoredFiles(dataRoot, files); });
 }
 
 void BeforeClientRowDelete(db::DataSet& clients) {

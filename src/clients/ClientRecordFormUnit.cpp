@@ -30,7 +30,7 @@ TSlotPanel::TKind PanelKind(TControlKind kind) {
 TClientRecordForm::TClientRecordForm(QWidget* owner, const SlotLayout::TSlotProfile& profile, int fieldPanelHeight,
                                      bool plain)
     : TQXBasePopEditShowForm(owner) {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(OwnedWindowType(owner) | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     constexpr int kBandHeight = 32;
     constexpr int kButtonHeight = 72;
     setFixedSize(807, kBandHeight + fieldPanelHeight + kButtonHeight);

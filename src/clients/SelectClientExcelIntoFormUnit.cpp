@@ -1,5 +1,6 @@
 #include "SelectClientExcelIntoFormUnit.h"
 
+#include "ClientFieldsUnit.h"
 #include "ClientQueryUnit.h"
 #include "ClientServices.h"
 
@@ -13,6 +14,7 @@
 #include "platform/db/EngineError.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -287,13 +289,28 @@ void TSelectClientExcelIntoForm::FormShow() {
     placeholder.SetDatabaseName(m_target.DatabaseName());
     placeholder.SetSQLText(QStringLiteral("SELECT * FROM QX_INTO_ARCHIVE_SHOW_TABLE WHERE TEXT_FIELD1 = 'TEXT_FIELD1'"));
     placeholder.Open();
+    // Headed by the captions the user gave the client columns; a column
+    // the field table does not configure is not one to import into.
+    db::DataSet fields;
+    fields.SetDatabaseName(m_target.DatabaseName());
+    fields.SetSQLText(QStringLiteral("SELECT * FROM SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
+    fields.Open();
+    QHash<QString, QString> captionOf;
+    for (const ClientFields::TFieldRow& row : ClientFields::ReadFieldRows(&fields))
+        if (!captionOf.contains(row.FieldName.toUpper())) captionOf.insert(row.FieldName.toUpper(), row.DisplayName);
     auto* model = new QStandardItemModel(0, 0, QXDBGrid1);
     QStringList headers;
-    for (db::Field* f : placeholder.FieldList()) headers << f->FieldName();
+    QList<bool> configured;
+    for (db::Field* f : placeholder.FieldList()) {
+        const auto caption = captionOf.constFind(f->FieldName().toUpper());
+        configured << (caption != captionOf.cend());
+        headers << (caption != captionOf.cend() ? *caption : QString());
+    }
     model->setHorizontalHeaderLabels(headers);
     QAbstractItemModel* old = QXDBGrid1->model();
     QXDBGrid1->setModel(model);
     if (old && old->parent() == QXDBGrid1) delete old;
+    for (int c = 0; c < configured.size(); ++c) QXDBGrid1->setColumnHidden(c, !configured[c]);
 }
 
 void TSelectClientExcelIntoForm::CloseSheet() {

@@ -461,10 +461,9 @@ void TQXQuery::PostLocally() {
 
 QString TQXQuery::WriteTable() const { return QueryStatements::WriteTable(m_tableName, m_innerUpdate->ModifySQL); }
 
-bool TQXQuery::ReadStoredRow(db::DataSet& stored, const QString& table, const TSqlCondition& key, bool compare) {
+bool TQXQuery::ReadStoredRow(db::DataSet& stored, const TSqlCondition& select, bool compare) {
     stored.SetDatabaseName(DatabaseName());
     stored.SetUseMainConnection(true);
-    const TSqlCondition select = QueryStatements::SelectStored(table, key);
     stored.SetSQLText(select.text);
     stored.SetParams(select.params);
     stored.Open();
@@ -477,6 +476,18 @@ bool TQXQuery::ReadStoredRow(db::DataSet& stored, const QString& table, const TS
                                            QStringLiteral("Record changed by another user"));
     }
     return true;
+}
+
+TSqlCondition TQXQuery::StoredRowOfDelete(const TSqlCondition& key) const {
+    const QString table = WriteTable();
+    if (!key.empty() && IsSqlName(table)) return QueryStatements::SelectStored(table, key);
+    // Without a key from the modify statement, the delete statement's own
+    // condition names the row.
+    if (!UpdateObject()) return {};
+    QueryStatements::TRowImage row{FieldList(), {}, {}};
+    for (int i = 0; i < FieldCount(); ++i) row.values << m_snapshot.value(i);
+    row.oldValues = row.values;
+    return QueryStatements::SelectDeleted(UpdateObject()->DeleteSQL, row);
 }
 
 bool TQXQuery::StoredRowExists(db::Database& database, const QString& table, const TSqlCondition& key) {
@@ -542,7 +553,7 @@ bool TQXQuery::WriteAgainstStoredRow(const TSqlCondition& key, bool isNew, const
     const QScopedValueRollback<bool> ranBeforePost(m_skipWindowBeforePost, true);
     return RunWrite(*database, [&] {
         db::DataSet stored;
-        if (!ReadStoredRow(stored, table, key, true)) {
+        if (!ReadStoredRow(stored, QueryStatements::SelectStored(table, key), true)) {
             if (InternalChange) CancelRecord();
             RefuseWrite(QString::fromUtf8(kDeletedMeanwhile));
         }
@@ -561,7 +572,7 @@ bool TQXQuery::SaveBySql(const TSqlCondition& key, bool changed) {
             db::DataSet inner;
             QueryStatements::TRowImage row;
             if (changed) {
-                if (!ReadStoredRow(inner, m_tableName, key, true)) {
+                if (!ReadStoredRow(inner, QueryStatements::SelectStored(m_tableName, key), true)) {
                     if (InternalChange) CancelRecord();
                     RefuseWrite(QString::fromUtf8(kDeletedMeanwhile));
                 }
@@ -706,16 +717,15 @@ void TQXQuery::DeleteRecord() {
         throw EDatabaseError(QStringLiteral("%1: No update object").arg(objectName()));
     // A row that another seat changed or deleted after this one read it is
     // not deleted from a stale view.
-    const QString table = WriteTable();
-    const bool compare = !LocalOnly && !key.empty() && IsSqlName(table);
+    const TSqlCondition stored = LocalOnly ? TSqlCondition() : StoredRowOfDelete(key);
     auto windowBeforeDelete = BeforeDelete;
     BeforeDelete = nullptr;
     bool written = false;
     try {
         written = RunWrite(*database, [&] {
-            if (compare) {
-                db::DataSet stored;
-                if (!ReadStoredRow(stored, table, key, true)) RefuseWrite(QString::fromUtf8(kDeletedMeanwhile));
+            if (!stored.empty()) {
+                db::DataSet row;
+                if (!ReadStoredRow(row, stored, true)) RefuseWrite(QString::fromUtf8(kDeletedMeanwhile));
             }
             // The window's own before-delete runs in the same transaction:
             // the rows it deletes go with this one or not at all, and its

@@ -138,11 +138,15 @@ private:
     // The table a save or delete writes: TableName, or else the one the
     // window's modify statement names.
     QString WriteTable() const;
-    // Opens `stored` on the row the key condition finds in the table (on the
-    // writing connection, inside the caller's transaction); false when none
-    // is stored. With `compare`, a stored row that differs from the snapshot
-    // was changed by another seat: the engine's concurrent-change error.
-    bool ReadStoredRow(db::DataSet& stored, const QString& table, const TSqlCondition& key, bool compare);
+    // Opens `stored` on the row `select` finds (on the writing connection,
+    // inside the caller's transaction); false when none is stored. With
+    // `compare`, a stored row that differs from the snapshot was changed by
+    // another seat: the engine's concurrent-change error.
+    bool ReadStoredRow(db::DataSet& stored, const TSqlCondition& select, bool compare);
+    // The read of the stored row a delete removes: by the key condition in
+    // the table written, or else by the window's own delete statement.
+    // Empty when neither can say which row it is.
+    TSqlCondition StoredRowOfDelete(const TSqlCondition& key) const;
     // Whether the key condition finds a stored row, through a statement
     // kept prepared: a save runs the same texts row after row.
     bool StoredRowExists(db::Database& database, const QString& table, const TSqlCondition& key);

@@ -98,6 +98,16 @@ TSqlCondition DeleteRow(const QString& table, const TSqlCondition& key) {
     return {QStringLiteral("DELETE FROM ") + table + QStringLiteral("  WHERE ") + key.text, key.params};
 }
 
+TSqlCondition SelectDeleted(const QStringList& deleteSql, const TRowImage& row) {
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*delete\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)\\s+where\\s+(\\S.*)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = re.match(deleteSql.join(QLatin1Char('\n')));
+    if (!m.hasMatch()) return {};
+    const TSqlCondition where = Bound(m.captured(2), row);
+    return {QStringLiteral("SELECT * FROM ") + m.captured(1) + QStringLiteral("  WHERE ") + where.text, where.params};
+}
+
 TSqlCondition DeleteDetails(const QString& detailTable, const QString& keyColumn, const QVariant& keyValue) {
     if (!IsSqlName(detailTable) || !IsSqlName(keyColumn)) return {};
     return {QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(detailTable, keyColumn), {keyValue}};

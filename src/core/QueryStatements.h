@@ -42,6 +42,10 @@ TSqlCondition Delete(const QStringList& deleteSql, const TRowImage& row);
 TSqlCondition SelectStored(const QString& table, const TSqlCondition& key);
 // The stored row's delete by its key condition.
 TSqlCondition DeleteRow(const QString& table, const TSqlCondition& key);
+// The stored rows the window's delete statement would delete for the row:
+// its table and WHERE as a read of every column. Empty when the statement
+// is no plain "DELETE FROM table WHERE ...".
+TSqlCondition SelectDeleted(const QStringList& deleteSql, const TRowImage& row);
 // The detail rows of a deleted row: those whose key column holds its key
 // value. Empty when the table or the column is no plain name.
 TSqlCondition DeleteDetails(const QString& detailTable, const QString& keyColumn, const QVariant& keyValue);

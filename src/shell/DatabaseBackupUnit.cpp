@@ -9,11 +9,14 @@
 #include "core/RunContext.h"
 #include "framework/folders/BackupFolderUnit.h"
 #include "framework/folders/DesktopServicesUnit.h"
+#include "platform/FailureReason.h"
+#include "platform/FolderMove.h"
 #include "platform/db/Database.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
@@ -24,6 +27,7 @@
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kPartSuffix = QStringLiteral(".part");
 
 QString Stamp(const QDateTime& time) { return time.toString(QStringLiteral("yyyy-MM-dd hh.mm")); }
 
@@ -42,7 +46,7 @@ void PromptWritten(const QString& archive, const QString& more = QString()) {
 // once it is complete, so a failed backup leaves an older archive of the
 // same name as it was.
 bool WriteArchive(const QString& databaseFolder, const QString& archive) {
-    const QString part = archive + QStringLiteral(".part");
+    const QString part = archive + kPartSuffix;
     QFile::remove(part);
     TQXBackupFile backup;
     backup.setCompressionLevel(clFastest);
@@ -57,8 +61,12 @@ bool WriteArchive(const QString& databaseFolder, const QString& archive) {
     }
     std::error_code error;
     std::filesystem::rename(part.toStdString(), archive.toStdString(), error);
-    if (error) QFile::remove(part);
-    return !error;
+    if (error) {
+        QFile::remove(part);
+        return false;
+    }
+    FolderMove::SyncEntries(QFileInfo(archive).absolutePath());
+    return true;
 }
 
 // The progress window goes whichever way the flow ends.
@@ -87,6 +95,92 @@ bool PassesQuickCheck(const QString& file) {
     }
     QSqlDatabase::removeDatabase(name);
     return sound;
+}
+
+QString RestoredText() {
+    return QStringLiteral("备份的数据库文件已成功恢复") + kCrLf +
+           QStringLiteral("客户资料电子文档需要手工恢复,如果要恢复客户资料电子文档请将备份的客户资料电子文档"
+                          "复制到软件安装目录下的DataFile目录里");
+}
+
+TMaintenanceStepHook& StepHook() {
+    static TMaintenanceStepHook hook;
+    return hook;
+}
+
+void Step(const char* name) {
+    if (StepHook()) StepHook()(name);
+}
+
+// A restore is written beside the database folder and swapped in by
+// renames; each name says how far it got, so a start after a kill can
+// finish the swap or put the old folder back:
+//   <folder>.restoring  being written, not yet checked
+//   <folder>.restored   whole, synced and past its quick check
+//   <folder>.replaced   the old folder, stepped aside for the restored one
+struct TSwapNames {
+    explicit TSwapNames(const QString& databaseFolder)
+        : folder(QFileInfo(QDir::cleanPath(databaseFolder)).absoluteFilePath()),
+          fresh(folder + QStringLiteral(".restoring")),
+          checked(folder + QStringLiteral(".restored")),
+          old(folder + QStringLiteral(".replaced")) {}
+    QString folder, fresh, checked, old;
+};
+
+// The old folder steps aside, the checked one takes its name, and only
+// then does the old one go. Picks up wherever an earlier swap was cut off:
+// an old folder beside a present database folder is a stale leftover.
+bool SwapIn(const TSwapNames& names, QString* reason = nullptr) {
+    if (QFileInfo::exists(names.folder)) {
+        if (!RemoveFolder(names.old) || !FolderMove::Rename(names.folder, names.old, reason)) return false;
+        Step("aside");
+    }
+    if (!FolderMove::Rename(names.checked, names.folder, reason)) {
+        if (FolderMove::Rename(names.old, names.folder)) Step("put back");
+        return false;
+    }
+    Step("swapped");
+    RemoveFolder(names.old);
+    return true;
+}
+
+// The attachment folder is copied into a folder of its own and takes its
+// final name only once every file is copied and on disk; a copy of the
+// same name from a backup in the same minute is swapped out in one step.
+bool CopyAttachments(const QString& store, const QString& copy) {
+    const QString part = copy + kPartSuffix;
+    if (!RemoveFolder(part)) return false;
+    bool ok = QXFun::CopyFolder(store, part);
+    Step("copied");
+    if (ok) ok = FolderMove::SyncTree(part);
+    if (ok) ok = QFileInfo::exists(copy) ? FolderMove::Exchange(part, copy) : FolderMove::Rename(part, copy);
+    if (ok) Step("named");
+    RemoveFolder(part);
+    return ok;
+}
+
+// What a backup killed half-way left in its folder: an archive or an
+// attachment copy still under its part name.
+void RemoveLeftoverParts(const QString& folder) {
+    static const QRegularExpression part(
+        QStringLiteral("zarizir\\d{4}-\\d{2}-\\d{2} \\d{2}\\.\\d{2}(电子文档)?备份文件\\.part$"));
+    const QDir dir(folder);
+    for (const QFileInfo& fi :
+         dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (!part.match(fi.fileName()).hasMatch()) continue;
+        if (fi.isDir() && !fi.isSymLink())
+            QDir(fi.absoluteFilePath()).removeRecursively();
+        else
+            QFile::remove(fi.absoluteFilePath());
+    }
+}
+
+// A checked copy that is not to be used loses its name before it is
+// removed, so a kill half-way through the removal never leaves a part of
+// it under the name that would let it be swapped in.
+void Demote(const TSwapNames& names) {
+    if (!QFileInfo::exists(names.checked)) return;
+    if (RemoveFolder(names.fresh) && FolderMove::Rename(names.checked, names.fresh)) RemoveFolder(names.fresh);
 }
 
 }  // namespace
@@ -125,6 +219,7 @@ void BackupDatabaseFolder(TBackupKind kind, db::Database& database, TQXThread& t
     if (WithSlash(folder) == WithSlash(RunContext.DatabaseFolder)) folder = WithSlash(RunContext.DataRoot);
     folder = CheckBackupFolder(valueName, folder, !menu);
     if (folder.isEmpty()) return;
+    RemoveLeftoverParts(folder);
 
     thread.setCaption(QStringLiteral("正在备份数据....."));
     thread.Start();
@@ -167,7 +262,7 @@ void BackupDatabaseFolder(TBackupKind kind, db::Database& database, TQXThread& t
         return;
     }
     if (menu) thread.Start();
-    const bool copied = QXFun::CopyFolder(store, attachments);
+    const bool copied = CopyAttachments(store, attachments);
     thread.Stop();
     if (copied)
         PromptWritten(archive);
@@ -176,45 +271,87 @@ void BackupDatabaseFolder(TBackupKind kind, db::Database& database, TQXThread& t
                                                       "DataFile目录下的文件复制到其他地方保存起来"));
 }
 
-bool RestoreDatabaseFolder(const QString& archive, const QString& databaseFolder) {
-    const QFileInfo target(QDir::cleanPath(databaseFolder));
-    const QString folder = target.absoluteFilePath();
-    const QString fresh = folder + QStringLiteral(".restoring");
-    const QString old = folder + QStringLiteral(".replaced");
-    if (!RemoveFolder(fresh) || !QDir().mkpath(fresh)) return false;
+bool RestoreDatabaseFolder(const QString& archive, const QString& databaseFolder, QString* reason) {
+    const TSwapNames names(databaseFolder);
+    QString why;
+    const auto fail = [&](const QString& cause) {
+        if (reason) *reason = cause;
+        return false;
+    };
+    // Leftovers of an earlier restore that the start-up did not see (one
+    // that failed in this run) go first.
+    Demote(names);
+    if (!RemoveFolder(names.fresh) || QFileInfo::exists(names.checked)) return fail(QString());
+    std::error_code made;
+    std::filesystem::create_directory(std::filesystem::path(names.fresh.toStdString()), made);
+    if (made) return fail(FailureReason::OfErrno(made.value()));
     TQXBackupFile backup;
     backup.setRestoreFullPath(true);
-    const bool restored = backup.Restore(archive, fresh + QLatin1Char('/'));
-    if (!restored || !PassesQuickCheck(QDir(fresh).filePath(QString::fromLatin1(db::kDatabaseFileName)))) {
-        RemoveFolder(fresh);
-        return false;
+    const bool restored = backup.Restore(archive, names.fresh + QLatin1Char('/'));
+    Step("written");
+    if (!restored || !PassesQuickCheck(QDir(names.fresh).filePath(QString::fromLatin1(db::kDatabaseFileName)))) {
+        RemoveFolder(names.fresh);
+        return fail(backup.WriteFailed() ? backup.WriteFailure() : QString());
     }
-    // The swap: the old folder steps aside, the new one takes its name, and
-    // only then does the old one go; a failed step puts the old one back.
-    if (!RemoveFolder(old)) {
-        RemoveFolder(fresh);
-        return false;
+    // Its new name says the copy is whole and sound, so a start after a
+    // kill knows it may finish the swap.
+    if (!FolderMove::SyncTree(names.fresh) || !FolderMove::Rename(names.fresh, names.checked, &why)) {
+        RemoveFolder(names.fresh);
+        return fail(why);
     }
-    if (QFileInfo::exists(folder) && !QDir().rename(folder, old)) {
-        RemoveFolder(fresh);
-        return false;
+    Step("checked");
+    if (!SwapIn(names, &why)) {
+        Demote(names);
+        return fail(why);
     }
-    if (!QDir().rename(fresh, folder)) {
-        QDir().rename(old, folder);
-        RemoveFolder(fresh);
-        return false;
-    }
-    RemoveFolder(old);
     return true;
 }
 
-void ReportRestore(bool ok) {
-    if (ok)
-        QXFun::ShowPrompt(QStringLiteral("备份的数据库文件已成功恢复") + kCrLf +
-                          QStringLiteral("客户资料电子文档需要手工恢复,如果要恢复客户资料电子文档请将备份的客户资料电子文档"
-                                         "复制到软件安装目录下的DataFile目录里"));
+TRestoreRecovery RecoverInterruptedRestore(const QString& databaseFolder) {
+    const TSwapNames names(databaseFolder);
+    const bool there = QFileInfo::exists(names.folder);
+    const bool fresh = QFileInfo::exists(names.fresh);
+    const bool checked = QFileInfo::exists(names.checked);
+    const bool old = QFileInfo::exists(names.old);
+    if (!fresh && !checked && !old) return TRestoreRecovery::Nothing;
+
+    TRestoreRecovery outcome = TRestoreRecovery::PutBack;
+    if (checked && PassesQuickCheck(QDir(names.checked).filePath(QString::fromLatin1(db::kDatabaseFileName)))) {
+        if (!SwapIn(names)) return TRestoreRecovery::Nothing;
+        outcome = TRestoreRecovery::Completed;
+    } else {
+        // The old folder is back before anything goes, so a kill from here
+        // on still finds the leftovers that make the next start say so.
+        if (!there && old) {
+            if (!FolderMove::Rename(names.old, names.folder)) return TRestoreRecovery::Nothing;
+            Step("put back");
+        } else if (there && old) {
+            // The restored folder took the name; only the old one's removal
+            // was cut short.
+            outcome = TRestoreRecovery::Completed;
+        }
+        Demote(names);
+        RemoveFolder(names.old);
+    }
+    RemoveFolder(names.fresh);
+    if (outcome == TRestoreRecovery::Completed)
+        QXFun::ShowPrompt(QStringLiteral("上次的数据恢复被中断，现已完成。") + kCrLf + RestoredText());
     else
-        QXFun::ShowPrompt(QStringLiteral("备份的数据库文件恢复失败"));
+        QXFun::ShowPrompt(QStringLiteral("上次的数据恢复被中断，没有完成，数据库仍是恢复前的数据"));
+    return outcome;
+}
+
+TMaintenanceStepHook SetMaintenanceStepHook(TMaintenanceStepHook hook) {
+    TMaintenanceStepHook old = std::move(StepHook());
+    StepHook() = std::move(hook);
+    return old;
+}
+
+void ReportRestore(bool ok, const QString& reason) {
+    if (ok)
+        QXFun::ShowPrompt(RestoredText());
+    else
+        QXFun::ShowPrompt(FailureReason::With(QStringLiteral("备份的数据库文件恢复失败"), reason));
 }
 
 void RestoreDatabase(QWidget* owner, db::Database& database, TQXThread& thread) {
@@ -223,7 +360,10 @@ void RestoreDatabase(QWidget* owner, db::Database& database, TQXThread& thread) 
     choice.Owner = owner;
     choice.Caption = QStringLiteral("选择数据备份文件");
     choice.Filter = QStringLiteral("所有文件 (*)");
+    // Without a backup folder yet, the data root, not wherever the program
+    // happened to be started from.
     choice.Proposed = ReadRegString(QString::fromLatin1(kRegBackupFolder));
+    if (choice.Proposed.isEmpty()) choice.Proposed = RunContext.DataRoot;
     const QString file = ChooseFile(choice);
     if (file.isEmpty()) return;
     if (!QXFun::AskYesNo(QStringLiteral("如果进行恢复操作，备份文件以后进行的数据库操作的数据会丢失，") + kCrLf +
@@ -231,7 +371,8 @@ void RestoreDatabase(QWidget* owner, db::Database& database, TQXThread& thread) 
         return;
     StopAtEnd stopAtEnd{thread};
     thread.Start();
-    const bool ok = RestoreDatabaseFolder(file, RunContext.DatabaseFolder);
+    QString reason;
+    const bool ok = RestoreDatabaseFolder(file, RunContext.DatabaseFolder, &reason);
     thread.Stop();
-    ReportRestore(ok);
+    ReportRestore(ok, reason);
 }

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 class TQXPackTable;
 class TQXThread;
@@ -32,17 +34,33 @@ enum class TBackupKind { Menu, StartUp };
 
 // The whole backup flow with its prompts, on the run context's folders and
 // company; the caller has checked that no module window is open. An older
-// archive of the same name is replaced only by a complete one.
+// archive or attachment copy of the same name is replaced only by a
+// complete one; parts that an earlier backup left in the folder go.
 void BackupDatabaseFolder(TBackupKind kind, db::Database& database, TQXThread& thread, TQXPackTable& pack);
 
 // Restores an archive of the database folder into a new folder beside it
 // and swaps it in only when the restore succeeded and the database there
 // passes its quick check; otherwise the new folder goes and the data stays
-// as it was. The database must be disconnected. True when swapped in.
-bool RestoreDatabaseFolder(const QString& archive, const QString& databaseFolder);
+// as it was. The database must be disconnected. True when swapped in; on
+// failure `reason` gets why a write failed, where the system says.
+bool RestoreDatabaseFolder(const QString& archive, const QString& databaseFolder, QString* reason = nullptr);
 // The prompt after a restore: success, with the word that attachments are
-// restored by hand, or failure.
-void ReportRestore(bool restored);
+// restored by hand, or failure with its reason.
+void ReportRestore(bool restored, const QString& reason = QString());
+
+// What the start found of a restore that a kill cut short.
+enum class TRestoreRecovery { Nothing, Completed, PutBack };
+// Run at start before the database opens: a restore cut short is finished
+// when its copy had passed its check (and still does), else the old folder
+// is put back; leftovers go, and a prompt says which way it went.
+TRestoreRecovery RecoverInterruptedRestore(const QString& databaseFolder);
+
+// Test seam: called after each step of a restore or an attachment copy
+// that changes the disk (restore: "written", "checked", "aside", "swapped",
+// "put back"; copy: "copied", "named"), so a test can end the process or
+// fail there. Returns the hook it replaces.
+using TMaintenanceStepHook = std::function<void(const char* step)>;
+TMaintenanceStepHook SetMaintenanceStepHook(TMaintenanceStepHook hook);
 
 // The menu's restore: asks for the archive (any file) and for the user's
 // word, then restores with the progress window showing. The database stays

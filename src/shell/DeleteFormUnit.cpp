@@ -87,6 +87,8 @@ void DeleteOption(db::Database& database, int option, int year, const QString& a
     const QDir store(attachmentFolder);
     for (const QString& name : files)
         if (AttachmentNames::IsPlainId(name)) QFile::remove(store.filePath(name));
+    // Copies that a kill left aside for the deleted rows go as well.
+    SettlePendingAttachments(database, attachmentFolder);
 }
 
 }  // namespace OldData

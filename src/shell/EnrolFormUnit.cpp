@@ -168,8 +168,8 @@ TEnrolForm::TEnrolForm(QWidget* parent) : TShellDialog(parent, "EnrolForm", QStr
     QXEdit3 = addEdit("QXEdit3", QStringLiteral("口令确认"), 10, 0);
     KeepUpperCase(QXEdit6);
     KeepUpperCase(QXEdit4);
-    QXEdit2->setEchoMode(QLineEdit::Password);
-    QXEdit3->setEchoMode(QLineEdit::Password);
+    SetPasswordEcho(QXEdit2);
+    SetPasswordEcho(QXEdit3);
 
     QXComboBox1 = new TQXComboBox(this);
     QXComboBox1->setObjectName(QStringLiteral("QXComboBox1"));

@@ -42,7 +42,7 @@ TLogonForm::TLogonForm(QWidget* parent) : TShellDialog(parent, "LogonForm", QStr
 
     PasswordEdit = new TQXEdit(this);
     PasswordEdit->setObjectName(QStringLiteral("PasswordEdit"));
-    PasswordEdit->setEchoMode(QLineEdit::Password);
+    SetPasswordEcho(PasswordEdit);
     LongPasswordLabel->setBuddy(PasswordEdit);
 
     ButtonOK = AddButton("ButtonOK", QStringLiteral("确定[F3]"));

@@ -23,6 +23,7 @@
 #include "framework/forms/QXChildUnit.h"
 #include "framework/forms/QXMainUnit.h"
 #include "platform/Tag.h"
+#include "reports/fixed/SelectReportFormUnit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,6 +41,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSemaphore>
 #include <QStatusBar>
@@ -468,14 +470,12 @@ void TMainForm::BuildMenu() {
         {"N5", &TMainForm::N5Click},   {"N22", &TMainForm::N22Click},           {"N7", &TMainForm::N7Click},
         {"N56", &TMainForm::N56Click}, {"N28", &TMainForm::N28Click},           {"N10", &TMainForm::N10Click},
         {"N11", &TMainForm::N11Click}, {"F11", &TMainForm::F11Click},           {"N2", &TMainForm::N2Click},
-        {"EXITMENU", &TMainForm::EXITMENUClick},
+        {"N6", &TMainForm::N6Click},   {"EXITMENU", &TMainForm::EXITMENUClick},
     };
     for (const auto& [name, handler] : handlers) {
         auto h = handler;
         connect(Action(QString::fromLatin1(name)), &QAction::triggered, this, [this, h] { RunGuarded(this, [&] { (this->*h)(); }); });
     }
-    // The background picture waits for the choice window of the reports.
-    Action(QStringLiteral("N6"))->setEnabled(false);
 }
 
 void TMainForm::BuildToolBar() {
@@ -731,14 +731,16 @@ void TMainForm::LoadRunContext() {
     ApplyKindCaptions();
 
     const QString picture = QXMain->GetBackgroundImage();
-    if (!picture.isEmpty()) {
-        QPixmap image(picture);
-        if (!image.isNull()) {
-            Image1->setPixmap(image);
-            Image1->setVisible(true);
-        }
-    }
+    if (!picture.isEmpty()) ShowBackgroundPicture(picture);
     if (const std::optional<QColor> colour = ReadPanelColor()) SetBackground(Panel1, *colour);
+}
+
+bool TMainForm::ShowBackgroundPicture(const QString& path) {
+    const QPixmap image(path);
+    if (image.isNull()) return false;
+    Image1->setPixmap(image);
+    Image1->setVisible(true);
+    return true;
 }
 
 void TMainForm::ApplyKindCaptions() {
@@ -811,7 +813,9 @@ void TMainForm::ShortcutDblClick(const QString& item) {
     QAction* a = Action(item);
     if (!a) return;
     if (a->isEnabled()) a->trigger();
-    else QXFun::ShowPrompt(QStringLiteral("请先关闭打开的其它窗口"));
+    // A disabled entry is either locked by an open module window or has no
+    // window built; only the first is the user's to undo.
+    else if (EntryRegistered(item) && AnyModuleWindowOpen()) QXFun::ShowPrompt(QStringLiteral("请先关闭打开的其它窗口"));
 }
 
 // ---- launch ------------------------------------------------------------------------------
@@ -983,6 +987,31 @@ void TMainForm::N56Click() {
 }
 
 void TMainForm::N10Click() { ChooseImeName(this); }
+
+void TMainForm::N6Click() {
+    std::unique_ptr<TSelectReportForm> choice(TForm::Create<TSelectReportForm>(this));
+    choice->setWindowTitle(QStringLiteral("操作选择窗口"));
+    choice->RadioButton1->setText(QStringLiteral("设置新的窗口背景图像"));
+    choice->RadioButton2->setText(QStringLiteral("清除窗口背景图像"));
+    choice->RadioButton1->setChecked(true);
+    if (choice->ShowModal() != mrOk) return;
+    const bool setNew = choice->RadioButton1->isChecked();
+    choice.reset();
+    if (!setNew) {
+        QXMain->ClearBackgroundImage();
+        Image1->setVisible(false);
+        return;
+    }
+    const QString picture = QXMain->ChooseBackgroundImage();
+    if (picture.isEmpty() || !ShowBackgroundPicture(picture)) return;
+    // Shown again to repaint; the show runs its first-show steps again. A
+    // window manager places a window it maps anew by its own rules: the
+    // window goes back where it was.
+    const QByteArray placed = saveGeometry();
+    hide();
+    restoreGeometry(placed);
+    show();
+}
 
 void TMainForm::N11Click() {
     const QColor current = Panel1->palette().color(QPalette::Window);

@@ -145,6 +145,7 @@ public:
     void N56Click();
     void N28Click();
     void N10Click();
+    void N6Click();
     void N11Click();
     void F11Click();
     void N2Click();
@@ -171,6 +172,8 @@ private:
     // False for a module entry whose window no library registered.
     bool EntryRegistered(const QString& item) const;
     void ApplyKindCaptions();
+    // Puts the picture behind the start panels; false when it does not load.
+    bool ShowBackgroundPicture(const QString& path);
     QString ProgramCaption(const TLaunchEntry& entry) const;
     // Shows a module window over the main window and lists it.
     void ShowModuleWindow(QWidget* window, const QString& formName, bool withMenu, bool registerChildForm,

@@ -27,7 +27,7 @@ TPasswordChangeForm::TPasswordChangeForm(QWidget* owner) : TQXBaseForm(owner) {
     auto addBox = [&](const char* name, const QString& label) {
         TQXEdit* edit = AddCaptionedEdit(this, fields, name, label);
         edit->QLineEdit::setMaxLength(kPasswordLength);
-        edit->setEchoMode(QLineEdit::Password);
+        SetPasswordEcho(edit);
         return edit;
     };
     QXEdit3 = addBox("QXEdit3", QStringLiteral("老口令"));

@@ -205,6 +205,13 @@ void TQXBackupFile::Fail(int code) {
     m_goOn = false;
 }
 
+void TQXBackupFile::WriteFault(const QString& file, const QString& what, const QString& reason) {
+    Detail(file, what, reason);
+    if (!m_writeFailed) m_writeReason = reason;
+    m_writeFailed = true;
+    Fail(kCannotReadFile);
+}
+
 void TQXBackupFile::Detail(const QString& file, const QString& what, const QString& reason) {
     m_details << QStringLiteral("“%1”：%2").arg(QDir::toNativeSeparators(file),
                                                reason.isEmpty() ? what : what + QLatin1Char(',') + reason);
@@ -220,7 +227,9 @@ void TQXBackupFile::Progress(const QString& name, qint64 done) {
 
 void TQXBackupFile::ReportError() {
     if (m_error == 0) return;
-    QStringList lines{ErrorText(m_error)};
+    // Code 1 covers a file that could not be read and one that could not
+    // be written; a restore onto a full disk must not read as the former.
+    QStringList lines{m_writeFailed && m_error == kCannotReadFile ? WriteFailedText() : ErrorText(m_error)};
     lines << m_details;
     const QString text = lines.join(QLatin1Char('\n'));
     if (OnError)
@@ -261,6 +270,8 @@ bool TQXBackupFile::Backup(const QString& source, const QString& archivePath, bo
     m_listed.clear();
     m_storedNames.clear();
     m_details.clear();
+    m_writeFailed = false;
+    m_writeReason.clear();
     QStringList entries;
     if (sourceIsFolder)
         ListFolder(source, entries);
@@ -573,6 +584,8 @@ bool TQXBackupFile::Restore(const QString& archivePath, const QString& targetFol
     m_disk = 1;
     m_currentFile.clear();
     m_details.clear();
+    m_writeFailed = false;
+    m_writeReason.clear();
 
     // Without a target the stored absolute paths would be written as they
     // are, anywhere on the machine.
@@ -695,9 +708,8 @@ void TQXBackupFile::StartEntry(RestoreState& rs, const QByteArray& name, quint32
     rs.written.insert(claim);
     rs.dest = std::make_unique<PendingFile>(dest);
     if (!rs.dest->Open()) {
-        Detail(dest, QStringLiteral("不能建立文件"), rs.dest->Reason());
+        WriteFault(dest, QStringLiteral("不能建立文件"), rs.dest->Reason());
         rs.dest.reset();
-        Fail(kCannotReadFile);
         return;
     }
     rs.destName = dest;
@@ -741,8 +753,7 @@ void TQXBackupFile::FinishFile(RestoreState& rs) {
     std::unique_ptr<PendingFile> dest = std::move(rs.dest);
     if (OnFileRestored) OnFileRestored(this, rs.destName, &dest->Device());
     if (!dest->Commit(FromDosDateTime(rs.destTime))) {
-        Detail(rs.destName, QStringLiteral("写入失败"), dest->Reason());
-        Fail(kCannotReadFile);
+        WriteFault(rs.destName, QStringLiteral("写入失败"), dest->Reason());
         return;
     }
     ++m_fileCount;
@@ -774,7 +785,7 @@ void TQXBackupFile::ReadFileData(RestoreState& rs, bool writing) {
             data = rs.inflater.Output();
         }
         if (rs.dest->Device().write(data, produced) != produced) {
-            Detail(rs.destName, QStringLiteral("写入失败"), FailureReason::OfFile(rs.dest->Device()));
+            WriteFault(rs.destName, QStringLiteral("写入失败"), FailureReason::OfFile(rs.dest->Device()));
             throw EArchiveFault(kCannotReadFile);
         }
         m_processed += produced;

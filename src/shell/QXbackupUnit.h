@@ -44,7 +44,8 @@ using TBackupErrorEvent = std::function<void(TQXBackupFile* Sender, int Error, c
 // subfolder, or in another case). The archive of the other files is
 // complete, but the result is false. A restore likewise never lets one
 // entry replace a file that another entry of the same restore wrote. The
-// reports carry the code's text followed by one line per file and cause.
+// reports carry the code's text (for a file a restore could not write,
+// the text that says so) followed by one line per file and cause.
 class TQXBackupFile : public QObject {
     Q_OBJECT
 
@@ -60,9 +61,17 @@ public:
 
     // Error code to its text ("" for 0 or an unknown code).
     static QString ErrorText(int code);
+    // The headline of a report of code 1 where a restored file could not
+    // be written, in place of the code's "cannot read" text.
+    static QString WriteFailedText() { return QStringLiteral("不能写文件"); }
     // The files behind the last operation's error, one line each with its
     // cause.
     const QStringList& ErrorDetails() const { return m_details; }
+    // Whether the last restore failed writing a file (a full disk, no right
+    // to write), and the first such failure's reason where the system gave
+    // one; the report then says the write failed, not the read.
+    bool WriteFailed() const { return m_writeFailed; }
+    const QString& WriteFailure() const { return m_writeReason; }
 
     QString Version() const { return QStringLiteral("5.00"); }
     void setVersion(const QString&) {}
@@ -126,6 +135,8 @@ private:
     // Records a file that could not be stored or restored: what failed and,
     // where the system says, why.
     void Detail(const QString& file, const QString& what, const QString& reason = QString());
+    // A file the restore could not create or write.
+    void WriteFault(const QString& file, const QString& what, const QString& reason);
     bool Storable(const QString& path);
     void ListUnreadableNames(const QString& folder, const QString& pattern);
     void Progress(const QString& name, qint64 done);
@@ -164,6 +175,8 @@ private:
     QString m_currentFile;
     int m_disk = 1;
     QStringList m_details;
+    bool m_writeFailed = false;
+    QString m_writeReason;
 
     // Backup only.
     QStringList m_files;

@@ -183,7 +183,7 @@ TInitialPasswordForm::TInitialPasswordForm(QWidget* parent) : QDialog(parent) {
     QXEdit2 = AddCaptionedEdit(this, fields, "QXEdit2", QStringLiteral("口令确认"));
     for (TQXEdit* e : {QXEdit1, QXEdit2}) {
         e->QLineEdit::setMaxLength(10);
-        e->setEchoMode(QLineEdit::Password);
+        SetPasswordEcho(e);
     }
     Button_ok = new QPushButton(QStringLiteral("确定"), this);
     Button_ok->setObjectName(QStringLiteral("Button_ok"));

@@ -43,7 +43,7 @@ QString TextColumn(int n) { return QStringLiteral("EMPLOYEE_TEXT_FIELD%1").arg(n
 TEditEmployeeForm::TEditEmployeeForm(QWidget* owner) : TQXBasePopEditShowForm(owner) {
     setObjectName(QStringLiteral("EditEmployeeForm"));
     setWindowTitle(QStringLiteral("员工资料录入编辑窗口"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(OwnedWindowType(owner) | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     constexpr int kFieldHeight = 146;
     constexpr int kButtonHeight = 72;
     setFixedSize(807, 32 + kFieldHeight + kButtonHeight);

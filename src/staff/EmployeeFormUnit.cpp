@@ -368,16 +368,16 @@ void TEmployeeForm::QueryBeforeDelete(db::DataSet& employees) {
         {&EmployeeFileProfile(), "该员工的电子文档记录删除过程发生错误"},
         {&EmployeePictureProfile(), "该员工的图片记录删除过程发生错误"},
     };
-    QStringList files;
     for (const auto& [profile, prompt] : steps) {
         try {
-            files << OrphanAttachments(database, *profile, QString::fromLatin1(kTable));
+            QStringList files = OrphanAttachments(database, *profile, QString::fromLatin1(kTable));
             files << DeleteOwnerAttachments(database, *profile, id);
+            RemoveStoredFilesAfterCommit(database, TAttachmentStore(), profile->Table, profile->IdColumn,
+                                         profile->TitleColumn, files);
         } catch (const Exception&) {
             // The query rolls back and shows this once it has.
             QXFun::ShowPrompt(QString::fromUtf8(prompt));
             Abort();
         }
     }
-    database.AfterCommit([files] { TAttachmentStore().RemoveAll(files); });
 }

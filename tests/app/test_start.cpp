@@ -1,9 +1,11 @@
 #include "TestSupport.h"
+#include "AttachmentTestSupport.h"
 
 #include "app/AppStart.h"
 #include "core/DMUnit.h"
 #include "core/RunContext.h"
 #include "platform/db/Database.h"
+#include "shell/DatabaseBackupUnit.h"
 #include "shell/QXbackupUnit.h"
 
 #include <QDir>
@@ -159,6 +161,179 @@ TEST_F(LaterStart, ReadOnlyDatabaseOpensForReadingWithOnePrompt) {
             QStringLiteral("数据库文件“%1”是只读的(没有写入权限)，现在只能查看数据，所做的修改都不能保存。")
                 .arg(QDir::toNativeSeparators(m_file))};
         if (rec->Texts() != expected) return "prompts: " + rec->Texts().join(" | ");
+        if (Count("SELECT COUNT(*) FROM SYS_ID_TABLE WHERE NAME_ID = '首次'") != 1) return "row not read";
+        if (QXFun::ExecSql(dm.MainDatabase()->DatabaseName(), "DELETE FROM SYS_ID_TABLE")) return "wrote";
+        return {};
+    });
+    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+    QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// ---- a restore cut short -----------------------------------------------------------
+
+namespace {
+
+const char* const kFinished = "上次的数据恢复被中断，现已完成。\r\n备份的数据库文件已成功恢复";
+const char* const kPutBack = "上次的数据恢复被中断，没有完成，数据库仍是恢复前的数据";
+
+// The data after the backup gain a row the archive does not hold, so each
+// start shows whether it found the old folder or the restored one.
+class CutRestore : public LaterStart {
+protected:
+    void MakeLaterRow() {
+        ScopedRecorder rec;
+        TDM dm;
+        ASSERT_TRUE(StartDataModule(dm));
+        QXFun::ExecSql(dm.MainDatabase()->DatabaseName(), "DELETE FROM SYS_ID_TABLE WHERE NAME_ID = '后来'");
+        ASSERT_TRUE(QXFun::ExecSql(dm.MainDatabase()->DatabaseName(),
+                                   "INSERT INTO SYS_ID_TABLE (NAME_ID, AUTO_ID) VALUES ('后来', '是')"));
+        ASSERT_TRUE(rec->Texts().isEmpty()) << rec->Texts().join('|').toStdString();
+    }
+    static void KillAfter(const char* step) {
+        SetMaintenanceStepHook([step](const char* at) {
+            if (qstrcmp(at, step) == 0) KillThisProcess();
+        });
+    }
+    bool RestoreKilledAfter(const char* step) {
+        return DiesByKill([&] {
+            KillAfter(step);
+            RestoreDatabaseFolder(m_home.filePath("backup.bak"), m_folder);
+        });
+    }
+    QStringList Leftovers() const {
+        const QFileInfo folder(m_folder);
+        return QDir(folder.path()).entryList({folder.fileName() + ".*"}, QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+    // Starts as the program does and reports the prompts and which data it
+    // found: true for the restored, false for the old.
+    void ExpectStart(const char* prompt, bool restored) {
+        ScopedRecorder rec;
+        TDM dm;
+        ASSERT_TRUE(StartDataModule(dm)) << rec->Texts().join('|').toStdString();
+        if (prompt) {
+            EXPECT_EQ(rec->Texts().size(), 1) << rec->Texts().join('|').toStdString();
+            EXPECT_TRUE(rec->Texts().value(0).startsWith(QString::fromUtf8(prompt))) << rec->Texts().join('|').toStdString();
+        } else {
+            EXPECT_TRUE(rec->Texts().isEmpty()) << rec->Texts().join('|').toStdString();
+        }
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM SYS_ID_TABLE WHERE NAME_ID = '首次'"), 1);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM SYS_ID_TABLE WHERE NAME_ID = '后来'"), restored ? 0 : 1);
+        EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(',').toStdString();
+    }
+};
+
+struct CutCase {
+    const char* step;
+    const char* prompt;
+    bool restored;
+};
+// Between its last two steps the restore leaves no database folder at all.
+const CutCase kCutCases[] = {
+    {"written", kPutBack, false},
+    {"checked", kFinished, true},
+    {"aside", kFinished, true},
+    {"swapped", kFinished, true},
+};
+
+}  // namespace
+
+TEST_F(CutRestore, StartFinishesTheSwapOrPutsTheOldFolderBack) {
+    for (const CutCase& c : kCutCases) {
+        SCOPED_TRACE(c.step);
+        MakeLaterRow();
+        ASSERT_TRUE(RestoreKilledAfter(c.step));
+        ExpectStart(c.prompt, c.restored);
+        ExpectStart(nullptr, c.restored);  // nothing left to put right
+    }
+}
+
+// The start's own recovery is cut short as well, at each of its steps; the
+// start after it still ends in one whole folder. A restored copy that no
+// longer passes its check is never swapped in.
+TEST_F(CutRestore, ARecoveryCutShortIsFinishedAtTheNextStart) {
+    struct Case {
+        const char* restoreStep;
+        bool damageTheCopy;
+        const char* recoveryStep;
+        const char* prompt;
+        bool restored;
+    };
+    const Case cases[] = {
+        {"aside", false, "swapped", kFinished, true},
+        {"checked", false, "aside", kFinished, true},
+        {"aside", true, "put back", kPutBack, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.restoreStep) + " then " + c.recoveryStep);
+        MakeLaterRow();
+        ASSERT_TRUE(RestoreKilledAfter(c.restoreStep));
+        if (c.damageTheCopy) {
+            QFile copy(QDir(m_folder + ".restored").filePath(QString::fromLatin1(db::kDatabaseFileName)));
+            ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+            copy.seek(0);
+            copy.write(QByteArray(4096, 'x'));
+        }
+        ASSERT_TRUE(DiesByKill([&] {
+            ScopedRecorder rec;
+            KillAfter(c.recoveryStep);
+            RecoverInterruptedRestore(m_folder);
+        }));
+        ExpectStart(c.prompt, c.restored);
+    }
+}
+
+// A document store that a kill cut off after its row's save committed, its
+// copy still aside, is finished at the next start, before any window reads
+// the store.
+TEST_F(LaterStart, AStoreCutOffByAKillIsFinishedAtTheNextStart) {
+    QString store;
+    {
+        TDM dm;
+        ASSERT_TRUE(StartDataModule(dm));
+        store = TAttachmentStore(RunContext.DataRoot).Folder();
+        ASSERT_TRUE(QXFun::ExecSql(dm.MainDatabase()->DatabaseName(),
+                                   "INSERT INTO QX_CLIENT_MASTER_FILE_TABLE (CLIENT_RECORD_ID, FILE_RECORD_ID, "
+                                   "FILE_TITLE_NAME, FILE_ORDER) VALUES ('C1', 'A261215093000', 'new.txt', 1)"));
+        const QString source = m_home.filePath("new.txt");
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("new");
+        f.close();
+        const TPendingRow row{"QX_CLIENT_MASTER_FILE_TABLE", "FILE_RECORD_ID", "FILE_TITLE_NAME",
+                              "A261215093000", "", "new.txt"};
+        ASSERT_TRUE(KilledWhile(
+            [&] {
+                auto copy = TAttachmentStore(RunContext.DataRoot).CopyIn(source, row);
+                if (copy) copy->Commit();
+            },
+            TStoreStage::Rename));
+        ASSERT_FALSE(QFileInfo::exists(QDir(store).filePath("A261215093000")));
+        dm.DataModuleDestroy();
+    }
+    TDM dm;
+    ASSERT_TRUE(StartDataModule(dm));
+    EXPECT_EQ(Entries(store), QStringList{"A261215093000"});
+    EXPECT_EQ(ReadAll(QDir(store).filePath("A261215093000")), "new");
+}
+
+// A writable file in a folder this user may not write: the log cannot be
+// made beside it, so it opens for reading as a read-only file does, and
+// the prompt names the folder.
+TEST_F(LaterStart, ReadOnlyFolderOpensForReadingWithOnePrompt) {
+    ShareWithAll(m_home.path());
+    const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                          QFile::ReadOther | QFile::WriteOther;
+    ASSERT_TRUE(QFile::setPermissions(m_file, everyone));
+    ASSERT_FALSE(QFileInfo::exists(m_file + "-wal"));
+    const QString fault = RunWithoutRoot([this]() -> QString {
+        ScopedRecorder rec;
+        TDM dm;
+        if (!StartDataModule(dm)) return "did not start: " + rec->Texts().join(" | ");
+        const QStringList expected{
+            QStringLiteral("数据库文件夹“%1”是只读的(不能在其中建立文件)，现在只能查看数据，所做的修改都不能保存。")
+                .arg(QDir::toNativeSeparators(m_folder))};
+        if (rec->Texts() != expected) return "prompts: " + rec->Texts().join(" | ");
+        if (!dm.MainDatabase()->ReadOnly()) return "not read only";
         if (Count("SELECT COUNT(*) FROM SYS_ID_TABLE WHERE NAME_ID = '首次'") != 1) return "row not read";
         if (QXFun::ExecSql(dm.MainDatabase()->DatabaseName(), "DELETE FROM SYS_ID_TABLE")) return "wrote";
         return {};

@@ -4,10 +4,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -74,4 +82,38 @@ TEST(QtTranslations, FileDialogSpeaksChinese) {
     QStringList texts;
     for (QAbstractButton* b : buttons->buttons()) texts << b->text();
     EXPECT_EQ(Sorted(texts), Sorted({"打开(&O)", "取消"}));
+}
+
+// Under a locale that is not Chinese, what Qt's own windows take from the
+// locale is Chinese too: the types the file dialog lists for a folder and
+// for a file of unknown kind, and the calendar's month.
+TEST(QtTranslations, QtWindowsSpeakChineseUnderAnotherLocale) {
+    struct Restore {
+        QLocale was;
+        ~Restore() { QLocale::setDefault(was); }
+    } restore{QLocale()};
+    QLocale::setDefault(QLocale::c());
+    ASSERT_TRUE(InstallQtTranslations());
+    UseChineseLocale();
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    QFile file(dir.filePath("data.bin"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\x01\x02\x03", 3);
+    file.close();
+    QFileSystemModel model;
+    const QModelIndex root = model.setRootPath(dir.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount(root) == 2; }));
+    const auto type = [&](const char* name) {
+        return model.index(model.index(dir.filePath(QString::fromLatin1(name))).row(), 2, root).data().toString();
+    };
+    EXPECT_EQ(type("folder"), "文件夹");
+    EXPECT_EQ(type("data.bin"), "未知");
+
+    QCalendarWidget calendar;
+    calendar.setSelectedDate(QDate(2026, 12, 27));
+    auto* month = calendar.findChild<QToolButton*>("qt_calendar_monthbutton");
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text(), "十二月");
 }

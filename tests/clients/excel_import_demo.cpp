@@ -1,6 +1,7 @@
 // Opens the spreadsheet import window with a small sheet already chosen
 // (tests/platform's kinds.xls), or with "mapping" the mapping dialog over
-// it; for looking at the windows on a screen.
+// it, or with "empty" before any file is chosen; for looking at the windows
+// on a screen.
 
 #include "TestSupport.h"
 
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     TSelectClientExcelIntoForm form(nullptr, target->query, QStringLiteral("G00101"));
     form.show();
     form.FormShow();
-    form.QXComboEdit1Button->click();
+    if (!app.arguments().contains(QStringLiteral("empty"))) form.QXComboEdit1Button->click();
     if (app.arguments().contains(QStringLiteral("mapping"))) {
         auto* mapping = new TSelectClientExcelFieldForm(&form, t.Name(), *form.Sheet());
         mapping->setAttribute(Qt::WA_DeleteOnClose);

@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <xlsxwriter.h>
+
 namespace {
 
 sheet::SheetTable Sheet(QList<QStringList> grid) { return sheet::SheetTable::FromGrid(std::move(grid), sheet::Limits()); }
@@ -111,6 +113,29 @@ TEST_F(Import, TrimmedAndLongCaptionsAreReadFromTheColumnThatMatched) {
     EXPECT_EQ(Column("CLIENT_ID"), QStringList{"K1"});
     EXPECT_EQ(Column("CLIENT_NAME"), QStringList{"甲"});
     EXPECT_EQ(Column("TEXT_NOTE"), QStringList{"长标题的值"});
+}
+
+// A date-time cell goes into a text column as the value it holds, seconds
+// and all, though its format shows minutes only; a time of whole minutes
+// keeps its short form.
+TEST_F(Import, ADateTimeCellKeepsItsSecondsInATextColumn) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stamps.xlsx"));
+    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format* minutes = workbook_add_format(book);
+    format_set_num_format(minutes, "yyyy-mm-dd hh:mm");
+    worksheet_write_string(sheet, 0, 0, "编号", nullptr);
+    worksheet_write_string(sheet, 0, 1, "登记时间", nullptr);
+    const lxw_datetime stamps[] = {{2024, 3, 5, 13, 45, 10}, {2024, 3, 6, 8, 5, 0}};
+    for (int r = 0; r < 2; ++r) {
+        worksheet_write_string(sheet, lxw_row_t(r + 1), 0, r == 0 ? "K1" : "K2", nullptr);
+        worksheet_write_datetime(sheet, lxw_row_t(r + 1), 1, const_cast<lxw_datetime*>(&stamps[r]), minutes);
+    }
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    const TSheetImportResult r = Run(sheet::ReadFirstSheet(path), {{"CLIENT_ID", "编号"}, {"TEXT_FIELD1", "登记时间"}});
+    EXPECT_EQ(r.Failed, 0) << r.Log.join("\n").toStdString();
+    EXPECT_EQ(Column("TEXT_FIELD1"), (QStringList{"2024-03-05 13:45:10", "2024-03-06 08:05"}));
 }
 
 TEST_F(Import, ABadRowIsLoggedWithRowAndColumnWhileTheOthersCommit) {
@@ -331,6 +356,25 @@ TEST_F(ImportWindow, FailedRowsShowTheLogAfterTheCommit) {
     EXPECT_TRUE(logText.startsWith("客户资料:不是日期\n该客户资料导入过程发生错误，没能导入到客户资料库中\n第2行 生日: "))
         << logText.toStdString();
     EXPECT_EQ(rec->Texts().last(), "客户资料导入完成");
+}
+
+// Before a file is chosen the empty grid is headed by the captions the
+// user gave the client columns, never by column names; columns the field
+// table does not configure are not shown.
+TEST_F(ImportWindow, ThePlaceholderShowsTheConfiguredCaptions) {
+    Exec("INSERT INTO SYS_CLIENT_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_ORDER) "
+         "VALUES ('TEXT_FIELD11', '开户银行', 'String', 30)");
+    Exec("UPDATE SYS_CLIENT_FIELD_TABLE SET FIELD_DISPLAY_NAME = '客户来源' WHERE FIELD_NAME = 'TEXT_FIELD1'");
+    auto w = Window();
+    QAbstractItemModel* m = w->QXDBGrid1->model();
+    ASSERT_EQ(m->columnCount(), 13);
+    QStringList shown;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QString header = m->headerData(c, Qt::Horizontal).toString();
+        EXPECT_FALSE(header.contains("FIELD") || header.contains("NOTE")) << header.toStdString();
+        if (!w->QXDBGrid1->isColumnHidden(c)) shown << header;
+    }
+    EXPECT_EQ(shown, (QStringList{"客户来源", "邮编", "开户银行", "客户备注"}));
 }
 
 TEST_F(ImportWindow, RefusalsOfTheWindowAndTheMappingDialog) {

@@ -7,6 +7,7 @@
 #include "framework/folders/DesktopServicesUnit.h"
 #include "framework/controls/QXEditUnit.h"
 #include "framework/search/SelectItemFormUnit.h"
+#include "framework/attachments/AttachmentStoreUnit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,7 +18,13 @@
 #include <QUrl>
 
 #include <deque>
+#include <functional>
+#include <optional>
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // Scripted file choices: each call takes the next path (empty: cancelled)
 // and records what the window asked.
@@ -88,4 +95,19 @@ inline void WriteBytes(const QString& path, const QByteArray& bytes) {
 inline QStringList Entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);
+}
+
+// A child process runs `body` and is killed at `stage` (none: by the body
+// itself). Answers whether the kill ended it.
+inline bool KilledWhile(const std::function<void()>& body, std::optional<TStoreStage> stage) {
+    return DiesByKill([&] {
+        SetStoreFaultHook([stage](TStoreStage s) {
+            if (stage && *stage == s) KillThisProcess();
+            return false;
+        });
+        try {
+            body();
+        } catch (...) {
+        }
+    });
 }

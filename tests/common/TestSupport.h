@@ -92,6 +92,28 @@ QString RunWithoutRoot(const std::function<QString()>& body);
 // Lets every user read the folder and everything below it.
 void ShareWithAll(const QString& folder);
 
+// Files may grow to `bytes` at most while it lives: a full disk for the
+// files this process writes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long long m_oldLimit = 0;
+    void (*m_handler)(int) = nullptr;
+};
+
+// Runs `body` in a child process; true when the child died by a kill
+// (KillThisProcess at the step a test means to stop at), false when it
+// ended without reaching it.
+bool DiesByKill(const std::function<void()>& body);
+// Ends the process at once, as a kill from outside would: no clean-up, no
+// destructors, no buffers flushed.
+[[noreturn]] void KillThisProcess();
+
 // A plain line edit bound to a field through the data link alone: it shows
 // the field, starts an edit when typed into, and writes its text back before
 // a post or when editing finishes.

@@ -412,27 +412,6 @@ QStringList OpenFilesUnder(const QString& folder) {
     return open;
 }
 
-// Files may grow to `bytes` at most while it lives: a full disk for the
-// files this process writes.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = signal(SIGXFSZ, SIG_IGN);
-        rlimit small = m_old;
-        small.rlim_cur = bytes;
-        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_old{};
-    sighandler_t m_handler;
-};
-
 }  // namespace
 
 // A full disk while the rows are written, and one that cuts the sheet

@@ -25,6 +25,26 @@ const WritePath kWritePaths[] = {
     {"without cached updates", [](TQXQuery& q, db::UpdateSql&) { q.SetCachedUpdates(false); }},
     {"in the server dialect", [](TQXQuery& q, db::UpdateSql&) { q.SqlType = urSql_Server; }},
 };
+// A delete without a table name where the modify statement gives no key:
+// only the window's delete statement says which row goes.
+const WritePath kDeleteOnlyPaths[] = {
+    {"by the delete statement alone",
+     [](TQXQuery& q, db::UpdateSql& u) {
+         q.SetTableName("");
+         u.ModifySQL.clear();
+     }},
+    {"with a modify key that is no plain name",
+     [](TQXQuery& q, db::UpdateSql& u) {
+         q.SetTableName("");
+         u.ModifySQL.last() = "where :OLD_DOC_ID = DOC_ID";
+     }},
+    {"by the delete statement, without cached updates",
+     [](TQXQuery& q, db::UpdateSql& u) {
+         q.SetTableName("");
+         u.ModifySQL.clear();
+         q.SetCachedUpdates(false);
+     }},
+};
 
 class QueryWrite : public ::testing::Test {
 protected:
@@ -81,7 +101,11 @@ protected:
     // Runs `body` once for every write path, on the fixture's rows and a
     // query of its own.
     void ForEachWritePath(const std::function<void(TQXQuery&)>& body) {
-        for (const WritePath& path : kWritePaths) {
+        ForEachPath(kWritePaths, body);
+    }
+    template <size_t N>
+    void ForEachPath(const WritePath (&paths)[N], const std::function<void(TQXQuery&)>& body) {
+        for (const WritePath& path : paths) {
             SCOPED_TRACE(path.name);
             RestoreRows();
             TQXQuery query(&window);
@@ -706,7 +730,7 @@ TEST_F(QueryWrite, AStatementThatChangedNoRowIsNoSave) {
 // A delete from a stale view: the row another seat changed stays with its
 // detail rows, and a row already gone is reported, deleting nothing.
 TEST_F(QueryWrite, DeleteRefusesARowAnotherSeatChangedOrDeleted) {
-    ForEachWritePath([&](TQXQuery& query) {
+    const auto body = [&](TQXQuery& query) {
         ScopedRecorder rec;
         OtherSeat other(t.Db().FilePath());
         query.DetailTable = "QX_LINE";
@@ -726,7 +750,19 @@ TEST_F(QueryWrite, DeleteRefusesARowAnotherSeatChangedOrDeleted) {
         EXPECT_EQ(rec->Texts(), QStringList{"该记录已被其它用户删除或在其它窗口被删除"});
         EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_LINE WHERE DOC_ID = 'D2'"), "1");
         EXPECT_FALSE(query.Done);
-    });
+
+        // Read anew, the changed row is the one shown, and it goes.
+        query.Refresh();
+        query.First();
+        ASSERT_EQ(query.FieldByName("DOC_NAME")->AsString(), "theirs");
+        query.SkipDeleteQuestion = true;
+        query.DeleteRecord();
+        EXPECT_TRUE(query.Done);
+        EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_DOC WHERE DOC_ID = 'D1'"), "0");
+        EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_LINE WHERE DOC_ID = 'D1'"), "0");
+    };
+    ForEachWritePath(body);
+    ForEachPath(kDeleteOnlyPaths, body);
 }
 
 // A save through one field leaves every other column as it is stored, byte

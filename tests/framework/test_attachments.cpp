@@ -12,7 +12,10 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <optional>
 
@@ -137,7 +140,8 @@ TEST(AttachmentNames, ViewingNameFallsBackToTheIdentifier) {
 TEST(AttachmentNames, OnlyPlainIdentifiersNameAStoredFile) {
     TAttachmentStore store("/data");
     EXPECT_EQ(store.StoredPath("A260304101112"), std::optional<QString>("/data/DataFile/A260304101112"));
-    for (const char* id : {"", ".", "..", "../x", "a/b", "a\\b", "x\ty"})
+    // The pending folder of the store is no stored file either.
+    for (const char* id : {"", ".", "..", "../x", "a/b", "a\\b", "x\ty", ".pending"})
         EXPECT_FALSE(store.StoredPath(id).has_value()) << id;
 }
 
@@ -149,31 +153,47 @@ TEST(AttachmentNames, PictureExtensionsInAnyCase) {
 
 // ---- the store ---------------------------------------------------------------------
 
+// Each step of a store and its save fails in turn, for a new row and for a
+// replacement; what a start then settles is the old file and title or the
+// new ones, and nothing is left aside.
 TEST_F(Attachments, StoringIntoANewRowOrAReplacementUnderEachFailure) {
+    enum TBreak { None, InsertFails, TitleTooLong };
     struct Case {
         const char* name;
         bool replace;
         std::optional<TStoreStage> fault;
-        bool badTitle;  // the new row's save refuses it
-        std::optional<TStoreOutcome> outcome;  // none: the save's error
-        db::DataSetState state;
-        bool rowStored;  // the table holds the row
-        const char* storedBytes;  // nullptr: no file
+        TBreak broken;
+        std::optional<TStoreOutcome> stored;  // of the store; none: the new row's save threw
+        std::optional<TStoreOutcome> saved;   // of the save after a store that stored; none: it threw
+        const char* row;                      // after settling; nullptr: none
+        const char* bytes;                    // its stored file; nullptr: none
     };
     const Case cases[] = {
-        {"new", false, {}, false, TStoreOutcome::Stored, db::DataSetState::Edit, true, "new"},
-        {"new/copy", false, TStoreStage::Copy, false, TStoreOutcome::CopyFailed, db::DataSetState::Insert, false, nullptr},
-        {"new/rename", false, TStoreStage::Rename, false, TStoreOutcome::RenameFailed, db::DataSetState::Browse, false,
-         nullptr},
-        {"new/save", false, {}, true, std::nullopt, db::DataSetState::Insert, false, nullptr},
-        {"replace", true, {}, false, TStoreOutcome::Stored, db::DataSetState::Edit, true, "new"},
-        {"replace/copy", true, TStoreStage::Copy, false, TStoreOutcome::CopyFailed, db::DataSetState::Edit, true, "old"},
-        {"replace/rename", true, TStoreStage::Rename, false, TStoreOutcome::RenameFailed, db::DataSetState::Edit, true,
-         "old"},
+        {"new", false, {}, None, TStoreOutcome::Stored, TStoreOutcome::Stored, "P1|new.txt|1", "new"},
+        {"new/copy", false, TStoreStage::Copy, None, TStoreOutcome::CopyFailed, {}, nullptr, nullptr},
+        {"new/note", false, TStoreStage::Note, None, TStoreOutcome::CopyFailed, {}, nullptr, nullptr},
+        {"new/rename", false, TStoreStage::Rename, None, TStoreOutcome::Stored, TStoreOutcome::RenameFailed,
+         "P1|new.txt|1", "new"},
+        {"new/tidy", false, TStoreStage::Tidy, None, TStoreOutcome::Stored, TStoreOutcome::Stored, "P1|new.txt|1",
+         "new"},
+        {"new/insert", false, {}, InsertFails, std::nullopt, {}, nullptr, nullptr},
+        {"new/save", false, {}, TitleTooLong, TStoreOutcome::Stored, std::nullopt, "P1||1", nullptr},
+        {"replace", true, {}, None, TStoreOutcome::Stored, TStoreOutcome::Stored, "P1|new.txt|1", "new"},
+        {"replace/copy", true, TStoreStage::Copy, None, TStoreOutcome::CopyFailed, {}, "P1|old.txt|1", "old"},
+        {"replace/note", true, TStoreStage::Note, None, TStoreOutcome::CopyFailed, {}, "P1|old.txt|1", "old"},
+        {"replace/rename", true, TStoreStage::Rename, None, TStoreOutcome::Stored, TStoreOutcome::RenameFailed,
+         "P1|new.txt|1", "new"},
+        {"replace/tidy", true, TStoreStage::Tidy, None, TStoreOutcome::Stored, TStoreOutcome::Stored, "P1|new.txt|1",
+         "new"},
+        {"replace/save", true, {}, TitleTooLong, TStoreOutcome::Stored, std::nullopt, "P1|old.txt|1", "old"},
     };
-    const QString source = Source("new.txt", "new");
     for (const Case& c : cases) {
         ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE"));
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DROP TRIGGER IF EXISTS NO_INSERT"));
+        if (c.broken == InsertFails) {
+            ASSERT_TRUE(QXFun::ExecSql(t.Name(), "CREATE TRIGGER NO_INSERT BEFORE INSERT ON "
+                                                 "QX_ADJUNCT_MASTER_FILE_TABLE BEGIN SELECT RAISE(ABORT, 'no'); END"));
+        }
         QDir(Store()).removeRecursively();
         if (c.replace) AddStoredRow("K1", "old.txt", "old");
         OpenList();
@@ -183,27 +203,204 @@ TEST_F(Attachments, StoringIntoANewRowOrAReplacementUnderEachFailure) {
         const QString id = CurrentId();
         ASSERT_TRUE(TAttachmentStore().EnsureFolder());
         SetStoreFaultHook([&c](TStoreStage s) { return c.fault && *c.fault == s; });
-        const QString ownName = c.badTitle ? QString(300, 'x') : "new.txt";
-        std::optional<TStoreOutcome> outcome;
+        const QString ownName = c.broken == TitleTooLong ? QString(300, 'x') : "new.txt";
+        const QString source = Source("new.txt", "new");
+        std::unique_ptr<TPendingFile> pending;
+        std::optional<TStoreOutcome> stored;
         try {
-            outcome = StoreIntoRow(*list->Query, list->Profile(), list->Store, source, ownName);
+            stored = StoreIntoRow(*list->Query, list->Profile(), list->Store, source, ownName, pending);
         } catch (const Exception&) {
         }
-        EXPECT_EQ(outcome, c.outcome) << c.name;
+        EXPECT_EQ(stored, c.stored) << c.name;
+        if (stored == TStoreOutcome::Stored) {
+            // Nothing is in place before the row's save.
+            EXPECT_EQ(Rows(), QStringList{c.replace ? "P1|old.txt|1" : "P1||1"}) << c.name;
+            EXPECT_EQ(ReadAll(Stored(id)), c.replace ? "old" : "<missing>") << c.name;
+            std::optional<TStoreOutcome> saved;
+            try {
+                saved = SaveStoredRow(*list->Query, list->Profile(), pending);
+            } catch (const Exception&) {
+            }
+            EXPECT_EQ(saved, c.saved) << c.name;
+            // A save that threw keeps the copy for another try.
+            EXPECT_EQ(pending != nullptr, !saved) << c.name;
+        } else {
+            EXPECT_EQ(pending, nullptr) << c.name;
+            EXPECT_EQ(list->Query->FieldByName("FILE_TITLE_NAME")->AsString(), c.replace ? "old.txt" : "") << c.name;
+        }
         SetStoreFaultHook(nullptr);
-        EXPECT_EQ(list->Query->State(), c.state) << c.name;
-        EXPECT_EQ(!Rows().isEmpty(), c.rowStored) << c.name;
-        if (c.state != db::DataSetState::Browse) {
-            EXPECT_EQ(list->Query->FieldByName("FILE_TITLE_NAME")->AsString(),
-                      c.outcome == TStoreOutcome::Stored ? "new.txt" : c.replace ? "old.txt" : "")
-                << c.name;
-        }
-        EXPECT_EQ(Entries(Store()), c.storedBytes ? QStringList{id} : QStringList{}) << c.name;
-        if (c.storedBytes) {
-            EXPECT_EQ(ReadAll(Stored(id)), c.storedBytes) << c.name;
-        }
+        // The edit ends unsaved, the window goes and the next start settles.
         if (list->Query->Editing()) list->Query->CancelRecord();
+        pending.reset();
+        list.reset();
+        SettlePendingAttachments(t.Db(), Store());
+        EXPECT_EQ(Rows(), c.row ? QStringList{c.row} : QStringList{}) << c.name;
+        EXPECT_EQ(Entries(Store()), c.bytes ? QStringList{id} : QStringList{}) << c.name;
+        if (c.bytes) {
+            EXPECT_EQ(ReadAll(Stored(id)), c.bytes) << c.name;
+        }
     }
+}
+
+// The store of `source` into the current row and its save, killed at
+// `stage` (none: between the store and its save).
+bool KilledWhileStoring(TQXQuery& query, const TAttachmentProfile& profile, const QString& source,
+                        const QString& ownName, std::optional<TStoreStage> stage) {
+    return KilledWhile(
+        [&] {
+            std::unique_ptr<TPendingFile> pending;
+            StoreIntoRow(query, profile, TAttachmentStore(), source, ownName, pending);
+            if (!stage) ::kill(::getpid(), SIGKILL);
+            SaveStoredRow(query, profile, pending);
+        },
+        stage);
+}
+
+// The process is killed at each step of a store and its save; after the
+// next start's settling a row stores a file exactly when its title is not
+// empty, and the file is the old document whole or the new one.
+TEST_F(Attachments, AKillAtAnyStepLeavesTheOldFileAndTitleOrTheNew) {
+    struct Case {
+        const char* name;
+        const char* oldTitle;  // nullptr: a new row
+        const char* newTitle;
+        std::optional<TStoreStage> stage;
+        const char* row;    // the row afterwards; nullptr: none
+        const char* bytes;  // its stored file; nullptr: none
+    };
+    const Case cases[] = {
+        {"new/copy", nullptr, "new.txt", TStoreStage::Copy, nullptr, nullptr},
+        {"new/note", nullptr, "new.txt", TStoreStage::Note, nullptr, nullptr},
+        {"new/before save", nullptr, "new.txt", std::nullopt, "P1||1", nullptr},
+        {"new/rename", nullptr, "new.txt", TStoreStage::Rename, "P1|new.txt|1", "new"},
+        {"new/tidy", nullptr, "new.txt", TStoreStage::Tidy, "P1|new.txt|1", "new"},
+        {"replace/copy", "old.txt", "new.txt", TStoreStage::Copy, "P1|old.txt|1", "old"},
+        {"replace/note", "old.txt", "new.txt", TStoreStage::Note, "P1|old.txt|1", "old"},
+        {"replace/before save", "old.txt", "new.txt", std::nullopt, "P1|old.txt|1", "old"},
+        {"replace/rename", "old.txt", "new.txt", TStoreStage::Rename, "P1|new.txt|1", "new"},
+        {"replace/tidy", "old.txt", "new.txt", TStoreStage::Tidy, "P1|new.txt|1", "new"},
+        // The same title before and after cannot tell whether the save
+        // committed: the old document stays whole.
+        {"same name/rename", "old.txt", "old.txt", TStoreStage::Rename, "P1|old.txt|1", "old"},
+        {"same name/tidy", "old.txt", "old.txt", TStoreStage::Tidy, "P1|old.txt|1", "new"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE"));
+        QDir(Store()).removeRecursively();
+        if (c.oldTitle) AddStoredRow("K1", c.oldTitle, "old");
+        OpenList();
+        if (c.oldTitle) list->Query->EditRecord();
+        else list->Query->AppendRecord();
+        list->Query->FieldByName("ADJUNCT_RECORD_ID")->SetAsString("P1");
+        const QString id = CurrentId();
+        ASSERT_TRUE(TAttachmentStore().EnsureFolder());
+        const QString source = Source(c.newTitle, "new");
+        EXPECT_TRUE(KilledWhileStoring(*list->Query, list->Profile(), source, c.newTitle, c.stage)) << c.name;
+        list->Query->CancelRecord();
+        list.reset();
+        SettlePendingAttachments(t.Db(), Store());
+        EXPECT_EQ(Rows(), c.row ? QStringList{c.row} : QStringList{}) << c.name;
+        EXPECT_EQ(Entries(Store()), c.bytes ? QStringList{id} : QStringList{}) << c.name;
+        if (c.bytes) {
+            EXPECT_EQ(ReadAll(Stored(id)), c.bytes) << c.name;
+        }
+    }
+}
+
+// A delete of a row, or of an owner's rows, killed before it commits keeps
+// rows and files; killed after it, the next start removes the files.
+TEST_F(Attachments, AKillDuringADeleteLeavesRowAndFileOrNeither) {
+    enum TKill { BeforeCommit, AfterCommit, AtRemoval, AtTidy };
+    struct Case {
+        const char* name;
+        bool cascade;
+        TKill kill;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"row/before commit", false, BeforeCommit, true}, {"row/after commit", false, AfterCommit, false},
+        {"row/removal", false, AtRemoval, false},          {"row/tidy", false, AtTidy, false},
+        {"owner/before commit", true, BeforeCommit, true}, {"owner/after commit", true, AfterCommit, false},
+        {"owner/removal", true, AtRemoval, false},         {"owner/tidy", true, AtTidy, false},
+    };
+    const auto die = [] { ::kill(::getpid(), SIGKILL); };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE"));
+        QDir(Store()).removeRecursively();
+        AddStoredRow("K1", "a.txt", "a");
+        OpenList();
+        const std::optional<TStoreStage> stage = c.kill == AtRemoval ? std::optional(TStoreStage::Rename)
+                                                 : c.kill == AtTidy  ? std::optional(TStoreStage::Tidy)
+                                                                     : std::nullopt;
+        EXPECT_TRUE(KilledWhile(
+            [&] {
+                if (!c.cascade) {
+                    // The window's before-delete runs inside the delete's
+                    // transaction, its after-delete once it committed.
+                    if (c.kill == BeforeCommit) list->Query->BeforeDelete = [&](db::DataSet&) { die(); };
+                    if (c.kill == AfterCommit) list->Query->AfterDelete = [&](db::DataSet&) { die(); };
+                    DeleteAttachmentRow(*list->Query, list->Profile(), list->Store, false);
+                    return;
+                }
+                db::Transaction tr(t.Db());
+                // Runs first of what waits for the commit.
+                if (c.kill == AfterCommit) t.Db().AfterCommit(die);
+                const TAttachmentProfile p = list->Profile();
+                RemoveStoredFilesAfterCommit(t.Db(), list->Store, p.Table, p.IdColumn, p.TitleColumn,
+                                             DeleteOwnerAttachments(t.Db(), p, "P1"));
+                if (c.kill == BeforeCommit) die();
+                tr.commit();
+            },
+            stage))
+            << c.name;
+        list.reset();
+        SettlePendingAttachments(t.Db(), Store());
+        EXPECT_EQ(Rows(), c.kept ? QStringList{"P1|a.txt|1"} : QStringList{}) << c.name;
+        EXPECT_EQ(Entries(Store()), c.kept ? QStringList{"K1"} : QStringList{}) << c.name;
+    }
+}
+
+// What a kill leaves in the pending folder that no live store holds goes,
+// the stored file as it was; an entry whose row cannot be read now waits.
+TEST_F(Attachments, SettlingDropsLeftoversAndPassesOverALiveStore) {
+    AddStoredRow("K1", "new.txt", "stored");
+    const QString pendingFolder = QDir(Store()).filePath(".pending");
+    const auto entry = [&](const QString& name, const QByteArray* data, const QByteArray* note) {
+        const QString folder = QDir(pendingFolder).filePath(name);
+        QDir().mkpath(folder);
+        if (data) WriteBytes(QDir(folder).filePath("data"), *data);
+        if (note) WriteBytes(QDir(folder).filePath("note"), *note);
+    };
+    const QByteArray data = "copy";
+    const QByteArray forK1 = R"({"table":"QX_ADJUNCT_MASTER_FILE_TABLE","idColumn":"FILE_RECORD_ID",)"
+                             R"("titleColumn":"FILE_TITLE_NAME","id":"K1","oldTitle":"","newTitle":"other.txt"})";
+    const QByteArray outside = R"({"table":"QX_ADJUNCT_MASTER_FILE_TABLE","idColumn":"FILE_RECORD_ID",)"
+                               R"("titleColumn":"FILE_TITLE_NAME","id":"../x","oldTitle":"","newTitle":"new.txt"})";
+    const QByteArray noTable = R"({"table":"QX_GONE_TABLE","idColumn":"FILE_RECORD_ID",)"
+                               R"("titleColumn":"FILE_TITLE_NAME","id":"K1","oldTitle":"","newTitle":"new.txt"})";
+    const QByteArray garbage = "{not a note";
+    entry("nonote", &data, nullptr);
+    entry("nodata", nullptr, &forK1);
+    entry("garbage", &data, &garbage);
+    entry("othertitle", &data, &forK1);  // the row holds another title: its save never committed
+    entry("outside", &data, &outside);
+    entry("notable", &data, &noTable);
+    // A store of this seat that is still being edited.
+    auto live = TAttachmentStore().CopyIn(
+        Source("new.txt", "live"),
+        {"QX_ADJUNCT_MASTER_FILE_TABLE", "FILE_RECORD_ID", "FILE_TITLE_NAME", "K1", "old.txt", "new.txt"});
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(Entries(pendingFolder).size(), 7);
+
+    EXPECT_EQ(SettlePendingAttachments(t.Db(), Store()), 5);
+    EXPECT_EQ(Entries(pendingFolder).size(), 2);
+    EXPECT_TRUE(QFileInfo::exists(QDir(pendingFolder).filePath("notable/data")));
+    EXPECT_EQ(ReadAll(Stored("K1")), "stored");
+    EXPECT_FALSE(QFileInfo::exists(QDir(t.Root()).filePath("x")));
+    // The live store puts its copy in place itself.
+    EXPECT_TRUE(live->Commit());
+    EXPECT_EQ(ReadAll(Stored("K1")), "live");
+    EXPECT_EQ(Entries(pendingFolder), QStringList{"notable"});
 }
 
 // The save of the new row is refused with its prompt (the row cannot be
@@ -219,10 +416,12 @@ TEST_F(Attachments, ANewRowWhoseSaveIsRefusedGetsNoFile) {
     list->Query->FieldByName("ADJUNCT_RECORD_ID")->SetAsString("P1");
     ASSERT_TRUE(TAttachmentStore().EnsureFolder());
     std::optional<TStoreOutcome> outcome;
+    std::unique_ptr<TPendingFile> pending;
     try {
-        outcome = StoreIntoRow(*list->Query, list->Profile(), list->Store, source, "new.txt");
+        outcome = StoreIntoRow(*list->Query, list->Profile(), list->Store, source, "new.txt", pending);
     } catch (const EAbort&) {
     }
+    EXPECT_EQ(pending, nullptr);
     EXPECT_EQ(outcome, std::nullopt);
     EXPECT_EQ(rec->Texts(), QStringList{"数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引"});
     EXPECT_EQ(Entries(Store()), QStringList{});
@@ -241,20 +440,23 @@ TEST_F(Attachments, OnlyRegularFilesThatStillExistAreCopied) {
     QFile::remove(gone);
     TAttachmentStore store;
     ASSERT_TRUE(store.EnsureFolder());
+    const auto row = [](const char* id) {
+        return TPendingRow{"QX_ADJUNCT_MASTER_FILE_TABLE", "FILE_RECORD_ID", "FILE_TITLE_NAME", id, "", "a.txt"};
+    };
     for (const QString& path : {fifo, QDir(sources.path()).filePath("folder"), gone, QString("/dev/null")})
-        EXPECT_EQ(store.CopyIn(path, "K1"), nullptr) << path.toStdString();
+        EXPECT_EQ(store.CopyIn(path, row("K1")), nullptr) << path.toStdString();
     EXPECT_EQ(Entries(Store()), QStringList{});
     // A copy that is dropped leaves nothing; a kept one replaces in one step.
     const QString ok = Source("ok.txt", "ok");
-    { auto dropped = store.CopyIn(ok, "K1"); ASSERT_NE(dropped, nullptr); }
+    { auto dropped = store.CopyIn(ok, row("K1")); ASSERT_NE(dropped, nullptr); }
     EXPECT_EQ(Entries(Store()), QStringList{});
-    auto kept = store.CopyIn(ok, "K1");
+    auto kept = store.CopyIn(ok, row("K1"));
     ASSERT_TRUE(kept && kept->Commit());
     EXPECT_EQ(Entries(Store()), QStringList{"K1"});
     // The copy is written, so it carries no execute bit of its source.
     const QString script = Source("run.sh", "#!/bin/sh\n");
     QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
-    auto exe = store.CopyIn(script, "K2");
+    auto exe = store.CopyIn(script, row("K2"));
     ASSERT_TRUE(exe && exe->Commit());
     EXPECT_FALSE(QFileInfo(Stored("K2")).permissions() & QFileDevice::ExeOwner);
 }
@@ -345,7 +547,9 @@ TEST_F(Attachments, CancelledChoiceLeavesNoRowAndAStoreSavesTheNewRow) {
         EXPECT_TRUE(Rows().isEmpty());
         EXPECT_TRUE(edit->button_cancel->isEnabled());
         edit->QXDBComboEdit1ButtonClick();
-        EXPECT_EQ(Rows(), QStringList{"P1|o'brien 报告.doc|1"});
+        // The row is in without a title; the title comes with the file.
+        EXPECT_EQ(Rows(), QStringList{"P1||1"});
+        EXPECT_EQ(Entries(Store()), QStringList{".pending"});
         EXPECT_EQ(list->Query->State(), db::DataSetState::Edit);
         EXPECT_FALSE(edit->button_cancel->isEnabled());
         // The order takes digits only.
@@ -549,34 +753,49 @@ TEST_F(Attachments, StoredPicturesAreShownOrRefusedByTheirContents) {
     }
 }
 
-TEST_F(Attachments, AFailedCopyOrRenameInTheEditWindowShowsTheErrorBoxAndKeepsNoNewRow) {
+// A copy or its note that cannot be written ends the store with the error
+// box and no row; a copy that cannot go in place after the save shows it
+// too, and the next start puts it there.
+TEST_F(Attachments, AFailedStoreStepInTheEditWindowShowsTheErrorBox) {
     const QString doc = Source("a.txt", "a");
-    for (TStoreStage stage : {TStoreStage::Copy, TStoreStage::Rename}) {
+    for (TStoreStage stage : {TStoreStage::Copy, TStoreStage::Note, TStoreStage::Rename}) {
         ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE"));
         OpenList();
         rec->Clear();
         files.paths = {doc};
         SetStoreFaultHook([stage](TStoreStage s) { return s == stage; });
+        QString id;
         WhenModal([&](QWidget* w) {
             auto* edit = qobject_cast<TEditAttachmentForm*>(w);
             ASSERT_TRUE(edit);
+            id = CurrentId();
             edit->QXDBComboEdit1ButtonClick();
-            // After a failed copy the row is still being added; after a
-            // failed rename the row the store saved is gone again.
-            EXPECT_EQ(list->Query->State(),
-                      stage == TStoreStage::Copy ? db::DataSetState::Insert : db::DataSetState::Browse);
-            if (stage == TStoreStage::Copy) {
+            if (stage != TStoreStage::Rename) {
+                // The row is still being added.
+                EXPECT_EQ(list->Query->State(), db::DataSetState::Insert);
                 EXPECT_TRUE(edit->button_cancel->isEnabled());
+                KeyTo(edit, Qt::Key_F9);
+                return;
             }
-            if (list->Query->Editing()) KeyTo(edit, Qt::Key_F9);
+            EXPECT_TRUE(rec->entries.isEmpty());
+            KeyTo(edit, Qt::Key_F8);
+            EXPECT_EQ(list->Query->State(), db::DataSetState::Browse);
         });
         KeyTo(list.get(), Qt::Key_F5);
         SetStoreFaultHook(nullptr);
         ASSERT_FALSE(rec->entries.isEmpty());
         EXPECT_EQ(rec->entries.last().kind, QXFun::MessageKind::Error);
         EXPECT_EQ(rec->entries.last().text, "电子文档保存过程发生错误");
-        EXPECT_TRUE(Rows().isEmpty());
-        EXPECT_EQ(Entries(Store()), QStringList{});
+        list.reset();
+        SettlePendingAttachments(t.Db(), Store());
+        if (stage == TStoreStage::Rename) {
+            EXPECT_EQ(Rows(), QStringList{"P1|a.txt|1"});
+            EXPECT_EQ(Entries(Store()), QStringList{id});
+            EXPECT_EQ(ReadAll(Stored(id)), "a");
+        } else {
+            EXPECT_TRUE(Rows().isEmpty());
+            EXPECT_EQ(Entries(Store()), QStringList{});
+        }
     }
 }
 

@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <memory>
 
 namespace {
 
@@ -63,6 +66,26 @@ TEST_F(Child, OnlyOnePerWindow) {
     } catch (const EInvalidOperation& e) {
         EXPECT_EQ(e.Message(), "TQXChild控件只能有一个");
     }
+}
+
+// A form with an owner is a dialog of it: X11 window managers are told the
+// owner of dialog-type windows only, and only then keep the form above it.
+// It keeps the buttons of an ordinary window; a form without an owner is one.
+TEST_F(Child, OwnedFormsAreDialogsOfTheirOwner) {
+    m.window.show();
+    std::unique_ptr<TForm> plain(new TForm(&m.window));
+    std::unique_ptr<TForm> module(TForm::Create<TDemoListForm>(&m.window, false));
+    for (TForm* f : {plain.get(), module.get()}) {
+        f->show();
+        const char* name = f->metaObject()->className();
+        EXPECT_EQ(f->windowType(), Qt::Dialog) << name;
+        EXPECT_TRUE(f->windowFlags() & Qt::WindowMinimizeButtonHint) << name;
+        EXPECT_TRUE(f->windowFlags() & Qt::WindowCloseButtonHint) << name;
+        ASSERT_NE(f->windowHandle(), nullptr) << name;
+        EXPECT_EQ(f->windowHandle()->transientParent(), m.window.windowHandle()) << name;
+    }
+    TForm alone;
+    EXPECT_EQ(alone.windowType(), Qt::Window);
 }
 
 TEST_F(Child, ShowPlacesOverTheMainWindowStaysOnTopAndReturnsTheKey) {

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -217,6 +218,37 @@ TEST_F(EditTest, DateFieldTakesTenCharactersOnceFocused) {
     Focus(date);
     QTest::keyClicks(date, "2024/02/29123");
     EXPECT_EQ(date->text(), "2024/02/29");
+}
+
+// A click anywhere into an empty masked box, then a typed date: the date
+// fills the box from its first position, whatever the blank character. A box
+// with text keeps the cursor where the click put it.
+template <class Control>
+void CheckTypingIntoABlankMask() {
+    const char* name = Control::staticMetaObject.className();
+    for (const char* mask : {"9999-99-99; ", "9999-99-99;_", "0000-00-00"}) {
+        Window w;
+        auto* other = w.Add<TQXEdit>();
+        auto* box = w.Add<Control>();
+        if constexpr (!std::is_same_v<Control, TQXMEdit>) box->setEditType(etDate);
+        box->setInputMask(QString::fromLatin1(mask));
+        w.Show();
+        Focus(other);
+        const QPoint farRight(box->width() - 30, box->height() / 2);
+        QTest::mouseClick(box, Qt::LeftButton, {}, farRight);
+        ASSERT_TRUE(box->hasFocus()) << name;
+        QTest::keyClicks(box, "20261227");
+        EXPECT_EQ(box->text(), "2026-12-27") << name << " " << mask;
+        Focus(other);
+        QTest::mouseClick(box, Qt::LeftButton, {}, farRight);
+        EXPECT_NE(box->cursorPosition(), 0) << name << " " << mask;
+    }
+}
+
+TEST_F(EditTest, TypingFillsAnEmptyMaskedBoxClickedAnywhere) {
+    CheckTypingIntoABlankMask<TQXEdit>();
+    CheckTypingIntoABlankMask<TQXMEdit>();
+    CheckTypingIntoABlankMask<TQXComboEdit>();
 }
 
 // ---- focus colour ------------------------------------------------------------

@@ -205,6 +205,83 @@ TEST_F(FindCondition, FocusGoesToTheInputConcerned) {
     for (const auto& c : cases) EXPECT_EQ(BuildFindCondition(c.field, Values(c.in)).Focus, c.focus) << c.field.FindKind.toStdString();
 }
 
+// The limit is what the stored column holds: the widest declaration among
+// the tables holding a column of that name, none where one is undeclared
+// or no table holds it.
+TEST_F(FindCondition, TheValueLimitIsTheStoredColumnsWidth) {
+    Exec("CREATE TABLE T_WIDTH_A (WIDE_NAME VARCHAR(12), MIXED_NOTE TEXT, ONE_CODE CHAR(8))");
+    Exec("CREATE TABLE T_WIDTH_B (WIDE_NAME VARCHAR(40), MIXED_NOTE VARCHAR(10))");
+    const struct {
+        TFieldsData field;
+        int limit;
+    } cases[] = {
+        {F("WIDE_NAME", "T", "C"), 40},
+        {F("wide_name", "T", "C", "", "A"), 40},
+        {F("ONE_CODE", "DT", "C"), 8},
+        {F("MIXED_NOTE", "T", "C"), kFindValueMaxBytes},
+        {F("QTY", "T", "N"), kFindValueMaxBytes},
+        {F("NO_SUCH_COLUMN", "T", "C"), kFindValueMaxBytes},
+        {F("ID IN (SELECT ID FROM T_FIND WHERE NAME", "LS", "C"), kFindValueMaxBytes},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindValueLimit(c.field, t.Name()), c.limit) << c.field.FieldName.toStdString();
+    EXPECT_EQ(FindValueLimit(F("WIDE_NAME", "T", "C"), "NoSuchDataBase"), kFindValueMaxBytes);
+}
+
+// A typed value longer than the column holds is refused with a prompt of
+// its own before any SQL runs: a 相似 search with a long enough one would
+// fail in SQLite as a pattern too complex. A Chinese character counts two.
+TEST_F(FindCondition, AValueLongerThanTheColumnIsRefusedBeforeAnySql) {
+    const QString fits = QString(15, QChar(0x4E09));    // 30 bytes
+    const QString longer = QString(16, QChar(0x4E09));  // 32 bytes
+    const TSqlCondition picked{"A.STATUS = ?", {"未审核"}};
+    const struct {
+        const char* what;
+        TFieldsData field;
+        std::function<void(TFindValues&, const QString&)> put;
+        TFindFocus focus;
+    } cases[] = {
+        {"T 相似", F("NAME", "T", "C"), [](TFindValues& v, const QString& x) { v.Operator = "Like"; v.Text = x; },
+         TFindFocus::Text},
+        {"T equal", F("NAME", "T", "C"), [](TFindValues& v, const QString& x) { v.Text = x; }, TFindFocus::Text},
+        {"S list", F("NAME", "S", "C"), [](TFindValues& v, const QString& x) { v.List = x; }, TFindFocus::List},
+        {"DT box", F("NAME", "DT", "C"), [](TFindValues& v, const QString& x) { v.Box = x; }, TFindFocus::Box},
+        {"DS box", Sub(F("ITEM_NAME", "DS", "C", "ID"), "T_SUB", "OWNER_ID", "ITEM"),
+         [](TFindValues& v, const QString& x) { v.Operator = "Like"; v.Box = x; }, TFindFocus::Box},
+        {"BF box", F("NAME", "BF", "C"),
+         [&](TFindValues& v, const QString& x) {
+             v.Box = x;
+             v.PopupId = picked;
+         },
+         TFindFocus::Box},
+        {"BT box", F("NAME", "BT", "C"), [](TFindValues& v, const QString& x) { v.Box = x; }, TFindFocus::Box},
+    };
+    const QString prompt = "查找的值太长,最多只能有30个字节(一个汉字算两个字节)";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFindValues v;
+        v.Operator = "=";
+        v.MaxBytes = 30;
+        c.put(v, fits);
+        const TFindResult ok = BuildFindCondition(c.field, v);
+        EXPECT_TRUE(ok.Prompt.isEmpty()) << ok.Prompt.toStdString();
+        EXPECT_FALSE(ok.Fragment.empty());
+        c.put(v, longer);
+        const TFindResult refused = BuildFindCondition(c.field, v);
+        EXPECT_EQ(refused.Prompt, prompt);
+        EXPECT_EQ(refused.Focus, c.focus);
+        EXPECT_TRUE(refused.Fragment.empty());
+    }
+    // Without a limit of the field's own, a pasted page of text is refused
+    // too, where SQLite would have failed on the pattern.
+    TFindValues pasted;
+    pasted.Operator = "Like";
+    pasted.Text = QString(60000, QLatin1Char('x'));
+    const TFindResult r = BuildFindCondition(F("NAME", "T", "C"), pasted);
+    EXPECT_EQ(r.Prompt, QStringLiteral("查找的值太长,最多只能有%1个字节(一个汉字算两个字节)").arg(kFindValueMaxBytes));
+    EXPECT_TRUE(r.Fragment.empty());
+}
+
 TEST(FindSetup, KindsShowTheirInputAndRelations) {
     const struct {
         TFieldsData field;

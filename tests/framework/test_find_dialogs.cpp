@@ -5,10 +5,13 @@
 #include "framework/search/FindSimpleDialogUnit.h"
 #include "framework/forms/FormServicesUnit.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -173,6 +176,63 @@ TEST_F(FindDialogs, MissingInputsArePromptedAndNothingIsAdded) {
     });
 }
 
+// The value boxes take what the chosen field's column holds; a longer
+// value, pasted or put there otherwise, is prompted before any SQL runs.
+TEST_F(FindDialogs, TheBoxesTakeWhatTheColumnHoldsAndALongerValueIsPrompted) {
+    TestDatabase t;
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "CREATE TABLE T_BOXES (BOX_NAME VARCHAR(6), BOX_OWNER VARCHAR(4))"));
+    TFindFormDialog dialog;
+    dialog.SetFields(Fields({Field("BOX_NAME", "名称", "T", "C"), Field("BOX_OWNER", "经手人", "DT", "C"),
+                             Field("BOX_ELSEWHERE", "别处", "T", "C")}));
+    ExecuteWith<TFindFormDialog, TQXFindForm>(dialog, [&](TQXFindForm* w) {
+        Choose(w->ComboBox1, "名称");
+        Choose(w->ComboBox2, "相似");
+        w->TextEdit->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(w->TextEdit, "abcdefgh");
+        EXPECT_EQ(w->TextEdit->text(), "abcdef");
+
+        rec->Clear();
+        w->TextEdit->setText("ab");
+        w->TextEdit->setCursorPosition(2);
+        QApplication::clipboard()->setText("cdefg");
+        QTest::keyClick(w->TextEdit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(rec->Texts(), QStringList({"查找的值太长,最多只能有6个字节(一个汉字算两个字节)"}));
+        EXPECT_EQ(w->TextEdit->text(), "ab");
+        QApplication::clipboard()->setText("cdef");
+        QTest::keyClick(w->TextEdit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(w->TextEdit->text(), "abcdef");
+
+        rec->Clear();
+        w->TextEdit->setText("abcdefg");
+        w->DownButton->click();
+        EXPECT_EQ(rec->Texts(), QStringList({"查找的值太长,最多只能有6个字节(一个汉字算两个字节)"}));
+        EXPECT_EQ(w->focusWidget(), w->TextEdit);
+        EXPECT_TRUE(w->Lines.isEmpty());
+
+        // A Chinese character counts two bytes.
+        Choose(w->ComboBox1, "经手人");
+        Choose(w->ComboBox2, "等于");
+        w->DateEdit->setFocus(Qt::OtherFocusReason);
+        w->DateEdit->setText("张");
+        w->DateEdit->setCursorPosition(1);
+        QTest::keyClicks(w->DateEdit, "abc");
+        EXPECT_EQ(w->DateEdit->text(), "张ab");
+
+        // A column no table holds gets the general bound.
+        Choose(w->ComboBox1, "别处");
+        Choose(w->ComboBox2, "相似");
+        rec->Clear();
+        w->TextEdit->setText(QString(kFindValueMaxBytes + 1, QLatin1Char('x')));
+        w->DownButton->click();
+        EXPECT_EQ(rec->Texts(), QStringList({FindValueTooLong(kFindValueMaxBytes)}));
+        w->TextEdit->setText(QString(kFindValueMaxBytes, QLatin1Char('x')));
+        rec->Clear();
+        w->DownButton->click();
+        EXPECT_TRUE(rec->Texts().isEmpty()) << rec->Texts().join("|").toStdString();
+        EXPECT_EQ(w->Lines.size(), 1);
+    });
+}
+
 TEST_F(FindDialogs, AllDataEmptiesTheConditions) {
     TFindFormDialog dialog;
     dialog.SetFields(Fields({kName}));
@@ -299,4 +359,70 @@ TEST_F(FindDialogs, SingleDialogYieldsOneConditionAndKeepsTheLastChoice) {
         KeyTo(w, Qt::Key_F12);
     });
     EXPECT_EQ(TFindSimpleFormDialog::FontOf(TLanguage::BIG5).pointSize(), 11);
+}
+
+// The search window opens as a dialog of the window that runs the search,
+// centred on it (so the window manager keeps it above that window), and is
+// nobody's child between searches.
+TEST_F(FindDialogs, TheWindowOpensOverTheWindowThatSearches) {
+    TForm list;
+    list.setGeometry(300, 150, 800, 600);
+    list.show();
+    auto* multi = new TFindFormDialog(&list);
+    multi->SetFields(Fields({kName}));
+    // A component held by something that is no widget: its nearest widget's window.
+    auto* single = new TFindSimpleFormDialog(new QObject(&list));
+    single->SetFields(Fields({kName}));
+    const auto check = [&](TQXFindBaseForm* w) {
+        EXPECT_EQ(w->parentWidget(), &list);
+        EXPECT_EQ(w->windowType(), Qt::Dialog);
+        ASSERT_NE(w->windowHandle(), nullptr);
+        EXPECT_EQ(w->windowHandle()->transientParent(), list.windowHandle());
+        const QPoint off = w->frameGeometry().center() - list.frameGeometry().center();
+        EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+    };
+    ExecuteWith<TFindFormDialog, TQXFindForm>(*multi, [&](TQXFindForm* w) { check(w); });
+    EXPECT_EQ(multi->Window()->parentWidget(), nullptr);
+    // The list moved: the next search follows it.
+    list.move(20, 30);
+    ExecuteWith<TFindFormDialog, TQXFindForm>(*multi, [&](TQXFindForm* w) { check(w); });
+    ExecuteWith<TFindSimpleFormDialog, TQXFindSimpleForm>(*single, [&](TQXFindSimpleForm* w) { check(w); });
+    EXPECT_EQ(single->Window()->parentWidget(), nullptr);
+}
+
+// Whatever input the chosen field shows, the field, relation and value
+// boxes keep their places and widths in the row.
+TEST_F(FindDialogs, TheInputRowKeepsItsLayoutForEveryKind) {
+    const TFieldsDataArray fields = Fields({kName, Field("STATE", "状态", "B", "C", "有效;停用"),
+                                            Field("DAY", "日期", "D", "D"), Field("SQL", "类别", "S", "C")});
+    TFindFormDialog multi;
+    multi.SetFields(fields);
+    TFindSimpleFormDialog single;
+    single.SetFields(fields);
+    const auto run = [&](TQXFindBaseForm* w) {
+        const auto place = [w](QWidget* box) { return QRect(box->mapTo(w, QPoint(0, 0)), box->size()); };
+        // The layouts redo what a shown or hidden input asks for.
+        const auto settle = [w] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            w->layout()->activate();
+            w->ComboBox3->parentWidget()->layout()->activate();
+        };
+        Choose(w->ComboBox1, "名称");
+        settle();
+        const QRect field = place(w->ComboBox1);
+        const QRect relation = place(w->ComboBox2);
+        const QRect value = place(w->TextEdit);
+        for (const char* caption : {"状态", "日期", "类别", "名称"}) {
+            Choose(w->ComboBox1, QString::fromUtf8(caption));
+            settle();
+            QWidget* shown = w->ComboBox3->isVisible() ? static_cast<QWidget*>(w->ComboBox3)
+                             : w->DateEdit->isVisible() ? static_cast<QWidget*>(w->DateEdit)
+                                                        : w->TextEdit;
+            EXPECT_EQ(place(w->ComboBox1), field) << caption;
+            EXPECT_EQ(place(w->ComboBox2), relation) << caption;
+            EXPECT_EQ(place(shown), value) << caption;
+        }
+    };
+    ExecuteWith<TFindFormDialog, TQXFindForm>(multi, [&](TQXFindForm* w) { run(w); });
+    ExecuteWith<TFindSimpleFormDialog, TQXFindSimpleForm>(single, [&](TQXFindSimpleForm* w) { run(w); });
 }

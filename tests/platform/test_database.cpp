@@ -287,24 +287,42 @@ TEST_F(DatabaseTest, ChangedSchemaWaitsForTheWriteLockThenApplies) {
 }
 
 // A file this user may not write opens for reading, whether or not the
-// folder lets SQLite make its shared-memory file beside it.
+// folder lets SQLite make its shared-memory file beside it; and so does a
+// writable file in a folder that takes no new files, where the log cannot
+// be made.
 TEST_F(DatabaseTest, ReadOnlyFileOpensForReading) {
     QSqlDatabase c = m_db->Connection();
     db::ExecBound(c, "INSERT INTO T_PARENT (ID, NAME) VALUES ('P1', 'ab')");
     m_db->Close();
     const QString folder = m_dir.filePath("Data");
     ShareWithAll(m_dir.path());
-    ASSERT_TRUE(QFile::setPermissions(m_db->FilePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const auto all = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::ExeOwner | QFile::ExeGroup |
                      QFile::ExeOther;
     const auto writable = all | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    for (bool folderWritable : {true, false}) {
-        SCOPED_TRACE(folderWritable ? "folder writable" : "folder read-only");
-        ASSERT_TRUE(QFile::setPermissions(folder, folderWritable ? writable : all));
+    const auto readFile = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto writeFile = readFile | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    struct Case {
+        const char* name;
+        bool fileWritable;
+        bool folderWritable;
+    };
+    const Case cases[] = {
+        {"file read-only, folder writable", false, true},
+        {"file and folder read-only", false, false},
+        {"file writable, folder read-only", true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        // What a reading seat left in a folder it could write would be a
+        // log the writable file could use.
+        for (const char* suffix : {"-wal", "-shm"}) QFile::remove(m_db->FilePath() + suffix);
+        ASSERT_TRUE(QFile::setPermissions(m_db->FilePath(), k.fileWritable ? writeFile : readFile));
+        ASSERT_TRUE(QFile::setPermissions(folder, k.folderWritable ? writable : all));
         const QString fault = RunWithoutRoot([&]() -> QString {
             db::Database reader("ReadOnlyDataBase", "TestLink");
             reader.Open();
             if (!reader.ReadOnly()) return "not opened read-only";
+            if (reader.ReadOnlyFolder() != (k.fileWritable && !k.folderWritable)) return "folder not told apart";
             if (CountOf(reader, "SELECT COUNT(*) FROM T_PARENT WHERE NAME = 'ab'") != 1) return "row not read";
             sqlite3* lazy = reader.AcquireReader();
             sqlite3_stmt* stmt = nullptr;
@@ -414,6 +432,34 @@ TEST_F(DatabaseTest, LogIsBoundedAndCheckpointedWhenIdleAndAtClose) {
     sqlite3_close(other);
 }
 
+// Seats that keep writing leave no idle moment, and a passive checkpoint
+// never restarts a log that a reader held for a while: the log would only
+// grow. A commit past the limit empties it once no reader is in the way;
+// while one is, the commit still goes through. Switched off, the log stays
+// as large as it grew.
+TEST_F(DatabaseTest, ACommitPastTheLimitEmptiesTheLogOnceNoReaderHoldsIt) {
+    for (bool restart : {true, false}) {
+        SCOPED_TRACE(restart ? "restarting" : "switched off");
+        m_db->SetRestartLogPastLimit(restart);
+        const char* table = restart ? "T_BULK_ON" : "T_BULK_OFF";
+        sqlite3* reader = nullptr;
+        ASSERT_EQ(sqlite3_open(m_db->FilePath().toUtf8().constData(), &reader), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM T_PARENT;", nullptr, nullptr, nullptr), SQLITE_OK);
+        WriteBulk(m_db->Handle(), table, 10000);
+        EXPECT_GT(LogSize(*m_db), db::Database::kLogSizeLimit);
+        EXPECT_EQ(CountOf(*m_db, QStringLiteral("SELECT COUNT(*) FROM ") + table), 10000);
+        ASSERT_EQ(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(reader);
+        // Enough to be tried again after the attempt the reader refused:
+        // the log has doubled.
+        WriteBulk(m_db->Handle(), table, 12000);
+        if (restart) EXPECT_LE(LogSize(*m_db), db::Database::kLogSizeLimit);
+        else EXPECT_GT(LogSize(*m_db), db::Database::kLogSizeLimit);
+        EXPECT_EQ(CountOf(*m_db, QStringLiteral("SELECT COUNT(*) FROM ") + table), 22000);
+        m_db->Checkpoint();
+    }
+}
+
 // What an unclean exit leaves is copied while the writing connection still
 // has its files open: a log larger than the limit with committed rows.
 TEST_F(DatabaseTest, LogLeftByAnUncleanExitIsEmptiedAtStart) {
@@ -490,6 +536,37 @@ TEST_F(DatabaseTest, MoneySumOnTheWritingAndEveryReadingConnection) {
     }
     m_db->ReleaseReader(first);
     m_db->ReleaseReader(second);
+}
+
+// A list of rows spread over a large table is read again whenever its
+// window searches: the reader keeps the pages it has read, where SQLite's
+// default cache of 2 MiB would read most of them from the file each time.
+TEST_F(DatabaseTest, AReaderReadsALargeTableAgainFromItsCache) {
+    QSqlDatabase c = m_db->Connection();
+    QSqlQuery q(c);
+    ASSERT_TRUE(q.exec("CREATE TABLE T_WIDE (V BLOB)"));
+    ASSERT_TRUE(q.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+                       "INSERT INTO T_WIDE (V) SELECT randomblob(1000) FROM n"));  // about 6 MiB
+    ASSERT_TRUE(m_db->Checkpoint());
+    sqlite3* reader = m_db->AcquireReader();
+    auto readAll = [reader] {
+        sqlite3_stmt* stmt = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(reader, "SELECT sum(length(V)) FROM T_WIDE", -1, &stmt, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        const sqlite3_int64 bytes = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        return bytes;
+    };
+    auto missesSinceLast = [reader] {
+        int now = 0, highest = 0;
+        sqlite3_db_status(reader, SQLITE_DBSTATUS_CACHE_MISS, &now, &highest, 1);
+        return now;
+    };
+    EXPECT_EQ(readAll(), 6000 * 1000);
+    EXPECT_GT(missesSinceLast(), 1000);  // the first reading comes from the file
+    EXPECT_EQ(readAll(), 6000 * 1000);
+    EXPECT_EQ(missesSinceLast(), 0);
+    m_db->ReleaseReader(reader);
 }
 
 TEST_F(DatabaseTest, AKeptStatementRunsAgainAndLetsGoOnDisconnect) {

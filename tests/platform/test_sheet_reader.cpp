@@ -201,7 +201,7 @@ TEST(SheetCells, PackageFormsThatWritersUse) {
     const SheetTable t = sheet::ReadFirstSheetOf(PackageOf(rows, strings));
     EXPECT_EQ(t.Captions(), (QStringList{"编号", "名称", "日期"}));
     EXPECT_EQ(t.RowCount(), 4);
-    ExpectCells(t, {{0, 0, "#N/A"}, {0, 1, "王 五"}, {0, 2, "2024-03-05"}, {1, 0, ""}, {3, 2, "2024-03-05 13:45"}},
+    ExpectCells(t, {{0, 0, "#N/A"}, {0, 1, "王 五"}, {0, 2, "2024-03-05"}, {1, 0, ""}, {3, 2, "2024-03-05 13:45:10"}},
                 "package");
 }
 
@@ -271,6 +271,39 @@ TEST(SheetCells, XmlOfTheSheetAndItsStringsInTheFormsWritersUse) {
         EXPECT_TRUE(Outcome(c.bytes).contains(QString::fromUtf8(c.text))) << c.what << ": " << Outcome(c.bytes).toStdString();
 }
 
+// Writers put a carriage return, a tab or a control character as
+// "_xHHHH_", and a literal "_x" that would read as one with its underscore
+// escaped; the texts are stored as the user typed them.
+TEST(SheetCells, CharacterEscapesOfTheStringsAreResolved) {
+    struct Case { const char* written; const char* text; };
+    const Case cases[] = {
+        {"路1号_x000D_\n2楼", "路1号\r\n2楼"},
+        {"a_x0009_b", "a\tb"},
+        {"_x000d__x000A_", "\r\n"},                       // hex digits of either case
+        {"_x005F_x000D_", "_x000D_"},                     // an escaped underscore: the rest is literal
+        {"C_x005F_x005F_", "C_x005F_"},
+        {"_x005F__x005F_", "__"},
+        {"_xD83D__xDE00_", "\xF0\x9F\x98\x80"},          // a pair, unit by unit
+        {"_X000D_ _x00D_ _x000G_ _x000D", "_X000D_ _x00D_ _x000G_ _x000D"},  // not escapes
+        {"_x0000_ _xD83D_ _xDE00_", "_x0000_ _xD83D_ _xDE00_"},  // nothing a text can hold
+        {"user_xname", "user_xname"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sheet::DecodeCharEscapes(QString::fromUtf8(c.written)).toStdString(), c.text) << c.written;
+
+    // Through each kind of string cell: shared, inline, rich-text runs (an
+    // escape is resolved within its run) and a formula's text result.
+    const QByteArray strings = "<sst><si><t>甲_x000D_\n乙</t></si>"
+                               "<si><r><t>x_x000D_</t></r><r><t>_x</t></r><r><t>000A_</t></r></si></sst>";
+    const SheetTable t = sheet::ReadFirstSheetOf(PackageOf(
+        "<row><c t=\"inlineStr\"><is><t>名称</t></is></c><c t=\"inlineStr\"><is><t>地址</t></is></c>"
+        "<c t=\"inlineStr\"><is><t>备注</t></is></c><c t=\"inlineStr\"><is><t>公式</t></is></c></row>"
+        "<row><c t=\"s\"><v>0</v></c><c t=\"inlineStr\"><is><t>A_x0009_B_x005F_x0041_</t></is></c>"
+        "<c t=\"s\"><v>1</v></c><c t=\"str\"><f>A2</f><v>丙_x000D_丁</v></c></row>",
+        strings));
+    ExpectCells(t, {{0, 0, "甲\r\n乙"}, {0, 1, "A\tB_x0041_"}, {0, 2, "x\r_x000A_"}, {0, 3, "丙\r丁"}}, "escapes");
+}
+
 TEST(SheetCells, NumbersReadAsTheGeneralFormatShowsThem) {
     struct Case { double value; const char* text; };
     const Case cases[] = {
@@ -289,7 +322,9 @@ TEST(SheetCells, DateSerialsOfBothSystems) {
         {60, false, DateKind::Date, "1900-02-29"},     {61, false, DateKind::Date, "1900-03-01"},
         {45356, false, DateKind::Date, "2024-03-05"},  {45356.5729166667, false, DateKind::DateTime, "2024-03-05 13:45"},
         {0, true, DateKind::Date, "1904-01-01"},       {0.999999999, false, DateKind::Time, "00:00"},
-        {45356.99999, false, DateKind::DateTime, "2024-03-05 23:59"},
+        {45356.99999, false, DateKind::DateTime, "2024-03-05 23:59:59"},
+        {45356.5730324074, false, DateKind::DateTime, "2024-03-05 13:45:10"},  // seconds are kept
+        {0.396006944444, false, DateKind::Time, "09:30:15"},
         {-1, false, DateKind::Date, "-1"},             {3e6, false, DateKind::Date, "3000000"},
     };
     for (const Case& c : cases)

@@ -56,13 +56,17 @@ protected:
 
     // A designer as the chooser makes one for the window "SaleForm".
     TCreportForm* Designer() {
-        form.reset(TForm::Create<TCreportForm>());
-        form->PrintIndex = "SaleForm";
-        form->PrintType = "M";
-        form->PrintFields = SalesFields();
-        form->MasterDataSet = "D,SaleForm.Query";
-        form->SetDataSetResolver([this](const QString& name) { return name == "SaleForm.Query" ? &sales : nullptr; });
+        form = NewDesigner();
         return form.get();
+    }
+    std::unique_ptr<TCreportForm> NewDesigner() {
+        std::unique_ptr<TCreportForm> d(TForm::Create<TCreportForm>());
+        d->PrintIndex = "SaleForm";
+        d->PrintType = "M";
+        d->PrintFields = SalesFields();
+        d->MasterDataSet = "D,SaleForm.Query";
+        d->SetDataSetResolver([this](const QString& name) { return name == "SaleForm.Query" ? &sales : nullptr; });
+        return d;
     }
     // A template of three columns and two lines, changed since the last save.
     void Draw() {
@@ -200,6 +204,113 @@ TEST_F(DesignerTest, SavingAStoredTemplateOverwritesItsOwnRowOnly) {
     ASSERT_TRUE(back.LoadFromStream(b, 0));
     EXPECT_EQ(back.LineCount(), 6);
     EXPECT_EQ(Value("SELECT PRINT_TABLE FROM SYS_PRINT_ROOM_AWAKE_TABLE WHERE PRINT_ID = 'BX260101000010'"), "other");
+}
+
+// Two seats change one template: the one saving second is refused and
+// keeps its own, which it can still file under a title of its own; the
+// other seat's save stays as it was.
+TEST_F(DesignerTest, ASaveOverAnotherSeatsSaveIsRefusedAndKeepsTheWindowsTemplate) {
+    const QString table = "SYS_PRINT_ROOM_AWAKE_TABLE";
+    const QString outside = out.filePath("共用.rep");
+    enum class Place { Folder, Table, File };
+    int n = 0;
+    for (const Place place : {Place::Folder, Place::Table, Place::File}) {
+        const char* what = place == Place::Folder ? "folder" : place == Place::Table ? "table" : "file";
+        messages->Clear();
+        const QString id = QStringLiteral("BX2601010000%1").arg(++n, 2, 10, QLatin1Char('0'));
+        if (place == Place::File) {
+            QFile f(outside);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(SalesTemplate());
+        } else {
+            AddStored(id, "销售单", SalesTemplate(), place == Place::Table);
+        }
+        const bool inTable = place == Place::Table;
+        // The lines of the template stored under `printId`, or of the file
+        // both seats opened.
+        const auto storedLines = [&](const QString& printId) {
+            QBuffer b;
+            if (inTable) {
+                b.setData(TemplateStore::ReadFromTable(t.Name(), table, printId).value_or(QByteArray()));
+            } else {
+                QFile f(printId.isEmpty() ? outside : QDir(folder).filePath(printId));
+                if (f.open(QIODevice::ReadOnly)) b.setData(f.readAll());
+            }
+            b.open(QIODevice::ReadOnly);
+            TReportModel back;
+            return back.LoadFromStream(b, 0) ? back.LineCount() : -1;
+        };
+        const QString theirs = place == Place::File ? QString() : id;
+        const auto open = [&](TCreportForm& d) {
+            d.TemplateFolder = inTable ? QString() : folder;
+            d.TemplateTable = inTable ? table : QString();
+            if (place == Place::File) return d.OpenTemplateFile(outside);
+            d.PrintId = id;
+            d.PrintName = "销售单";
+            return d.ReloadTemplate();
+        };
+        const auto insertLines = [](TCreportForm& d, int count) {
+            TReportControl& c = *d.ReportControl1;
+            ASSERT_TRUE(c.AddToSelection(c.Line(0)->Cell(0)));
+            for (int i = 0; i < count; ++i) d.InsertLineClick();
+            c.ClearSelection();
+        };
+        Designer();
+        std::unique_ptr<TCreportForm> other = NewDesigner();
+        ASSERT_TRUE(open(*form)) << what;
+        ASSERT_TRUE(open(*other)) << what;
+
+        // The other seat saves first.
+        insertLines(*other, 1);
+        ASSERT_TRUE(other->Save()) << what;
+        insertLines(*form, 3);
+        EXPECT_FALSE(form->Save()) << what;
+        EXPECT_EQ(messages->Texts(), QStringList{"数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"})
+            << what;
+        EXPECT_EQ(storedLines(theirs), 6) << what;
+        EXPECT_FALSE(form->Saved) << what;
+        EXPECT_EQ(form->ReportControl1->LineCount(), 8) << what;
+        // Its own save does not stand in the way of its next one.
+        insertLines(*other, 1);
+        EXPECT_TRUE(other->Save()) << what;
+        EXPECT_EQ(storedLines(theirs), 7) << what;
+
+        // Saved again, the refused window asks where to; into the database
+        // it gets a row of its own.
+        messages->Clear();
+        Choose(1);
+        EnterTitle("我的销售单");
+        EXPECT_TRUE(form->Save()) << what;
+        EXPECT_TRUE(messages->entries.isEmpty()) << what << " " << messages->Texts().join('|').toStdString();
+        EXPECT_NE(form->PrintId, id) << what;
+        EXPECT_EQ(storedLines(form->PrintId), 8) << what;
+        EXPECT_EQ(storedLines(theirs), 7) << what;
+    }
+}
+
+// A seat that deleted the template meanwhile: a save does not bring it back.
+TEST_F(DesignerTest, ASaveOverATemplateDeletedMeanwhileIsRefused) {
+    const QString table = "SYS_PRINT_ROOM_AWAKE_TABLE";
+    for (const bool inTable : {false, true}) {
+        messages->Clear();
+        const QString id = inTable ? "BX260101000002" : "BX260101000001";
+        AddStored(id, "销售单", SalesTemplate(), inTable);
+        Designer();
+        form->TemplateFolder = inTable ? QString() : folder;
+        form->TemplateTable = inTable ? table : QString();
+        form->PrintId = id;
+        ASSERT_TRUE(form->ReloadTemplate());
+        if (inTable) Exec(QStringLiteral("DELETE FROM SYS_PRINT_ROOM_AWAKE_TABLE WHERE PRINT_ID = '%1'").arg(id));
+        else ASSERT_TRUE(QFile::remove(QDir(folder).filePath(id)));
+        SelectFirstCell();
+        form->InsertLineClick();
+        EXPECT_FALSE(form->Save()) << inTable;
+        EXPECT_EQ(messages->Texts(),
+                  QStringList{"数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"})
+            << inTable;
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM SYS_PRINT_ROOM_AWAKE_TABLE WHERE PRINT_ID = ?", {id}), "0");
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(id)));
+    }
 }
 
 TEST_F(DesignerTest, AFirstSaveIntoTheDatabaseFilesTitleRowAndTemplateUnderANewId) {

@@ -5,7 +5,9 @@
 #include "reports/template/ReportControl.h"
 #include "reports/template/ReportPaint.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace {
@@ -153,6 +155,77 @@ TEST_F(PaintTest, TheControlIsSizedByZoomAndPaintsThePage) {
     const QImage image = control.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(image.pixel(RoundUp(720 * 1.5), RoundUp(120 * 1.5)), kBlack);
     EXPECT_EQ(image.pixel(RoundUp(400 * 1.5), RoundUp(120 * 1.5)), kWhite);
+}
+
+// A control that keeps what the toolkit was asked to repaint.
+class TRecordingControl : public TReportControl {
+public:
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        painted += event->region();
+        TReportControl::paintEvent(event);
+    }
+};
+
+QImage Grabbed(TReportControl& control) { return control.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// A change is drawn wherever it shows: every pixel that a full repaint
+// draws differently lies in the area the change asked to repaint, at any
+// zoom and with borders of either width.
+TEST_F(PaintTest, AChangeRepaintsEveryPixelItChanges) {
+    const auto nothing = [](TReportControl&) {};
+    const auto table = [](TReportControl& c) { c.NewTable(4, 3); };
+    const auto thick = [](TReportControl& c) {
+        c.NewTable(4, 3);
+        for (const auto& line : c.Lines())
+            for (const auto& cell : line->Cells()) c.AddToSelection(cell.get());
+        c.SetCellBorders(true, true, true, true, 2, 2, 2, 2);
+        c.ClearSelection();
+    };
+    struct Change {
+        const char* name;
+        std::function<void(TReportControl&)> before, apply;
+    };
+    const Change changes[] = {
+        {"a new table", nothing, table},
+        {"thick borders", table,
+         [](TReportControl& c) {
+             c.AddToSelection(c.Line(1)->Cell(1));
+             c.SetCellBorders(true, true, true, true, 2, 2, 2, 2);
+             c.ClearSelection();
+         }},
+        {"a line inserted above thick ones", thick,
+         [](TReportControl& c) {
+             c.AddToSelection(c.Line(0)->Cell(0));
+             c.InsertLine();
+             c.ClearSelection();
+         }},
+    };
+    for (const int zoom : {50, 75, 100, 130, 150, 233})
+        for (const Change& change : changes) {
+            TRecordingControl control;
+            control.SetZoom(zoom);
+            change.before(control);
+            control.show();
+            QCoreApplication::processEvents();
+            const QImage before = Grabbed(control);
+            control.painted = QRegion();
+            change.apply(control);
+            QCoreApplication::processEvents();
+            const QRegion painted = control.painted;
+            const QImage after = Grabbed(control);
+            int changed = 0, missed = 0;
+            for (int y = 0; y < after.height(); ++y)
+                for (int x = 0; x < after.width(); ++x) {
+                    if (before.pixel(x, y) == after.pixel(x, y)) continue;
+                    ++changed;
+                    if (!painted.contains(QPoint(x, y))) ++missed;
+                }
+            EXPECT_GT(changed, 0) << change.name << " at " << zoom;
+            EXPECT_EQ(missed, 0) << change.name << " at " << zoom;
+        }
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ namespace {
 
 using Printing = TemplatePrintTest;
 
-// The texts of the PDF's pages without white space: the reader puts breaks
-// between the glyphs of a page drawn to scale.
+// The texts of the PDF's pages without white space, which varies with the
+// reader's idea of word spacing.
 QStringList PdfTexts(const QString& path) {
     QStringList pages = PdfPageTexts(path);
     for (QString& p : pages) p.remove(QRegularExpression(QStringLiteral("\\s")));
@@ -72,6 +72,26 @@ TEST_F(Printing, WithoutTheDialogEveryPageGoesToTheOutputAndTheReportReadsBack) 
     // The bindings go with the print; the next print binds again.
     EXPECT_TRUE(rt->DataSets().isEmpty());
     EXPECT_TRUE(messages->entries.isEmpty());
+}
+
+// A page of short texts in table columns is the layout that a reader takes
+// for vertical text; each line of a cell still reads back as one line, so
+// it can be searched and copied.
+TEST_F(Printing, EachLineOfACellReadsBackWholeFromThePdf) {
+    Prepare(60);
+    ASSERT_TRUE(rt->Print());
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(PdfFile()), QPdfDocument::Error::None);
+    ASSERT_EQ(pdf.pageCount(), 2);
+    // Blanks and breaks as one blank, so that each text stands between two.
+    const auto words = [&](int page) {
+        return ' ' + pdf.getAllText(page).text().replace(QRegularExpression(QStringLiteral("\\s+")), " ") + ' ';
+    };
+    const QString first = words(0), last = words(1);
+    for (const char* text : {"客户销售报表", "序号", "金额", "客户1", "客户42", "本页小计", "第 1/2 页", "903"})
+        EXPECT_TRUE(first.contains(' ' + QString::fromUtf8(text) + ' ')) << text << "\n" << first.toStdString();
+    for (const char* text : {"客户60", "合计", "1830.00", "第 2/2 页"})
+        EXPECT_TRUE(last.contains(' ' + QString::fromUtf8(text) + ' ')) << text << "\n" << last.toStdString();
 }
 
 TEST_F(Printing, WithoutAPrinterThePdfFileIsAskedForThroughTheFileChoice) {

@@ -189,10 +189,11 @@ struct Reported {
     QList<int> codes;
     QStringList texts;
     void Attach(TQXBackupFile& b) {
-        b.OnError = [this](TQXBackupFile*, int code, const QString& text) {
+        b.OnError = [this](TQXBackupFile* sender, int code, const QString& text) {
             codes << code;
             texts << text;
-            EXPECT_EQ(text.section('\n', 0, 0), TQXBackupFile::ErrorText(code));
+            EXPECT_EQ(text.section('\n', 0, 0),
+                      sender->WriteFailed() ? TQXBackupFile::WriteFailedText() : TQXBackupFile::ErrorText(code));
         };
     }
 };
@@ -903,7 +904,7 @@ TEST(RestoreNames, NoEntryReplacesAFileTheSameRestoreWrote) {
 }
 
 // A full disk (a file-size limit stands for it) is named as the cause,
-// below the code's own text.
+// below a headline that says the write failed, not the read.
 TEST(RestoreFaults, FullDiskIsNamedAsTheCause) {
     const QByteArray big = Random(200000, 3);
     QByteArray blocks;
@@ -913,19 +914,17 @@ TEST(RestoreFaults, FullDiskIsNamedAsTheCause) {
     TQXBackupFile r;
     Reported errors;
     errors.Attach(r);
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool restored = RestoreBytes(r, archive, target.path());
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, oldHandler);
+    bool restored = false;
+    {
+        FileSizeLimit full(64 * 1024);
+        restored = RestoreBytes(r, archive, target.path());
+    }
 
     EXPECT_FALSE(restored);
     EXPECT_EQ(errors.codes, QList<int>{1});
-    EXPECT_EQ(errors.texts.value(0), "不能读文件\n“" + target.filePath("big.bin") + "”：写入失败,磁盘空间不足");
+    EXPECT_EQ(errors.texts.value(0), "不能写文件\n“" + target.filePath("big.bin") + "”：写入失败,磁盘空间不足");
+    EXPECT_TRUE(r.WriteFailed());
+    EXPECT_EQ(r.WriteFailure(), "磁盘空间不足");
     EXPECT_TRUE(Names(target.path()).isEmpty());
 }
 

@@ -3,6 +3,8 @@
 
 #include "ShellTestSupport.h"
 
+#include "AttachmentTestSupport.h"
+
 #include "core/RunContext.h"
 #include "core/SettingTablesUnit.h"
 #include "framework/search/ChoiceUnit.h"
@@ -11,6 +13,8 @@
 #include "framework/controls/QXButtonUnit.h"
 #include "framework/forms/QXMainUnit.h"
 #include "framework/search/SelectItemQueryFormUnit.h"
+#include "framework/forms/QXChildUnit.h"
+#include "reports/fixed/SelectReportFormUnit.h"
 #include "shell/MainFormRules.h"
 #include "shell/MainFormUnit.h"
 #include "shell/PasswordChangeUnit.h"
@@ -19,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -28,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -217,6 +223,32 @@ TEST_F(MainWindowTest, AnOpenWindowIsBroughtForwardNotMadeTwice) {
     EXPECT_TRUE(Listed().isEmpty());
 }
 
+// A module window is a dialog of the main window, the one kind of window an
+// X11 window manager keeps above its owner: a click on the maximised main
+// window does not hide it.
+TEST_F(MainWindowTest, ModuleWindowsAreDialogsOfTheMainWindow) {
+    Probe("ClientEndproductForm");
+    RegisterShellWindows(launch);
+    Make();
+    form->show();
+    Grant("01", "客户服务管理", "产品销售资料管理");
+    A("N53")->trigger();
+    A("CHANGEPASSWORDMENU")->trigger();
+    Deliver();
+    ASSERT_EQ(Listed().size(), 2);
+    int seen = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == form || !w->isVisible() || !w->findChild<TQXChild*>()) continue;
+        ++seen;
+        const char* name = w->metaObject()->className();
+        EXPECT_EQ(w->parentWidget(), form) << name;
+        EXPECT_EQ(w->windowType(), Qt::Dialog) << name;
+        ASSERT_NE(w->windowHandle(), nullptr) << name;
+        EXPECT_EQ(w->windowHandle()->transientParent(), form->windowHandle()) << name;
+    }
+    EXPECT_EQ(seen, 2);
+}
+
 // An entry without a registered window is disabled with its tool button and
 // shortcuts, and the menu lock of a module window never turns it on.
 TEST_F(MainWindowTest, UnbuiltEntriesStayDisabledThroughTheMenuLock) {
@@ -225,10 +257,14 @@ TEST_F(MainWindowTest, UnbuiltEntriesStayDisabledThroughTheMenuLock) {
     Make();
     form->show();
     rec->Clear();
-    for (const char* name : {"N13", "ToolButton2", "N6", "N40"}) EXPECT_FALSE(A(name)->isEnabled()) << name;
+    for (const char* name : {"N13", "ToolButton2", "N40"}) EXPECT_FALSE(A(name)->isEnabled()) << name;
     EXPECT_FALSE(form->Shortcut("Image9")->isEnabled());
     EXPECT_FALSE(form->Shortcut("Label4")->isEnabled());
     EXPECT_TRUE(A("N54")->isEnabled());
+    // With no window open there is nothing to close: an unbuilt icon says
+    // nothing.
+    DoubleClick(form->Shortcut("Image9"));
+    EXPECT_TRUE(rec->Texts().isEmpty()) << rec->Texts().join('|').toStdString();
 
     Grant("01", "客户服务管理", "产品销售资料管理");
     A("N53")->trigger();
@@ -236,6 +272,9 @@ TEST_F(MainWindowTest, UnbuiltEntriesStayDisabledThroughTheMenuLock) {
     ASSERT_EQ(Listed(), QStringList{"ClientEndproductForm"});
     EXPECT_FALSE(A("N54")->isEnabled());
     EXPECT_FALSE(A("ToolButton7")->isEnabled());
+    // Closing the open window would not build this one either.
+    DoubleClick(form->Shortcut("Image9"));
+    EXPECT_TRUE(rec->Texts().isEmpty()) << rec->Texts().join('|').toStdString();
     DoubleClick(form->Shortcut("Image6"));
     EXPECT_EQ(rec->Texts(), QStringList{"请先关闭打开的其它窗口"});
     A("ToolButton8")->trigger();  // the payments button does nothing meanwhile
@@ -249,6 +288,60 @@ TEST_F(MainWindowTest, UnbuiltEntriesStayDisabledThroughTheMenuLock) {
     EXPECT_TRUE(A("ToolButton7")->isEnabled());
     EXPECT_FALSE(A("N13")->isEnabled());
     EXPECT_FALSE(A("ToolButton2")->isEnabled());
+}
+
+// "改变主窗口图像": the choice window puts a picked picture behind the start
+// panels and keeps its path, or clears both; closed unconfirmed, it changes
+// nothing.
+TEST_F(MainWindowTest, TheBackgroundPictureIsSetAndCleared) {
+    QTemporaryDir dir;
+    const QString picture = QFileInfo(dir.filePath("back.bmp")).absoluteFilePath();
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(picture));
+    Make();
+    Show();
+    ASSERT_TRUE(A("N6")->isEnabled());
+    ScriptedFiles files;
+    files.paths = {picture};
+    // 0 closes the choice window, 1 and 2 confirm that option.
+    const auto choose = [](int option) {
+        QTimer::singleShot(0, [option] {
+            auto* d = qobject_cast<TSelectReportForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->windowTitle(), "操作选择窗口");
+            EXPECT_EQ(d->RadioButton1->text(), "设置新的窗口背景图像");
+            EXPECT_EQ(d->RadioButton2->text(), "清除窗口背景图像");
+            EXPECT_TRUE(d->RadioButton1->isChecked());
+            if (option == 0) {
+                d->close();
+                return;
+            }
+            (option == 1 ? d->RadioButton1 : d->RadioButton2)->setChecked(true);
+            d->Button_ok->click();
+        });
+    };
+    choose(1);
+    A("N6")->trigger();
+    EXPECT_FALSE(form->Image1->isHidden());
+    EXPECT_EQ(form->Image1->pixmap().size(), QSize(8, 8));
+    EXPECT_EQ(form->QXMain->GetBackgroundImage(), picture);
+    // Shown again, it runs its first-show steps again.
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->ShowStepsPending());
+    Show();
+
+    choose(0);
+    A("N6")->trigger();
+    EXPECT_FALSE(form->Image1->isHidden());
+    EXPECT_EQ(form->QXMain->GetBackgroundImage(), picture);
+
+    choose(2);
+    A("N6")->trigger();
+    EXPECT_TRUE(form->Image1->isHidden());
+    EXPECT_EQ(form->QXMain->GetBackgroundImage(), "");
+    EXPECT_EQ(files.asked.size(), 1u);
+    EXPECT_TRUE(rec->Texts().isEmpty()) << rec->Texts().join('|').toStdString();
 }
 
 TEST_F(MainWindowTest, SideButtonsChooseTheStartPanel) {

@@ -2,6 +2,7 @@
 // packing and repair of the tables, and the old-data deletion.
 
 #include "ShellTestSupport.h"
+#include "AttachmentTestSupport.h"
 
 #include "core/QXThreadUnit.h"
 #include "core/RegistryUnit.h"
@@ -26,6 +27,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -135,6 +138,23 @@ TEST_F(Maintenance, RestoreBringsBackTheArchivedDatabase) {
     EXPECT_FALSE(beside.join(',').contains(".replaced")) << beside.join(',').toStdString();
 }
 
+// The restore's file dialog starts in the backup folder, or in the data
+// root while none is kept.
+TEST_F(Maintenance, RestoreStartsInTheBackupFolderOrTheDataRoot) {
+    for (const QString& stored : {QString(), target.path() + "/"}) {
+        WriteRegString(kRegBackupFolder, stored);
+        QString proposed = "<not asked>";
+        TFileChooser old = SetFileChooser([&](const TFileChoice& c) {
+            proposed = c.Proposed;
+            return QString();
+        });
+        RestoreDatabase(nullptr, t.Db(), thread);
+        SetFileChooser(std::move(old));
+        EXPECT_EQ(proposed, stored.isEmpty() ? RunContext.DataRoot : stored);
+    }
+    EXPECT_FALSE(RunContext.DataRoot.isEmpty());
+}
+
 // Another seat goes on writing, and folding its log into the file, while
 // the archive is read: the archive still holds one sound database.
 TEST_F(Maintenance, AnotherSeatWritingDuringTheBackupLeavesASoundArchive) {
@@ -205,6 +225,164 @@ TEST_F(Maintenance, BrokenArchiveChangesNothing) {
         EXPECT_EQ(Marker(), "后来");
         EXPECT_EQ(QDir(t.Root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     }
+}
+
+// A restore that cannot write says so and why, in the archive's report
+// and in the prompt that ends it: a full disk (a file-size limit stands
+// for it) and a data root this user may not write.
+TEST_F(Maintenance, RestoreThatCannotWriteSaysSoAndWhy) {
+    WriteRegString(kRegBackupFolder, target.path() + "/");
+    Backup(TBackupKind::StartUp);
+    const QString archive = target.filePath("ACMEzarizir2026-12-15 09.30备份文件");
+    ASSERT_TRUE(QFileInfo(archive).isFile());
+    ASSERT_GT(QFileInfo(QDir(t.Folder()).filePath(QString::fromLatin1(db::kDatabaseFileName))).size(), 64 * 1024);
+    Exec("UPDATE SYS_ID_TABLE SET AUTO_ID = '后来' WHERE NAME_ID = '备份测试'");
+    t.Db().Close();
+
+    TFileChooser old = SetFileChooser([&](const TFileChoice&) { return archive; });
+    rec->Clear();
+    rec->answers = {true};
+    {
+        FileSizeLimit full(64 * 1024);
+        RestoreDatabase(nullptr, t.Db(), thread);
+    }
+    SetFileChooser(std::move(old));
+    const QStringList texts = rec->Texts();
+    ASSERT_EQ(texts.size(), 3) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts[1].startsWith("不能写文件\n“")) << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].endsWith("”：写入失败,磁盘空间不足")) << texts[1].toStdString();
+    EXPECT_EQ(texts[2], "备份的数据库文件恢复失败\n磁盘空间不足");
+    EXPECT_EQ(Marker(), "后来");
+
+    ShareWithAll(t.Root());
+    const QString root = t.Root();
+    const QFileDevice::Permissions kept = QFile::permissions(root);
+    ASSERT_TRUE(QFile::setPermissions(root, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther |
+                                                QFile::ReadGroup | QFile::ExeGroup));
+    const QString folder = t.Folder();
+    const QString fault = RunWithoutRoot([&]() -> QString {
+        ScopedRecorder child;
+        QString reason;
+        if (RestoreDatabaseFolder(archive, folder, &reason)) return "restored";
+        ReportRestore(false, reason);
+        const QStringList expected{"备份的数据库文件恢复失败\n没有访问权限"};
+        return child->Texts() == expected ? QString() : "prompts: " + child->Texts().join('|');
+    });
+    QFile::setPermissions(root, kept);
+    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+    EXPECT_EQ(Marker(), "后来");
+}
+
+// ---- the attachment copy -----------------------------------------------------------
+
+namespace {
+
+QStringList Names(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+void KillAfter(const char* step) {
+    SetMaintenanceStepHook([step](const char* at) {
+        if (qstrcmp(at, step) == 0) KillThisProcess();
+    });
+}
+
+}  // namespace
+
+// A backup killed while it copies the attachment folder never leaves a
+// part of the folder under the copy's name; the next backup removes what
+// the killed ones left, and nothing else.
+TEST_F(Maintenance, AttachmentCopyKilledHalfWayIsNeverTakenForACopy) {
+    WriteRegString(kRegBackupFolder, target.path() + "/");
+    QStringList documents;
+    for (int i = 0; i < 40; ++i) {
+        documents << QString("A%1").arg(i, 3, 10, QChar('0'));
+        WriteFile(QDir(Store()).filePath(documents.last()), "document " + QByteArray::number(i));
+    }
+    const QString copy = target.filePath("ACMEzarizir2026-12-15 09.30电子文档备份文件");
+    for (const char* step : {"copied", "named"}) {
+        SCOPED_TRACE(step);
+        QDir(copy).removeRecursively();
+        t.Db().Close();
+        ASSERT_TRUE(DiesByKill([&] {
+            rec->answers = {true};
+            KillAfter(step);
+            Backup(TBackupKind::StartUp);
+        }));
+        const bool named = qstrcmp(step, "named") == 0;
+        EXPECT_EQ(QFileInfo::exists(copy), named);
+        if (named) {
+            EXPECT_EQ(Names(copy), documents);
+        }
+    }
+
+    // What the kill at "copied" left, an archive part of another run and a
+    // file of the user's that merely ends the same way.
+    QDir(copy).removeRecursively();
+    ASSERT_TRUE(DiesByKill([&] {
+        rec->answers = {true};
+        KillAfter("copied");
+        Backup(TBackupKind::StartUp);
+    }));
+    ASSERT_TRUE(QFileInfo(copy + ".part").isDir());
+    WriteFile(target.filePath("ACMEzarizir2026-12-14 18.05备份文件.part"), "cut archive");
+    WriteFile(target.filePath("notes.part"), "the user's");
+    SetClock([] { return QDateTime(QDate(2026, 12, 15), QTime(9, 31)); });
+    rec->Clear();
+    rec->answers = {true};
+    Backup(TBackupKind::StartUp);
+    const QString later = target.filePath("ACMEzarizir2026-12-15 09.31电子文档备份文件");
+    EXPECT_EQ(Names(later), documents);
+    const QStringList left = QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(left, (QStringList{"ACMEzarizir2026-12-15 09.30备份文件", "ACMEzarizir2026-12-15 09.31备份文件",
+                                 "ACMEzarizir2026-12-15 09.31电子文档备份文件", "notes.part"}));
+}
+
+// A copy that fails part-way (the disk fills up: a file-size limit stands
+// for it) leaves nothing under the copy's name and asks for a copy by hand.
+TEST_F(Maintenance, AttachmentCopyThatFailsLeavesNoHalfCopy) {
+    WriteRegString(kRegBackupFolder, target.path() + "/");
+    WriteFile(QDir(Store()).filePath("A001"), "small");
+    QByteArray big(200000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < big.size(); ++i) big[i] = char(i * 7919 % 251);
+    WriteFile(QDir(Store()).filePath("A002"), big);
+    WriteFile(QDir(Store()).filePath("A003"), "small");
+    // Only the copy meets the limit: it is set when the copy is asked for.
+    std::optional<FileSizeLimit> full;
+    rec->whileShown = [&](const MessageRecorder::Entry& e) {
+        if (e.text.startsWith("是否备份电子文件")) full.emplace(64 * 1024);
+    };
+    rec->answers = {true};
+    Backup(TBackupKind::StartUp);
+    ASSERT_TRUE(full.has_value());
+    full.reset();
+    rec->whileShown = nullptr;
+
+    const QString archive = target.filePath("ACMEzarizir2026-12-15 09.30备份文件");
+    const QString copy = target.filePath("ACMEzarizir2026-12-15 09.30电子文档备份文件");
+    EXPECT_EQ(rec->Texts().value(1), "数据库成功备份到：" + QDir::toNativeSeparators(archive) +
+                                         "\r\nzarizir电子文档需要手工备份,如果要备份电子文档请将软件安装目录下的"
+                                         "DataFile目录下的文件复制到其他地方保存起来");
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_FALSE(QFileInfo::exists(copy + ".part"));
+    EXPECT_TRUE(QFileInfo(archive).isFile());
+}
+
+// A second backup in the same minute gives the copy's name to the new copy
+// whole: nothing of the first one stays mixed into it.
+TEST_F(Maintenance, SecondCopyInTheSameMinuteReplacesTheFirstWhole) {
+    WriteRegString(kRegBackupFolder, target.path() + "/");
+    WriteFile(QDir(Store()).filePath("A001"), "first");
+    WriteFile(QDir(Store()).filePath("A002"), "second");
+    rec->answers = {true};
+    Backup(TBackupKind::StartUp);
+    const QString copy = target.filePath("ACMEzarizir2026-12-15 09.30电子文档备份文件");
+    ASSERT_EQ(Names(copy), (QStringList{"A001", "A002"}));
+    QFile::remove(QDir(Store()).filePath("A002"));
+    WriteFile(QDir(Store()).filePath("A001"), "first, changed");
+    rec->answers = {true};
+    Backup(TBackupKind::StartUp);
+    EXPECT_EQ(Names(copy), QStringList{"A001"});
+    EXPECT_EQ(ReadFile(QDir(copy).filePath("A001")), "first, changed");
+    EXPECT_FALSE(QFileInfo::exists(copy + ".part"));
 }
 
 // ---- packing and repair ------------------------------------------------------------
@@ -418,4 +596,26 @@ TEST(YearDialog, OnlyAFourDigitYearCloses) {
     year.Button_okClick();
     EXPECT_EQ(year.result(), QDialog::Accepted);
     EXPECT_EQ(year.Year(), 2008);
+}
+
+// A picture whose store a kill cut off after its row's save committed, its
+// copy still aside, goes with the deleted data: nothing is left aside and
+// no file comes back for a row that is gone.
+TEST_F(OldDataDeletion, ACopyLeftAsideByAKillGoesWithTheData) {
+    StandIn("CREATE TABLE QX_CLIENT_MASTER_PICTURE_TABLE (CLIENT_RECORD_ID TEXT, PICTURE_RECORD_ID TEXT PRIMARY KEY, "
+            "PICTURE_TITLE_NAME TEXT)");
+    Exec("INSERT INTO QX_CLIENT_MASTER_PICTURE_TABLE VALUES ('C1', 'B261215093000', 'b.jpg')");
+    WriteFile(QDir(target.path()).filePath("b.jpg"), "picture");
+    const TPendingRow row{"QX_CLIENT_MASTER_PICTURE_TABLE", "PICTURE_RECORD_ID", "PICTURE_TITLE_NAME",
+                          "B261215093000", "", "b.jpg"};
+    ASSERT_TRUE(KilledWhile(
+        [&] {
+            auto copy = TAttachmentStore(t.Root()).CopyIn(QDir(target.path()).filePath("b.jpg"), row);
+            if (copy) copy->Commit();
+        },
+        TStoreStage::Rename));
+    ASSERT_EQ(Entries(QDir(Store()).filePath(".pending")).size(), 1);
+    OldData::DeleteOption(t.Db(), OldData::AllClientData, 0, Store());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM QX_CLIENT_MASTER_PICTURE_TABLE"), 0);
+    EXPECT_EQ(Entries(Store()), QStringList{"H261215093000"});
 }

@@ -1,9 +1,16 @@
 #include "ShellTestSupport.h"
 
+#include "shell/EnrolFormUnit.h"
+#include "shell/LogonFormUnit.h"
+#include "shell/PasswordChangeUnit.h"
 #include "shell/PasswordRules.h"
 #include "shell/UserAccounts.h"
+#include "shell/UserFormRules.h"
 
+#include "framework/controls/QXEditUnit.h"
 #include "platform/Settings.h"
+
+#include <memory>
 
 namespace {
 
@@ -55,6 +62,30 @@ TEST(PasswordRulesTest, TheInitialPasswordIsKeptAsAHashOnly) {
     // A clear text put there by hand is no initial password.
     Settings::WriteString(UserAccounts::kInitialPasswordSetting, "start-pw");
     EXPECT_TRUE(UserAccounts::InitialPasswordHash().isEmpty());
+}
+
+// Every password box of the program shows "*" for each character typed,
+// not the mark the platform style would draw.
+TEST(PasswordBoxes, ShowAStarPerCharacter) {
+    TestDatabase t;
+    std::vector<std::unique_ptr<QWidget>> windows;
+    windows.emplace_back(new TLogonForm);
+    windows.emplace_back(new TEnrolForm);
+    windows.emplace_back(TForm::Create<TPasswordChangeForm>());
+    windows.emplace_back(new UserFormRules::TInitialPasswordForm);
+    const struct {
+        int window;
+        const char* box;
+    } boxes[] = {{0, "PasswordEdit"}, {1, "QXEdit2"}, {1, "QXEdit3"}, {2, "QXEdit1"},
+                 {2, "QXEdit2"},      {2, "QXEdit3"}, {3, "QXEdit1"}, {3, "QXEdit2"}};
+    for (const auto& b : boxes) {
+        QWidget* w = windows[size_t(b.window)].get();
+        auto* edit = w->findChild<QLineEdit*>(QString::fromLatin1(b.box));
+        ASSERT_NE(edit, nullptr) << b.box;
+        edit->setText(QStringLiteral("pw口令"));
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password) << w->metaObject()->className() << " " << b.box;
+        EXPECT_EQ(edit->displayText(), "****") << w->metaObject()->className() << " " << b.box;
+    }
 }
 
 }  // namespace

@@ -359,6 +359,21 @@ void TEditAttachmentForm::button_deleteClick() {
     if (!Rights.Add) Abort();
     if (!DataSet || !DataSet->Active()) Abort();
     if (!DataSet->IsEmpty()) DeleteAttachmentRow(*DataSet, m_profile, Store, true);
+    DropPendingUnlessEditing();
+}
+
+void TEditAttachmentForm::button_cancelClick() {
+    TQXBasePopEditShowForm::button_cancelClick();
+    DropPendingUnlessEditing();
+}
+
+void TEditAttachmentForm::FormActivate() {
+    TQXBasePopEditShowForm::FormActivate();
+    DropPendingUnlessEditing();
+}
+
+void TEditAttachmentForm::DropPendingUnlessEditing() {
+    if (!DataSet || !DataSet->Editing()) m_pending.reset();
 }
 
 void TEditAttachmentForm::button_saveClick() {
@@ -371,7 +386,11 @@ void TEditAttachmentForm::button_saveClick() {
             return;
         }
     }
-    TQXBasePopEditShowForm::button_saveClick();
+    Panel2->setFocus(Qt::OtherFocusReason);
+    if (!DataSet || !DataSet->Active()) Abort();
+    if (!DataSet->Editing()) return;
+    if (SaveStoredRow(*DataSet, m_profile, m_pending) == TStoreOutcome::RenameFailed)
+        QXFun::ShowError(m_profile.Texts().StoreFailed);
 }
 
 void TEditAttachmentForm::QXDBComboEdit1ButtonClick() {
@@ -411,14 +430,10 @@ void TEditAttachmentForm::StoreFile() {
                           QStringLiteral(" 建立过程发生错误"));
         return;
     }
-    switch (StoreIntoRow(*q, m_profile, Store, path, ownName)) {
-    case TStoreOutcome::Stored:
-        // The file is in place: the edit ends only by saving its title.
+    if (StoreIntoRow(*q, m_profile, Store, path, ownName, m_pending) == TStoreOutcome::Stored) {
+        // The edit ends only by saving the title, which puts the file in place.
         button_cancel->setEnabled(false);
         return;
-    case TStoreOutcome::CopyFailed:
-    case TStoreOutcome::RenameFailed:
-        QXFun::ShowError(t.StoreFailed);
-        return;
     }
+    QXFun::ShowError(t.StoreFailed);
 }

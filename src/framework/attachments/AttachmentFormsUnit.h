@@ -83,6 +83,8 @@ public:
     void button_editClick() override;
     void button_deleteClick() override;
     void button_saveClick() override;
+    void button_cancelClick() override;
+    void FormActivate() override;
     void QXDBComboEdit1ButtonClick();
 
     void StoreFile();
@@ -94,7 +96,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A copy stored in this edit goes in place only once the row's save
+    // committed; an edit that ends otherwise drops it.
+    void DropPendingUnlessEditing();
+
     TAttachmentProfile m_profile;
+    std::unique_ptr<TPendingFile> m_pending;
 };
 
 // View or export of the query's current row, as both windows run it; the

@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 
-class QSaveFile;
 class TQXQuery;
 namespace db { class Database; }
 
@@ -32,23 +31,53 @@ bool IsPictureName(const QString& name);
 }  // namespace AttachmentNames
 
 // Where a store step can be made to fail, for the tests (a test run as root
-// cannot make a copy fail through permissions).
-enum class TStoreStage { Copy, Rename };
+// cannot make a copy fail through permissions): while the copy is written,
+// before its note is written, before it replaces the stored file (the row
+// committed), and before its leftovers go.
+enum class TStoreStage { Copy, Note, Rename, Tidy };
 using TStoreFaultHook = std::function<bool(TStoreStage stage)>;
 // Installs a hook (true: the stage fails) and returns the one it replaces.
 TStoreFaultHook SetStoreFaultHook(TStoreFaultHook hook);
 
-// A copy written beside its stored name and not yet in place: Commit() puts
-// it there in one rename (an old stored file goes only then); dropped
-// without Commit(), it leaves nothing behind.
+// The row a pending copy belongs to, as its note records it.
+struct TPendingRow {
+    // An empty NewTitle marks a removal: the stored file goes once the row
+    // is gone or holds no title.
+    QString Table;
+    QString IdColumn;
+    QString TitleColumn;
+    QString Id;
+    QString OldTitle;  // the title the row holds in the table
+    QString NewTitle;  // the title it holds once the copy is its file
+};
+
+// A copy written aside, in an entry of its own in the store's pending
+// folder, with a note of its row, both synced: nothing of it is a stored
+// file yet. Commit(), once the row with the new title has committed, puts
+// the copy over the stored name in one rename, so an old stored file goes
+// only then. Dropped before, the entry goes and the stored file stays as
+// it was; after a commit whose rename failed, the entry stays for
+// SettlePendingAttachments. The entry is locked while this object lives,
+// so another seat's settling passes it over.
 class TPendingFile {
 public:
-    explicit TPendingFile(std::unique_ptr<QSaveFile> file);
+    TPendingFile(QString entry, QString target, TPendingRow row, int lock);
     ~TPendingFile();
+    TPendingFile(const TPendingFile&) = delete;
+    TPendingFile& operator=(const TPendingFile&) = delete;
+
+    const TPendingRow& Row() const { return m_row; }
     bool Commit();
 
 private:
-    std::unique_ptr<QSaveFile> m_file;
+    friend class TAttachmentStore;
+    bool WriteNote() const;
+
+    QString m_entry;
+    QString m_target;
+    TPendingRow m_row;
+    int m_lock = -1;
+    bool m_rowCommitted = false;
 };
 
 class TAttachmentStore {
@@ -64,9 +93,17 @@ public:
     // Makes the folder when it is missing; false when it is no folder then.
     bool EnsureFolder() const;
 
-    // Copies a regular file into a pending file of the identifier; null when
-    // the source is no regular file, cannot be read, or the copy fails.
-    std::unique_ptr<TPendingFile> CopyIn(const QString& source, const QString& id) const;
+    // The folder of the pending copies, inside the store; no identifier
+    // names it (IsPlainId).
+    QString PendingFolder() const;
+    // Notes, in a pending entry without a copy, that the row's stored file
+    // goes once the row's delete committed (Commit() removes it then);
+    // null when the note cannot be written.
+    std::unique_ptr<TPendingFile> MarkRemoval(const TPendingRow& row) const;
+    // Copies a regular file into a pending entry for the row; null when the
+    // source is no regular file, cannot be read, or the copy or its note
+    // cannot be written (nothing is left behind then).
+    std::unique_ptr<TPendingFile> CopyIn(const QString& source, const TPendingRow& row) const;
     // Removes the stored file; false when it stays (or the id is not plain).
     bool Remove(const QString& id) const;
     void RemoveAll(const QStringList& ids) const;
@@ -80,6 +117,9 @@ public:
     QString ViewingFolder() const;
 
 private:
+    // A locked, empty pending entry for the row.
+    std::unique_ptr<TPendingFile> NewEntry(const TPendingRow& row) const;
+
     QString m_dataRoot;
     QString m_tempFolder;
 };
@@ -88,27 +128,53 @@ private:
 enum class TStoreOutcome {
     Stored,
     CopyFailed,    // nothing saved or stored; the row as it was
-    RenameFailed,  // the stored file and title as they were; a row this store saved is gone
+    RenameFailed,  // the row saved, its copy not yet in place (settled at the next start)
+    NotSaved,      // the save returned without the row saved; its copy waits
 };
 
-// Stores `source` under the row being added or edited: copies it into a
-// pending file, saves a new row quietly with its title (the save ends its
-// quiet switch), puts the file in place and has the row in edit state
-// again. A replaced file goes only with the rename. The row must be in
-// insert or edit state. A failing save of the new row throws its error
-// (a refused one, the silent abort after its prompt), with nothing stored
-// and the row still being added.
+// Stores `source` under the row being added or edited, in two halves so
+// that a kill between any two steps leaves the old file and title or the
+// new ones. StoreIntoRow copies the file aside with a note of the row
+// (synced), saves a new row quietly without a title (the save ends its
+// quiet switch; a row without a title stores no file) and has it in edit
+// state again, then puts the own name into the title; `pending` then holds
+// the copy, replacing one an earlier store of this edit left. Nothing is
+// in place yet. The row must be in insert or edit state. A failing save of
+// the new row throws its error (a refused one, the silent abort after its
+// prompt), with nothing stored and the row still being added.
 TStoreOutcome StoreIntoRow(TQXQuery& query, const TAttachmentProfile& profile, const TAttachmentStore& store,
-                           const QString& source, const QString& ownName);
+                           const QString& source, const QString& ownName, std::unique_ptr<TPendingFile>& pending);
+// Saves the row (SaveRecord); once it committed with the title of the
+// pending copy, the copy goes over the stored file. Answers Stored when the
+// row is saved and its file in place, RenameFailed when the row is saved
+// but its copy not in place, NotSaved when the save returned without it.
+// The save's errors go on; the copy stays pending for another save then.
+TStoreOutcome SaveStoredRow(TQXQuery& query, const TAttachmentProfile& profile,
+                            std::unique_ptr<TPendingFile>& pending);
+
+// Settles what kills left in the pending folder of the store, entries that
+// no live store holds: a copy whose row committed with its title replaces
+// the stored file; a removal whose row is gone or holds no title removes
+// it; any other entry goes, leaving the stored file as it was. An entry
+// whose row cannot be read now waits. Run at start-up and by the old-data
+// deletion. Answers the entries settled.
+int SettlePendingAttachments(db::Database& database, const QString& storeFolder);
+
+// For a delete inside the caller's transaction: the stored files of these
+// rows of a member's table go once it committed. Each removal is noted
+// first (MarkRemoval), so a kill after the commit leaves it to the next
+// settling; a rollback drops the notes and keeps the files.
+void RemoveStoredFilesAfterCommit(db::Database& database, const TAttachmentStore& store, const QString& table,
+                                  const QString& idColumn, const QString& titleColumn, const QStringList& ids);
 
 // Deletes the current row through the query (with its question unless
 // `ask` is off); once the delete committed its stored file goes, and stays
-// when it cannot.
+// when it cannot. The removal is noted first, as above.
 void DeleteAttachmentRow(TQXQuery& query, const TAttachmentProfile& profile, const TAttachmentStore& store, bool ask);
 
 // For an owner's delete cascade, inside the caller's transaction: deletes
 // the owner's rows of the member and answers the identifiers whose stored
-// files go once the transaction committed (TAttachmentStore::RemoveAll).
+// files go once the transaction committed (RemoveStoredFilesAfterCommit).
 QStringList DeleteOwnerAttachments(db::Database& database, const TAttachmentProfile& profile,
                                    const QString& ownerId);
 // The identifiers of the member's rows with a title whose owner no row of

@@ -81,6 +81,22 @@ void QXEditUnit::SwitchControlColors(QWidget* control, TFocusColour& focus, cons
     focus.ColorOnFocus = focusColor;
 }
 
+void SetPasswordEcho(QLineEdit* edit) {
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: %1").arg(int(u'*')));
+}
+
+bool QXEditUnit::ShowsBlankMask(const QLineEdit* edit) {
+    if (edit->inputMask().isEmpty()) return false;
+    QLineEdit blank;
+    blank.setInputMask(edit->inputMask());
+    return edit->text() == blank.text();
+}
+
+void QXEditUnit::StartBlankMaskAtFirst(QLineEdit* edit) {
+    if (!edit->hasSelectedText() && ShowsBlankMask(edit)) edit->setCursorPosition(0);
+}
+
 void TFocusColour::Enter(QWidget* control) {
     m_painted = FocusColorChange;
     if (!m_painted) return;

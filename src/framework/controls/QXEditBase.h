@@ -133,7 +133,18 @@ void SetControlColor(QWidget* control, const QColor& color);
 // that holds the focus returns on exit to the colour saved on its entry.
 void SwitchControlColors(QWidget* control, TFocusColour& focus, const QColor& color, const QColor& focusColor);
 
+// A masked edit with nothing typed into it shows only the mask's separators
+// and blanks.
+bool ShowsBlankMask(const QLineEdit* edit);
+// A click into an empty masked box puts the cursor at its first position:
+// where the click would put it, past the blanks, typing finds no room.
+void StartBlankMaskAtFirst(QLineEdit* edit);
+
 }  // namespace QXEditUnit
+
+// A password box: what is typed is hidden, each character shown as "*"
+// whatever mark the platform's style would draw.
+void SetPasswordEcho(QLineEdit* edit);
 
 // The focus-colour properties of a control of the family and its part in the
 // data source's switching of colours. Control is the control's own class.

@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 
@@ -121,6 +122,11 @@ void TButtonEditBase::focusOutEvent(QFocusEvent* event) {
         DoExit();
     }
     QLineEdit::focusOutEvent(event);
+}
+
+void TButtonEditBase::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    StartBlankMaskAtFirst(this);
 }
 
 void TButtonEditBase::keyPressEvent(QKeyEvent* event) {

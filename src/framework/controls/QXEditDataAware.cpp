@@ -167,9 +167,7 @@ void QXEditUnit::ShowFieldInEdit(TDBFieldLink& data, QLineEdit* edit, const std:
 
 QString QXEditUnit::BoundEditText(const QLineEdit* edit) {
     if (edit->inputMask().isEmpty()) return edit->text();
-    QLineEdit blank;
-    blank.setInputMask(edit->inputMask());
-    if (edit->text() == blank.text()) return QString();
+    if (ShowsBlankMask(edit)) return QString();
     if (!edit->hasAcceptableInput()) throw EDatabaseError(QStringLiteral("输入的值与格式不符,按Esc键放弃修改"));
     return edit->text();
 }

@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 using namespace QXEditUnit;
 
@@ -49,6 +50,11 @@ void TQXEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
 }
 
+void TQXEdit::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    StartBlankMaskAtFirst(this);
+}
+
 void TQXEdit::keyPressEvent(QKeyEvent* event) {
     if (FilterKeyEvent(FilterEditKey, m_editType, event, this, m_maxLength, [this](int b) { setMaxLength(b); },
                        [this](QKeyEvent* e) { QLineEdit::keyPressEvent(e); }))
@@ -82,6 +88,11 @@ void TQXMEdit::focusInEvent(QFocusEvent* event) {
     m_imeName = RunContext.ImeName;
     QLineEdit::focusInEvent(event);
     if (m_autoSelect && SelectsOnEntry(event)) selectAll();
+}
+
+void TQXMEdit::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    StartBlankMaskAtFirst(this);
 }
 
 void TQXMEdit::focusOutEvent(QFocusEvent* event) {

@@ -17,7 +17,13 @@ QObject* CheckOnlyOne(QObject* owner, bool alreadyThere, const char* message) {
 
 bool IsLiveWindow(const QWidget* w) { return w && w->isWindow() && !w->isHidden(); }
 
-TForm::TForm(QWidget* owner) : QWidget(owner, Qt::Window) {
+Qt::WindowFlags OwnedWindowType(const QWidget* owner) { return owner ? Qt::Dialog : Qt::Window; }
+
+// An owned form keeps the buttons of an ordinary window.
+TForm::TForm(QWidget* owner)
+    : QWidget(owner, owner ? OwnedWindowType(owner) | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint
+                           : OwnedWindowType(owner)) {
     OnShow = [this] { FormShow(); };
     OnActivate = [this] { FormActivate(); };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
@@ -118,6 +124,11 @@ void TForm::setModalResult(int result) {
     if (m_loop && result != mrNone && !close()) m_modalResult = mrNone;
 }
 
+void TForm::CentreOver(const QWidget* window) {
+    const QRect over = window->frameGeometry();
+    move(over.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+}
+
 void TForm::SelectNext(bool forward) { focusNextPrevChild(forward); }
 
 bool TForm::event(QEvent* e) {
@@ -144,8 +155,7 @@ void TForm::showEvent(QShowEvent* e) {
     if (e->spontaneous()) return;
     if (CentreOnOwner && !m_placed && parentWidget()) {
         m_placed = true;
-        const QRect owner = parentWidget()->window()->frameGeometry();
-        move(owner.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+        CentreOver(parentWidget()->window());
     }
     RunGuarded(this, [this] {
         DoCreate();

@@ -18,6 +18,12 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 // modally closes it.
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
+// The window type of a form with this owner. An owned form is of the dialog
+// type: X11 window managers are told the owner of dialog-type windows only,
+// and only then keep the form above its owner. Without an owner it is an
+// ordinary window.
+Qt::WindowFlags OwnedWindowType(const QWidget* owner);
+
 // The window every form of the program is built on: a top-level window
 // (owned by its owner window, so it stays above it) with the events of a
 // form description. Each event is a slot bound to the handler of the same
@@ -70,6 +76,8 @@ public:
 
     // Centred over the owner's window when first shown.
     bool CentreOnOwner = false;
+    // Moves the form so that its centre is that of the window.
+    void CentreOver(const QWidget* window);
 
     // Moves the focus to the next (previous) control in tab order.
     void SelectNext(bool forward);

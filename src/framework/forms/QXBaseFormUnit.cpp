@@ -131,7 +131,7 @@ void Navigate(db::DataSet* data, TNavigation step, const QString& onEmpty) {
 // ---- the base form ----------------------------------------------------------------------
 
 TQXBaseForm::TQXBaseForm(QWidget* owner) : TForm(owner) {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+    setWindowFlags(OwnedWindowType(owner) | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     QFont f(QStringLiteral("宋体"));
     f.setPointSize(9);

@@ -25,7 +25,7 @@ bool HasRecords(const TQXQuery* q) { return q && q->Active() && !q->IsEmpty(); }
 }  // namespace
 
 TQXBasePopEditShowForm::TQXBasePopEditShowForm(QWidget* owner) : TQXBaseForm(owner) {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(OwnedWindowType(owner) | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     CentreOnOwner = true;
     DS = new TQXDataSource(this, this);
     DS->setObjectName(QStringLiteral("DS"));

@@ -1,6 +1,10 @@
 #include "FindConditionUnit.h"
 
 #include "core/QXFun.h"
+#include "core/QueryConditions.h"
+
+#include "platform/CodePage.h"
+#include "platform/db/DataSet.h"
 
 #include <QDate>
 #include <QSet>
@@ -43,6 +47,13 @@ private:
     bool Required(const QString& value, TFindFocus focus, const QString& prompt = kValueMissing) {
         return !value.trimmed().isEmpty() || Refuse(prompt, focus);
     }
+    // A typed value that is compared is no longer than the column holds: a
+    // longer one finds nothing, and one long enough fails in SQLite as a
+    // pattern, which the user would read as a database error.
+    bool Fits(const QString& value, TFindFocus focus) {
+        if (CodePage::GbkLength(value) <= v.MaxBytes) return true;
+        return Refuse(FindValueTooLong(v.MaxBytes), focus);
+    }
     // The value as it is compared: a pattern with "Like", a number for a
     // number column (refused when it reads as none), else the text.
     bool Value(const QString& text, TFindFocus focus, QVariant& out) {
@@ -68,7 +79,7 @@ private:
     }
     bool Plain(const QString& text, TFindFocus focus, const QString& close = QString()) {
         QVariant value;
-        if (!Required(text, focus) || !Value(text, focus, value)) return false;
+        if (!Required(text, focus) || !Fits(text, focus) || !Value(text, focus, value)) return false;
         r.Fragment = Compare(FindColumn(f), value);
         r.Fragment.text += close;
         r.DisplayValue = text;
@@ -157,7 +168,7 @@ bool Builder::PopupCondition() {
         r.Fragment = {f.FieldName + QLatin1Char(' ') + id.text + QLatin1Char(')'), id.params};
     } else {  // BF
         QVariant value;
-        if (!Value(v.Box, TFindFocus::Box, value)) return false;
+        if (!Fits(v.Box, TFindFocus::Box) || !Value(v.Box, TFindFocus::Box, value)) return false;
         const TSqlCondition built = Compare(FindColumn(f), value);
         if (const qsizetype at = id.text.indexOf(QLatin1Char('@')); at >= 0) {
             id = SplitAt(id, at, 1).first;
@@ -187,7 +198,7 @@ TFindResult Builder::Build() {
     else if (k == QLatin1String("Y")) ok = YearMonth();
     else if (k == QLatin1String("DS")) {
         QVariant value;
-        ok = Required(v.Box, TFindFocus::Box) && Value(v.Box, TFindFocus::Box, value);
+        ok = Required(v.Box, TFindFocus::Box) && Fits(v.Box, TFindFocus::Box) && Value(v.Box, TFindFocus::Box, value);
         if (ok) {
             r.Fragment = Compare(f.SubKey, value);
             r.Fragment.text = KeyColumn(f) + QStringLiteral(" IN (SELECT ") + f.SubField + QStringLiteral(" FROM ") +
@@ -198,7 +209,7 @@ TFindResult Builder::Build() {
     else if (k == QLatin1String("ELS")) ok = PickedKey(QStringLiteral(")"));
     else if (IsKind(k, {"BF", "BS", "LBS"})) ok = PopupCondition();
     else if (k == QLatin1String("BT")) {
-        ok = Required(v.Box, TFindFocus::Box);
+        ok = Required(v.Box, TFindFocus::Box) && Fits(v.Box.trimmed(), TFindFocus::Box);
         if (ok) {
             r.Fragment = {FindColumn(f) + QString::fromLatin1(kLikeEscaped), {LikeContainsPattern(v.Box.trimmed())}};
             r.DisplayValue = v.Box;
@@ -212,6 +223,31 @@ TFindResult Builder::Build() {
 
 QString FindColumn(const TFieldsData& field) {
     return field.TableAlias.isEmpty() ? field.FieldName : field.TableAlias + QLatin1Char('.') + field.FieldName;
+}
+
+QString FindValueTooLong(int maxBytes) {
+    return QStringLiteral("查找的值太长,最多只能有%1个字节(一个汉字算两个字节)").arg(maxBytes);
+}
+
+int FindValueLimit(const TFieldsData& field, const QString& databaseName) {
+    // A field that is an expression, or a name no table holds, has no width.
+    if (!IsSqlName(field.FieldName) || !db::Database::Find(databaseName)) return kFindValueMaxBytes;
+    int widest = 0;
+    try {
+        const std::unique_ptr<db::DataSet> columns = QXFun::OpenSql(
+            databaseName,
+            QStringLiteral("SELECT p.type FROM sqlite_schema AS m JOIN pragma_table_info(m.name) AS p "
+                           "WHERE m.type = 'table' AND p.name = ? COLLATE NOCASE"),
+            {field.FieldName});
+        for (columns->First(); !columns->Eof(); columns->Next()) {
+            const int width = db::SizeFromDecl(columns->Fields(0)->AsString().toUtf8().constData());
+            if (width <= 0) return kFindValueMaxBytes;
+            widest = qMax(widest, width);
+        }
+    } catch (const Exception&) {
+        return kFindValueMaxBytes;
+    }
+    return widest > 0 ? widest : kFindValueMaxBytes;
 }
 
 TFindSetup FindSetupOf(const TFieldsData& field) {

@@ -33,6 +33,18 @@ TFindSetup FindSetupOf(const TFieldsData& field);
 // The column of a field: alias + "." + field name, or the name alone.
 QString FindColumn(const TFieldsData& field);
 
+// The longest value a search box takes, in GBK bytes, where the column
+// declares no width: longer than any text column, far short of what
+// SQLite refuses as a pattern.
+inline constexpr int kFindValueMaxBytes = 255;
+// The width of the field's stored column, as the tables of the database
+// declare it (the widest where several tables hold a column of that
+// name); kFindValueMaxBytes where one of them declares none or no table
+// holds it.
+int FindValueLimit(const TFieldsData& field, const QString& databaseName);
+// The prompt for a value longer than `maxBytes`.
+QString FindValueTooLong(int maxBytes);
+
 // What the user gave for one condition.
 struct TFindValues {
     QString Operator;  // of the relation chosen
@@ -46,6 +58,8 @@ struct TFindValues {
     // (BS, LBS, BF) it is the handler's condition with its own values.
     QString PopupValue;
     TSqlCondition PopupId;
+    // The longest value typed (in GBK bytes) that the field's column holds.
+    int MaxBytes = kFindValueMaxBytes;
 };
 
 struct TFindResult {

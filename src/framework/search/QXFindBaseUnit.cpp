@@ -2,13 +2,19 @@
 
 #include "framework/controls/ImesFormUnit.h"
 
+#include "core/DMUnit.h"
 #include "core/QXFun.h"
 #include "core/SelectDateUnit.h"
 
+#include "platform/CodePage.h"
+
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -36,6 +42,39 @@ void SetTextColour(QWidget* w, const QColor& colour) {
     w->setPalette(p);
 }
 
+// The window of the nearest widget among the component and its owners;
+// without one, the window in front.
+QWidget* OpenerWindow(QObject* owner) {
+    for (QObject* o = owner; o; o = o->parent())
+        if (o->isWidgetType()) return static_cast<QWidget*>(o)->window();
+    return QApplication::activeWindow();
+}
+
+// The search window lives with its component, which owns it. For one run it
+// is a dialog of the window that opened it, centred on it, so that it
+// opens over that window and stays above it; afterwards it is nobody's
+// child again, and no window closing under it can take it along.
+class TOwnedForRun {
+public:
+    TOwnedForRun(TForm* form, QWidget* opener) : m_form(form) {
+        if (!opener || opener == form) return;
+        if (!form->parentWidget()) {
+            form->setParent(opener, form->windowFlags());
+            m_lent = true;
+        }
+        form->CentreOver(opener);
+    }
+    ~TOwnedForRun() {
+        if (m_form && m_lent) m_form->setParent(nullptr, m_form->windowFlags());
+    }
+    TOwnedForRun(const TOwnedForRun&) = delete;
+    TOwnedForRun& operator=(const TOwnedForRun&) = delete;
+
+private:
+    QPointer<TForm> m_form;
+    bool m_lent = false;
+};
+
 }  // namespace
 
 TFindConnectNamearray DefaultFindRelations() {
@@ -48,6 +87,8 @@ TFindConnectNamearray DefaultFindRelations() {
 // ---- the window ---------------------------------------------------------------------
 
 TQXFindBaseForm::TQXFindBaseForm(QWidget* owner) : TForm(owner) {
+    // A dialog of whichever window runs the search (see TFindDialogBase::Run).
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("查找窗口"));
     setKeyPreview(true);
     Connections = DefaultFindRelations();
@@ -94,6 +135,9 @@ QGridLayout* TQXFindBaseForm::InputGrid() {
     grid->addWidget(ComboBox2, 1, 1);
     grid->addWidget(Label_Value, 2, 0);
     grid->addWidget(Inputs, 2, 1);
+    // The boxes take the width the captions leave, whichever input shows: a
+    // value list alone would not claim it, and the captions would grow.
+    grid->setColumnStretch(1, 1);
     return grid;
 }
 
@@ -184,12 +228,18 @@ void TQXFindBaseForm::FieldChange() {
     const TFieldsData* d = ChosenField();
     FindKind = d ? d->FindKind : QString();
     FieldName = d ? d->FieldName : QString();
+    m_valueLimit = kFindValueMaxBytes;
     if (!d) {
         ShowInput(TFindInput::Text);
         return;
     }
     const TFindSetup s = FindSetupOf(*d);
     ShowInput(s.Input);
+    // The boxes take what the column holds; a number keeps the number
+    // box's own bound.
+    m_valueLimit = FindValueLimit(*d, QString::fromLatin1(kDatabaseName));
+    TextEdit->setMaxLength(s.NumbersOnly ? 0 : m_valueLimit);
+    DateEdit->setMaxLength(m_valueLimit);
     if (s.NumbersOnly) TextEdit->setEditType(etFloat);
     if (s.RemoveLike) {
         const int at = ComboBox2->findText(kLike);
@@ -269,6 +319,7 @@ TFindValues TQXFindBaseForm::Values() const {
     v.Month = MonthEdit->text();
     v.PopupValue = PopupValue;
     v.PopupId = PopupId;
+    v.MaxBytes = m_valueLimit;
     return v;
 }
 
@@ -308,10 +359,26 @@ bool TQXFindBaseForm::BuildChosen(TFindResult& result) {
     return !result.Fragment.empty();
 }
 
-void TQXFindBaseForm::FormKeyDown(int& key, Qt::KeyboardModifiers) {
+bool TQXFindBaseForm::PasteFits(QLineEdit* box) {
+    const QString pasted = QApplication::clipboard()->text();
+    const QString text = box->text();
+    const QString result = box->hasSelectedText()
+                               ? text.left(box->selectionStart()) + pasted + text.mid(box->selectionEnd())
+                               : text.left(box->cursorPosition()) + pasted + text.mid(box->cursorPosition());
+    if (CodePage::GbkLength(result) <= m_valueLimit) return true;
+    QXFun::ShowPrompt(FindValueTooLong(m_valueLimit));
+    return false;
+}
+
+void TQXFindBaseForm::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
     QWidget* f = focusWidget();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (key == Qt::Key_F3) {
+    const bool paste = (key == Qt::Key_V && (shift & Qt::ControlModifier)) ||
+                       (key == Qt::Key_Insert && (shift & Qt::ShiftModifier));
+    if (paste && (f == TextEdit || f == DateEdit) && !static_cast<QLineEdit*>(f)->isReadOnly() &&
+        !PasteFits(static_cast<QLineEdit*>(f))) {
+        key = 0;
+    } else if (key == Qt::Key_F3) {
         if (SureButton->isEnabled()) SureButton->click();
         key = 0;
     } else if (key == Qt::Key_F12) {
@@ -360,5 +427,6 @@ bool TFindDialogBase::Run(bool preselectOnlyWhenEmpty) {
     }
     w->setWindowTitle(Caption + QStringLiteral("查找窗口"));
     w->AllDataButton->setVisible(!AllDataSQL.isEmpty());
+    const TOwnedForRun owned(w, OpenerWindow(parent()));
     return w->ShowModal() == mrOk;
 }

@@ -110,6 +110,12 @@ protected:
 private:
     void ShowInput(TFindInput input);
     void SetValueColour(TFindValueColour colour);
+    // False, with the prompt shown, when pasting into the box would pass
+    // what the column holds (the box would drop the paste unsaid).
+    bool PasteFits(QLineEdit* box);
+
+    // What the chosen field's column holds, in GBK bytes.
+    int m_valueLimit = kFindValueMaxBytes;
 };
 
 // The component a data window places on its form: the properties and the

@@ -72,15 +72,6 @@ FieldType TypeFromDecl(const char* decl, int storage) {
     return FieldType::String;
 }
 
-int SizeFromDecl(const char* decl) {
-    if (!decl) return 0;
-    const char* open = std::strchr(decl, '(');
-    if (!open) return 0;
-    int n = 0;
-    for (const char* p = open + 1; *p >= '0' && *p <= '9'; ++p) n = n * 10 + (*p - '0');
-    return n;
-}
-
 QString FloatText(double v) {
     QString s = QString::number(v, 'g', 15);
     if (s.contains(QLatin1Char('e'))) s = FormatFloat(QString(), v);
@@ -1075,6 +1066,15 @@ void DataSet::CancelUpdates() {
     m_current = std::min(std::max(m_current, 0), FetchedCount() - 1);
     m_eof = m_fetched == 0;
     Notify([&] { emit DataSetChanged(); });
+}
+
+int SizeFromDecl(const char* decl) {
+    if (!decl) return 0;
+    const char* open = std::strchr(decl, '(');
+    if (!open) return 0;
+    int n = 0;
+    for (const char* p = open + 1; *p >= '0' && *p <= '9'; ++p) n = n * 10 + (*p - '0');
+    return n;
 }
 
 }  // namespace db

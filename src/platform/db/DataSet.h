@@ -398,4 +398,8 @@ private:
     bool m_changedWhileDisabled = false;
 };
 
+// The width a declared column type gives in brackets ("VARCHAR(20)": 20);
+// 0 where it gives none.
+int SizeFromDecl(const char* decl);
+
 }  // namespace db

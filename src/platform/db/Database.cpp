@@ -48,6 +48,10 @@ std::map<QString, SchemaEntry>& Schemas() {
     return s;
 }
 
+// The page cache of every connection, the readers' included: up to 64 MiB,
+// taken only as it fills.
+const char* const kCacheSizePragma = "PRAGMA cache_size=-65536;";
+
 sqlite3* HandleOf(QSqlDatabase& c) {
     QVariant v = c.driver()->handle();
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
@@ -238,14 +242,17 @@ void Database::Open() {
     c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!c.open()) throw EDBEngineError::FromSql(c.lastError());
     m_readerName = FilePath();
+    m_readOnlyFolder = false;
     {
         auto undo = qScopeGuard([&] {
             c.close();
             m_readOnly = false;
+            m_readOnlyFolder = false;
         });
         // SQLite falls back to reading a file it may not write.
         m_readOnly = sqlite3_db_readonly(HandleOf(c), "main") == 1;
         if (m_readOnly) OpenForReading(c);
+        else if (!FolderTakesLog(c)) OpenFolderForReading(c);
         RegisterMoneyFunctions(HandleOf(c));
         // A large transaction (an import of thousands of rows, each in a
         // savepoint of its own) needs two things to keep off the disk: a page
@@ -254,8 +261,8 @@ void Database::Open() {
         // the savepoints' sub-journal in memory, where each release empties
         // it, as once it has spilled into a file it grows by every row.
         ExecScript(c, m_readOnly ? "PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000;"
-                                 : "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000; "
-                                   "PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY;");
+                                 : "PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000; PRAGMA temp_store=MEMORY;");
+        ExecScript(c, kCacheSizePragma);
         if (!m_readOnly) {
             BoundLog(c);
             Schema::ApplyAll(c);
@@ -265,6 +272,31 @@ void Database::Open() {
     }
     m_depth = 0;
     m_afterCommit.clear();
+}
+
+bool Database::FolderTakesLog(QSqlDatabase& c) {
+    // The first read of a file in WAL mode makes its log beside it, and
+    // turning WAL on does too; where the folder refuses new files, SQLite
+    // says so with these codes although the file itself is writable.
+    sqlite3* h = HandleOf(c);
+    if (!h) throw EDBEngineError::Make(EngineCodes::kCannotOpen, 42, 18, QStringLiteral("no SQLite handle"));
+    if (sqlite3_exec(h, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    const int code = sqlite3_extended_errcode(h);
+    if (code == SQLITE_READONLY_DIRECTORY || code == SQLITE_READONLY_CANTINIT || code == SQLITE_READONLY_CANTLOCK ||
+        (code & 0xff) == SQLITE_CANTOPEN)
+        return false;
+    throw EDBEngineError::FromSqlite(code, QString::fromUtf8(sqlite3_errmsg(h)));
+}
+
+void Database::OpenFolderForReading(QSqlDatabase& c) {
+    c.close();
+    c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+    const bool opened = c.open();
+    c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!opened) throw EDBEngineError::FromSql(c.lastError());
+    m_readOnly = true;
+    m_readOnlyFolder = true;
+    OpenForReading(c);
 }
 
 void Database::OpenForReading(QSqlDatabase& c) {
@@ -330,12 +362,19 @@ void Database::Close() {
         }
     }
     m_readOnly = false;
+    m_readOnlyFolder = false;
     m_depth = 0;
     m_afterCommit.clear();  // a transaction closed with its connection never committed
 }
 
 void Database::BoundLog(QSqlDatabase& c) {
     ExecScript(c, QByteArray("PRAGMA journal_size_limit=" + QByteArray::number(kLogSizeLimit)).constData());
+    {
+        QSqlQuery q(c);
+        const int pageSize = q.exec(QStringLiteral("PRAGMA page_size")) && q.next() ? q.value(0).toInt() : 4096;
+        m_limitPages = kLogSizeLimit / qMax(512, pageSize);
+        m_nextRestartAt = m_limitPages;
+    }
     sqlite3_wal_hook(HandleOf(c), &Database::LogWritten, this);
     if (QFileInfo(FilePath() + QStringLiteral("-wal")).size() > kLogSizeLimit) Checkpoint(kStartCheckpointWaitMs);
 }
@@ -357,11 +396,27 @@ bool Database::Checkpoint(int waitMs) {
 // SQLite's own automatic checkpoint (which the same hook would run) and
 // marks the program as busy writing.
 int Database::LogWritten(void* self, sqlite3* handle, const char* schema, int pages) {
-    if (pages >= kAutoCheckpointPages)
-        sqlite3_wal_checkpoint_v2(handle, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     auto* d = static_cast<Database*>(self);
+    if (d->m_restartPastLimit && d->m_limitPages > 0 && pages > d->m_limitPages) d->RestartLogPastLimit(handle, schema, pages);
+    else if (pages >= kAutoCheckpointPages)
+        sqlite3_wal_checkpoint_v2(handle, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (pages <= d->m_limitPages) d->m_nextRestartAt = d->m_limitPages;  // restarted meanwhile, by whichever seat
     if (QCoreApplication::instance()) d->m_idleCheckpoint.start();
     return SQLITE_OK;
+}
+
+void Database::RestartLogPastLimit(sqlite3* handle, const char* schema, int pages) {
+    if (pages < m_nextRestartAt) {
+        sqlite3_wal_checkpoint_v2(handle, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return;
+    }
+    // Other seats' writes wait meanwhile behind their busy timeout, which
+    // is far longer than this wait. A reader in the way past it holds the
+    // log for long: waiting again at every commit would stall every seat.
+    sqlite3_busy_timeout(handle, kRestartWaitMs);
+    const int rc = sqlite3_wal_checkpoint_v2(handle, schema, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    m_nextRestartAt = rc == SQLITE_OK ? m_limitPages : qMax(2 * pages, pages + kAutoCheckpointPages);
 }
 
 QSqlDatabase Database::Connection() {
@@ -391,6 +446,11 @@ sqlite3* Database::AcquireReader() {
     sqlite3_busy_timeout(r, 5000);
     RegisterMoneyFunctions(r);
     sqlite3_exec(r, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+    // A reader keeps the pages it has read as the main connection does: with
+    // SQLite's default of 2 MiB, a list of rows spread over a large table (a
+    // search below a region) reads most of its pages from the file again
+    // each time it is opened.
+    sqlite3_exec(r, kCacheSizePragma, nullptr, nullptr, nullptr);
     return r;
 }
 

@@ -88,7 +88,12 @@ private:
 // program has written nothing for kIdleCheckpointMs and when the
 // connection closes, and a log found larger than the limit at start (what
 // an unclean exit leaves; a clean close of the last connection removes it)
-// is checkpointed and emptied before anything else.
+// is checkpointed and emptied before anything else. While several seats
+// keep writing, none is ever idle and a passive checkpoint never finds the
+// log free to restart: a commit that leaves the log past the limit empties
+// it with a checkpoint that waits at most kRestartWaitMs for the readers.
+// One that cannot is not tried again before the log has doubled, so a read
+// held open (which stalls every writer for that wait) costs seats little.
 class Database : public QObject {
     Q_OBJECT
 public:
@@ -97,6 +102,7 @@ public:
     static constexpr int kAutoCheckpointPages = 1000;
     static constexpr int kIdleCheckpointMs = 1000;
     static constexpr int kStartCheckpointWaitMs = 500;
+    static constexpr int kRestartWaitMs = 100;
 
     Database(QString databaseName, QString alias, QObject* parent = nullptr);
     ~Database() override;
@@ -104,6 +110,9 @@ public:
     const QString& DatabaseName() const { return m_databaseName; }
     const QString& AliasName() const { return m_alias; }
     bool KeepConnection() const { return m_keepConnection; }
+    // Whether a commit past the log's limit restarts it (on by default;
+    // off only to measure what the log does without).
+    void SetRestartLogPastLimit(bool on) { m_restartPastLimit = on; }
     void SetKeepConnection(bool on) { m_keepConnection = on; }
 
     bool Connected() const;
@@ -120,6 +129,9 @@ public:
     bool SetUpBefore() const;
     // Connected to a file that cannot be written: reading only.
     bool ReadOnly() const { return m_readOnly; }
+    // Read only because the folder takes no new files (the log and its
+    // index beside the file), though the file itself may be writable.
+    bool ReadOnlyFolder() const { return m_readOnlyFolder; }
     // Closes every registered dataset, then the connection.
     void Close();
     void SetConnected(bool on) { on ? Open() : Close(); }
@@ -168,15 +180,25 @@ private:
     void ExecTransactionStatement(const char* verb, int depth = -1);
     void FinalizeTransactionStatements();
     void OpenForReading(QSqlDatabase& connection);
+    // False when the folder refuses the log file that WAL mode needs.
+    bool FolderTakesLog(QSqlDatabase& connection);
+    void OpenFolderForReading(QSqlDatabase& connection);
     void RememberMade();
     void BoundLog(QSqlDatabase& connection);
     static int LogWritten(void* self, sqlite3* handle, const char* schema, int pages);
+    void RestartLogPastLimit(sqlite3* handle, const char* schema, int pages);
 
     QString m_databaseName;
     QString m_alias;
     bool m_keepConnection = false;
     bool m_mayCreate = false;
     bool m_readOnly = false;
+    bool m_readOnlyFolder = false;
+    bool m_restartPastLimit = true;
+    // The log's limit in pages of this file, and the size at which a
+    // restart that found readers in its way is tried again.
+    int m_limitPages = 0;
+    int m_nextRestartAt = 0;
     // What readers open: the file, or the URI a read-only file needed.
     QString m_readerName;
     int m_depth = 0;

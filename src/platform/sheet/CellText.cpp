@@ -90,17 +90,23 @@ QString SerialText(double serial, bool date1904, DateKind kind) {
     qint64 seconds = std::llround((serial - double(days)) * 86400.0);
     if (seconds >= 86400) { ++days; seconds -= 86400; }
     // Written digit by digit: this runs for every date cell of a sheet.
-    char text[17];
+    char text[20];
     auto put = [&text](int at, int value, int digits) {
         for (int i = digits - 1; i >= 0; --i, value /= 10) text[at + i] = char('0' + value % 10);
     };
-    const int hour = int(seconds / 3600), minute = int(seconds % 3600 / 60);
-    if (kind == DateKind::Time) {
-        put(0, hour, 2);
-        text[2] = ':';
-        put(3, minute, 2);
-        return QString::fromLatin1(text, 5);
-    }
+    const int hour = int(seconds / 3600), minute = int(seconds % 3600 / 60), second = int(seconds % 60);
+    // Seconds only where the value has them, so a time of whole minutes
+    // reads as the program writes times.
+    auto putClock = [&](int at) {
+        put(at, hour, 2);
+        text[at + 2] = ':';
+        put(at + 3, minute, 2);
+        if (second == 0) return at + 5;
+        text[at + 5] = ':';
+        put(at + 6, second, 2);
+        return at + 8;
+    };
+    if (kind == DateKind::Time) return QString::fromLatin1(text, putClock(0));
     QDate date;
     if (date1904) {
         date = QDate(1904, 1, 1).addDays(days);
@@ -119,10 +125,56 @@ QString SerialText(double serial, bool date1904, DateKind kind) {
     put(8, days == 60 && !date1904 ? 29 : date.day(), 2);
     if (kind != DateKind::DateTime) return QString::fromLatin1(text, 10);
     text[10] = ' ';
-    put(11, hour, 2);
-    text[13] = ':';
-    put(14, minute, 2);
-    return QString::fromLatin1(text, 16);
+    return QString::fromLatin1(text, putClock(11));
+}
+
+namespace {
+
+int HexValue(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9') return u - '0';
+    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+    return -1;
+}
+
+// The unit of an escape "_xHHHH_" starting at `at`, or -1.
+int EscapedUnit(const QString& text, qsizetype at) {
+    if (at + 7 > text.size() || text[at] != u'_' || text[at + 1] != u'x' || text[at + 6] != u'_') return -1;
+    int unit = 0;
+    for (qsizetype i = at + 2; i < at + 6; ++i) {
+        const int digit = HexValue(text[i]);
+        if (digit < 0) return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+}  // namespace
+
+QString DecodeCharEscapes(const QString& text) {
+    if (!text.contains(QLatin1StringView("_x"))) return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const int unit = EscapedUnit(text, i);
+        if (unit > 0 && QChar::isHighSurrogate(char32_t(unit))) {
+            const int low = EscapedUnit(text, i + 7);
+            if (low >= 0 && QChar::isLowSurrogate(char32_t(low))) {
+                out += QChar(char16_t(unit));
+                out += QChar(char16_t(low));
+                i += 14;
+                continue;
+            }
+        } else if (unit > 0 && !QChar::isSurrogate(char32_t(unit))) {
+            out += QChar(char16_t(unit));
+            i += 7;
+            continue;
+        }
+        out += text[i++];
+    }
+    return out;
 }
 
 }  // namespace sheet

@@ -192,9 +192,11 @@ QString TargetOfType(const QHash<QString, Relationship>& rels, QLatin1StringView
 }
 
 // Collects the texts of <t> inside a string item (<si>, <is>) up to its
-// end, leaving out phonetic runs (<rPh>), as a sheet shows them.
+// end, leaving out phonetic runs (<rPh>), as a sheet shows them. Each <t>
+// is resolved on its own: an escape never spans two runs.
 QString ReadStringItem(XmlScanner& xml, QByteArrayView itemName) {
     QString text;
+    qsizetype runStart = 0;
     int phonetic = 0;
     bool inText = false;
     for (;;) {
@@ -206,6 +208,11 @@ QString ReadStringItem(XmlScanner& xml, QByteArrayView itemName) {
             phonetic += token == XmlScanner::Token::StartElement ? 1 : -1;
         } else if (xml.Name() == "t") {
             inText = token == XmlScanner::Token::StartElement;
+            // Resolving never lengthens the run, so the bound checked as it
+            // was read still holds.
+            if (inText) runStart = text.size();
+            else if (text.indexOf(QLatin1StringView("_x"), runStart) >= 0)
+                text = text.left(runStart) + DecodeCharEscapes(text.mid(runStart));
         }
     }
     return text;
@@ -286,12 +293,14 @@ qint64 PlainIndex(QByteArrayView digits) {
     return n;
 }
 
-// An ISO date of a "d" cell as the sheet shows dates.
+// An ISO date of a "d" cell as the sheet shows dates, seconds kept where
+// they are not zero (a fraction of them is left out).
 QString IsoDateText(QStringView text) {
     const QStringView date = text.left(10);
     const qsizetype t = text.indexOf(u'T');
     if (t < 0) return date.toString();
-    const QStringView clock = text.mid(t + 1, 5);
+    QStringView clock = text.mid(t + 1, 8);
+    if (clock.size() < 8 || clock.mid(5, 3) == u":00") clock = clock.left(5);
     if (clock == u"00:00") return date.toString();
     return date.toString() + QLatin1Char(' ') + clock.toString();
 }
@@ -325,8 +334,8 @@ QString CellText(CellType type, int style, QStringView value, const SheetContext
             Refuse(QStringLiteral("共享字符串序号 %1 超出范围").arg(value));
         return context.strings[index];
     }
+    case CellType::Formula: return DecodeCharEscapes(value.toString());
     case CellType::Inline:
-    case CellType::Formula:
     case CellType::Error: return value.toString();
     case CellType::Boolean: return value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case CellType::Date: return IsoDateText(value);

@@ -13,6 +13,7 @@
 #include "margink.h"
 #include "vsplit.h"
 
+#include "core/AppExceptionUnit.h"
 #include "core/QXFun.h"
 #include "core/QXQueryUnit.h"
 #include "core/RunContext.h"
@@ -21,6 +22,7 @@
 #include "framework/forms/QXAppUnit.h"
 
 #include "platform/Exceptions.h"
+#include "platform/db/EngineError.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -425,7 +427,11 @@ void TCreportForm::ZoomOutBtnClick() {
 // ---- opening -----------------------------------------------------------------------------
 
 bool TCreportForm::OpenTemplateFile(const QString& fileName) {
+    // Taken before reading: a write that comes in between makes the next
+    // save refuse rather than go over it.
+    const TemplateStore::TStamp stamp = TemplateStore::StampOfFile(fileName);
     if (!ReportControl1->LoadFromFile(fileName)) return false;
+    m_readStamp = stamp;
     FileMode = true;
     FileName = fileName;
     Saved = true;
@@ -482,6 +488,7 @@ bool TCreportForm::ReloadTemplate() {
         QBuffer buffer;
         if (!TemplateStore::OpenFromTable(DatabaseName, TemplateTable, PrintId, buffer)) return false;
         if (!ReportControl1->LoadFromStream(buffer, 0)) return false;
+        m_readStamp = TemplateStore::StampOfRow(TemplateTable, PrintId, buffer.data());
         Saved = true;
         setWindowTitle(PrintName.isEmpty() ? PrintId : PrintName);
     } else {
@@ -517,7 +524,14 @@ void TCreportForm::N29Click() { Save(); }
 bool TCreportForm::Save() {
     if (!Stored) {
         if (!FileMode || FileName.isEmpty()) return SaveAs();
+        try {
+            TemplateStore::RequireUnchanged(m_readStamp, TemplateStore::StampOfFile(FileName));
+        } catch (const EAbort&) {
+            Untie();
+            return false;
+        }
         if (!WriteFile(FileName)) return false;
+        m_readStamp = TemplateStore::StampOfFile(FileName);
         Saved = true;
         return true;
     }
@@ -532,27 +546,51 @@ bool TCreportForm::Save() {
     return SaveStored();
 }
 
+TemplateStore::TStamp TCreportForm::WriteStoredFile(const QString& path, bool checked) {
+    TemplateStore::TStamp written;
+    // In the database's write transaction, so that no other seat saves
+    // between the check and the write.
+    TemplateStore::InOneTransaction(DatabaseName, [&](db::Database&) {
+        if (checked) TemplateStore::RequireUnchanged(m_readStamp, TemplateStore::StampOfFile(path));
+        ReportControl1->SaveToFile(path);
+        written = TemplateStore::StampOfFile(path);
+    });
+    return written;
+}
+
+void TCreportForm::Untie() {
+    Stored = false;
+    FileName.clear();
+}
+
 bool TCreportForm::SaveStored() {
-    if (!TemplateFolder.isEmpty()) {
-        const QString path = TemplateStore::FilePath(TemplateFolder, PrintId);
-        if (path.isEmpty()) {
-            QXFun::ShowPrompt(kTemplateFailed);
-            return false;
-        }
-        if (!WriteFile(path)) return false;
-    } else {
-        const QByteArray stream = TemplateBytes();
-        try {
+    TemplateStore::TStamp written;
+    try {
+        if (!TemplateFolder.isEmpty()) {
+            const QString path = TemplateStore::FilePath(TemplateFolder, PrintId);
+            if (path.isEmpty()) {
+                QXFun::ShowPrompt(kTemplateFailed);
+                return false;
+            }
+            written = WriteStoredFile(path, true);
+        } else {
+            const QByteArray stream = TemplateBytes();
             TemplateStore::InOneTransaction(DatabaseName, [&](db::Database& d) {
+                TemplateStore::RequireUnchanged(m_readStamp, TemplateStore::StampInTable(d, TemplateTable, PrintId));
                 TemplateStore::WriteToTable(d, TemplateTable, PrintId, stream);
             });
-        } catch (const EAbort&) {
-            return false;
-        } catch (const Exception&) {
-            QXFun::ShowPrompt(kTemplateFailed);
-            return false;
+            written = TemplateStore::StampOfRow(TemplateTable, PrintId, stream);
         }
+    } catch (const EAbort&) {
+        // Another seat saved it meanwhile: the window keeps its template,
+        // to be saved under another name.
+        Untie();
+        return false;
+    } catch (const Exception&) {
+        QXFun::ShowPrompt(kTemplateFailed);
+        return false;
     }
+    m_readStamp = written;
     Saved = true;
     Stored = true;
     return true;
@@ -638,6 +676,8 @@ bool TCreportForm::SaveToDatabase() {
     const QString id = Query->FieldByName(QStringLiteral("PRINT_ID"))->AsString();
 
     bool titleWritten = false;
+    bool refused = false;
+    TemplateStore::TStamp written;
     try {
         if (folderMode) {
             // The file first: a row is never left without its template.
@@ -645,8 +685,12 @@ bool TCreportForm::SaveToDatabase() {
             const bool existed = !path.isEmpty() && QFileInfo::exists(path);
             if (path.isEmpty()) return failed(kTemplateFailed);
             try {
-                ReportControl1->SaveToFile(path);
-            } catch (const EFCreateError&) {
+                // The row's own template is what this window read of it.
+                written = WriteStoredFile(path, !isNew);
+            } catch (const EAbort&) {
+                refused = true;
+                throw;
+            } catch (const Exception&) {
                 return failed(kTemplateFailed);
             }
             {
@@ -663,21 +707,35 @@ bool TCreportForm::SaveToDatabase() {
         } else {
             const QByteArray stream = TemplateBytes();
             TemplateStore::InOneTransaction(DatabaseName, [&](db::Database& d) {
+                if (!isNew) {
+                    const TemplateStore::TStamp now = TemplateStore::StampInTable(d, TemplateTable, id);
+                    refused = !(now == m_readStamp);
+                    TemplateStore::RequireUnchanged(m_readStamp, now);
+                }
                 Query->SaveRecord();
                 if (Query->Editing()) Abort();
                 titleWritten = true;
                 TemplateStore::WriteToTable(d, TemplateTable, id, stream);
             });
+            written = TemplateStore::StampOfRow(TemplateTable, id, stream);
         }
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
         // Rolled back: the query shows what is stored again.
         if (Query->Editing()) Query->CancelRecord();
         Query->CloseQuery();
         Query->SetParam(QStringLiteral("PRINT_ID"), isNew ? QString() : id);
         Query->OpenQuery();
-        QXFun::ShowPrompt(titleWritten ? kTemplateFailed : kTitleFailed);
+        const auto* engine = dynamic_cast<const db::EDBEngineError*>(&e);
+        const bool titleChanged =
+            engine && !engine->Entries().isEmpty() && engine->Entries().first().code == db::EngineCodes::kRecordChanged;
+        if (titleChanged) AppException::ShowEngineError(*engine);
+        else if (!refused) QXFun::ShowPrompt(titleWritten ? kTemplateFailed : kTitleFailed);
+        // Another seat saved the template or its title meanwhile: the next
+        // save files the window's template under a title of its own.
+        if (refused || titleChanged) Untie();
         return false;
     }
+    m_readStamp = written;
     PrintName = Query->FieldByName(QStringLiteral("PRINT_NAME"))->AsString();
     PrintId = id;
     Saved = true;

@@ -2,6 +2,7 @@
 
 #include "reports/runtime/ReportRunTimeUnit.h"
 #include "reports/store/SavePrintTableEditFormUnit.h"
+#include "reports/store/TemplateStoreUnit.h"
 
 #include "core/DMUnit.h"
 #include "core/QXFunRecords.h"
@@ -209,6 +210,12 @@ private:
     // Writes the template to the stored place of PrintId.
     bool SaveStored();
     bool WriteFile(const QString& path);
+    // The stored template's file written, after checking it is still what
+    // the window read when `checked`; its stamp now. Throws the failure.
+    TemplateStore::TStamp WriteStoredFile(const QString& path, bool checked);
+    // The window no longer stands for what it was read from: the next save
+    // asks where the template goes.
+    void Untie();
     QByteArray TemplateBytes() const;
     // The run-time holds a copy of the template for preview and print.
     bool PrepareRunTime();
@@ -227,6 +234,8 @@ private:
     void Changed() { Saved = false; }
     void Connect(QAction* action, void (TCreportForm::*handler)());
 
+    // What the window's template was read from, or last written to.
+    TemplateStore::TStamp m_readStamp;
     TCheckDataArray m_checks;
     TInsertDataArray m_insertRules;
     TEditDataArray m_editRules;

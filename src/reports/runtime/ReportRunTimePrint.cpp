@@ -8,6 +8,7 @@
 #include "reports/template/ReportSheetRules.h"
 
 #include "core/QXFun.h"
+#include "platform/PdfTextRuns.h"
 #include "platform/Exceptions.h"
 
 #include <QBuffer>
@@ -120,14 +121,19 @@ void TReportRunTime::PrintPages(QPrinter& printer, int from, int to) {
         return Exception(QStringLiteral("Cannot write \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
     };
     if (!file.open(QIODevice::WriteOnly)) throw unwritable();
+    QBuffer written;
+    written.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&written);
         writer.setResolution(printer.resolution());
         writer.setPageLayout(printer.pageLayout());
         writer.setTitle(printer.docName());
         paint(writer, PrintableOf(writer.pageLayout(), writer.resolution()));
     }
-    if (!file.commit()) throw unwritable();
+    // The writer shows each glyph on its own; joined, a line of a cell reads
+    // back as one line.
+    const QByteArray pdf = PdfTextRuns::JoinGlyphRuns(written.data());
+    if (file.write(pdf) != pdf.size() || !file.commit()) throw unwritable();
 }
 
 void TReportRunTime::PrintPage(QPainter& painter, const QSize& printable) {

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,6 +61,8 @@ void CheckTable(const QString& databaseName, const QString& table) {
     if (!TemplateStore::IsTemplateTable(databaseName, table))
         throw EDatabaseError(QStringLiteral("'%1' is no table of report templates").arg(table));
 }
+
+QByteArray HashOf(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
 
 db::Database& DatabaseNamed(const QString& databaseName) {
     return db::Database::Require(databaseName);
@@ -150,6 +153,43 @@ void DeleteFromTable(db::Database& database, const QString& table, const QString
     CheckTable(database.DatabaseName(), table);
     QSqlDatabase c = database.Connection();
     db::ExecBound(c, QStringLiteral("DELETE FROM %1 WHERE PRINT_ID = ?").arg(table), {printId});
+}
+
+TStamp StampOfFile(const QString& path) {
+    TStamp stamp;
+    const QFileInfo info(path);
+    stamp.Where = info.absoluteFilePath();
+    if (!info.isFile()) return stamp;
+    QFile f(path);
+    stamp.Exists = true;
+    stamp.Size = info.size();
+    stamp.Modified = info.lastModified().toMSecsSinceEpoch();
+    // An unreadable file has no hash; it still is not what was read.
+    if (f.open(QIODevice::ReadOnly)) stamp.Hash = HashOf(f.readAll());
+    return stamp;
+}
+
+TStamp StampOfRow(const QString& table, const QString& printId, const std::optional<QByteArray>& stream) {
+    TStamp stamp;
+    stamp.Where = table.toUpper() + QLatin1Char('\n') + printId;
+    if (!stream) return stamp;
+    stamp.Exists = true;
+    stamp.Size = stream->size();
+    stamp.Hash = HashOf(*stream);
+    return stamp;
+}
+
+TStamp StampInTable(db::Database& database, const QString& table, const QString& printId) {
+    return StampOfRow(table, printId, ReadFromTable(database.DatabaseName(), table, printId));
+}
+
+void RequireUnchanged(const TStamp& read, const TStamp& now) {
+    TStamp expected;
+    expected.Where = now.Where;
+    if (read.Where == now.Where) expected = read;
+    if (expected == now) return;
+    QXFun::ShowPrompt(QStringLiteral("数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"));
+    Abort();
 }
 
 void InOneTransaction(const QString& databaseName, const std::function<void(db::Database&)>& body) {

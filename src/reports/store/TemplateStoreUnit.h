@@ -49,6 +49,28 @@ bool OpenFromTable(const QString& databaseName, const QString& table, const QStr
 void WriteToTable(db::Database& database, const QString& table, const QString& printId, const QByteArray& stream);
 void DeleteFromTable(db::Database& database, const QString& table, const QString& printId);
 
+// What a seat read of a stored template, so that its next save can tell
+// whether another seat wrote it meanwhile: where it is (a file's path, a
+// table's row), whether it was there, the hash of its bytes, and for a
+// file its size and time stamp.
+struct TStamp {
+    QString Where;
+    bool Exists = false;
+    QByteArray Hash;
+    qint64 Size = -1;
+    qint64 Modified = -1;  // ms since the epoch
+    bool operator==(const TStamp&) const = default;
+};
+TStamp StampOfFile(const QString& path);
+TStamp StampOfRow(const QString& table, const QString& printId, const std::optional<QByteArray>& stream);
+// The stamp of the template's row as the database holds it now; run it
+// inside the save's transaction.
+TStamp StampInTable(db::Database& database, const QString& table, const QString& printId);
+// Refuses a save over a template that is no longer what the seat read,
+// with the concurrent-change prompt and the silent abort. Of a place the
+// seat did not read it expects nothing there.
+void RequireUnchanged(const TStamp& read, const TStamp& now);
+
 // Runs `body` in one write transaction of the named database; whatever it
 // throws rolls all of it back and goes on to the caller. Message boxes that
 // come up inside are shown once the transaction has ended, so that no other

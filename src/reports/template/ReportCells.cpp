@@ -25,11 +25,6 @@ int ToInt(double x) {
     return int(std::clamp(x, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
-// Widened by one pixel right and down, as repainting a rectangle needs. The
-// old rectangle of a line may still be a stream's, so no sum overflows.
-TRect Widened(const TRect& r) {
-    return {ClampCoord(r.Left), ClampCoord(r.Top), ClampCoord(qint64(r.Right) + 1), ClampCoord(qint64(r.Bottom) + 1)};
-}
 
 int LineIndexOf(const TReportCell* c) { return c->OwnerLine() ? c->OwnerLine()->LineIndex() : -1; }
 
@@ -38,6 +33,12 @@ int Bounded(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
 }  // namespace
 
 int RoundUp(double x) { return ToInt(std::trunc(x + 0.5)); }
+
+// The old rectangle of a line may still be a stream's, so no sum overflows.
+TRect PenWidened(const TRect& r, int pen) {
+    const qint64 w = std::max(pen, 1);
+    return {ClampCoord(r.Left - w), ClampCoord(r.Top - w), ClampCoord(r.Right + w), ClampCoord(r.Bottom + w)};
+}
 
 int RoundHalfEven(double x) { return ToInt(std::nearbyint(x)); }
 
@@ -200,6 +201,10 @@ int TReportCell::CellHeight() const {
 int TReportCell::CellTop() const { return m_ownerLine ? m_ownerLine->m_lineTop : 0; }
 
 int TReportCell::LineHeight() const { return m_ownerLine ? m_ownerLine->Height() : 0; }
+
+int TReportCell::WidestPen() const {
+    return std::max({m_leftLineWidth, m_topLineWidth, m_rightLineWidth, m_bottomLineWidth, 1});
+}
 
 void TReportCell::CopyFrom(const TReportCell& source, bool insertIntoMerge) {
     m_textMargin = source.m_textMargin;
@@ -399,6 +404,12 @@ std::unique_ptr<TReportCell> TReportLine::TakeCell(TReportCell* cell) {
 
 int TReportLine::Height() const { return std::max(m_fixedHeight, m_requiredHeight); }
 
+int TReportLine::WidestPen() const {
+    int pen = 1;
+    for (const auto& c : m_cells) pen = std::max(pen, c->WidestPen());
+    return pen;
+}
+
 void TReportLine::CalcLine() {
     int required = 0;
     qint64 x = m_ownerControl ? m_ownerControl->LeftMarginPx() : 0;
@@ -522,9 +533,10 @@ void ReportLayout::StackLines(const TReportLines& lines, int top,
     // lines shifted in a row are repainted as one area, which also covers
     // the merges that moved with them.
     TRect shiftedArea;
+    int shiftedPen = 1;
     bool shifting = false;
     const auto flush = [&] {
-        if (shifting && invalidate) invalidate(Widened(shiftedArea));
+        if (shifting && invalidate) invalidate(PenWidened(shiftedArea, shiftedPen));
         shifting = false;
     };
     qint64 y = top;
@@ -554,16 +566,20 @@ void ReportLayout::StackLines(const TReportLines& lines, int top,
         if (computed) line.CalcLineRect();
         line.m_dirty = false;
         if (!computed) {
+            if (!invalidate) continue;
+            const int pen = line.WidestPen();
             shiftedArea = shifting ? United(shiftedArea, United(old, line.LineRect())) : United(old, line.LineRect());
+            shiftedPen = shifting ? std::max(shiftedPen, pen) : pen;
             shifting = true;
             continue;
         }
         flush();
         if (!invalidate || old == line.LineRect()) continue;
-        invalidate(Widened(old));
-        invalidate(Widened(line.LineRect()));
+        const int pen = line.WidestPen();
+        invalidate(PenWidened(old, pen));
+        invalidate(PenWidened(line.LineRect(), pen));
         for (const auto& c : line.Cells())
-            if (c->OwnerCell()) invalidate(Widened(c->OwnerCell()->CellRect()));
+            if (TReportCell* owner = c->OwnerCell()) invalidate(PenWidened(owner->CellRect(), owner->WidestPen()));
     }
     flush();
 }

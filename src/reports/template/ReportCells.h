@@ -55,6 +55,12 @@ struct TRect {
     bool operator==(const TRect&) const = default;
 };
 
+// What drawing the rectangle with borders `pen` pixels wide may touch: a
+// border is centred on its edge, and a scaled page spreads it over more
+// pixels than its width, so a repaint of the bare rectangle cuts the top
+// and left ones. Every side moves by the whole width.
+TRect PenWidened(const TRect& r, int pen);
+
 // A Windows LOGFONTA, kept field by field so that the 60 bytes go back into
 // a stream exactly as they came.
 struct TLogFont {
@@ -222,6 +228,9 @@ public:
     int CellHeight() const;
     int CellTop() const;
     int LineHeight() const;
+    // The widest of the four border pens, drawn or not (a guide takes the
+    // place of one that is not).
+    int WidestPen() const;
 
     // Copies the format (not text, display format or picture) and clears the
     // rectangles; a copy of a slave joins the same merge, just before the
@@ -321,6 +330,8 @@ public:
     const TRect& LineRect() const { return m_lineRect; }
     // max(FixedHeight, RequiredHeight).
     int Height() const;
+    // The widest border pen of its cells; 1 for an empty line.
+    int WidestPen() const;
 
     void CalcLine();
     void CreateCells(int left, int count, int totalWidth);

@@ -7,7 +7,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-TReportControl::TReportControl(QWidget* parent) : QWidget(parent), m_mouse(std::make_unique<TReportMouse>(static_cast<TReportMouseHost&>(*this))) {
+#include <cmath>
+
+TReportControl::TReportControl(QWidget* parent)
+    : QWidget(parent), m_mouse(std::make_unique<TReportMouse>(static_cast<TReportMouseHost&>(*this))) {
     setAutoFillBackground(true);
     // The cursor follows the cell edges under it.
     setMouseTracking(true);
@@ -23,8 +26,8 @@ void TReportControl::paintEvent(QPaintEvent* event) {
     // The area to repaint in page pixels.
     const QRect r = event->rect();
     const double f = 100.0 / Zoom();
-    const TRect update{RoundUp(r.left() * f), RoundUp(r.top() * f), RoundUp((r.right() + 1) * f),
-                       RoundUp((r.bottom() + 1) * f)};
+    const TRect update{int(std::floor(r.left() * f)), int(std::floor(r.top() * f)),
+                       int(std::ceil((r.right() + 1) * f)), int(std::ceil((r.bottom() + 1) * f))};
     ReportPaint::DrawPage(painter, *this, update);
     painter.resetTransform();
     m_mouse->PaintOverlay(painter);
@@ -45,9 +48,12 @@ void TReportControl::EditedLayout() { m_mouse->FollowLayout(); }
 void TReportControl::PageResized() { resize(ViewSize()); }
 
 void TReportControl::InvalidatePage(const TRect& r) {
+    // Outward to whole pixels, and one more for where the scaled painter
+    // puts a fraction.
     const double f = Zoom() / 100.0;
-    const int left = RoundUp(r.Left * f), top = RoundUp(r.Top * f);
-    update(QRect(left, top, RoundUp(r.Right * f) - left + 1, RoundUp(r.Bottom * f) - top + 1));
+    const int left = int(std::floor(r.Left * f)) - 1, top = int(std::floor(r.Top * f)) - 1;
+    const int right = int(std::ceil(r.Right * f)) + 1, bottom = int(std::ceil(r.Bottom * f)) + 1;
+    update(QRect(left, top, right - left + 1, bottom - top + 1));
 }
 
 void TReportControl::InvalidateAll() { update(); }

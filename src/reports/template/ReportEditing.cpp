@@ -56,7 +56,9 @@ bool TReportEditModel::CanSplitCell() const {
 
 void TReportEditModel::Repaint(const TRect& r) { InvalidatePage(r); }
 
-void TReportEditModel::RepaintWidened(const TRect& r) { InvalidatePage({r.Left, r.Top, r.Right + 1, r.Bottom + 1}); }
+void TReportEditModel::RepaintWidened(const TReportCell& c) { InvalidatePage(PenWidened(c.CellRect(), c.WidestPen())); }
+
+void TReportEditModel::RepaintWidened(const TReportLine& l) { InvalidatePage(PenWidened(l.LineRect(), l.WidestPen())); }
 
 void TReportEditModel::Finish() {
     UpdateLines();
@@ -112,7 +114,7 @@ void TReportEditModel::DeleteLine() {
     for (int i = LineCount() - 1; i >= 0; --i) {
         if (!marked[size_t(i)]) continue;
         TReportLine* line = Line(i);
-        RepaintWidened(line->LineRect());
+        RepaintWidened(*line);
         for (const auto& c : line->Cells()) {
             if (TReportCell* owner = c->OwnerCell()) {
                 Repaint(owner->CellRect());
@@ -161,14 +163,14 @@ void TReportEditModel::DeleteCell() {
         TReportCell* c = cells[i];
         for (TReportCell* s : QList<TReportCell*>(c->SlaveCells())) s->OwnerLine()->TakeCell(s).reset();
         c->ReleaseSlaves();
-        RepaintWidened(c->CellRect());
+        RepaintWidened(*c);
         c->OwnerLine()->TakeCell(c).reset();
     }
     ClearSelection();
     UpdateLines();
     for (int i = LineCount() - 1; i >= 0; --i) {
         if (Line(i)->CellCount() > 0) continue;
-        RepaintWidened(Line(i)->LineRect());
+        RepaintWidened(*Line(i));
         TakeLine(Line(i)).reset();
     }
     Finish();
@@ -295,7 +297,7 @@ void TReportEditModel::SetCellDiagonal(qint32 bits) {
 void TReportEditModel::SetCellFont(const TLogFont& font) {
     for (TReportCell* c : SelectedCells()) {
         c->SetFont(font);
-        RepaintWidened(c->CellRect());
+        RepaintWidened(*c);
     }
     Finish();
 }
@@ -311,7 +313,7 @@ void TReportEditModel::SetCellBorders(bool leftLine, bool topLine, bool rightLin
         c->SetTopLineWidth(topWidth);
         c->SetRightLineWidth(rightWidth);
         c->SetBottomLineWidth(bottomWidth);
-        RepaintWidened(c->CellRect());
+        RepaintWidened(*c);
     }
     Finish();
 }

@@ -119,7 +119,9 @@ protected:
 
 private:
     void Repaint(const TRect& r);
-    void RepaintWidened(const TRect& r);
+    // The cell or line with the borders drawn on its edges.
+    void RepaintWidened(const TReportCell& c);
+    void RepaintWidened(const TReportLine& l);
     // Lays out, then lets the view follow.
     void Finish();
     // A copy of the last line appended, not yet laid out.

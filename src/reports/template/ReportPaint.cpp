@@ -147,9 +147,16 @@ void DrawPage(QPainter& painter, const TReportModel& model, const TRect& update)
     const bool asPrinted = model.PreviewDraw();
     for (const auto& line : model.Lines()) {
         for (const auto& c : line->Cells()) {
-            const TRect& cr = c->CellRect();
-            if (cr.Left > update.Right || cr.Top > update.Bottom) break;
-            if (cr.Right < update.Left || cr.Bottom < update.Top) continue;
+            // A cell beside the area still reaches into it with its borders;
+            // the cells right of this one and the lines below lie beyond it
+            // even with the widest.
+            const TRect& raw = c->CellRect();
+            if (qint64(raw.Left) - ReportLimits::kMaxPen > update.Right ||
+                qint64(raw.Top) - ReportLimits::kMaxPen > update.Bottom)
+                break;
+            const TRect cr = PenWidened(raw, c->WidestPen());
+            if (cr.Left > update.Right || cr.Top > update.Bottom || cr.Right < update.Left || cr.Bottom < update.Top)
+                continue;
             // Background first, so that a coloured cell still shows its
             // picture; a slave leaves its look to the merge owner.
             if (!c->IsSlave()) DrawBackground(painter, *c);
