@@ -108,6 +108,10 @@ void ShowRecordCountNote(const db::DataSet& data, const QString& countField) {
     QXFun::ShowPrompt(QStringLiteral("记录总数是：%1,\n\r实际显示记录数量是：261632。").arg(n));
 }
 
+void SetColorSwitching(TQXDataSource* source, bool on) {
+    if (source) source->ActiveColor = on;
+}
+
 void EnableGrids(std::initializer_list<TQXGridLink*> grids, bool browsing) {
     for (TQXGridLink* g : grids) {
         if (!g || !g->GridWidget()) continue;

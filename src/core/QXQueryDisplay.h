@@ -12,6 +12,7 @@
 
 class QColor;
 class QWidget;
+class TQXDataSource;
 
 // What the query needs of a grid bound to it; the grids implement it.
 class TQXGridLink {
@@ -48,6 +49,9 @@ void ApplyDisplayFormats(db::DataSet& data, const TFieldsDataArray& fields);
 // "记录总数是：..." when the rows reach the most a dataset holds and a count
 // field ("*" or a column) is set.
 void ShowRecordCountNote(const db::DataSet& data, const QString& countField);
+// Whether the data source switches the controls' colours with the state
+// (off while the query changes rows of its own accord).
+void SetColorSwitching(TQXDataSource* source, bool on);
 // The grids are enabled only while browsing, but for one tagged to stay so.
 void EnableGrids(std::initializer_list<TQXGridLink*> grids, bool browsing);
 // The window's control of that name takes the focus (not one tagged

@@ -74,7 +74,7 @@ void TQXQuery::TakeOverEvents() {
     };
     BeforeEdit = [this](db::DataSet& d) {
         if (InternalChange) {
-            SuspendColorSwitching();
+            QXQueryDisplay::SetColorSwitching(QXDS, false);
         } else {
             StatusRulesForEdit();
             QXQueryDisplay::FocusActiveControl(m_owner, ActiveControl);
@@ -141,14 +141,6 @@ void TQXQuery::CloseQuery() {
     Close();
     if (DBGride) DBGride->MarkNotLaidOut();
     if (DBNGride) DBNGride->MarkNotLaidOut();
-}
-
-void TQXQuery::SuspendColorSwitching() {
-    if (QXDS) QXDS->ActiveColor = false;
-}
-
-void TQXQuery::ResumeColorSwitching() {
-    if (QXDS) QXDS->ActiveColor = true;
 }
 
 void TQXQuery::RefreshFooterSums() {
@@ -220,7 +212,7 @@ void TQXQuery::StatusRulesForDelete() {
 
 void TQXQuery::AppendRecord() {
     if (QXDS && !InternalChange && !LocalOnly) CheckRight(QXDS->RightAdd);
-    if (InternalChange) SuspendColorSwitching();
+    if (InternalChange) QXQueryDisplay::SetColorSwitching(QXDS, false);
     try {
         // One reading of the clock for the row: it is read for every row of an import.
         const QDateTime now = Now();
@@ -247,7 +239,7 @@ void TQXQuery::TakeSnapshot() {
 
 void TQXQuery::EditRecord() {
     if (QXDS && !InternalChange) CheckRight(QXDS->RightEdit);
-    if (InternalChange) SuspendColorSwitching();
+    if (InternalChange) QXQueryDisplay::SetColorSwitching(QXDS, false);
     const QDateTime now = Now();
     RefreshToday(now);
     RefreshRunValues(now);
@@ -614,7 +606,7 @@ void TQXQuery::SaveRecord() {
     m_savedBySql = false;
     // What a bound control shows but has not yet handed over counts.
     UpdateRecord();
-    if (InternalChange) SuspendColorSwitching();
+    if (InternalChange) QXQueryDisplay::SetColorSwitching(QXDS, false);
     else if (!CheckValues()) Abort();
     const bool isNew = State() == db::DataSetState::Insert;
     TSqlCondition key = BuildKeyWhere(isNew);
@@ -644,7 +636,7 @@ void TQXQuery::SaveRecord() {
         Done = true;
     }
     QXQueryDisplay::EnableGrids({DBGride, DBNGride}, true);
-    ResumeColorSwitching();
+    QXQueryDisplay::SetColorSwitching(QXDS, true);
     RefreshFooterSums();
     InternalChange = false;
     LocalOnly = false;
@@ -768,7 +760,7 @@ void TQXQuery::CancelRecord() {
     if ((SqlType != urStandard && !SqlSave) || (LocalOnly && SqlSave)) CancelUpdates();
     Cancel();
     QXQueryDisplay::EnableGrids({DBGride, DBNGride}, true);
-    ResumeColorSwitching();
+    QXQueryDisplay::SetColorSwitching(QXDS, true);
     RefreshFooterSums();
     InternalChange = false;
     LocalOnly = false;

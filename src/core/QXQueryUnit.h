@@ -125,8 +125,6 @@ public:
 
 private:
     void TakeOverEvents();
-    void SuspendColorSwitching();
-    void ResumeColorSwitching();
     void TakeSnapshot();
     void CheckRight(bool granted) const;
     TRunValues RunValues() const { return {Today, UserName, YearMonth, DayKey}; }
