@@ -10,7 +10,7 @@
 
 #include "app/AllSchemas.h"
 #include "core/QXQueryUnit.h"
-#include "framework/QXNDBGridUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
 #include "platform/db/Database.h"
 
 #include <QApplication>

@@ -6,8 +6,8 @@
 // it is measured against.
 
 #include "core/RunContext.h"
-#include "framework/FormUnit.h"
-#include "framework/SelectItemFormUnit.h"
+#include "framework/forms/FormUnit.h"
+#include "framework/search/SelectItemFormUnit.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -4,8 +4,8 @@
 // cells over the page, Chinese texts (every seventh on two lines) and 50
 // merges of two lines.
 
-#include "reports/ReportModel.h"
-#include "reports/ReportRunTimeUnit.h"
+#include "reports/template/ReportModel.h"
+#include "reports/runtime/ReportRunTimeUnit.h"
 
 #include <QBuffer>
 

@@ -4,7 +4,7 @@
 // through its window's expanding handler, and the same tree read by one
 // recursive query into plain QTreeWidget items.
 
-#include "framework/QXTreeViewUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
 
 #include <QHash>
 #include <QSqlDatabase>

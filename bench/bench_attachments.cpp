@@ -15,9 +15,9 @@
 #include "clients/SelectClientFileFormUnit.h"
 #include "core/DMUnit.h"
 #include "core/RunContext.h"
-#include "framework/DesktopServicesUnit.h"
-#include "framework/QXEditUnit.h"
-#include "framework/QXNDBGridUnit.h"
+#include "framework/folders/DesktopServicesUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
 
 #include <QApplication>
 #include <QFile>

@@ -15,7 +15,7 @@
 #include "core/QXFun.h"
 #include "platform/bandreport/Document.h"
 #include "platform/bandreport/Output.h"
-#include "reports/ReportSupportUnit.h"
+#include "reports/fixed/ReportSupportUnit.h"
 
 #include <QGuiApplication>
 #include <QPdfWriter>

@@ -22,8 +22,8 @@
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
 #include "core/RunContext.h"
-#include "framework/QXNDBGridUnit.h"
-#include "framework/QXTreeViewUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
 
 #include <QAction>
 #include <QApplication>

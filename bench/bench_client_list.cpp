@@ -17,11 +17,11 @@
 #include "clients/ClientFormUnit.h"
 #include "core/DMUnit.h"
 #include "core/RunContext.h"
-#include "framework/FindFormDialogUnit.h"
-#include "framework/QXFindFormUnit.h"
-#include "framework/QXEditUnit.h"
-#include "framework/QXNDBGridUnit.h"
-#include "framework/QXTreeViewUnit.h"
+#include "framework/search/FindFormDialogUnit.h"
+#include "framework/search/QXFindFormUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -18,9 +18,9 @@
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
 #include "core/QXQueryUnit.h"
-#include "framework/QXBaseFormUnit.h"
-#include "framework/QXEditUnit.h"
-#include "framework/SlotLayoutUnit.h"
+#include "framework/forms/QXBaseFormUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/slots/SlotLayoutUnit.h"
 
 #include "platform/db/DataSet.h"
 

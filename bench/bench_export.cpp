@@ -14,7 +14,7 @@
 #include "core/QXFun.h"
 #include "core/RunContext.h"
 #include "platform/db/DataSet.h"
-#include "reports/DatasetToExcelUnit.h"
+#include "reports/runtime/DatasetToExcelUnit.h"
 
 #include <QFile>
 #include <QSqlError>

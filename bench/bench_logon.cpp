@@ -16,7 +16,7 @@
 #include "BenchSupport.h"
 
 #include "app/AllSchemas.h"
-#include "framework/QXRightsUnit.h"
+#include "framework/forms/QXRightsUnit.h"
 #include "shell/PasswordRules.h"
 #include "shell/UserAccounts.h"
 

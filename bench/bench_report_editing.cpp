@@ -7,8 +7,8 @@
 #include "BenchSupport.h"
 #include "TemplateFixture.h"
 
-#include "reports/ReportEditing.h"
-#include "reports/ReportTextLayout.h"
+#include "reports/template/ReportEditing.h"
+#include "reports/template/ReportTextLayout.h"
 
 #include <QGuiApplication>
 

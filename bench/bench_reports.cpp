@@ -7,9 +7,9 @@
 #include "BenchSupport.h"
 #include "TemplateFixture.h"
 
-#include "reports/ReportModel.h"
-#include "reports/ReportStream.h"
-#include "reports/ReportTextLayout.h"
+#include "reports/template/ReportModel.h"
+#include "reports/template/ReportStream.h"
+#include "reports/template/ReportTextLayout.h"
 
 #include <QBuffer>
 #include <QDataStream>

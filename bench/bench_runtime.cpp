@@ -11,10 +11,10 @@
 #include "core/QXFun.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DisplayFormat.h"
-#include "reports/ReportModel.h"
-#include "reports/ReportRunTimeUnit.h"
-#include "reports/ReportStream.h"
-#include "reports/ReportTextLayout.h"
+#include "reports/template/ReportModel.h"
+#include "reports/runtime/ReportRunTimeUnit.h"
+#include "reports/template/ReportStream.h"
+#include "reports/template/ReportTextLayout.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

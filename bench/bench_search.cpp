@@ -17,8 +17,8 @@
 #include "core/QXFun.h"
 #include "core/QXFunTrees.h"
 #include "core/QXQueryUnit.h"
-#include "framework/FindConditionUnit.h"
-#include "framework/QXTreeViewUnit.h"
+#include "framework/search/FindConditionUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
 
 #include <QApplication>
 #include <QHash>

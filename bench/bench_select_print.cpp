@@ -14,11 +14,11 @@
 #include "core/QXFun.h"
 #include "core/RunContext.h"
 #include "platform/db/DataSet.h"
-#include "reports/PreviewFormUnit.h"
-#include "reports/ReportControl.h"
-#include "reports/ReportPrintingUnit.h"
-#include "reports/ReportStream.h"
-#include "reports/SelectPrintTableFormUnit.h"
+#include "reports/preview/PreviewFormUnit.h"
+#include "reports/template/ReportControl.h"
+#include "reports/preview/ReportPrintingUnit.h"
+#include "reports/template/ReportStream.h"
+#include "reports/chooser/SelectPrintTableFormUnit.h"
 
 #include <QApplication>
 #include <QFile>

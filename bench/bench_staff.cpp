@@ -14,8 +14,8 @@
 #include "app/AllSchemas.h"
 #include "core/DMUnit.h"
 #include "core/RunContext.h"
-#include "framework/QXNDBGridUnit.h"
-#include "framework/QXTreeViewUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
 #include "staff/DeptFormUnit.h"
 #include "staff/EmployeeFormUnit.h"
 

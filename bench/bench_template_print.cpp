@@ -11,12 +11,12 @@
 
 #include "core/QXFun.h"
 #include "platform/db/DataSet.h"
-#include "reports/PreviewFormUnit.h"
-#include "reports/ReportControl.h"
-#include "reports/ReportModel.h"
-#include "reports/ReportPrintingUnit.h"
-#include "reports/ReportRunTimeUnit.h"
-#include "reports/ReportStream.h"
+#include "reports/preview/PreviewFormUnit.h"
+#include "reports/template/ReportControl.h"
+#include "reports/template/ReportModel.h"
+#include "reports/preview/ReportPrintingUnit.h"
+#include "reports/runtime/ReportRunTimeUnit.h"
+#include "reports/template/ReportStream.h"
 
 #include <QApplication>
 #include <QBuffer>

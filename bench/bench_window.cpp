@@ -9,9 +9,9 @@
 
 #include "app/AllSchemas.h"
 #include "core/DMUnit.h"
-#include "framework/QXDFormUnit.h"
-#include "framework/QXMainUnit.h"
-#include "framework/QXNDBGridUnit.h"
+#include "framework/forms/QXDFormUnit.h"
+#include "framework/forms/QXMainUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "clients/ClientServices.h"
 #include "shell/ShellWindowsUnit.h"
-#include "staff/StaffServices.h"
+#include "staff/StaffWindowsUnit.h"
 
 void RegisterAllWindows(TLaunchTable& table) {
     RegisterShellWindows(table);

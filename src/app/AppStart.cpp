@@ -6,7 +6,7 @@
 #include "core/QXFun.h"
 #include "core/RegistryUnit.h"
 #include "core/RunContext.h"
-#include "framework/AttachmentStoreUnit.h"
+#include "framework/attachments/AttachmentStoreUnit.h"
 #include "shell/DatabaseBackupUnit.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 
 #include "core/AppExceptionUnit.h"
 #include "core/DMUnit.h"
-#include "framework/LaunchTableUnit.h"
+#include "framework/forms/LaunchTableUnit.h"
 #include "shell/AboutFormUnit.h"
 #include "shell/MainFormUnit.h"
 #include "shell/PasswordRules.h"

@@ -2,7 +2,7 @@
 
 #include "core/QXFun.h"
 #include "core/RunContext.h"
-#include "framework/AttachmentStoreUnit.h"
+#include "framework/attachments/AttachmentStoreUnit.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 
@@ -130,8 +130,7 @@ void DeleteDependents(db::Database& database, const QString& clientRecordId) {
 }
 
 void BeforeClientRowDelete(db::DataSet& clients) {
-    db::Database* database = db::Database::Find(clients.DatabaseName());
-    if (!database) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(clients.DatabaseName()));
+    db::Database* database = &db::Database::Require(clients.DatabaseName());
     try {
         DeleteDependents(*database, clients.FieldByName(QStringLiteral("CLIENT_RECORD_ID"))->AsString());
     } catch (const EClientDeleteRefused& e) {

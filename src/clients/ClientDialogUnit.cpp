@@ -1,7 +1,7 @@
 #include "ClientDialogUnit.h"
 
-#include "framework/FormUnit.h"
-#include "framework/SelectItemFormUnit.h"
+#include "framework/forms/FormUnit.h"
+#include "framework/search/SelectItemFormUnit.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -271,7 +271,7 @@ QList<TFieldRow> ReadFieldRows(db::DataSet* q) {
             r.OrderType = text("FIELD_ORDER_TYPE");
             rows << r;
         }
-    } catch (...) {
+    } catch (...) {  // by hand: EnableControls emits, and a slot that throws must not run while unwinding
         q->EnableControls();
         throw;
     }
@@ -281,8 +281,7 @@ QList<TFieldRow> ReadFieldRows(db::DataSet* q) {
 }
 
 bool SeedDefaultRows(const QString& databaseName) {
-    db::Database* d = db::Database::Find(databaseName);
-    if (!d) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(databaseName));
+    db::Database* d = &db::Database::Require(databaseName);
     QSqlDatabase c = d->Connection();
     db::Transaction t(*d);
     if (QXFun::GetNumber(databaseName, QStringLiteral("SELECT COUNT(*) FROM SYS_CLIENT_FIELD_TABLE")) > 0) return false;

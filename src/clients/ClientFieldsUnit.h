@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/SlotFieldDialogUnit.h"
-#include "framework/SlotLayoutUnit.h"
+#include "framework/slots/SlotFieldDialogUnit.h"
+#include "framework/slots/SlotLayoutUnit.h"
 
 #include <QList>
 #include <QString>

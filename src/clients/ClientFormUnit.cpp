@@ -18,19 +18,19 @@
 #include "core/QXThreadUnit.h"
 #include "core/RecordRulesUnit.h"
 #include "core/SettingTablesUnit.h"
-#include "framework/ChoiceUnit.h"
-#include "framework/ConfiguredListUnit.h"
-#include "framework/FindFormDialogUnit.h"
-#include "framework/MainCaptionUnit.h"
-#include "framework/PickListUnit.h"
-#include "framework/QXNDBGridUnit.h"
-#include "framework/QXEditUnit.h"
-#include "framework/QXTreeViewUnit.h"
-#include "framework/TreeWindowUnit.h"
+#include "framework/search/ChoiceUnit.h"
+#include "framework/lists/ConfiguredListUnit.h"
+#include "framework/search/FindFormDialogUnit.h"
+#include "framework/forms/MainCaptionUnit.h"
+#include "framework/search/PickListUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
+#include "framework/trees/TreeWindowUnit.h"
 #include "platform/Exceptions.h"
 #include "platform/db/Database.h"
 #include "staff/StaffServices.h"
-#include "reports/PrintTableRequest.h"
+#include "reports/chooser/PrintTableRequest.h"
 
 #include <QAction>
 #include <QMenu>
@@ -158,7 +158,7 @@ void TClientForm::FormCreate() {
     DBGrid1->UserId = RunContext.UserId;
 
     const QString table = QString::fromLatin1(kTable);
-    Query->SetCheckData(ClientUniqueChecks());
+    Query->SetCheckData(ClientFormUnit::ClientUniqueChecks());
     // The tree's first selection builds no list; the show builds it.
     m_suspended = true;
 
@@ -335,13 +335,13 @@ void PaintOwingRow(TQXNDBGrid* grid, db::DataSet* clients, QPainter* canvas, int
 
 void TClientForm::DBGrid1ApplyCellAttr(QPainter* canvas, int state) { PaintOwingRow(DBGrid1, Query, canvas, state); }
 
-void WritePhoneCopy(db::DataSet* clients) {
+void ClientFormUnit::WritePhoneCopy(db::DataSet* clients) {
     clients->FieldByName(QStringLiteral("CLIENT_PHONE_NEW"))
         ->SetAsString(QLatin1Char(' ') + clients->FieldByName(QStringLiteral("CLIENT_PHONE"))->AsString() +
                       QLatin1Char(' '));
 }
 
-void TClientForm::QueryBeforePost() { WritePhoneCopy(Query); }
+void TClientForm::QueryBeforePost() { ClientFormUnit::WritePhoneCopy(Query); }
 
 namespace {
 
@@ -356,18 +356,10 @@ TCheckData RecordIdCheck() {
                                {QStringLiteral("CLIENT_RECORD_ID")}, QStringLiteral("纪录编号重复"));
 }
 
-}  // namespace
-
-TCheckDataArray ClientUniqueChecks() {
-    TCheckDataArray checks(3);
-    checks[0] = NumberCheck();
-    checks[1] = RecordRules::Unique(QString::fromLatin1(kTable), QStringLiteral("CLIENT_NAME"),
-                                    {QStringLiteral("CLIENT_NAME")}, QStringLiteral("客户名称重复,是否保存"));
-    checks[1].AskUser = true;
-    checks[2] = RecordIdCheck();
-    return checks;
-}
-
+// What a spreadsheet import leaves the list window with, for the rest of
+// its life: the number refused, a name or phone that another client has
+// asked about (under the column's current caption; an empty one never
+// is), the record identifier generated anew.
 TCheckDataArray ClientChecksAfterImport() {
     TCheckDataArray checks(4);
     checks[0] = NumberCheck();
@@ -385,9 +377,22 @@ TCheckDataArray ClientChecksAfterImport() {
     return checks;
 }
 
+// The one check in force while an import runs: the record identifier.
 TCheckDataArray ClientChecksDuringImport() {
     TCheckDataArray checks(1);
     checks[0] = RecordIdCheck();
+    return checks;
+}
+
+}  // namespace
+
+TCheckDataArray ClientFormUnit::ClientUniqueChecks() {
+    TCheckDataArray checks(3);
+    checks[0] = NumberCheck();
+    checks[1] = RecordRules::Unique(QString::fromLatin1(kTable), QStringLiteral("CLIENT_NAME"),
+                                    {QStringLiteral("CLIENT_NAME")}, QStringLiteral("客户名称重复,是否保存"));
+    checks[1].AskUser = true;
+    checks[2] = RecordIdCheck();
     return checks;
 }
 
@@ -469,7 +474,7 @@ void TClientForm::FillRegionRow(const QString& order, const QString& name, bool 
         QyClientRegion->FieldByName(QStringLiteral("ORDER_ID"))->SetAsString(order);
         QyClientRegion->FieldByName(QStringLiteral("CLIENT_REGION_NAME"))->SetAsString(name);
         if (isNew) QyClientRegion->FieldByName(QStringLiteral("PRIOR_ID"))->SetAsString(m_selected.Id);
-    } catch (...) {
+    } catch (...) {  // by hand: CancelRecord emits, and a slot that throws must not run while unwinding
         // An order number such as "5-" is no number: the row is taken back
         // before the error shows, or the next command would post it as it is.
         QyClientRegion->CancelRecord();
@@ -535,9 +540,7 @@ bool TClientForm::RegionSelectedFor(const QString& noRight) {
 void TClientForm::MenuItem20Click() {
     if (!RegionSelectedFor(QStringLiteral("您没有编辑权限，不能修改客户区域"))) return;
     const QString id = m_selected.Id;
-    QString order = QXFun::GetString(QString::fromLatin1(kDatabaseName),
-                                     QStringLiteral("SELECT ORDER_ID FROM QX_CLIENT_REGION_TABLE WHERE CLIENT_REGION_ID = ?"),
-                                     {id});
+    QString order = ClientRegionTree::StoredOrder(id);
     QString name = m_selected.Name;
     if (!AskRegion(order, name)) return;
     if (!LocateRegion(id)) {
@@ -556,16 +559,11 @@ void TClientForm::MenuItem3Click() {
     QTreeWidgetItem* node = m_selected.Node;
     const QString id = m_selected.Id;
     const auto refusal = [node, id] {
-        auto count = [&id](const char* sql) {
-            return QXFun::GetNumber(QString::fromLatin1(kDatabaseName), QString::fromLatin1(sql), {id});
-        };
         // The table as well as the tree: regions not loaded yet, or added
         // below it from another seat, count.
-        if (node->childCount() > 0 ||
-            count("SELECT COUNT(CLIENT_REGION_ID) FROM QX_CLIENT_REGION_TABLE WHERE PRIOR_ID = ?") > 0)
+        if (node->childCount() > 0 || ClientRegionTree::HasSubRegions(id))
             return QStringLiteral("请先删除该客户区域(节点)的下级客户区域(节点)");
-        if (count("SELECT COUNT(CLIENT_REGION_ID) FROM QX_CLIENT_TABLE WHERE CLIENT_REGION_ID = ?") > 0)
-            return QStringLiteral("有该客户区域下的客户资料,该客户区域不能删除");
+        if (ClientRegionTree::HasClients(id)) return QStringLiteral("有该客户区域下的客户资料,该客户区域不能删除");
         return QString();
     };
     if (const QString why = refusal(); !why.isEmpty()) {
@@ -678,7 +676,7 @@ bool RunBatch(TQXQuery* clients, const QString& caption, TOptionKind kind, int c
     try {
         TBatchRun run(clients, caption, kind, count);
         completed = loop(run);
-    } catch (...) {
+    } catch (...) {  // by hand: Release shows the held messages, which must not happen while unwinding
         held.Release();
         throw;
     }
@@ -741,8 +739,7 @@ void TClientForm::BatchDelete() {
     }
     if (!QXFun::AskYesNo(QStringLiteral("客户资料删除时，客户的电子文件记录也同时被删除，是否开始删除(有商品购买记录或收款记录等 的不删除)")))
         return;
-    db::Database* database = db::Database::Find(Query->DatabaseName());
-    if (!database) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(Query->DatabaseName()));
+    db::Database* database = &db::Database::Require(Query->DatabaseName());
     const int count = Query->RecordCount();
     const QScopedValueRollback<bool> batch(m_batchDelete, true);
     RunBatch(Query, QStringLiteral("正在删除....."), TOptionKind::crDelete, count, [&](TBatchRun& run) {

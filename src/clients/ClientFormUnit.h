@@ -3,7 +3,7 @@
 #include "ClientListUnit.h"
 #include "ClientServices.h"
 
-#include "framework/ConfiguredListFormUnit.h"
+#include "framework/lists/ConfiguredListFormUnit.h"
 
 #include <QPoint>
 
@@ -18,19 +18,15 @@ class TSelectClientRegionForm;
 // Rows of clients who still owe money are drawn pink (the selected cell in
 // pink letters instead); the client windows' grids call it while painting.
 void PaintOwingRow(TQXNDBGrid* grid, db::DataSet* clients, QPainter* canvas, int state);
+// What the client list and the client chooser share of a client row.
+namespace ClientFormUnit {
 // The uniqueness checks of a client row, in their order: the number, the
 // name (the user decides), the record identifier.
 TCheckDataArray ClientUniqueChecks();
-// What a spreadsheet import leaves the list window with, for the rest of
-// its life: the number refused, a name or phone that another client has
-// asked about (under the column's current caption; an empty one never
-// is), the record identifier generated anew.
-TCheckDataArray ClientChecksAfterImport();
-// The one check in force while an import runs: the record identifier.
-TCheckDataArray ClientChecksDuringImport();
 // The phone search looks for a number between blanks: CLIENT_PHONE_NEW
 // is CLIENT_PHONE with a blank on either side, written before a post.
 void WritePhoneCopy(db::DataSet* clients);
+}  // namespace ClientFormUnit
 // The value help of the client searches: the phone entry for CLIENT_PHONE,
 // the pick list of its value table for TEXT_FIELD1 to 9.
 void ClientFindHelp(QString& value, TSqlCondition& id, const QString& fieldName);

@@ -4,7 +4,7 @@
 
 #include "core/QXFunTrees.h"
 #include "core/RecordRulesUnit.h"
-#include "framework/ConfiguredListUnit.h"
+#include "framework/lists/ConfiguredListUnit.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "ClientRecordFormUnit.h"
 
-#include "framework/QX3DLABELUnit.h"
-#include "framework/QXChildUnit.h"
-#include "framework/QXEditUnit.h"
-#include "framework/QXPanelUnit.h"
-#include "framework/SlotPanelUnit.h"
+#include "framework/controls/QX3DLABELUnit.h"
+#include "framework/forms/QXChildUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/controls/QXPanelUnit.h"
+#include "framework/slots/SlotPanelUnit.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

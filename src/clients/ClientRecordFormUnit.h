@@ -2,9 +2,9 @@
 
 #include "ClientFieldsUnit.h"
 
-#include "framework/FieldPlacersUnit.h"
-#include "framework/QXBasePopEditShowFormUnit.h"
-#include "framework/SlotLayoutUnit.h"
+#include "framework/slots/FieldPlacersUnit.h"
+#include "framework/forms/QXBasePopEditShowFormUnit.h"
+#include "framework/slots/SlotLayoutUnit.h"
 
 #include <QHash>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "core/QXFun.h"
 #include "core/QXQueryUnit.h"
 #include "core/RunContext.h"
-#include "framework/QXChildUnit.h"
+#include "framework/forms/QXChildUnit.h"
 
 #include <QHash>
 #include <QPointer>

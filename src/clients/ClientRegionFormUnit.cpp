@@ -5,12 +5,12 @@
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
 #include "core/RecordRulesUnit.h"
-#include "framework/QXEditUnit.h"
-#include "framework/QXTreeViewUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
 #include "platform/CodePage.h"
 #include "platform/Tag.h"
-#include "reports/PrevFormUnit.h"
-#include "reports/TreeListReportUnit.h"
+#include "reports/fixed/PrevFormUnit.h"
+#include "reports/fixed/TreeListReportUnit.h"
 
 #include <QAction>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/TreeRecordFormUnit.h"
+#include "framework/trees/TreeRecordFormUnit.h"
 
 #include <QStringList>
 

@@ -1,8 +1,9 @@
 #include "ClientRegionTreeUnit.h"
 
 #include "core/DMUnit.h"
+#include "core/QXFun.h"
 #include "core/RecordRulesUnit.h"
-#include "framework/QXTreeViewUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
 
 namespace ClientRegionTree {
 
@@ -43,6 +44,24 @@ void SetWriteStatements(db::UpdateSql* update) {
                                      QStringLiteral("NOTE"), QStringLiteral("EDIT_NAME"), QStringLiteral("EDIT_DATE"),
                                      QStringLiteral("CREATE_NAME"), QStringLiteral("CREATE_DATE")},
                                     QStringLiteral("where CLIENT_REGION_ID = :OLD_CLIENT_REGION_ID"));
+}
+
+QString StoredOrder(const QString& regionId) {
+    return QXFun::GetString(QString::fromLatin1(kDatabaseName),
+                            QStringLiteral("SELECT ORDER_ID FROM QX_CLIENT_REGION_TABLE WHERE CLIENT_REGION_ID = ?"),
+                            {regionId});
+}
+
+bool HasSubRegions(const QString& regionId) {
+    return QXFun::GetNumber(QString::fromLatin1(kDatabaseName),
+                            QStringLiteral("SELECT COUNT(CLIENT_REGION_ID) FROM QX_CLIENT_REGION_TABLE WHERE PRIOR_ID = ?"),
+                            {regionId}) > 0;
+}
+
+bool HasClients(const QString& regionId) {
+    return QXFun::GetNumber(QString::fromLatin1(kDatabaseName),
+                            QStringLiteral("SELECT COUNT(CLIENT_REGION_ID) FROM QX_CLIENT_TABLE WHERE CLIENT_REGION_ID = ?"),
+                            {regionId}) > 0;
 }
 
 }  // namespace ClientRegionTree

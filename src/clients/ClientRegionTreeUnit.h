@@ -30,4 +30,12 @@ void SetLoadingStatements(TQXTreeView* tree, QTreeWidgetItem* node);
 // The statements that write a region row, found by its old identifier.
 void SetWriteStatements(db::UpdateSql* update);
 
+// What the table holds of a region, read afresh: its ORDER_ID (empty when
+// the row is gone), whether regions lie below it (a tree may not have
+// loaded them, or another seat added them) and whether clients are filed
+// under it.
+QString StoredOrder(const QString& regionId);
+bool HasSubRegions(const QString& regionId);
+bool HasClients(const QString& regionId);
+
 }  // namespace ClientRegionTree

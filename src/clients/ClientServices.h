@@ -4,8 +4,8 @@
 #include "ClientDelete.h"
 
 #include "core/QXFunRecords.h"
-#include "framework/AttachmentProfileUnit.h"
-#include "framework/QXRightsUnit.h"
+#include "framework/attachments/AttachmentProfileUnit.h"
+#include "framework/forms/QXRightsUnit.h"
 
 #include <QList>
 #include <QString>

@@ -7,7 +7,7 @@
 #include "ShowClientFormUnit.h"
 
 #include "core/QXFun.h"
-#include "framework/LaunchTableUnit.h"
+#include "framework/forms/LaunchTableUnit.h"
 
 #include <memory>
 
@@ -39,19 +39,6 @@ QString EditClientRecord(QWidget* owner, const TClientEditRequest& request) {
 
 namespace {
 
-// Builds a window with its creation handler; a creation that fails (a
-// configuration that cannot be seeded, say) leaves no window behind.
-template <class Form>
-QWidget* MakeWindow(QWidget* owner) {
-    std::unique_ptr<Form> form(new Form(owner));
-    form->DoCreate();
-    return form.release();
-}
-
-}  // namespace
-
-namespace {
-
 // The one flag of the attachment lists is the calling window's add right.
 void OpenAttachmentsOf(const TClientRecordCall& call, void (*open)(QWidget*, const TAttachmentHandOver&)) {
     TAttachmentHandOver handOver;
@@ -75,6 +62,6 @@ void RegisterClientAttachmentOpeners() {
 void RegisterClientWindows(TLaunchTable& table) {
     // The dialogs of this module are opened by these windows, never from
     // the menu.
-    table.Register(QStringLiteral("ClientForm"), &MakeWindow<TClientForm>);
-    table.Register(QStringLiteral("ClientRegionForm"), &MakeWindow<TClientRegionForm>);
+    table.Register(QStringLiteral("ClientForm"), &MakeLaunchedWindow<TClientForm>);
+    table.Register(QStringLiteral("ClientRegionForm"), &MakeLaunchedWindow<TClientRegionForm>);
 }

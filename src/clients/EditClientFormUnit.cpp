@@ -6,11 +6,11 @@
 #include "core/QXFun.h"
 #include "core/QXFunTrees.h"
 #include "core/QXQueryUnit.h"
-#include "framework/EmployeeChooserUnit.h"
-#include "framework/QX3DLABELUnit.h"
-#include "framework/QXEditUnit.h"
-#include "framework/RecordPickersUnit.h"
-#include "framework/SlotPanelUnit.h"
+#include "framework/lists/EmployeeChooserUnit.h"
+#include "framework/controls/QX3DLABELUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/lists/RecordPickersUnit.h"
+#include "framework/slots/SlotPanelUnit.h"
 
 #include <QFrame>
 #include <QLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/AttachmentFormsUnit.h"
+#include "framework/attachments/AttachmentFormsUnit.h"
 
 // One of the client's pictures, edited over the list's query.
 class TEditClientPictureForm : public TEditAttachmentForm {

@@ -1,7 +1,7 @@
 #include "SelectClientExcelFieldFormUnit.h"
 
 #include "core/QXFun.h"
-#include "framework/QXBaseFormUnit.h"
+#include "framework/forms/QXBaseFormUnit.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/DataSet.h"
@@ -26,8 +26,7 @@ QList<TImportPair> ReadImportMapping(const QString& databaseName) {
 }
 
 void StoreImportMapping(const QString& databaseName, const QList<TImportPair>& pairs) {
-    db::Database* database = db::Database::Find(databaseName);
-    if (!database) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(databaseName));
+    db::Database* database = &db::Database::Require(databaseName);
     db::Transaction t(*database);
     db::Statement statement;
     try {

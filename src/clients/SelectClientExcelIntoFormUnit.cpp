@@ -6,9 +6,9 @@
 
 #include "core/QXFun.h"
 #include "core/QXQueryUnit.h"
-#include "framework/DesktopServicesUnit.h"
-#include "framework/ErrorMsgUnit.h"
-#include "framework/QXBaseFormUnit.h"
+#include "framework/folders/DesktopServicesUnit.h"
+#include "framework/search/ErrorMsgUnit.h"
+#include "framework/forms/QXBaseFormUnit.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/EngineError.h"
@@ -110,8 +110,7 @@ struct RowFailure {
 
 TSheetImportResult ImportSheetRows(const sheet::SheetTable& sheet, const QList<TImportPair>& mapping, TQXQuery& target,
                                    const QString& regionId, const std::function<void(int)>& progress) {
-    db::Database* database = db::Database::Find(target.DatabaseName());
-    if (!database) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(target.DatabaseName()));
+    db::Database* database = &db::Database::Require(target.DatabaseName());
     // Per sheet column, the client column of the first pair whose caption
     // matches it, both trimmed; the value is then read from this column.
     QStringList targetOf(sheet.ColumnCount());
@@ -207,7 +206,7 @@ TSheetImportResult ImportSheetRows(const sheet::SheetTable& sheet, const QList<T
         }
         if (target.Editing()) target.CancelRecord();
         file.commit();
-    } catch (...) {
+    } catch (...) {  // by hand: CancelRecord emits, and a slot that throws must not run while unwinding
         if (target.Editing()) target.CancelRecord();
         // The file's transaction rolls back as it goes; rows appended to the
         // target's cache since its last reopen went with it.

@@ -2,8 +2,8 @@
 
 #include "ClientFieldsUnit.h"
 
-#include "framework/QXBaseFormUnit.h"
-#include "framework/QXEditUnit.h"
+#include "framework/forms/QXBaseFormUnit.h"
+#include "framework/controls/QXEditUnit.h"
 
 
 #include <QCheckBox>

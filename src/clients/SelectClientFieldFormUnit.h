@@ -2,7 +2,7 @@
 
 #include "ClientDialogUnit.h"
 
-#include "framework/SlotFieldDialogUnit.h"
+#include "framework/slots/SlotFieldDialogUnit.h"
 
 #include <QString>
 

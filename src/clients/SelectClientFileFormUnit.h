@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/AttachmentFormsUnit.h"
+#include "framework/attachments/AttachmentFormsUnit.h"
 
 // The client's documents: the attachment list over its profile.
 class TSelectClientFileForm : public TSelectAttachmentForm {

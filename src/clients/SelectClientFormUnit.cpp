@@ -10,10 +10,10 @@
 #include "core/QXFun.h"
 #include "core/RecordRulesUnit.h"
 #include "core/SettingTablesUnit.h"
-#include "framework/ConfiguredListUnit.h"
-#include "framework/FindFormDialogUnit.h"
-#include "framework/QXBasePopEditShowFormUnit.h"
-#include "framework/QXNDBGridUnit.h"
+#include "framework/lists/ConfiguredListUnit.h"
+#include "framework/search/FindFormDialogUnit.h"
+#include "framework/forms/QXBasePopEditShowFormUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
 #include "staff/StaffServices.h"
 
 #include <QHBoxLayout>
@@ -130,7 +130,7 @@ void TSelectClientForm::FormCreate() {
     TQXAppPopForm::FormCreate();
     Query->SetDatabaseName(QString::fromLatin1(kDatabaseName));
     SetClientStatements(Query, UpdateSQL1);
-    Query->SetCheckData(ClientUniqueChecks());
+    Query->SetCheckData(ClientFormUnit::ClientUniqueChecks());
     Query->BeforePost = [this](db::DataSet&) { QueryBeforePost(); };
     Query->BeforeDelete = ClientDelete::BeforeClientRowDelete;
     DBGrid->FormName = QStringLiteral("SelectClientForm");
@@ -227,7 +227,7 @@ void TSelectClientForm::FindFormDialogPopupWindow(QString& value, TSqlCondition&
 
 void TSelectClientForm::DBGridApplyCellAttr(QPainter* canvas, int state) { PaintOwingRow(DBGrid, Query, canvas, state); }
 
-void TSelectClientForm::QueryBeforePost() { WritePhoneCopy(Query); }
+void TSelectClientForm::QueryBeforePost() { ClientFormUnit::WritePhoneCopy(Query); }
 
 bool ChooseClient(QWidget* owner, TChosenClient& chosen) {
     db::DataSet fields;

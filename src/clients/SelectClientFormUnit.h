@@ -3,7 +3,7 @@
 #include "ClientListUnit.h"
 #include "ClientServices.h"
 
-#include "framework/QXAppPopFormUnit.h"
+#include "framework/forms/QXAppPopFormUnit.h"
 
 class QLabel;
 class QPainter;

@@ -3,8 +3,8 @@
 #include "ClientServices.h"
 
 #include "core/QXQueryUnit.h"
-#include "framework/QXBaseFormUnit.h"
-#include "framework/QXEditUnit.h"
+#include "framework/forms/QXBaseFormUnit.h"
+#include "framework/controls/QXEditUnit.h"
 
 #include "platform/Exceptions.h"
 

@@ -3,8 +3,8 @@
 #include "ClientRegionTreeUnit.h"
 
 #include "core/DMUnit.h"
-#include "framework/QXBaseFormUnit.h"
-#include "framework/QXTreeViewUnit.h"
+#include "framework/forms/QXBaseFormUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
 
 #include <QPushButton>
 #include <QTreeWidget>

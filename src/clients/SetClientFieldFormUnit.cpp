@@ -5,9 +5,9 @@
 
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
-#include "framework/FormUnit.h"
-#include "framework/QXEditUnit.h"
-#include "framework/SelectItemFormUnit.h"
+#include "framework/forms/FormUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/search/SelectItemFormUnit.h"
 
 #include "platform/db/DataSet.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/DMUnit.h"
 #include "core/SettingTablesUnit.h"
-#include "framework/QXEditUnit.h"
+#include "framework/controls/QXEditUnit.h"
 
 #include "platform/db/DataSet.h"
 

@@ -1,7 +1,7 @@
 #include "SetClientRegionFormUnit.h"
 
-#include "framework/QXBaseFormUnit.h"
-#include "framework/QXEditUnit.h"
+#include "framework/forms/QXBaseFormUnit.h"
+#include "framework/controls/QXEditUnit.h"
 
 #include <QPushButton>
 

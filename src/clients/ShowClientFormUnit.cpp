@@ -3,8 +3,8 @@
 #include "core/DMUnit.h"
 #include "core/QXFunTrees.h"
 #include "core/QXQueryUnit.h"
-#include "framework/QX3DLABELUnit.h"
-#include "framework/SlotPanelUnit.h"
+#include "framework/controls/QX3DLABELUnit.h"
+#include "framework/slots/SlotPanelUnit.h"
 
 #include "platform/db/DataSet.h"
 

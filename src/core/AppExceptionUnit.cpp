@@ -102,6 +102,16 @@ void HandleCurrentException(QObject* sender) {
 
 }  // namespace AppException
 
+bool RunGuarded(QObject* sender, const std::function<void()>& handler) {
+    try {
+        handler();
+        return true;
+    } catch (...) {
+        AppException::HandleCurrentException(sender);
+        return false;
+    }
+}
+
 bool TQXApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <exception>
+#include <functional>
 
 class QObject;
 
@@ -18,6 +19,11 @@ void HandleCurrentException(QObject* sender = nullptr);
 void ShowEngineError(const db::EDBEngineError& e);
 
 }  // namespace AppException
+
+// Runs an event handler; whatever it throws goes to the application's
+// handler (the silent abort stays silent), never into the event loop. False
+// when it threw.
+bool RunGuarded(QObject* sender, const std::function<void()>& handler);
 
 // Every event handler runs inside notify; whatever escapes one reaches the
 // handler above instead of ending the program.

@@ -1,7 +1,6 @@
 #include "QXDataSourceUnit.h"
 
 #include "QXFun.h"
-#include "QXQueryUnit.h"
 
 #include "platform/Tag.h"
 
@@ -18,8 +17,6 @@ TQXDataSource::TQXDataSource(QWidget* owner, QObject* parent)
     // Editing starts only through the query's edit command.
     SetAutoEdit(false);
 }
-
-TQXQuery* TQXDataSource::Query() const { return qobject_cast<TQXQuery*>(GetDataSet()); }
 
 void TQXDataSource::SetObjectEnabled(QObject* o, bool on) {
     if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(on);

@@ -5,8 +5,6 @@
 #include <QColor>
 #include <QPointer>
 
-class TQXQuery;
-
 // The kinds of controls the data source switches between its browsing and
 // editing looks. The system's controls say which they are; plain Qt
 // controls are recognised by class.
@@ -90,7 +88,6 @@ public:
     bool IS_MASTER_CHANGE = false;
 
     QWidget* Owner() const { return m_owner; }
-    TQXQuery* Query() const;
 
     void Activate();
     void ApplyRights();

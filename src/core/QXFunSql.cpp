@@ -11,8 +11,7 @@ namespace {
 // A statement run once: prepared, its values bound, executed; throws the
 // engine error on failure. Forward-only: one-shot readers never step back.
 QSqlQuery Run(const QString& databaseName, const QString& sql, const QVariantList& params) {
-    db::Database* d = db::Database::Find(databaseName);
-    if (!d) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(databaseName));
+    db::Database* d = &db::Database::Require(databaseName);
     QSqlDatabase c = d->Connection();
     QSqlQuery q(c);
     q.setForwardOnly(true);
@@ -81,7 +80,7 @@ std::unique_ptr<db::DataSet> OpenSqlFor(QWidget* window, const QString& database
                                         const QVariantList& params) {
     try {
         return OpenSql(databaseName, sql, params);
-    } catch (...) {
+    } catch (...) {  // by hand: moving the focus runs the controls' exit steps, which may throw
         ForceFocus(window);
         throw;
     }
@@ -97,7 +96,7 @@ void FillComboItems(db::DataSet& query, const QString& fieldName, QComboBox* com
             items << f->AsString();
             query.Next();
         }
-    } catch (...) {
+    } catch (...) {  // by hand: EnableControls emits, and a slot that throws must not run while unwinding
         query.EnableControls();
         throw;
     }

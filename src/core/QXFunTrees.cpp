@@ -38,8 +38,7 @@ QStringList TreeDescendants(TTreeKind kind, const QString& node) {
     const TTreeTable& t = TreeTable(kind);
     // One statement for the whole tree, walked in memory: a query per node
     // costs far more than reading a few thousand short rows once.
-    db::Database* d = db::Database::Find(DatabaseName());
-    if (!d) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(DatabaseName()));
+    db::Database* d = &db::Database::Require(DatabaseName());
     db::Statement q;
     QHash<QString, QStringList> children;
     const QString sql =

@@ -2,6 +2,7 @@
 
 #include "GeneratedValues.h"
 #include "QXDataSourceUnit.h"
+#include "QXQueryDisplay.h"
 #include "QXFun.h"
 #include "QueryConditions.h"
 #include "QueryStatements.h"
@@ -12,14 +13,13 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 namespace {
 
 const char* kOpenError = "数据库操作过程发生错误";
 const char* kDeletedMeanwhile = "该记录已被其它用户删除或在其它窗口被删除";
-
-bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // A refusal met inside a write transaction, carried out of it so that its
 // prompt is shown once the transaction has ended.
@@ -69,15 +69,15 @@ void TQXQuery::TakeOverEvents() {
 
     BeforeInsert = [this](db::DataSet& d) {
         MasterRulesForAdd();
-        if (!InternalChange) FocusActiveControl();
+        if (!InternalChange) QXQueryDisplay::FocusActiveControl(m_owner, ActiveControl);
         if (m_windowBeforeInsert) m_windowBeforeInsert(d);
     };
     BeforeEdit = [this](db::DataSet& d) {
         if (InternalChange) {
-            SuspendColorSwitching();
+            QXQueryDisplay::SetColorSwitching(QXDS, false);
         } else {
             StatusRulesForEdit();
-            FocusActiveControl();
+            QXQueryDisplay::FocusActiveControl(m_owner, ActiveControl);
         }
         for (TCheckData& c : m_checkData) {
             if (!FindField(c.TriggerField) || c.SelectText.trimmed().isEmpty()) continue;
@@ -114,12 +114,12 @@ void TQXQuery::OpenQuery() {
         DisableControls();
         m_opening = true;
         try {
-            ApplyStoredLayout();
+            if (DBNGride) QXQueryDisplay::ApplyStoredLayout(*DBNGride, m_fieldsData);
             if (DBNGride) DBNGride->SetTrackWidths(false);
             Open();
-            ShowRecordCountNote();
+            QXQueryDisplay::ShowRecordCountNote(*this, CountField);
         } catch (...) {
-            if (Active()) ApplyDisplayFormats();
+            if (Active()) QXQueryDisplay::ApplyDisplayFormats(*this, m_fieldsData);
             Close();
             EnableControls();
             if (DBNGride) DBNGride->SetTrackWidths(true);
@@ -127,7 +127,7 @@ void TQXQuery::OpenQuery() {
             QXFun::ShowPrompt(QString::fromUtf8(kOpenError));
             Abort();
         }
-        ApplyDisplayFormats();
+        QXQueryDisplay::ApplyDisplayFormats(*this, m_fieldsData);
         EnableControls();
         if (DBNGride) DBNGride->SetTrackWidths(true);
         if (DBGride && !DBNGride) DBGride->ApplyFieldsData();
@@ -143,125 +143,6 @@ void TQXQuery::CloseQuery() {
     if (DBNGride) DBNGride->MarkNotLaidOut();
 }
 
-void TQXQuery::ApplyStoredLayout() {
-    if (!DBNGride) return;
-    DBNGride->LoadStoredLayout();
-    const QList<QPair<QString, int>> stored = DBNGride->StoredColumns();
-    if (stored.isEmpty()) return;
-    if (!m_fieldsData.empty()) {
-        for (const auto& [name, px] : stored) {
-            for (TFieldsData& d : m_fieldsData) {
-                if (d.FieldName.isEmpty() || d.FieldName != name || d.Width == -1) continue;
-                int c = (px * 16 + 50) / 100;  // 0.16 characters per pixel, rounded
-                if (c >= 2) {
-                    d.Width = c;
-                } else {
-                    d.Width = 0;
-                    if (d.FooterKind != QLatin1String("@Count") && d.FooterKind != QLatin1String("@Sum")) {
-                        d.Visible = false;
-                        DBNGride->DeleteStoredColumn(d.FieldName);
-                    }
-                }
-            }
-        }
-    }
-    for (TFieldsData& d : m_fieldsData) {
-        bool has = false;
-        for (const auto& s : stored)
-            if (s.first == d.FieldName) has = true;
-        if (!has) d.Visible = false;
-    }
-}
-
-void TQXQuery::ApplyDisplayFormats() {
-    if (m_fieldsData.empty() || FieldCount() < 2) return;
-    for (db::Field* f : FieldList()) {
-        bool described = false;
-        for (const TFieldsData& d : m_fieldsData) {
-            if (d.FieldName.isEmpty() || !SameText(d.FieldName, f->FieldName())) continue;
-            described = true;
-            if (d.FieldKind == QLatin1String("N")) {
-                if (f->Tag() == 0) f->SetDisplayWidth(13);
-                f->SetDisplayFormat(QStringLiteral("0.########"));
-            } else if (d.FieldKind == QLatin1String("D") && f->Tag() == 0) {
-                f->SetDisplayWidth(10);
-            }
-            f->SetDisplayLabel(d.DisplayName);
-            f->SetEditMask(d.EditMask);
-            if (d.Width > 0) f->SetDisplayWidth(d.Width);
-            f->SetVisible(d.Visible);
-            if (d.Width == -1) {
-                f->SetVisible(true);
-                f->SetDisplayWidth(0);
-            }
-        }
-        if (!described) f->SetVisible(false);
-    }
-}
-
-void TQXQuery::ShowRecordCountNote() {
-    if (CountField.isEmpty()) return;
-    if (CountField != QLatin1String("*") && !IsSqlName(CountField)) return;
-    // Outside the statement its columns are known by their result names:
-    // "A.ID" is the column "ID" of the result (a plain name, as checked).
-    QString counted = CountField;
-    if (counted != QLatin1String("*")) {
-        const db::Field* f = FindField(QueryConditions::ResolveColumn(TDataSetRow(*this), CountField).field);
-        if (!f) return;
-        counted = QLatin1Char('"') + f->FieldName() + QLatin1Char('"');
-    }
-    // Counted over the statement as it is, with its own parameters, so
-    // quoted values and long conditions stay exactly what the rows came from;
-    // and only when the result reaches the most a dataset shows.
-    const QString inner = StatementWithoutOrderBy(SQLText());
-    auto firstValue = [this](const QString& sql) {
-        db::DataSet q;
-        q.SetDatabaseName(DatabaseName());
-        q.CopyParamsFrom(*this);
-        q.SetSQLText(sql);
-        q.Open();
-        QVariant v = q.IsEmpty() ? QVariant() : q.Fields(0)->Value();
-        q.Close();
-        return v;
-    };
-    qint64 n = 0;
-    try {
-        if (firstValue(QStringLiteral("SELECT 1 FROM (%1) LIMIT 1 OFFSET %2").arg(inner).arg(kMaxRows - 1)).isNull())
-            return;
-        n = firstValue(QStringLiteral("SELECT COUNT(%1) FROM (%2)").arg(counted, inner)).toLongLong();
-    } catch (const Exception&) {
-        return;  // the note is a courtesy: a count that fails leaves the list open without it
-    }
-    QXFun::ShowPrompt(QStringLiteral("记录总数是：%1,\n\r实际显示记录数量是：261632。").arg(n));
-}
-
-void TQXQuery::EnableGrids(bool browsing) {
-    for (TQXGridLink* g : {DBGride, DBNGride}) {
-        if (!g || !g->GridWidget()) continue;
-        if (Tag(g->GridWidget()) != SwitchTag::kGridStaysEnabled) g->GridWidget()->setEnabled(browsing);
-    }
-}
-
-void TQXQuery::SuspendColorSwitching() {
-    if (QXDS) QXDS->ActiveColor = false;
-}
-
-void TQXQuery::ResumeColorSwitching() {
-    if (QXDS) QXDS->ActiveColor = true;
-}
-
-void TQXQuery::FocusActiveControl() {
-    if (!m_owner || ActiveControl.isEmpty()) return;
-    QWidget* w = m_owner->findChild<QWidget*>(ActiveControl);
-    if (!w || Tag(w) == SwitchTag::kBrowsingOnly) return;
-    if (w->isEnabled()) w->setFocus(Qt::OtherFocusReason);
-}
-
-void TQXQuery::PaintActiveControl() {
-    if (!m_owner || ActiveControl.isEmpty()) return;
-    if (QWidget* w = m_owner->findChild<QWidget*>(ActiveControl)) SetPaletteColor(w, ColorOnFocus);
-}
-
 void TQXQuery::RefreshFooterSums() {
     if (!DBNGride || State() != db::DataSetState::Browse || !DBNGride->FooterSumsActive()) return;
     Bookmark b = GetBookmark();
@@ -271,7 +152,7 @@ void TQXQuery::RefreshFooterSums() {
     try {
         DBNGride->RecalculateFooterSums();
         if (BookmarkValid(b)) GotoBookmark(b);
-    } catch (...) {
+    } catch (...) {  // by hand: EnableControls emits, and a slot that throws must not run while unwinding
         m_opening = false;
         if (suspend) EnableControls();
         throw;
@@ -331,7 +212,7 @@ void TQXQuery::StatusRulesForDelete() {
 
 void TQXQuery::AppendRecord() {
     if (QXDS && !InternalChange && !LocalOnly) CheckRight(QXDS->RightAdd);
-    if (InternalChange) SuspendColorSwitching();
+    if (InternalChange) QXQueryDisplay::SetColorSwitching(QXDS, false);
     try {
         // One reading of the clock for the row: it is read for every row of an import.
         const QDateTime now = Now();
@@ -340,7 +221,7 @@ void TQXQuery::AppendRecord() {
         Append();
         for (TCheckData& c : m_checkData)
             for (TCheckFieldsData& f : c.Fields) f.OldValue.clear();
-        EnableGrids(false);
+        QXQueryDisplay::EnableGrids({DBGride, DBNGride}, false);
         m_addingAt = now;
         GenerateInsertValues();
         m_addingAt = QDateTime();
@@ -358,12 +239,12 @@ void TQXQuery::TakeSnapshot() {
 
 void TQXQuery::EditRecord() {
     if (QXDS && !InternalChange) CheckRight(QXDS->RightEdit);
-    if (InternalChange) SuspendColorSwitching();
+    if (InternalChange) QXQueryDisplay::SetColorSwitching(QXDS, false);
     const QDateTime now = Now();
     RefreshToday(now);
     RefreshRunValues(now);
     Edit();
-    if (!InternalChange) EnableGrids(false);
+    if (!InternalChange) QXQueryDisplay::EnableGrids({DBGride, DBNGride}, false);
     TakeSnapshot();
     if (NotEdit) {
         NotEdit = false;
@@ -372,7 +253,7 @@ void TQXQuery::EditRecord() {
         for (const TEditData& e : m_editData)
             if (db::Field* f = FindField(e.FieldName)) f->SetAsString(GeneratedValues::EditValue(e, run));
     }
-    if (!InternalChange) PaintActiveControl();
+    if (!InternalChange) QXQueryDisplay::PaintActiveControl(m_owner, ActiveControl, ColorOnFocus);
 }
 
 // ---- generated values ------------------------------------------------------------
@@ -428,20 +309,7 @@ bool TQXQuery::GenerateAutoValue(TInsertData& rule, bool regenerate) {
 // ---- saving ------------------------------------------------------------------
 
 void TQXQuery::FocusFieldControl(const QString& fieldName) {
-    if (!m_owner) return;
-    const QList<db::FieldDataLink*> links = m_owner->findChildren<db::FieldDataLink*>();
-    for (db::FieldDataLink* link : links) {
-        auto* control = qobject_cast<QWidget*>(link->parent());
-        if (!control || !link->GetDataSource() || link->GetDataSource()->GetDataSet() != this) continue;
-        if (!SameText(link->FieldName(), fieldName)) continue;
-        // Plain and fixed controls, of the master part or the detail part.
-        const int tag = Tag(control);
-        if (tag != 0 && tag != SwitchTag::kFixed && tag != SwitchTag::kDetailBase &&
-            tag != SwitchTag::kDetailBase + SwitchTag::kFixed)
-            continue;
-        if (control->isEnabled()) control->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    QXQueryDisplay::FocusFieldControl(m_owner, *this, fieldName);
 }
 
 namespace {
@@ -481,8 +349,7 @@ bool TQXQuery::CheckValues() {
         auto run = [&](const TSqlCondition& w, QVariant& firstRow) -> bool {
             // Only a check that copies values needs the found row's fields.
             if (check.CopyFields.isEmpty()) {
-                db::Database* database = db::Database::Find(DatabaseName());
-                if (!database) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(DatabaseName()));
+                db::Database* database = &db::Database::Require(DatabaseName());
                 return m_statements.Finds(*database, w.text, w.params);
             }
             db::DataSet q;
@@ -570,26 +437,17 @@ void TQXQuery::LocallyOnly(const std::function<void()>& change) {
     // nothing through to the table.
     db::UpdateSql* keep = UpdateObject();
     SetUpdateObject(nullptr);
-    try {
-        change();
-    } catch (...) {
-        SetUpdateObject(keep);
-        throw;
-    }
-    SetUpdateObject(keep);
+    const auto restore = qScopeGuard([&] { SetUpdateObject(keep); });
+    change();
 }
 
 void TQXQuery::PostLocally() {
     // The row is stored already: keep it in the window's cache only, and do
     // not run the window's before-post handler a second time.
-    m_skipWindowBeforePost = true;
-    try {
+    {
+        const QScopedValueRollback<bool> skip(m_skipWindowBeforePost, true);
         LocallyOnly([this] { Post(); });
-    } catch (...) {
-        m_skipWindowBeforePost = false;
-        throw;
     }
-    m_skipWindowBeforePost = false;
     CommitUpdates();
 }
 
@@ -656,7 +514,7 @@ bool TQXQuery::RunWrite(db::Database& database, const std::function<void()>& bod
         t.commit();
     } catch (const DeferredPrompt& p) {
         refusal = p.prompt;  // rolled back: the transaction is gone by now
-    } catch (...) {
+    } catch (...) {  // by hand: Release shows the held messages, which must not happen while unwinding
         held.Release();
         throw;
     }
@@ -699,8 +557,7 @@ bool TQXQuery::WriteAgainstStoredRow(const TSqlCondition& key, bool isNew, const
 bool TQXQuery::SaveBySql(const TSqlCondition& key, bool changed) {
     if (m_windowBeforePost) m_windowBeforePost(*this);
     m_savedBySql = true;
-    db::Database* database = db::Database::Find(DatabaseName());
-    if (!database) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(DatabaseName()));
+    db::Database* database = &db::Database::Require(DatabaseName());
     if (!IsSqlName(m_tableName)) throw EDatabaseError(QStringLiteral("Invalid table name"));
     try {
         return RunWrite(*database, [&] {
@@ -749,7 +606,7 @@ void TQXQuery::SaveRecord() {
     m_savedBySql = false;
     // What a bound control shows but has not yet handed over counts.
     UpdateRecord();
-    if (InternalChange) SuspendColorSwitching();
+    if (InternalChange) QXQueryDisplay::SetColorSwitching(QXDS, false);
     else if (!CheckValues()) Abort();
     const bool isNew = State() == db::DataSetState::Insert;
     TSqlCondition key = BuildKeyWhere(isNew);
@@ -778,8 +635,8 @@ void TQXQuery::SaveRecord() {
         if (!WriteAgainstStoredRow(key, isNew, postAndApply)) return;
         Done = true;
     }
-    EnableGrids(true);
-    ResumeColorSwitching();
+    QXQueryDisplay::EnableGrids({DBGride, DBNGride}, true);
+    QXQueryDisplay::SetColorSwitching(QXDS, true);
     RefreshFooterSums();
     InternalChange = false;
     LocalOnly = false;
@@ -832,8 +689,7 @@ void TQXQuery::DeleteRecord() {
         const db::Field* keyField = FieldByName(KeyValue);
         keyValue = QueryConditions::ComparedValue(*keyField, keyField->Value());
     }
-    db::Database* database = db::Database::Find(DatabaseName());
-    if (!database) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(DatabaseName()));
+    db::Database* database = &db::Database::Require(DatabaseName());
 
     // Removes the row from the window's dataset only; the stored rows are
     // handled by the caller.
@@ -882,7 +738,7 @@ void TQXQuery::DeleteRecord() {
             }
         });
         if (written && (LocalOnly || CachedUpdates())) removeLocally();
-    } catch (...) {
+    } catch (...) {  // by hand: CancelRecord emits, and a slot that throws must not run while unwinding
         BeforeDelete = windowBeforeDelete;
         if (!LocalOnly && CachedUpdates()) CancelRecord();
         throw;
@@ -903,8 +759,8 @@ void TQXQuery::DeleteRecord() {
 void TQXQuery::CancelRecord() {
     if ((SqlType != urStandard && !SqlSave) || (LocalOnly && SqlSave)) CancelUpdates();
     Cancel();
-    EnableGrids(true);
-    ResumeColorSwitching();
+    QXQueryDisplay::EnableGrids({DBGride, DBNGride}, true);
+    QXQueryDisplay::SetColorSwitching(QXDS, true);
     RefreshFooterSums();
     InternalChange = false;
     LocalOnly = false;
@@ -925,7 +781,7 @@ void TQXQuery::VerifyRecord(const QString& status) {
         } else {
             SaveRecord();
         }
-    } catch (...) {
+    } catch (...) {  // by hand: CancelRecord emits, and a slot that throws must not run while unwinding
         InternalChange = false;
         if (Editing()) CancelRecord();
         throw;

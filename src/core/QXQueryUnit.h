@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GeneratedValues.h"
+#include "QXQueryDisplay.h"  // TQXGridLink
 #include "QXFunRecords.h"
 #include "QueryConditions.h"  // IsSqlName, for the users of the query
 #include "QueryStatements.h"  // StatementWithoutOrderBy, likewise
@@ -16,24 +17,6 @@
 #include <optional>
 
 class TQXDataSource;
-
-// What the query needs of a grid bound to it; the grids implement it.
-class TQXGridLink {
-public:
-    virtual ~TQXGridLink() = default;
-    virtual QWidget* GridWidget() = 0;
-    // Reads the current user's stored column rows for the window and grid.
-    virtual void LoadStoredLayout() = 0;
-    // (field name, width in pixels) of the rows loaded.
-    virtual QList<QPair<QString, int>> StoredColumns() const = 0;
-    virtual void DeleteStoredColumn(const QString& fieldName) = 0;
-    virtual void SetTrackWidths(bool on) = 0;
-    // Lays the columns out anew from the field descriptions.
-    virtual void ApplyFieldsData() = 0;
-    virtual void MarkNotLaidOut() = 0;
-    virtual bool FooterSumsActive() const = 0;
-    virtual void RecalculateFooterSums() = 0;
-};
 
 // The query component of every data window: links to a master and a detail
 // query, record-status rules, field descriptions applied to the dataset and
@@ -142,14 +125,6 @@ public:
 
 private:
     void TakeOverEvents();
-    void ApplyStoredLayout();
-    void ApplyDisplayFormats();
-    void ShowRecordCountNote();
-    void EnableGrids(bool browsing);
-    void SuspendColorSwitching();
-    void ResumeColorSwitching();
-    void FocusActiveControl();
-    void PaintActiveControl();
     void TakeSnapshot();
     void CheckRight(bool granted) const;
     TRunValues RunValues() const { return {Today, UserName, YearMonth, DayKey}; }

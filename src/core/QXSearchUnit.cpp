@@ -28,7 +28,7 @@ void Search(TQXQuery& query, const std::function<void()>& setStatement) {
         query.CloseQuery();
         setStatement();
         query.OpenQuery();
-    } catch (...) {
+    } catch (...) {  // by hand: closing the progress window moves the focus, whose steps may throw
         restore();
         throw;
     }

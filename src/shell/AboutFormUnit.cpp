@@ -1,6 +1,6 @@
 #include "AboutFormUnit.h"
 
-#include "framework/WebLabel.h"
+#include "framework/controls/WebLabel.h"
 
 #include <QLabel>
 #include <QPushButton>

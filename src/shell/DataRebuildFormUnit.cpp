@@ -6,9 +6,9 @@
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
 #include "core/RunContext.h"
-#include "framework/ErrorMsgUnit.h"
-#include "framework/FormUnit.h"
-#include "framework/OpenDirDialogUnit.h"
+#include "framework/search/ErrorMsgUnit.h"
+#include "framework/forms/FormUnit.h"
+#include "framework/folders/OpenDirDialogUnit.h"
 #include "platform/db/Database.h"
 
 #include <QApplication>
@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVBoxLayout>
@@ -218,17 +219,14 @@ void TDataRebuildForm::RepairTables() {
     PBProgressBar->setValue(0);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QStringList lines;
-    try {
+    {
+        const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         lines = ::RepairTables(*DM->MainDatabase(), [this](int position, int count) {
             PBProgressBar->setMaximum(qMax(0, count - 1));
             PBProgressBar->setValue(position);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
     }
-    QApplication::restoreOverrideCursor();
     if (lines.isEmpty()) {
         QXFun::ShowPrompt(QStringLiteral("数据库文件修复完成"));
         return;

@@ -7,7 +7,7 @@
 #include "core/QXFun.h"
 #include "core/QXThreadUnit.h"
 #include "core/RunContext.h"
-#include "framework/AttachmentStoreUnit.h"
+#include "framework/attachments/AttachmentStoreUnit.h"
 #include "platform/db/Database.h"
 
 #include <QButtonGroup>

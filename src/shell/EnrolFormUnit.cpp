@@ -10,9 +10,9 @@
 #include "core/QXThreadUnit.h"
 #include "core/RegistryUnit.h"
 #include "core/RunContext.h"
-#include "framework/ImesFormUnit.h"
-#include "framework/QXEditUnit.h"
-#include "framework/QXRightsUnit.h"
+#include "framework/controls/ImesFormUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/forms/QXRightsUnit.h"
 #include "platform/Exceptions.h"
 #include "platform/db/Database.h"
 
@@ -75,8 +75,7 @@ QList<TProgramKey> AdministratorPrograms() {
 QList<TTemplateListRow> SeededTemplates() { return QList<TTemplateListRow>(std::begin(kTemplates), std::end(kTemplates)); }
 
 void RegisterEnrolment(const QString& databaseName, const TEnrolment& e) {
-    db::Database* database = db::Database::Find(databaseName);
-    if (!database) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(databaseName));
+    db::Database* database = &db::Database::Require(databaseName);
     const QString userId = UserAccounts::NormalizeUserId(e.UserId);
     const QString userName = e.UserName.trimmed();
     // Hashed before the write lock is taken: it takes a while.
@@ -130,8 +129,7 @@ void SeedTemplateList(const QString& databaseName, TQXThread& progress) {
     progress.SetPosition1(0);
     progress.SetPosition1(1);
     try {
-        db::Database* database = db::Database::Find(databaseName);
-        if (!database) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(databaseName));
+        db::Database* database = &db::Database::Require(databaseName);
         QSqlDatabase c = database->Connection();
         int position = 1;
         for (const TTemplateListRow& row : kTemplates) {

@@ -7,7 +7,7 @@
 #include "core/QXFun.h"
 #include "core/RegistryUnit.h"
 #include "core/RunContext.h"
-#include "framework/QXEditUnit.h"
+#include "framework/controls/QXEditUnit.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/FormUnit.h"
-#include "framework/LaunchTableUnit.h"
+#include "framework/forms/FormUnit.h"
+#include "framework/forms/LaunchTableUnit.h"
 
 #include <QColor>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/QXBaseFormUnit.h"
+#include "framework/forms/QXBaseFormUnit.h"
 
 class QPushButton;
 class TQXEdit;

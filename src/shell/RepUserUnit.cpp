@@ -4,8 +4,8 @@
 #include "core/RunContext.h"
 #include "platform/bandreport/RowSnapshot.h"
 #include "platform/db/DataSet.h"
-#include "reports/PrevFormUnit.h"
-#include "reports/ReportSupportUnit.h"
+#include "reports/fixed/PrevFormUnit.h"
+#include "reports/fixed/ReportSupportUnit.h"
 
 #include <QAction>
 

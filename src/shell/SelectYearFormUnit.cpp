@@ -4,7 +4,7 @@
 
 #include "core/QXFun.h"
 #include "core/RunContext.h"
-#include "framework/QXEditUnit.h"
+#include "framework/controls/QXEditUnit.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 
 #include "core/RunContext.h"
 #include "core/SettingTablesUnit.h"
-#include "framework/SelectItemFormUnit.h"
+#include "framework/search/SelectItemFormUnit.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "ShellDialogs.h"
 
-#include "framework/QXEditUnit.h"
-#include "framework/SelectItemFormUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/search/SelectItemFormUnit.h"
 
 #include <QEvent>
 #include <QGridLayout>

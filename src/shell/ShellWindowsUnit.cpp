@@ -4,7 +4,7 @@
 #include "SetAutoIDFormUnit.h"
 #include "UserFormUnit.h"
 
-#include "framework/LaunchTableUnit.h"
+#include "framework/forms/LaunchTableUnit.h"
 
 void RegisterShellWindows(TLaunchTable& table) {
     table.Register(QStringLiteral("UserForm"), [](QWidget* owner) { return TForm::Create<TUserForm>(owner); });

@@ -1,7 +1,7 @@
 #include "ShowFormUnit.h"
 
 #include "core/RunContext.h"
-#include "framework/QX3DLABELUnit.h"
+#include "framework/controls/QX3DLABELUnit.h"
 
 #include <QFrame>
 #include <QGuiApplication>

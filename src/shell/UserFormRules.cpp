@@ -6,8 +6,8 @@
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
 #include "core/RunContext.h"
-#include "framework/QXEditUnit.h"
-#include "framework/QXRightsUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/forms/QXRightsUnit.h"
 #include "platform/Exceptions.h"
 
 #include <QGridLayout>

@@ -7,12 +7,12 @@
 #include "core/QXFun.h"
 #include "core/QXSearchUnit.h"
 #include "core/RunContext.h"
-#include "framework/FindSimpleDialogUnit.h"
-#include "framework/QXDBListBoxUnit.h"
-#include "framework/QXEditUnit.h"
-#include "framework/QXNDBGridUnit.h"
-#include "framework/QXPageControlUnit.h"
-#include "framework/QXRightsUnit.h"
+#include "framework/search/FindSimpleDialogUnit.h"
+#include "framework/controls/QXDBListBoxUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
+#include "framework/forms/QXPageControlUnit.h"
+#include "framework/forms/QXRightsUnit.h"
 #include "platform/Exceptions.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "UserFormRules.h"
 
-#include "framework/QXDFormUnit.h"
+#include "framework/forms/QXDFormUnit.h"
 
 #include <array>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "core/DMUnit.h"
 #include "core/RunContext.h"
-#include "framework/QXTreeViewUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
 
 namespace CompanyTree {
 

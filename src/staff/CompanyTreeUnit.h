@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/TreeWindowUnit.h"
+#include "framework/trees/TreeWindowUnit.h"
 
 #include <QString>
 

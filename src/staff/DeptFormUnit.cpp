@@ -5,11 +5,11 @@
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
 #include "core/RecordRulesUnit.h"
-#include "framework/MainCaptionUnit.h"
-#include "framework/QXEditUnit.h"
-#include "framework/QXTreeViewUnit.h"
+#include "framework/forms/MainCaptionUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
 #include "platform/Tag.h"
-#include "reports/PrevFormUnit.h"
+#include "reports/fixed/PrevFormUnit.h"
 
 #include <QAction>
 #include <QGridLayout>

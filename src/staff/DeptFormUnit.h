@@ -3,7 +3,7 @@
 #include "CompanyTreeUnit.h"
 #include "RepDeptUnit.h"
 
-#include "framework/TreeRecordFormUnit.h"
+#include "framework/trees/TreeRecordFormUnit.h"
 
 #include <vector>
 

@@ -8,11 +8,11 @@
 #include "core/QXFunTrees.h"
 #include "core/QXQueryUnit.h"
 #include "core/RunContext.h"
-#include "framework/RecordPickersUnit.h"
-#include "framework/QX3DLABELUnit.h"
-#include "framework/QXEditUnit.h"
-#include "framework/QXPanelUnit.h"
-#include "framework/SlotPanelUnit.h"
+#include "framework/lists/RecordPickersUnit.h"
+#include "framework/controls/QX3DLABELUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/controls/QXPanelUnit.h"
+#include "framework/slots/SlotPanelUnit.h"
 
 #include "platform/db/DataSet.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/FieldPlacersUnit.h"
-#include "framework/QXBasePopEditShowFormUnit.h"
-#include "framework/SlotLayoutUnit.h"
+#include "framework/slots/FieldPlacersUnit.h"
+#include "framework/forms/QXBasePopEditShowFormUnit.h"
+#include "framework/slots/SlotLayoutUnit.h"
 
 #include "core/QXFunRecords.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/AttachmentFormsUnit.h"
+#include "framework/attachments/AttachmentFormsUnit.h"
 
 // One of the employee's pictures, edited over the list's query.
 class TEditEmployeePictureForm : public TEditAttachmentForm {

@@ -5,7 +5,7 @@
 #include "core/QXFun.h"
 #include "core/QXFunTrees.h"
 #include "core/RecordRulesUnit.h"
-#include "framework/ConfiguredListUnit.h"
+#include "framework/lists/ConfiguredListUnit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,14 +11,14 @@
 #include "core/RecordRulesUnit.h"
 #include "core/QXFunTrees.h"
 #include "core/SettingTablesUnit.h"
-#include "framework/AttachmentStoreUnit.h"
-#include "framework/ConfiguredListUnit.h"
-#include "framework/FindFormDialogUnit.h"
-#include "framework/PickListUnit.h"
-#include "framework/QXNDBGridUnit.h"
-#include "framework/QXTreeViewUnit.h"
+#include "framework/attachments/AttachmentStoreUnit.h"
+#include "framework/lists/ConfiguredListUnit.h"
+#include "framework/search/FindFormDialogUnit.h"
+#include "framework/search/PickListUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
 #include "platform/FailureReason.h"
-#include "reports/PrintTableRequest.h"
+#include "reports/chooser/PrintTableRequest.h"
 
 #include <QAction>
 #include <QLabel>

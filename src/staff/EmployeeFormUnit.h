@@ -3,8 +3,8 @@
 #include "CompanyTreeUnit.h"
 #include "EmployeeFieldsUnit.h"
 
-#include "framework/AttachmentProfileUnit.h"
-#include "framework/ConfiguredListFormUnit.h"
+#include "framework/attachments/AttachmentProfileUnit.h"
+#include "framework/lists/ConfiguredListFormUnit.h"
 
 #include <functional>
 #include <memory>

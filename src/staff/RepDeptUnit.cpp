@@ -1,7 +1,7 @@
 #include "RepDeptUnit.h"
 
-#include "reports/PrevFormUnit.h"
-#include "reports/TreeListReportUnit.h"
+#include "reports/fixed/PrevFormUnit.h"
+#include "reports/fixed/TreeListReportUnit.h"
 
 namespace {
 

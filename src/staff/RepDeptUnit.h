@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/TreeWindowUnit.h"
+#include "framework/trees/TreeWindowUnit.h"
 #include "platform/bandreport/Report.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 #include "CompanyTreeUnit.h"
 
 #include "core/QXFun.h"
-#include "framework/QXTreeViewUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

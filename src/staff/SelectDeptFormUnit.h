@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/FormUnit.h"
+#include "framework/forms/FormUnit.h"
 
 #include <QString>
 

@@ -4,9 +4,9 @@
 
 #include "core/QXFun.h"
 #include "core/RunContext.h"
-#include "framework/FormUnit.h"
-#include "framework/QXEditUnit.h"
-#include "framework/SelectItemFormUnit.h"
+#include "framework/forms/FormUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/search/SelectItemFormUnit.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/SlotFieldDialogUnit.h"
+#include "framework/slots/SlotFieldDialogUnit.h"
 
 #include <QDialog>
 #include <QString>

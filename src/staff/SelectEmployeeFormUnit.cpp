@@ -8,8 +8,8 @@
 #include "core/QXFun.h"
 #include "core/QXQueryUnit.h"
 #include "core/RunContext.h"
-#include "framework/QXNDBGridUnit.h"
-#include "framework/QXTreeViewUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CompanyTreeUnit.h"
-#include "framework/FormUnit.h"
+#include "framework/forms/FormUnit.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/AttachmentFormsUnit.h"
+#include "framework/attachments/AttachmentFormsUnit.h"
 
 // The employee's pictures: the attachment list over its profile.
 class TSelectEmployeePictureForm : public TSelectAttachmentForm {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/SlotSettingsFormUnit.h"
+#include "framework/slots/SlotSettingsFormUnit.h"
 
 #include <QPointer>
 

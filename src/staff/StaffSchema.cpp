@@ -7,9 +7,7 @@
 const char* StaffSchemaSql();
 
 db::Database& StaffDatabase() {
-    db::Database* d = db::Database::Find(QString::fromLatin1(kDatabaseName));
-    if (!d) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(QLatin1String(kDatabaseName)));
-    return *d;
+    return db::Database::Require(QString::fromLatin1(kDatabaseName));
 }
 
 void RegisterStaffSchema() { db::Schema::Register(QStringLiteral("staff"), 1, StaffSchemaSql()); }

@@ -1,27 +1,15 @@
 #include "StaffServices.h"
 
 #include "CompanyTreeUnit.h"
-#include "DeptFormUnit.h"
-#include "EmployeeFormUnit.h"
 #include "SelectDeptFormUnit.h"
 #include "SelectEmployeeFormUnit.h"
 
 #include "core/QXFun.h"
 #include "core/QXQueryUnit.h"
-#include "framework/LaunchTableUnit.h"
 
 #include <array>
 
 namespace {
-
-// Builds a window with its creation handler; a creation that fails (a
-// configuration that cannot be seeded, say) leaves no window behind.
-template <class Form>
-QWidget* MakeWindow(QWidget* owner) {
-    std::unique_ptr<Form> form(new Form(owner));
-    form->DoCreate();
-    return form.release();
-}
 
 QString Text(const TQXQuery* q, const char* field) {
     if (!q->Active() || q->IsEmpty()) return QString();
@@ -108,10 +96,3 @@ void SetTextCaption(int n, const QString& caption) {
 }
 
 }  // namespace StaffCaptions
-
-// ---- windows -------------------------------------------------------------------------
-
-void RegisterStaffWindows(TLaunchTable& table) {
-    table.Register(QStringLiteral("DeptForm"), &MakeWindow<TDeptForm>);
-    table.Register(QStringLiteral("EmployeeForm"), &MakeWindow<TEmployeeForm>);
-}

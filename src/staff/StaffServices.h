@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/AttachmentProfileUnit.h"
-#include "framework/EmployeeChooserUnit.h"
+#include "framework/attachments/AttachmentProfileUnit.h"
+#include "framework/lists/EmployeeChooserUnit.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,7 +9,6 @@
 
 class QWidget;
 class TForm;
-class TLaunchTable;
 class TSelectDeptForm;
 class TSelectEmployeeForm;
 
@@ -95,7 +94,3 @@ void OpenEmployeePictures(QWidget* owner, const TAttachmentHandOver& handOver);
 // Their profiles, for the employee delete cascade (DeleteOwnerAttachments).
 const TAttachmentProfile& EmployeeFileProfile();
 const TAttachmentProfile& EmployeePictureProfile();
-
-// Registers the department window ("DeptForm") and the employee register
-// ("EmployeeForm") with the main window's launch table.
-void RegisterStaffWindows(TLaunchTable& table);

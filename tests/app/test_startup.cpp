@@ -7,8 +7,8 @@
 #include "app/StartUp.h"
 #include "core/DMUnit.h"
 #include "core/RunContext.h"
-#include "framework/QX3DLABELUnit.h"
-#include "framework/QXMainUnit.h"
+#include "framework/controls/QX3DLABELUnit.h"
+#include "framework/forms/QXMainUnit.h"
 #include "shell/MainFormUnit.h"
 #include "shell/ShowFormUnit.h"
 

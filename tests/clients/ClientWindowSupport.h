@@ -6,7 +6,7 @@
 
 #include "core/GeneratedValues.h"
 #include "core/RunContext.h"
-#include "framework/QXTreeViewUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
 
 #include <gtest/gtest.h>
 

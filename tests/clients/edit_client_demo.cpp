@@ -11,7 +11,7 @@
 #include "clients/ShowClientFormUnit.h"
 #include "core/QXQueryUnit.h"
 #include "core/RunContext.h"
-#include "framework/QXBaseFormUnit.h"
+#include "framework/forms/QXBaseFormUnit.h"
 
 #include "platform/db/DataSet.h"
 

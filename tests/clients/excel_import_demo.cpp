@@ -8,7 +8,7 @@
 #include "clients/ClientFieldsUnit.h"
 #include "clients/SelectClientExcelIntoFormUnit.h"
 #include "core/RunContext.h"
-#include "framework/DesktopServicesUnit.h"
+#include "framework/folders/DesktopServicesUnit.h"
 
 #include <QApplication>
 #include <QToolButton>

@@ -11,7 +11,7 @@
 #include "staff/SelectEmployeePictureFormUnit.h"
 #include "staff/StaffServices.h"
 
-#include "framework/QXNDBGridUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
 
 #include "core/GeneratedValues.h"
 #include "core/QXQueryUnit.h"

@@ -9,7 +9,7 @@
 #include "clients/SelectClientRegionFormUnit.h"
 #include "core/QXQueryUnit.h"
 #include "core/QXThreadUnit.h"
-#include "framework/DesktopServicesUnit.h"
+#include "framework/folders/DesktopServicesUnit.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,10 +8,10 @@
 #include "clients/SetClientFormUnit.h"
 #include "clients/SetClientRegionFormUnit.h"
 #include "core/SettingTablesUnit.h"
-#include "framework/AttachmentFormsUnit.h"
-#include "framework/MainCaptionUnit.h"
-#include "framework/QXEditUnit.h"
-#include "framework/QXNDBGridUnit.h"
+#include "framework/attachments/AttachmentFormsUnit.h"
+#include "framework/forms/MainCaptionUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "clients/ClientQueryUnit.h"
 #include "core/QXQueryUnit.h"
 #include "core/RunContext.h"
-#include "framework/QXBaseFormUnit.h"
+#include "framework/forms/QXBaseFormUnit.h"
 #include "platform/db/DataSet.h"
 
 #include <QDir>

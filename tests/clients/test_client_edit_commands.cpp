@@ -5,9 +5,9 @@
 #include "clients/EditClientFormUnit.h"
 #include "clients/SelectClientRegionFormUnit.h"
 #include "core/QXQueryUnit.h"
-#include "framework/QX3DLABELUnit.h"
-#include "framework/QXEditUnit.h"
-#include "framework/QXNDBGridUnit.h"
+#include "framework/controls/QX3DLABELUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
 
 #include <QAction>
 #include <QApplication>

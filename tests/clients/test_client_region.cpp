@@ -3,11 +3,11 @@
 
 #include "clients/ClientRegionFormUnit.h"
 #include "core/QXExcelUnit.h"
-#include "framework/QXEditUnit.h"
+#include "framework/controls/QXEditUnit.h"
 #include "platform/bandreport/Document.h"
 #include "platform/bandreport/Output.h"
 #include "platform/CodePage.h"
-#include "reports/PrevFormUnit.h"
+#include "reports/fixed/PrevFormUnit.h"
 
 #include <QAction>
 #include <QPdfDocument>

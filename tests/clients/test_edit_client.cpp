@@ -5,12 +5,12 @@
 #include "clients/SelectClientRegionFormUnit.h"
 #include "core/QXQueryUnit.h"
 #include "core/SelectDateUnit.h"
-#include "framework/QX3DLABELUnit.h"
-#include "framework/QXBaseFormUnit.h"
-#include "framework/EmployeeChooserUnit.h"
-#include "framework/QXEditUnit.h"
-#include "framework/QXTreeViewUnit.h"
-#include "framework/SelectEditFormUnit.h"
+#include "framework/controls/QX3DLABELUnit.h"
+#include "framework/forms/QXBaseFormUnit.h"
+#include "framework/lists/EmployeeChooserUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
+#include "framework/search/SelectEditFormUnit.h"
 
 #include "platform/db/DataSet.h"
 

@@ -8,8 +8,8 @@
 #include "clients/SelectClientExcelFieldFormUnit.h"
 #include "clients/SelectClientExcelIntoFormUnit.h"
 #include "core/QXQueryUnit.h"
-#include "framework/DesktopServicesUnit.h"
-#include "framework/ErrorMsgUnit.h"
+#include "framework/folders/DesktopServicesUnit.h"
+#include "framework/search/ErrorMsgUnit.h"
 
 #include "platform/db/EngineError.h"
 

@@ -2,7 +2,7 @@
 
 #include "clients/SelectClientFieldFormUnit.h"
 #include "clients/SetClientFieldFormUnit.h"
-#include "framework/QXEditUnit.h"
+#include "framework/controls/QXEditUnit.h"
 
 #include "platform/db/DataSet.h"
 

@@ -7,8 +7,8 @@
 #include "clients/SetClientRegionFormUnit.h"
 #include "core/QXFunTrees.h"
 #include "core/SettingTablesUnit.h"
-#include "framework/QXEditUnit.h"
-#include "framework/QXTreeViewUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
 
 #include "platform/Exceptions.h"
 

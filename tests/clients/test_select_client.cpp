@@ -5,9 +5,9 @@
 #include "clients/EditClientFormUnit.h"
 #include "clients/SelectClientFormUnit.h"
 #include "core/SettingTablesUnit.h"
-#include "framework/FindFormDialogUnit.h"
-#include "framework/QXFindFormUnit.h"
-#include "framework/QXNDBGridUnit.h"
+#include "framework/search/FindFormDialogUnit.h"
+#include "framework/search/QXFindFormUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -5,9 +5,9 @@
 #include "clients/EditClientFormUnit.h"
 #include "clients/ShowClientFormUnit.h"
 #include "core/QXQueryUnit.h"
-#include "framework/QX3DLABELUnit.h"
-#include "framework/QXBaseFormUnit.h"
-#include "framework/QXEditUnit.h"
+#include "framework/controls/QX3DLABELUnit.h"
+#include "framework/forms/QXBaseFormUnit.h"
+#include "framework/controls/QXEditUnit.h"
 
 #include "platform/db/DataSet.h"
 

@@ -1,7 +1,7 @@
 #include "ClientTestSupport.h"
 
 #include "clients/SelectClientFieldFormUnit.h"
-#include "framework/QXEditUnit.h"
+#include "framework/controls/QXEditUnit.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 
 #include "clients/ClientFieldsUnit.h"
-#include "framework/SlotLayoutUnit.h"
+#include "framework/slots/SlotLayoutUnit.h"
 
 #include <gtest/gtest.h>
 

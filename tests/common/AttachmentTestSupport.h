@@ -3,11 +3,11 @@
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 
-#include "framework/AttachmentFormsUnit.h"
-#include "framework/AttachmentStoreUnit.h"
-#include "framework/DesktopServicesUnit.h"
-#include "framework/QXEditUnit.h"
-#include "framework/SelectItemFormUnit.h"
+#include "framework/attachments/AttachmentFormsUnit.h"
+#include "framework/folders/DesktopServicesUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/search/SelectItemFormUnit.h"
+#include "framework/attachments/AttachmentStoreUnit.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "WindowTestSupport.h"
 
 #include "platform/Exceptions.h"
-#include "reports/SelectPrintTableFormUnit.h"
+#include "reports/chooser/SelectPrintTableFormUnit.h"
 
 #include <QAbstractButton>
 #include <QAction>

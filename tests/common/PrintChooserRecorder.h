@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/PrintTableRequest.h"
+#include "reports/chooser/PrintTableRequest.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/SlotLayoutUnit.h"
+#include "framework/slots/SlotLayoutUnit.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 
 #include "../framework/FrameworkTestSupport.h"  // Type
 
-#include "framework/QXTreeViewUnit.h"
-#include "framework/SelectItemFormUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
+#include "framework/search/SelectItemFormUnit.h"
 #include "platform/bandreport/Document.h"
 #include "platform/db/DataSet.h"
-#include "reports/PrevFormUnit.h"
+#include "reports/fixed/PrevFormUnit.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

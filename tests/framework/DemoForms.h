@@ -3,10 +3,10 @@
 #include "FrameworkTestSupport.h"
 #include "WindowTestSupport.h"
 
-#include "framework/QXDFormUnit.h"
-#include "framework/QXEditUnit.h"
-#include "framework/QXMainUnit.h"
-#include "framework/QXNDBGridUnit.h"
+#include "framework/forms/QXDFormUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/forms/QXMainUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
 
 #include <QMainWindow>
 #include <QMenuBar>
@@ -56,9 +56,9 @@ public:
 // Delivers the window notices posted so far.
 void DeliverPosted();
 
-#include "framework/QXAnalyzeFormUnit.h"
-#include "framework/QXAppPopFormUnit.h"
-#include "framework/QXBasePopEditShowFormUnit.h"
+#include "framework/forms/QXAnalyzeFormUnit.h"
+#include "framework/forms/QXAppPopFormUnit.h"
+#include "framework/forms/QXBasePopEditShowFormUnit.h"
 
 // The edit pop-up of the list window's query: the name on Panel1.
 class TDemoEditForm : public TQXBasePopEditShowForm {

@@ -1,8 +1,8 @@
 #include "AttachmentTestSupport.h"
 
-#include "framework/AttachmentStoreUnit.h"
-#include "framework/QXNDBGridUnit.h"
-#include "framework/ShowPictureFormUnit.h"
+#include "framework/attachments/AttachmentStoreUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
+#include "framework/attachments/ShowPictureFormUnit.h"
 
 #include "core/QXQueryUnit.h"
 
@@ -514,6 +514,17 @@ TEST_F(Attachments, OwnerCascadeDeletesRowsAndNamesTheFilesToRemove) {
     TAttachmentStore().RemoveAll(ids);
     EXPECT_TRUE(Rows().isEmpty());
     EXPECT_EQ(Entries(Store()), QStringList{});
+}
+
+// A statement the engine refuses comes as the engine's error, which the
+// central handler turns into its prompts, not as the driver's bare text.
+TEST_F(Attachments, RefusedSelectsRaiseTheEngineError) {
+    db::Database& database = t.Db();
+    TAttachmentProfile missing = AccessoryFiles();
+    missing.Table = "QX_NO_SUCH_ATTACHMENT_TABLE";
+    EXPECT_THROW(DeleteOwnerAttachments(database, missing, "P1"), db::EDBEngineError);
+    EXPECT_THROW(OrphanAttachments(database, missing, "QX_ADJUNCT_MASTER_TABLE"), db::EDBEngineError);
+    EXPECT_THROW(OrphanAttachments(database, AccessoryFiles(), "QX_NO_SUCH_OWNER_TABLE"), db::EDBEngineError);
 }
 
 // ---- the windows ---------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #include "DemoForms.h"
 
-#include "framework/QXLEditUnit.h"
+#include "framework/controls/QXLEditUnit.h"
 #include "platform/Exceptions.h"
 #include "platform/Tag.h"
 

@@ -2,11 +2,11 @@
 
 #include "core/RegistryUnit.h"
 #include "core/RunContext.h"
-#include "framework/BackupFolderUnit.h"
-#include "framework/ChoiceUnit.h"
-#include "framework/OpenDirFormUnit.h"
-#include "framework/SelectItemFormUnit.h"
-#include "framework/SelectItemQueryFormUnit.h"
+#include "framework/folders/BackupFolderUnit.h"
+#include "framework/search/ChoiceUnit.h"
+#include "framework/folders/OpenDirFormUnit.h"
+#include "framework/search/SelectItemFormUnit.h"
+#include "framework/search/SelectItemQueryFormUnit.h"
 
 #include "platform/Exceptions.h"
 #include "platform/Settings.h"

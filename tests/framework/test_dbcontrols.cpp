@@ -1,9 +1,9 @@
 #include "FrameworkTestSupport.h"
 
 #include "core/RunContext.h"
-#include "framework/QXDBListBoxUnit.h"
-#include "framework/QXEditUnit.h"
-#include "framework/QXLEditUnit.h"
+#include "framework/controls/QXDBListBoxUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/controls/QXLEditUnit.h"
 #include "platform/Tag.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "FrameworkTestSupport.h"
 
-#include "framework/QXDBGridMemo.h"
-#include "framework/QXDBGridUnit.h"
+#include "framework/grid/QXDBGridMemo.h"
+#include "framework/grid/QXDBGridUnit.h"
 #include "platform/Tag.h"
 
 #include <QApplication>

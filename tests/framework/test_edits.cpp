@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
 #include "core/RunContext.h"
-#include "framework/ImesFormUnit.h"
-#include "framework/QXEditUnit.h"
-#include "framework/QXLEditUnit.h"
+#include "framework/controls/ImesFormUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/controls/QXLEditUnit.h"
 #include "platform/Settings.h"
 
 #include <QApplication>

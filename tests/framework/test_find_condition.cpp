@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/RunContext.h"
-#include "framework/FindConditionUnit.h"
+#include "framework/search/FindConditionUnit.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "DemoForms.h"
 
 #include "core/SelectDateUnit.h"
-#include "framework/FindFormDialogUnit.h"
-#include "framework/FindSimpleDialogUnit.h"
-#include "framework/FormServicesUnit.h"
+#include "framework/search/FindFormDialogUnit.h"
+#include "framework/search/FindSimpleDialogUnit.h"
+#include "framework/forms/FormServicesUnit.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -2,7 +2,7 @@
 
 #include "core/QXQueryUnit.h"
 #include "core/RunContext.h"
-#include "framework/QXNDBGridUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

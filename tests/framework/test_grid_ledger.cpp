@@ -1,4 +1,4 @@
-#include "framework/GridLedgerUnit.h"
+#include "framework/grid/GridLedgerUnit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "DemoForms.h"
 
-#include "framework/DesktopServicesUnit.h"
+#include "framework/folders/DesktopServicesUnit.h"
 #include "platform/Exceptions.h"
 #include "platform/Settings.h"
 

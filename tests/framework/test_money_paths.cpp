@@ -5,8 +5,8 @@
 #include "TestSupport.h"
 
 #include "core/QXQueryUnit.h"
-#include "framework/GridLedgerUnit.h"
-#include "framework/QXNDBGridUnit.h"
+#include "framework/grid/GridLedgerUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
 #include "platform/Money.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "FrameworkTestSupport.h"
 
-#include "framework/DesktopServicesUnit.h"
-#include "framework/QX3DLABELUnit.h"
-#include "framework/QXButtonUnit.h"
-#include "framework/QXPanelUnit.h"
-#include "framework/WebLabel.h"
+#include "framework/folders/DesktopServicesUnit.h"
+#include "framework/controls/QX3DLABELUnit.h"
+#include "framework/controls/QXButtonUnit.h"
+#include "framework/controls/QXPanelUnit.h"
+#include "framework/controls/WebLabel.h"
 
 #include <QImage>
 

@@ -1,9 +1,9 @@
 #include "DemoForms.h"
 
-#include "framework/FindConditionUnit.h"
-#include "framework/PickListUnit.h"
-#include "framework/SelectFormUnit.h"
-#include "framework/TreeFilterUnit.h"
+#include "framework/search/FindConditionUnit.h"
+#include "framework/search/PickListUnit.h"
+#include "framework/search/SelectFormUnit.h"
+#include "framework/trees/TreeFilterUnit.h"
 
 #include <QPushButton>
 #include <QTimer>

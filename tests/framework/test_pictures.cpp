@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
-#include "framework/JpegLoader.h"
-#include "framework/OpenDirDialogUnit.h"
-#include "framework/OpenDirFormUnit.h"
-#include "framework/ShowPictureFormUnit.h"
+#include "framework/controls/JpegLoader.h"
+#include "framework/folders/OpenDirDialogUnit.h"
+#include "framework/folders/OpenDirFormUnit.h"
+#include "framework/attachments/ShowPictureFormUnit.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "DemoForms.h"
 
-#include "framework/DesktopServicesUnit.h"
-#include "framework/ErrorMsgUnit.h"
-#include "framework/QXPageControlUnit.h"
-#include "framework/SetStatusFormUnit.h"
+#include "framework/folders/DesktopServicesUnit.h"
+#include "framework/search/ErrorMsgUnit.h"
+#include "framework/forms/QXPageControlUnit.h"
+#include "framework/search/SetStatusFormUnit.h"
 
 #include <QFile>
 #include <QPlainTextEdit>

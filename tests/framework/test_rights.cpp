@@ -1,6 +1,6 @@
 #include "FrameworkTestSupport.h"
 
-#include "framework/QXRightsUnit.h"
+#include "framework/forms/QXRightsUnit.h"
 
 #include "platform/Exceptions.h"
 

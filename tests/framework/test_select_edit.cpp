@@ -1,7 +1,7 @@
 #include "DemoForms.h"
 
-#include "framework/QXEditUnit.h"
-#include "framework/SelectEditFormUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/search/SelectEditFormUnit.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,10 +2,10 @@
 
 #include "core/QXQueryUnit.h"
 #include "core/RunContext.h"
-#include "framework/FormServicesUnit.h"
-#include "framework/QXEditUnit.h"
-#include "framework/QXNDBGridUnit.h"
-#include "framework/SelectFormUnit.h"
+#include "framework/forms/FormServicesUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
+#include "framework/search/SelectFormUnit.h"
 #include "platform/Tag.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "FrameworkTestSupport.h"
 
 #include "core/RunContext.h"
-#include "framework/QXTreeViewUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
 
 #include <QStyleOptionViewItem>
 

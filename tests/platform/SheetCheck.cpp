@@ -1,6 +1,7 @@
 #include "SheetCheck.h"
 
 #include "platform/sheet/SheetFormats.h"
+#include "platform/sheet/SheetReader.h"
 
 QString CheckSheetOf(const QByteArray& bytes, SheetFormat format) {
     using namespace sheet;

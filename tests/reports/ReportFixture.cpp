@@ -1,7 +1,7 @@
 #include "ReportFixture.h"
 
 #include "core/QXFun.h"
-#include "reports/ReportSupportUnit.h"
+#include "reports/fixed/ReportSupportUnit.h"
 
 #include <QPdfDocument>
 #include <QPdfSelection>

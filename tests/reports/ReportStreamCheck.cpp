@@ -1,6 +1,6 @@
 #include "ReportStreamCheck.h"
 
-#include "reports/ReportStream.h"
+#include "reports/template/ReportStream.h"
 
 #include <QBuffer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/ReportModel.h"
+#include "reports/template/ReportModel.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,9 +2,9 @@
 
 #include "ReportStreamCheck.h"
 
-#include "reports/ReportModel.h"
-#include "reports/ReportPrinter.h"
-#include "reports/ReportPrintingUnit.h"
+#include "reports/template/ReportModel.h"
+#include "reports/template/ReportPrinter.h"
+#include "reports/preview/ReportPrintingUnit.h"
 
 #include <QApplication>
 #include <QByteArray>

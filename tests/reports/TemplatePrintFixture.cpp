@@ -1,6 +1,6 @@
 #include "TemplatePrintFixture.h"
 
-#include "reports/ReportStream.h"
+#include "reports/template/ReportStream.h"
 
 #include <QBuffer>
 #include <QSqlQuery>

@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 
 #include "platform/db/DataSet.h"
-#include "reports/ReportRunTimeUnit.h"
+#include "reports/runtime/ReportRunTimeUnit.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // libFuzzer entry point for reading a report template from untrusted bytes.
 #include "ReportStreamCheck.h"
 
-#include "reports/ReportPrinter.h"
+#include "reports/template/ReportPrinter.h"
 
 #include <QGuiApplication>
 

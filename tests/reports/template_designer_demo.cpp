@@ -3,8 +3,8 @@
 // preview comes up on top. For looking at both on a screen, not a test.
 #include "TemplatePrintFixture.h"
 
-#include "reports/ReportControl.h"
-#include "reports/creport.h"
+#include "reports/template/ReportControl.h"
+#include "reports/designer/creport.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -3,7 +3,7 @@
 
 #include "platform/bandreport/Document.h"
 #include "platform/bandreport/Output.h"
-#include "reports/ReportSupportUnit.h"
+#include "reports/fixed/ReportSupportUnit.h"
 
 #include <gtest/gtest.h>
 

@@ -6,19 +6,19 @@
 #include "TemplatePrintFixture.h"
 #include "WindowTestSupport.h"
 
-#include "reports/NewDialog.h"
-#include "reports/PreviewFormUnit.h"
-#include "reports/ReportControl.h"
-#include "reports/ReportSheetRules.h"
-#include "reports/SavePrintTableEditFormUnit.h"
-#include "reports/SavePrintTableFormUnit.h"
-#include "reports/TemplateStoreUnit.h"
-#include "reports/creport.h"
+#include "reports/designer/NewDialog.h"
+#include "reports/preview/PreviewFormUnit.h"
+#include "reports/template/ReportControl.h"
+#include "reports/template/ReportSheetRules.h"
+#include "reports/store/SavePrintTableEditFormUnit.h"
+#include "reports/store/SavePrintTableFormUnit.h"
+#include "reports/store/TemplateStoreUnit.h"
+#include "reports/designer/creport.h"
 
 #include "core/QXFun.h"
 #include "core/RunContext.h"
-#include "framework/DesktopServicesUnit.h"
-#include "framework/SelectItemQueryFormUnit.h"
+#include "framework/folders/DesktopServicesUnit.h"
+#include "framework/search/SelectItemQueryFormUnit.h"
 
 #include <QBuffer>
 #include <QComboBox>

@@ -7,8 +7,8 @@
 
 #include "platform/CodePage.h"
 #include "platform/db/DataSet.h"
-#include "reports/DatasetToExcelUnit.h"
-#include "reports/ReportModel.h"
+#include "reports/runtime/DatasetToExcelUnit.h"
+#include "reports/template/ReportModel.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -8,9 +8,9 @@
 #include "clients/ClientFieldsUnit.h"
 #include "clients/ClientListUnit.h"
 #include "core/QXFun.h"
-#include "reports/PrintTableRequest.h"
-#include "reports/ReportRunTimeUnit.h"
-#include "reports/TemplateStoreUnit.h"
+#include "reports/chooser/PrintTableRequest.h"
+#include "reports/runtime/ReportRunTimeUnit.h"
+#include "reports/store/TemplateStoreUnit.h"
 #include "staff/EmployeeFieldsUnit.h"
 
 #include <QBuffer>

@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 
-#include "framework/QXEditUnit.h"
-#include "reports/ReportMarginsUnit.h"
-#include "reports/SetPrintFormUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "reports/fixed/ReportMarginsUnit.h"
+#include "reports/fixed/SetPrintFormUnit.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -7,12 +7,12 @@
 #include "core/QXExcelUnit.h"
 #include "core/RegistryUnit.h"
 #include "core/RunContext.h"
-#include "framework/SelectItemQueryFormUnit.h"
-#include "framework/QXEditUnit.h"
-#include "reports/PrevFormUnit.h"
-#include "reports/ReportPrintingUnit.h"
-#include "reports/SelectReportFormUnit.h"
-#include "reports/SetPrintFormUnit.h"
+#include "framework/search/SelectItemQueryFormUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "reports/fixed/PrevFormUnit.h"
+#include "reports/preview/ReportPrintingUnit.h"
+#include "reports/fixed/SelectReportFormUnit.h"
+#include "reports/fixed/SetPrintFormUnit.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,10 +4,10 @@
 #include "ReportFixture.h"
 #include "TemplatePrintFixture.h"
 
-#include "reports/Margin.h"
-#include "reports/PreviewFormUnit.h"
-#include "reports/REPmessUnit.h"
-#include "reports/ReportControl.h"
+#include "reports/preview/Margin.h"
+#include "reports/preview/PreviewFormUnit.h"
+#include "reports/runtime/REPmessUnit.h"
+#include "reports/template/ReportControl.h"
 
 #include "platform/Exceptions.h"
 

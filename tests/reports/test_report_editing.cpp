@@ -6,7 +6,7 @@
 #include "ReportTestSupport.h"
 #include "TestSupport.h"
 
-#include "reports/ReportEditing.h"
+#include "reports/template/ReportEditing.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // by QTest, with fixed metrics (lines of 16 pixels, ASCII 8 wide, others 16).
 #include "ReportTestSupport.h"
 
-#include "reports/ReportControl.h"
+#include "reports/template/ReportControl.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

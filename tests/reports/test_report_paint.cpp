@@ -2,8 +2,8 @@
 // draw it.
 #include "ReportTestSupport.h"
 
-#include "reports/ReportControl.h"
-#include "reports/ReportPaint.h"
+#include "reports/template/ReportControl.h"
+#include "reports/template/ReportPaint.h"
 
 #include <QCoreApplication>
 #include <QImage>

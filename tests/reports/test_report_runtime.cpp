@@ -7,8 +7,8 @@
 
 #include "core/RunContext.h"
 #include "platform/db/DataSet.h"
-#include "reports/ReportRunTimeUnit.h"
-#include "reports/ReportStream.h"
+#include "reports/runtime/ReportRunTimeUnit.h"
+#include "reports/template/ReportStream.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -2,8 +2,8 @@
 // format's tables, round trips, old versions, and what the reader refuses.
 #include "ReportTestSupport.h"
 
-#include "reports/ReportControl.h"
-#include "reports/ReportStream.h"
+#include "reports/template/ReportControl.h"
+#include "reports/template/ReportStream.h"
 
 #include "TestSupport.h"
 

@@ -11,14 +11,14 @@
 #include "core/QXExcelUnit.h"
 #include "core/RunContext.h"
 #include "core/SettingTablesUnit.h"
-#include "framework/DesktopServicesUnit.h"
-#include "framework/SelectItemFormUnit.h"
+#include "framework/folders/DesktopServicesUnit.h"
+#include "framework/search/SelectItemFormUnit.h"
 #include "platform/db/DataSet.h"
-#include "reports/PreviewFormUnit.h"
-#include "reports/ReportRunTimeUnit.h"
-#include "reports/ReportStream.h"
-#include "reports/SelectPrintTableFormUnit.h"
-#include "reports/creport.h"
+#include "reports/preview/PreviewFormUnit.h"
+#include "reports/runtime/ReportRunTimeUnit.h"
+#include "reports/template/ReportStream.h"
+#include "reports/chooser/SelectPrintTableFormUnit.h"
+#include "reports/designer/creport.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -5,9 +5,9 @@
 #include "TemplatePrintFixture.h"
 #include "WindowTestSupport.h"
 
-#include "reports/SavePrintTableEditFormUnit.h"
-#include "reports/SavePrintTableFormUnit.h"
-#include "reports/TemplateStoreUnit.h"
+#include "reports/store/SavePrintTableEditFormUnit.h"
+#include "reports/store/SavePrintTableFormUnit.h"
+#include "reports/store/TemplateStoreUnit.h"
 
 #include "core/QXFun.h"
 

@@ -5,11 +5,11 @@
 #include "ReportFixture.h"
 #include "TemplatePrintFixture.h"
 
-#include "reports/ReportPrinter.h"
-#include "reports/ReportSheetRules.h"
-#include "reports/REPmessUnit.h"
+#include "reports/template/ReportPrinter.h"
+#include "reports/template/ReportSheetRules.h"
+#include "reports/runtime/REPmessUnit.h"
 
-#include "framework/DesktopServicesUnit.h"
+#include "framework/folders/DesktopServicesUnit.h"
 
 #include <QApplication>
 #include <QFileInfo>

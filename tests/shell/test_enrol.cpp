@@ -4,7 +4,7 @@
 #include "core/RegistryUnit.h"
 #include "core/RunContext.h"
 #include "core/SettingTablesUnit.h"
-#include "framework/QXEditUnit.h"
+#include "framework/controls/QXEditUnit.h"
 #include "shell/EnrolFormUnit.h"
 #include "shell/EntryWindowUnit.h"
 #include "shell/LogonFormUnit.h"

@@ -2,7 +2,7 @@
 
 #include "core/RegistryUnit.h"
 #include "core/RunContext.h"
-#include "framework/QXEditUnit.h"
+#include "framework/controls/QXEditUnit.h"
 #include "shell/LogonFormUnit.h"
 #include "shell/UserAccounts.h"
 

@@ -7,8 +7,8 @@
 #include "core/QXThreadUnit.h"
 #include "core/RegistryUnit.h"
 #include "core/RunContext.h"
-#include "framework/BackupFolderUnit.h"
-#include "framework/DesktopServicesUnit.h"
+#include "framework/folders/BackupFolderUnit.h"
+#include "framework/folders/DesktopServicesUnit.h"
 #include "shell/DataRebuildFormUnit.h"
 #include "shell/DatabaseBackupUnit.h"
 #include "shell/DeleteFormUnit.h"
@@ -16,7 +16,7 @@
 #include "shell/QXbackupUnit.h"
 #include "shell/SelectYearFormUnit.h"
 
-#include "framework/QXEditUnit.h"
+#include "framework/controls/QXEditUnit.h"
 
 #include <QDir>
 #include <QFile>

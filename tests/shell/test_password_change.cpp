@@ -2,7 +2,7 @@
 #include "WindowTestSupport.h"
 
 #include "core/RunContext.h"
-#include "framework/QXEditUnit.h"
+#include "framework/controls/QXEditUnit.h"
 #include "shell/PasswordChangeUnit.h"
 #include "shell/UserAccounts.h"
 

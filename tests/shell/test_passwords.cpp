@@ -7,7 +7,7 @@
 #include "shell/UserAccounts.h"
 #include "shell/UserFormRules.h"
 
-#include "framework/QXEditUnit.h"
+#include "framework/controls/QXEditUnit.h"
 #include "platform/Settings.h"
 
 #include <memory>

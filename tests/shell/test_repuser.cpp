@@ -4,7 +4,7 @@
 
 #include "core/QXExcelUnit.h"
 #include "core/RunContext.h"
-#include "reports/PrevFormUnit.h"
+#include "reports/fixed/PrevFormUnit.h"
 #include "shell/RepUserUnit.h"
 
 #include <QAction>

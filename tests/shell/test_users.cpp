@@ -1,8 +1,8 @@
 #include "ShellTestSupport.h"
 
 #include "core/RunContext.h"
-#include "framework/QXEditUnit.h"
-#include "framework/QXRightsUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/forms/QXRightsUnit.h"
 #include "platform/Exceptions.h"
 #include "platform/Settings.h"
 #include "shell/UserAccounts.h"

@@ -5,8 +5,8 @@
 #include "UsersFixture.h"
 
 #include "core/RunContext.h"
-#include "framework/QXEditUnit.h"
-#include "framework/QXPageControlUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/forms/QXPageControlUnit.h"
 #include "shell/UserFormUnit.h"
 
 #include <QApplication>

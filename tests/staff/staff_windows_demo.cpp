@@ -11,11 +11,11 @@
 #include "staff/EditEmployeeFormUnit.h"
 #include "staff/EmployeeFieldsUnit.h"
 #include "core/QXQueryUnit.h"
-#include "framework/QXBaseFormUnit.h"
+#include "framework/forms/QXBaseFormUnit.h"
 #include "platform/db/DataSet.h"
 #include "staff/EmployeeFormUnit.h"
 #include "staff/SetEmployeeFieldFormUnit.h"
-#include "framework/QXTreeViewUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -3,12 +3,12 @@
 
 #include "core/QXExcelUnit.h"
 #include "core/RunContext.h"
-#include "framework/MainCaptionUnit.h"
-#include "framework/QXEditUnit.h"
-#include "framework/QXTreeViewUnit.h"
+#include "framework/forms/MainCaptionUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
 #include "platform/bandreport/Document.h"
 #include "platform/bandreport/Output.h"
-#include "reports/PrevFormUnit.h"
+#include "reports/fixed/PrevFormUnit.h"
 #include "staff/DeptFormUnit.h"
 
 #include <QAction>

@@ -3,8 +3,8 @@
 
 #include "core/QXFun.h"
 #include "core/QXQueryUnit.h"
-#include "framework/QXBaseFormUnit.h"
-#include "framework/QXEditUnit.h"
+#include "framework/forms/QXBaseFormUnit.h"
+#include "framework/controls/QXEditUnit.h"
 #include "staff/EditEmployeeFormUnit.h"
 #include "staff/EmployeeFieldsUnit.h"
 #include "staff/EmployeeLayoutUnit.h"

@@ -3,16 +3,17 @@
 
 #include "core/QXFunRecords.h"
 #include "core/RunContext.h"
-#include "framework/AttachmentFormsUnit.h"
-#include "framework/FindFormDialogUnit.h"
-#include "framework/LaunchTableUnit.h"
-#include "framework/QXFindFormUnit.h"
-#include "framework/QXNDBGridUnit.h"
-#include "framework/QXTreeViewUnit.h"
+#include "framework/attachments/AttachmentFormsUnit.h"
+#include "framework/search/FindFormDialogUnit.h"
+#include "framework/forms/LaunchTableUnit.h"
+#include "framework/search/QXFindFormUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
 #include "staff/DeptFormUnit.h"
 #include "staff/EmployeeFormUnit.h"
 #include "staff/StaffServices.h"
-#include "reports/SelectPrintTableFormUnit.h"
+#include "staff/StaffWindowsUnit.h"
+#include "reports/chooser/SelectPrintTableFormUnit.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "AttachmentTestSupport.h"
 #include "StaffTestSupport.h"
 
-#include "framework/QXEditUnit.h"
+#include "framework/controls/QXEditUnit.h"
 #include "staff/EmployeeFieldsUnit.h"
 #include "staff/EmployeeLayoutUnit.h"
 #include "staff/SelectEmployeeFieldFormUnit.h"

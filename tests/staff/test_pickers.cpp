@@ -2,9 +2,9 @@
 
 #include "core/QXQueryUnit.h"
 #include "core/RunContext.h"
-#include "framework/PickListUnit.h"
-#include "framework/QXNDBGridUnit.h"
-#include "framework/QXTreeViewUnit.h"
+#include "framework/search/PickListUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
 #include "staff/SelectDeptFormUnit.h"
 #include "staff/SelectEmployeeFormUnit.h"
 #include "staff/StaffServices.h"

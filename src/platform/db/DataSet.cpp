@@ -7,6 +7,7 @@
 #include "../PlainNumber.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -390,9 +391,7 @@ void DataSet::SetSQLText(const QString& sql) {
 }
 
 Database& DataSet::TheDatabase() const {
-    Database* d = Database::Find(m_databaseName);
-    if (!d) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(m_databaseName));
-    return *d;
+    return Database::Require(m_databaseName);
 }
 
 QList<Field*> DataSet::FieldList() const {
@@ -627,14 +626,15 @@ void DataSet::InternalOpen() {
 void DataSet::Open() {
     if (Active()) return;
     Fire(BeforeOpen);
-    try {
+    {
+        auto undo = qScopeGuard([this] {
+            ReleaseStatement();
+            m_fields.clear();
+            m_fieldsByName.clear();
+            ResetRows(0);
+        });
         InternalOpen();
-    } catch (...) {
-        ReleaseStatement();
-        m_fields.clear();
-        m_fieldsByName.clear();
-        ResetRows(0);
-        throw;
+        undo.dismiss();
     }
     if (m_database) m_database->RegisterDataset(this);
     // Without an event loop the rows are read as they are asked for.
@@ -687,7 +687,7 @@ void DataSet::Refresh() {
             EnsureFetched(rec - 1);
             SetCurrent(std::min(rec - 1, FetchedCount() - 1), false);
         }
-    } catch (...) {
+    } catch (...) {  // by hand: EnableControls emits, and a slot that throws must not run while unwinding
         EnableControls();
         throw;
     }

@@ -1,5 +1,6 @@
 #include "DataSource.h"
 
+#include <QScopedValueRollback>
 #include <utility>
 
 namespace db {
@@ -70,14 +71,10 @@ bool FieldDataLink::Edit() {
     if (!m_source || !m_source->AutoEdit() || !Active()) return false;
     Field* f = GetField();
     if (f->ReadOnly()) return false;
-    m_startingEdit = true;
-    try {
+    {
+        const QScopedValueRollback<bool> starting(m_startingEdit, true);
         m_source->GetDataSet()->Edit();
-    } catch (...) {
-        m_startingEdit = false;
-        throw;
     }
-    m_startingEdit = false;
     return Editing();
 }
 
@@ -237,14 +234,10 @@ bool DataSetModel::canFetchMore(const QModelIndex& parent) const {
 
 void DataSetModel::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent)) return;
-    m_inFetch = true;
-    try {
+    {
+        const QScopedValueRollback<bool> fetching(m_inFetch, true);
         if (m_rows >= m_dataSet->FetchedCount()) m_dataSet->FetchMore(kFetchBatch);
-    } catch (...) {
-        m_inFetch = false;
-        throw;
     }
-    m_inFetch = false;
     int have = m_dataSet->FetchedCount();
     if (have > m_rows) {
         m_resetting = true;

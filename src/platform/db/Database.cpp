@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -176,7 +178,7 @@ void ApplyAll(QSqlDatabase& c) {
             ExecScript(c, QByteArray("PRAGMA user_version = " + QByteArray::number(wanted)).constData());
         }
         ExecScript(c, "COMMIT");
-    } catch (...) {
+    } catch (...) {  // by hand: the ROLLBACK may throw, which no scope object may do while unwinding
         if (sqlite3* h = HandleOf(c); h && sqlite3_get_autocommit(h) == 0) ExecScript(c, "ROLLBACK");
         throw;
     }
@@ -211,6 +213,12 @@ Database::~Database() {
 
 Database* Database::Find(const QString& databaseName) { return Registry().value(databaseName, nullptr); }
 
+Database& Database::Require(const QString& databaseName) {
+    Database* d = Find(databaseName);
+    if (!d) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(databaseName));
+    return *d;
+}
+
 QString Database::Folder() const { return Aliases::Path(m_alias); }
 
 QString Database::FilePath() const { return QDir(Folder()).filePath(QString::fromLatin1(kDatabaseFileName)); }
@@ -235,7 +243,12 @@ void Database::Open() {
     if (!c.open()) throw EDBEngineError::FromSql(c.lastError());
     m_readerName = FilePath();
     m_readOnlyFolder = false;
-    try {
+    {
+        auto undo = qScopeGuard([&] {
+            c.close();
+            m_readOnly = false;
+            m_readOnlyFolder = false;
+        });
         // SQLite falls back to reading a file it may not write.
         m_readOnly = sqlite3_db_readonly(HandleOf(c), "main") == 1;
         if (m_readOnly) OpenForReading(c);
@@ -255,11 +268,7 @@ void Database::Open() {
             Schema::ApplyAll(c);
             RememberMade();
         }
-    } catch (...) {
-        c.close();
-        m_readOnly = false;
-        m_readOnlyFolder = false;
-        throw;
+        undo.dismiss();
     }
     m_depth = 0;
     m_afterCommit.clear();
@@ -319,14 +328,8 @@ void Database::CreateNew() {
             QFile::rename(leftover, aside);
         }
     }
-    m_mayCreate = true;
-    try {
-        Open();
-    } catch (...) {
-        m_mayCreate = false;
-        throw;
-    }
-    m_mayCreate = false;
+    const QScopedValueRollback<bool> mayCreate(m_mayCreate, true);
+    Open();
 }
 
 bool Database::SetUpBefore() const {

@@ -169,6 +169,9 @@ public:
     void AfterCommit(std::function<void()> action);
 
     static Database* Find(const QString& databaseName);
+    // The database of that name, which the caller cannot do without:
+    // EDatabaseError ("Database '...' not found") when none is registered.
+    static Database& Require(const QString& databaseName);
 
 private:
     // Runs a transaction statement (BEGIN, SAVEPOINT qx_N, RELEASE, ...)

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "platform/sheet/SheetReader.h"
+#include "platform/sheet/SheetLimits.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
 
 // Inside the sheet readers: the two formats and what they share.
 namespace sheet::detail {

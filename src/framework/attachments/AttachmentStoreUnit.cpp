@@ -1,0 +1,484 @@
+#include "AttachmentStoreUnit.h"
+
+#include "core/QXQueryUnit.h"
+#include "core/RunContext.h"
+
+#include "platform/Exceptions.h"
+#include "platform/db/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+TStoreFaultHook& FaultHook() {
+    static TStoreFaultHook hook;
+    return hook;
+}
+bool Faulted(TStoreStage stage) { return FaultHook() && FaultHook()(stage); }
+
+// Pending copies live in this folder of the store, one entry folder each
+// holding the copy and the note of its row.
+const char* const kPendingFolder = ".pending";
+const char* const kPendingData = "data";
+const char* const kPendingNote = "note";
+
+// A rename or a new file is durable only once its folder is synced.
+void SyncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Locks an entry folder for this process (the lock goes with the process,
+// however it ends); -1 when another holds it or it cannot be opened.
+int LockEntry(const QString& entry) {
+    const int fd = ::open(QFile::encodeName(entry).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The note first: an entry without its note is never taken for a copy to
+// put in place.
+void RemoveEntry(const QString& entry) {
+    QFile::remove(QDir(entry).filePath(QString::fromLatin1(kPendingNote)));
+    QDir(entry).removeRecursively();
+    // The pending folder goes when it is empty; a store that makes an
+    // entry at the same moment makes the folder again.
+    QDir().rmdir(QFileInfo(entry).path());
+}
+
+QByteArray NoteBytes(const TPendingRow& row) {
+    const QJsonObject note{{QStringLiteral("table"), row.Table},       {QStringLiteral("idColumn"), row.IdColumn},
+                           {QStringLiteral("titleColumn"), row.TitleColumn}, {QStringLiteral("id"), row.Id},
+                           {QStringLiteral("oldTitle"), row.OldTitle}, {QStringLiteral("newTitle"), row.NewTitle}};
+    return QJsonDocument(note).toJson(QJsonDocument::Compact);
+}
+
+std::optional<TPendingRow> ReadNote(const QString& path) {
+    QFile file(path);
+    // A note is a few names; anything larger is no note of ours.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024) return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    if (!doc.isObject()) return std::nullopt;
+    const QJsonObject o = doc.object();
+    TPendingRow row{o.value(QStringLiteral("table")).toString(),    o.value(QStringLiteral("idColumn")).toString(),
+                    o.value(QStringLiteral("titleColumn")).toString(), o.value(QStringLiteral("id")).toString(),
+                    o.value(QStringLiteral("oldTitle")).toString(), o.value(QStringLiteral("newTitle")).toString()};
+    if (!IsSqlName(row.Table) || !IsSqlName(row.IdColumn) || !IsSqlName(row.TitleColumn) ||
+        !AttachmentNames::IsPlainId(row.Id))
+        return std::nullopt;
+    return row;
+}
+
+// The title the row holds in the table now: empty when there is no row;
+// none when the table cannot be read now.
+std::optional<QString> StoredTitle(db::Database& database, const TPendingRow& row) {
+    QSqlQuery select(database.Connection());
+    select.setForwardOnly(true);
+    if (!select.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(row.TitleColumn, row.Table, row.IdColumn)))
+        return std::nullopt;
+    select.addBindValue(row.Id);
+    if (!select.exec()) return std::nullopt;
+    return select.next() ? select.value(0).toString() : QString();
+}
+
+// Whether the row committed with the copy's title: only a title other than
+// the one the row held tells; the same title either way keeps the stored
+// file, the old document, whole. None when the table cannot be read now.
+std::optional<bool> CommittedWithCopy(db::Database& database, const TPendingRow& row) {
+    if (row.NewTitle.isEmpty() || row.NewTitle == row.OldTitle) return false;
+    const std::optional<QString> title = StoredTitle(database, row);
+    if (!title) return std::nullopt;
+    return *title == row.NewTitle;
+}
+
+bool HasControlCharacter(const QString& s) {
+    for (QChar c : s)
+        if (c.category() == QChar::Other_Control) return true;
+    return false;
+}
+
+// Copies the bytes of a regular file into an open save file.
+bool CopyBytes(const QString& source, QSaveFile& out) {
+    const QFileInfo info(source);
+    // A folder, FIFO or device is never read: a FIFO would block the window.
+    if (!info.isFile()) return false;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    constexpr qint64 kChunk = 1 << 20;
+    QByteArray buffer;
+    while (true) {
+        buffer = in.read(kChunk);
+        if (buffer.isEmpty()) break;
+        if (out.write(buffer) != buffer.size()) return false;
+    }
+    return in.error() == QFileDevice::NoError && in.atEnd();
+}
+
+// Writes a file whole to `target`; false leaves the target as it was.
+bool WriteCopy(const QString& source, const QString& target) {
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (!CopyBytes(source, out)) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+QString TitleOf(TQXQuery& q, const TAttachmentProfile& p) { return q.FieldByName(p.TitleColumn)->AsString(); }
+QString IdOf(TQXQuery& q, const TAttachmentProfile& p) { return q.FieldByName(p.IdColumn)->AsString(); }
+
+}  // namespace
+
+// ---- names ---------------------------------------------------------------------
+
+namespace AttachmentNames {
+
+QString OwnName(const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
+
+bool IsPlainId(const QString& id) {
+    return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..") &&
+           id != QLatin1String(kPendingFolder) &&
+           !id.contains(QLatin1Char('/')) && !id.contains(QLatin1Char('\\')) && !HasControlCharacter(id);
+}
+
+QString ViewingName(const QString& title, const QString& id) {
+    const QString name = OwnName(title);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || HasControlCharacter(name))
+        return id;
+    return name;
+}
+
+bool IsPictureName(const QString& name) {
+    const QString upper = OwnName(name).toUpper();
+    return upper.endsWith(QLatin1String(".BMP")) || upper.endsWith(QLatin1String(".JPG")) ||
+           upper.endsWith(QLatin1String(".JPEG"));
+}
+
+}  // namespace AttachmentNames
+
+TStoreFaultHook SetStoreFaultHook(TStoreFaultHook hook) {
+    TStoreFaultHook old = std::move(FaultHook());
+    FaultHook() = std::move(hook);
+    return old;
+}
+
+// ---- the pending file ---------------------------------------------------------------
+
+TPendingFile::TPendingFile(QString entry, QString target, TPendingRow row, int lock)
+    : m_entry(std::move(entry)), m_target(std::move(target)), m_row(std::move(row)), m_lock(lock) {}
+
+TPendingFile::~TPendingFile() {
+    // Once the row committed, an entry still here is the next settling's.
+    if (!m_rowCommitted) RemoveEntry(m_entry);
+    if (m_lock >= 0) ::close(m_lock);
+}
+
+bool TPendingFile::Commit() {
+    if (m_rowCommitted) return false;
+    m_rowCommitted = true;
+    if (Faulted(TStoreStage::Rename)) return false;
+    if (m_row.NewTitle.isEmpty()) {
+        // A removal: the row is gone for good, its file follows.
+        const bool there = QFileInfo::exists(m_target) || QFileInfo(m_target).isSymLink();
+        if (there && !QFile::remove(m_target)) return false;
+        if (Faulted(TStoreStage::Tidy)) return true;
+        RemoveEntry(m_entry);
+        return true;
+    }
+    const QString data = QDir(m_entry).filePath(QString::fromLatin1(kPendingData));
+    // One step: the stored name holds the old file or the new one, never
+    // neither.
+    if (::rename(QFile::encodeName(data).constData(), QFile::encodeName(m_target).constData()) != 0) return false;
+    SyncFolder(QFileInfo(m_target).path());
+    if (Faulted(TStoreStage::Tidy)) return true;
+    RemoveEntry(m_entry);
+    return true;
+}
+
+// ---- the store ------------------------------------------------------------------------
+
+TAttachmentStore::TAttachmentStore(const QString& dataRoot, const QString& tempFolder)
+    : m_dataRoot(dataRoot.isEmpty() ? RunContext.DataRoot : dataRoot),
+      m_tempFolder(!tempFolder.isEmpty()            ? tempFolder
+                   : !RunContext.TempFolder.isEmpty() ? RunContext.TempFolder
+                                                      : QDir::tempPath()) {}
+
+QString TAttachmentStore::Folder() const {
+    return QDir(m_dataRoot).filePath(QString::fromLatin1(db::kAttachmentFolder));
+}
+
+std::optional<QString> TAttachmentStore::StoredPath(const QString& id) const {
+    if (!AttachmentNames::IsPlainId(id)) return std::nullopt;
+    return QDir(Folder()).filePath(id);
+}
+
+bool TAttachmentStore::Exists(const QString& id) const {
+    const auto path = StoredPath(id);
+    return path && QFileInfo(*path).isFile();
+}
+
+bool TAttachmentStore::EnsureFolder() const {
+    const QFileInfo info(Folder());
+    if (info.isDir()) return true;
+    if (info.exists() || info.isSymLink()) return false;
+    return QDir().mkpath(Folder()) && QFileInfo(Folder()).isDir();
+}
+
+QString TAttachmentStore::PendingFolder() const { return QDir(Folder()).filePath(QString::fromLatin1(kPendingFolder)); }
+
+std::unique_ptr<TPendingFile> TAttachmentStore::NewEntry(const TPendingRow& row) const {
+    const auto target = StoredPath(row.Id);
+    if (!target) return nullptr;
+    // Another seat's settling may take the pending folder away between its
+    // making and the entry's: then once more.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!QDir().mkpath(PendingFolder())) continue;
+        QByteArray name = QFile::encodeName(QDir(PendingFolder()).filePath(QStringLiteral("XXXXXX")));
+        if (!::mkdtemp(name.data())) continue;
+        const int lock = LockEntry(QFile::decodeName(name));
+        if (lock >= 0) return std::make_unique<TPendingFile>(QFile::decodeName(name), *target, row, lock);
+    }
+    return nullptr;
+}
+
+bool TPendingFile::WriteNote() const {
+    QSaveFile note(QDir(m_entry).filePath(QString::fromLatin1(kPendingNote)));
+    const QByteArray bytes = NoteBytes(m_row);
+    if (!note.open(QIODevice::WriteOnly) || note.write(bytes) != bytes.size() || !note.commit()) return false;
+    SyncFolder(m_entry);
+    SyncFolder(QFileInfo(m_entry).path());
+    return true;
+}
+
+std::unique_ptr<TPendingFile> TAttachmentStore::MarkRemoval(const TPendingRow& row) const {
+    std::unique_ptr<TPendingFile> mark = NewEntry({row.Table, row.IdColumn, row.TitleColumn, row.Id, row.OldTitle, QString()});
+    if (!mark || !mark->WriteNote()) return nullptr;
+    return mark;
+}
+
+std::unique_ptr<TPendingFile> TAttachmentStore::CopyIn(const QString& source, const TPendingRow& row) const {
+    // A failure from here drops `pending`, and with it the entry.
+    std::unique_ptr<TPendingFile> pending = NewEntry(row);
+    if (!pending) return nullptr;
+    QSaveFile data(QDir(pending->m_entry).filePath(QString::fromLatin1(kPendingData)));
+    if (!data.open(QIODevice::WriteOnly)) return nullptr;
+    if (!CopyBytes(source, data) || Faulted(TStoreStage::Copy)) {
+        data.cancelWriting();
+        return nullptr;
+    }
+    if (!data.commit() || Faulted(TStoreStage::Note) || !pending->WriteNote()) return nullptr;
+    return pending;
+}
+
+bool TAttachmentStore::Remove(const QString& id) const {
+    const auto path = StoredPath(id);
+    if (!path) return false;
+    if (!QFileInfo::exists(*path) && !QFileInfo(*path).isSymLink()) return true;
+    return QFile::remove(*path);
+}
+
+void TAttachmentStore::RemoveAll(const QStringList& ids) const {
+    for (const QString& id : ids) Remove(id);
+}
+
+TAttachmentStore::TCopyOut TAttachmentStore::Export(const QString& id, const QString& target) const {
+    if (!Exists(id)) return TCopyOut::Missing;
+    return WriteCopy(*StoredPath(id), target) ? TCopyOut::Done : TCopyOut::Failed;
+}
+
+QString TAttachmentStore::ViewingFolder() const {
+    return QDir(m_tempFolder).filePath(QStringLiteral("dozarizi-view-%1").arg(::getuid()));
+}
+
+TAttachmentStore::TCopyOut TAttachmentStore::ViewingCopy(const QString& id, const QString& title, QString& path) const {
+    if (!Exists(id)) return TCopyOut::Missing;
+    const QString folder = ViewingFolder();
+    QFileInfo info(folder);
+    if (!info.exists() && !info.isSymLink()) {
+        if (!QDir().mkpath(folder)) return TCopyOut::Failed;
+        info = QFileInfo(folder);
+    }
+    // Another user's folder, or a link planted in its place, is not used.
+    if (info.isSymLink() || !info.isDir() || info.ownerId() != ::getuid()) return TCopyOut::Failed;
+    constexpr auto kUserOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    if (!QFile::setPermissions(folder, kUserOnly)) return TCopyOut::Failed;
+    path = QDir(folder).filePath(AttachmentNames::ViewingName(title, id));
+    if (!WriteCopy(*StoredPath(id), path)) return TCopyOut::Failed;
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return TCopyOut::Done;
+}
+
+// ---- rows and files together ------------------------------------------------------------
+
+TStoreOutcome StoreIntoRow(TQXQuery& query, const TAttachmentProfile& profile, const TAttachmentStore& store,
+                           const QString& source, const QString& ownName, std::unique_ptr<TPendingFile>& pending) {
+    db::Field* title = query.FieldByName(profile.TitleColumn);
+    const bool isNew = query.State() == db::DataSetState::Insert;
+    TPendingRow row{profile.Table, profile.IdColumn, profile.TitleColumn, IdOf(query, profile), QString(), ownName};
+    // The table's title: a store earlier in this edit put its own in the box.
+    if (!isNew) row.OldTitle = pending && pending->Row().Id == row.Id ? pending->Row().OldTitle : title->AsString();
+    std::unique_ptr<TPendingFile> copy = store.CopyIn(source, row);
+    if (!copy) return TStoreOutcome::CopyFailed;
+
+    if (isNew) {
+        // The row goes in without its title, which stands for a stored
+        // file, and without the value checks; the save ends the quiet
+        // switch, so the user's own save runs them again.
+        query.InternalChange = true;
+        {
+            // The copy goes with this frame; the error goes on to its prompt.
+            auto undo = qScopeGuard([&query] { query.InternalChange = false; });
+            query.SaveRecord();
+            undo.dismiss();
+        }
+        // A save refused with its prompt returns without the row saved.
+        if (!query.Done) {
+            query.InternalChange = false;
+            Abort();
+        }
+        query.InternalChange = false;
+        query.EditRecord();
+    }
+    title->SetAsString(ownName);
+    pending = std::move(copy);
+    return TStoreOutcome::Stored;
+}
+
+TStoreOutcome SaveStoredRow(TQXQuery& query, const TAttachmentProfile& profile, std::unique_ptr<TPendingFile>& pending) {
+    // A copy of another row (its edit ended unsaved) is nothing to this save.
+    if (pending && (!query.Editing() || IdOf(query, profile) != pending->Row().Id)) pending.reset();
+    query.SaveRecord();
+    if (!query.Done || query.Editing()) return TStoreOutcome::NotSaved;
+    if (!pending) return TStoreOutcome::Stored;
+    const bool placed = TitleOf(query, profile) != pending->Row().NewTitle || pending->Commit();
+    pending.reset();
+    return placed ? TStoreOutcome::Stored : TStoreOutcome::RenameFailed;
+}
+
+int SettlePendingAttachments(db::Database& database, const QString& storeFolder) {
+    const QDir folder(QDir(storeFolder).filePath(QString::fromLatin1(kPendingFolder)));
+    if (!folder.exists()) return 0;
+    int settled = 0;
+    for (const QString& name : folder.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        const QString entry = folder.filePath(name);
+        // A live store of this or another seat holds its entry.
+        const int lock = LockEntry(entry);
+        if (lock < 0) continue;
+        const QString data = QDir(entry).filePath(QString::fromLatin1(kPendingData));
+        const auto row = ReadNote(QDir(entry).filePath(QString::fromLatin1(kPendingNote)));
+        std::optional<bool> forward = false;
+        if (row && row->NewTitle.isEmpty()) {
+            // A removal: the file goes once its row is gone or holds no title.
+            const std::optional<QString> title = StoredTitle(database, *row);
+            if (title && title->isEmpty()) QFile::remove(QDir(storeFolder).filePath(row->Id));
+            forward = title ? std::optional<bool>(false) : std::nullopt;
+        } else if (row && QFileInfo(data).isFile()) {
+            forward = CommittedWithCopy(database, *row);
+        }
+        if (forward && *forward) {
+            const QString target = QDir(storeFolder).filePath(row->Id);
+            // A copy that will not go in place waits for the next start.
+            if (::rename(QFile::encodeName(data).constData(), QFile::encodeName(target).constData()) != 0)
+                forward.reset();
+            else
+                SyncFolder(storeFolder);
+        }
+        if (forward) {
+            RemoveEntry(entry);
+            ++settled;
+        }
+        ::close(lock);
+    }
+    return settled;
+}
+
+void DeleteAttachmentRow(TQXQuery& query, const TAttachmentProfile& profile, const TAttachmentStore& store, bool ask) {
+    if (!query.Active() || query.IsEmpty()) Abort();
+    const QString id = IdOf(query, profile);
+    const QString title = TitleOf(query, profile);
+    std::unique_ptr<TPendingFile> removal;
+    if (!title.isEmpty())
+        removal = store.MarkRemoval({profile.Table, profile.IdColumn, profile.TitleColumn, id, title, QString()});
+    if (!ask) query.SkipDeleteQuestion = true;
+    {
+        auto undo = qScopeGuard([&query] { query.SkipDeleteQuestion = false; });
+        query.DeleteRecord();
+        undo.dismiss();
+    }
+    // Only after the commit: a refused delete keeps its file.
+    if (removal) removal->Commit();
+    else if (!title.isEmpty()) store.Remove(id);
+}
+
+void RemoveStoredFilesAfterCommit(db::Database& database, const TAttachmentStore& store, const QString& table,
+                                  const QString& idColumn, const QString& titleColumn, const QStringList& ids) {
+    auto removals = std::make_shared<std::vector<std::unique_ptr<TPendingFile>>>();
+    QStringList unnoted;
+    for (const QString& id : ids) {
+        if (auto mark = store.MarkRemoval({table, idColumn, titleColumn, id, QString(), QString()}))
+            removals->push_back(std::move(mark));
+        else
+            unnoted << id;
+    }
+    // Dropped with a rollback, and the notes with it.
+    database.AfterCommit([store, removals, unnoted] {
+        for (const auto& mark : *removals) mark->Commit();
+        store.RemoveAll(unnoted);
+    });
+}
+
+QStringList DeleteOwnerAttachments(db::Database& database, const TAttachmentProfile& p, const QString& ownerId) {
+    if (!IsSqlName(p.Table) || !IsSqlName(p.IdColumn) || !IsSqlName(p.OwnerColumn) || !IsSqlName(p.TitleColumn))
+        throw EDatabaseError(QStringLiteral("Invalid attachment profile"));
+    QSqlDatabase connection = database.Connection();
+    QSqlQuery select(connection);
+    select.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND COALESCE(%4, '') <> ''")
+                       .arg(p.IdColumn, p.Table, p.OwnerColumn, p.TitleColumn));
+    select.addBindValue(ownerId);
+    if (!select.exec()) throw db::EDBEngineError::FromSql(select.lastError());
+    QStringList ids;
+    while (select.next()) ids << select.value(0).toString();
+    db::ExecBound(connection, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(p.Table, p.OwnerColumn), {ownerId});
+    return ids;
+}
+
+QStringList OrphanAttachments(db::Database& database, const TAttachmentProfile& p, const QString& ownerTable) {
+    if (!IsSqlName(p.Table) || !IsSqlName(p.IdColumn) || !IsSqlName(p.OwnerColumn) || !IsSqlName(p.TitleColumn) ||
+        !IsSqlName(ownerTable))
+        throw EDatabaseError(QStringLiteral("Invalid attachment profile"));
+    QSqlQuery select(database.Connection());
+    select.setForwardOnly(true);
+    if (!select.exec(QStringLiteral("SELECT a.%1 FROM %2 a WHERE COALESCE(a.%4, '') <> '' AND NOT EXISTS "
+                                    "(SELECT 1 FROM %5 o WHERE o.%3 = a.%3)")
+                         .arg(p.IdColumn, p.Table, p.OwnerColumn, p.TitleColumn, ownerTable)))
+        throw db::EDBEngineError::FromSql(select.lastError());
+    QStringList ids;
+    while (select.next()) ids << select.value(0).toString();
+    return ids;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "framework/forms/QXDFormUnit.h"
+#include "framework/trees/TreeWindowUnit.h"
+
+#include "core/QXFunRecords.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTreeWidgetItem;
+class TFindFormDialog;
+class TQXNDBGrid;
+class TQXTreeView;
+
+// The list windows over a configured field table and a tree (the client
+// list below its regions, the employee register below the departments):
+// the tree on the left; on the right the condition label, the grid (with
+// the panel "正在处理数据......" behind it) and a strip of buttons kept
+// centred. The list holds the rows of the selected node and every node
+// below it, narrowed by the search and sorted by a chosen column; it is
+// built again only when the node or the search changes.
+class TConfiguredListForm : public TQXDForm {
+    Q_OBJECT
+public:
+    // The strip's buttons (object name, caption), each `buttonWidth` wide.
+    TConfiguredListForm(QWidget* owner, const QList<QPair<QString, QString>>& buttons, int buttonWidth,
+                        int stripHeight);
+    ~TConfiguredListForm() override;
+
+    QFrame* Panel_Tree = nullptr;
+    TQXTreeView* QXTreeView = nullptr;
+    QFrame* Panel_Right = nullptr;
+    QLabel* Label_Condition = nullptr;
+    QStackedWidget* Panel_Grid = nullptr;
+    TQXNDBGrid* DBGrid1 = nullptr;
+    QLabel* Panel_Wait = nullptr;
+    QFrame* Panel6 = nullptr;
+    QFrame* Panel7 = nullptr;  // the buttons, kept centred in Panel6
+    db::DataSet* QyFieldName = nullptr;
+    TFindFormDialog* FindFormDialog = nullptr;
+
+    // ---- window state ----------------------------------------------------
+    const QString& NodeId() const { return m_selected.Id; }
+    const QString& SortText() const { return m_sortText; }
+    const TSqlCondition& SearchCondition() const { return m_search; }
+    // The strip's buttons, left to right.
+    QList<QPushButton*> StripButtons() const { return m_buttons; }
+
+    // ---- handlers ----------------------------------------------------------
+    // Builds and opens the list (skipped for the node it was last built for
+    // while the list is open); the sort question comes while no order is
+    // chosen. The suspension ends and the label shows whatever happens.
+    void BuildQuery();
+    void QXTreeViewChange(QTreeWidgetItem* node);
+    void button_findClick() override;
+    void DBGrid1MouseDown(Qt::MouseButton button);
+    void Panel6Resize();
+
+protected:
+    // What the list is built from.
+    virtual TSqlCondition NodeFilter(const QString& nodeId) const = 0;
+    virtual QString ListSource() const = 0;
+    virtual const QStringList& SortCaptions() const = 0;
+    virtual const QStringList& SortTerms() const = 0;
+    virtual QString DefaultOrder() const = 0;
+    virtual int ConditionLabelWidth() const = 0;
+    void ShowConditionLabel();
+    // The search dialog's caption, all-data marker, colours and value help.
+    void PrepareFindDialog(const QString& caption, const QString& allDataSql);
+    virtual void FindFormDialogPopupWindow(QString& value, TSqlCondition& id, QString& fieldName) = 0;
+    // Opens the field configuration (`sql`), seeding it first through
+    // `seed` when it holds no row.
+    void OpenFieldTable(const QString& sql, const std::function<void()>& seed);
+    // Loads the tree's top node, open and selected, and takes it.
+    void LoadTreeTop();
+    // Writes the seed through `write`, which reports a database error by
+    // throwing; the prompt names it and the window's creation ends.
+    static void SeedOrAbort(const std::function<void()>& write);
+
+    TreeWindow::TNodeChoice m_selected;
+    QString m_lastBuiltNode;
+    TSqlCondition m_search;
+    QString m_conditionText;
+    QString m_sortText;
+    // Tree changes do not build the list while it is set.
+    bool m_suspended = false;
+
+private:
+    QList<QObject*> m_hooks;
+    QList<QPushButton*> m_buttons;
+};

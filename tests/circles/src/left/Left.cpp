@@ -1,0 +1,3 @@
+#include "Left.h"
+
+#include "right/Right.h"

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "left/Left.h"
+
+struct Right {
+    Left left;
+};
