@@ -20,6 +20,9 @@
 #ifdef Q_OS_UNIX
 #include <dirent.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -487,6 +490,7 @@ bool TQXBackupFile::OpenVolume() {
     m_volume->setDirectWriteFallback(false);
     m_out = m_volume.get();
     m_volumeBytes = 0;
+    m_flushedTo = 0;
     m_blocksInVolume = 0;
     return m_volume->open(QIODevice::WriteOnly);
 }
@@ -502,6 +506,16 @@ bool TQXBackupFile::CloseVolume() {
 bool TQXBackupFile::WriteArchive(const char* data, qint64 size) {
     if (!m_out || m_out->write(data, size) != size) return false;
     m_volumeBytes += size;
+#ifdef Q_OS_LINUX
+    // The volume is forced to disk when it takes its name; starting the
+    // disk writes as the archive grows leaves that final wait short
+    // instead of the time to write the whole volume.
+    constexpr qint64 kWriteBehind = 8 * 1024 * 1024;
+    if (m_volume && m_volumeBytes - m_flushedTo >= kWriteBehind && m_volume->flush()) {
+        ::sync_file_range(m_volume->handle(), m_flushedTo, m_volumeBytes - m_flushedTo, SYNC_FILE_RANGE_WRITE);
+        m_flushedTo = m_volumeBytes;
+    }
+#endif
     return true;
 }
 

@@ -197,6 +197,7 @@ private:
     qint64 m_totalSize = 0;
     qint64 m_processed = 0;
     qint64 m_volumeBytes = 0;
+    qint64 m_flushedTo = 0;  // volume bytes whose disk write has been started
     int m_blocksInVolume = 0;
     int m_fileCount = 0;
     QString m_currentFile;
