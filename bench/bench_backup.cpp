@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -141,6 +142,14 @@ void BuildFixture(Fixture& fx) {
     }
 }
 
+// Each writer starts with no other benchmark's data still waiting for the
+// disk, so none pays for the one before it.
+void SettleDisk(benchmark::State& state) {
+    state.PauseTiming();
+    ::sync();
+    state.ResumeTiming();
+}
+
 void ClearTarget(const Fixture& fx) {
     QDir(fx.target).removeRecursively();
     QDir().mkpath(fx.target);
@@ -205,6 +214,7 @@ bool BareOneThread(const Fixture& fx) {
 void RunBackup(benchmark::State& state, int threads) {
     Fixture& fx = *g_fixture;
     for (auto _ : state) {
+        SettleDisk(state);
         TQXBackupFile b;
         b.setThreadCount(threads);
         if (!b.Backup(fx.source, fx.archive, true)) state.SkipWithError("backup failed");
@@ -218,14 +228,17 @@ void BM_Backup(benchmark::State& state) { RunBackup(state, BackupFormat::BlockPi
 void BM_BackupOneThread(benchmark::State& state) { RunBackup(state, 0); }
 
 void BM_BareOneThread(benchmark::State& state) {
-    for (auto _ : state)
+    for (auto _ : state) {
+        SettleDisk(state);
         if (!BareOneThread(*g_fixture)) state.SkipWithError("bare loop failed");
+    }
     state.SetBytesProcessed(state.iterations() * g_fixture->bytes);
 }
 
 void BM_PigzFast(benchmark::State& state) {
     Fixture& fx = *g_fixture;
     for (auto _ : state) {
+        SettleDisk(state);
         if (!g_havePigz) {
             state.SkipWithError("pigz is not installed");
             break;
@@ -241,6 +254,7 @@ void BM_PigzFast(benchmark::State& state) {
 void BM_GzipFast(benchmark::State& state) {
     Fixture& fx = *g_fixture;
     for (auto _ : state) {
+        SettleDisk(state);
         const bool ok = g_haveGzip ? RunGzip(QStringList{"-1", "-c"} + fx.files, fx.gz) : GzWrite(fx);
         if (!ok) state.SkipWithError("gzip failed");
     }
@@ -253,6 +267,7 @@ void RunRestore(benchmark::State& state, int threads) {
     for (auto _ : state) {
         state.PauseTiming();
         ClearTarget(fx);
+        ::sync();
         state.ResumeTiming();
         TQXBackupFile r;
         r.setThreadCount(threads);
@@ -270,6 +285,7 @@ void BM_Gunzip(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(fx.gunzipped);
+        ::sync();
         state.ResumeTiming();
         const bool ok = g_haveGzip ? RunGzip(QStringList{"-d", "-c", fx.gz}, fx.gunzipped) : GzRead(fx);
         if (!ok) state.SkipWithError("gunzip failed");
