@@ -1,25 +1,33 @@
-// Backup and restore of a 200 MB folder of mixed files, against `gzip -1`
-// and `gunzip` of the same files measured in the same run (zlib's gz
-// functions at level 1 when gzip is not installed). Prints the throughput
-// ratios and how far the peak memory grew while the component ran. Goals:
-// at least 0.9x the throughput of each, memory flat.
+// Backup and restore of a 1 GiB folder (a quarter database pages and text,
+// three quarters already-compressed pictures) on every core, against
+// baselines measured in the same run over the same files: `gzip -1` and
+// `gunzip` on one core (zlib's gz functions at level 1 when gzip is not
+// installed), `pigz -1` on every core, and a bare one-thread loop that reads,
+// codes and writes the archive's blocks as the one-core writer does.
+// Goals: backup at least 4x gzip -1 and 0.9x pigz -1, restore at least 3x
+// gunzip, one thread no slower than the bare loop (0.95x), peak memory
+// growth under 64 MiB. Prints each ratio, the core count and throughputs.
 #include "BenchSupport.h"
 
+#include "shell/BlockPipeline.h"
 #include "shell/QXbackupUnit.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -112,19 +120,20 @@ void BuildFixture(Fixture& fx) {
     QDir().mkpath(fx.target);
     std::mt19937_64 gen(20240601);
     struct Big { const char* name; qint64 size; Kind kind; };
+    // 256 MiB of database pages and memo text.
     const Big bigs[] = {
-        {"CLIENT_TABLE.db", 60 * kMiB, Kind::Records},
-        {"SERVICE_MEMO.db", 30 * kMiB, Kind::Text},
-        {"attachments.pak", 40 * kMiB, Kind::Noise},
-        {"free_pages.db", 10 * kMiB, Kind::Sparse},
+        {"CLIENT_TABLE.db", 120 * kMiB, Kind::Records},
+        {"SERVICE_MEMO.db", 80 * kMiB, Kind::Text},
+        {"free_pages.db", 56 * kMiB, Kind::Sparse},
     };
     for (const Big& b : bigs) WriteGenerated(QDir(fx.source).filePath(b.name), b.size, b.kind, gen);
-    // 60 MiB more in 600 smaller files of every kind and varied sizes.
-    const Kind kinds[] = {Kind::Records, Kind::Text, Kind::Noise, Kind::Sparse};
-    for (int i = 0; i < 600; ++i) {
-        const qint64 size = 20 * 1024 + qint64(gen() % (160 * 1024));
-        WriteGenerated(QDir(fx.source).filePath(QStringLiteral("small_%1.dat").arg(i, 3, 10, QLatin1Char('0'))), size,
-                       kinds[i % 4], gen);
+    // 768 MiB of pictures, 64 KiB to 4 MiB each.
+    qint64 pictures = 768 * kMiB;
+    for (int i = 0; pictures > 0; ++i) {
+        const qint64 size = std::min<qint64>(pictures, 64 * 1024 + qint64(gen() % (4 * kMiB - 64 * 1024)));
+        WriteGenerated(QDir(fx.source).filePath(QStringLiteral("picture_%1.jpg").arg(i, 4, 10, QLatin1Char('0'))), size,
+                       Kind::Noise, gen);
+        pictures -= size;
     }
     const QDir dir(fx.source);
     for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
@@ -133,15 +142,23 @@ void BuildFixture(Fixture& fx) {
     }
 }
 
+// Each writer starts with no other benchmark's data still waiting for the
+// disk, so none pays for the one before it.
+void SettleDisk(benchmark::State& state) {
+    state.PauseTiming();
+    ::sync();
+    state.ResumeTiming();
+}
+
 void ClearTarget(const Fixture& fx) {
     QDir(fx.target).removeRecursively();
     QDir().mkpath(fx.target);
 }
 
-bool RunGzip(const QStringList& args, const QString& outFile) {
+bool RunGzip(const QStringList& args, const QString& outFile, const QString& program = QStringLiteral("gzip")) {
     QProcess p;
     p.setStandardOutputFile(outFile);
-    p.start(QStringLiteral("gzip"), args);
+    p.start(program, args);
     return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
@@ -168,21 +185,76 @@ bool GzRead(const Fixture& fx) {
 }
 
 const bool g_haveGzip = !QStandardPaths::findExecutable(QStringLiteral("gzip")).isEmpty();
+const bool g_havePigz = !QStandardPaths::findExecutable(QStringLiteral("pigz")).isEmpty();
+const int g_cores = std::max(1, int(std::thread::hardware_concurrency()));
 
-void BM_Backup(benchmark::State& state) {
+// What the one-core writer does per block and no more: read, code, write
+// the length and the bytes. The file framing is left out, so the component
+// on one thread can only come out a little behind it.
+bool BareOneThread(const Fixture& fx) {
+    BackupFormat::BlockDeflater deflater(1);
+    QSaveFile out(fx.archive + QStringLiteral(".bare"));
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    char buffer[BackupFormat::kBlockSize];
+    for (const QString& path : fx.files) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+        for (qint64 n; (n = f.read(buffer, sizeof buffer)) > 0;) {
+            const int coded = deflater.Encode(buffer, int(n));
+            const qint32 length = coded;
+            out.write(reinterpret_cast<const char*>(&length), 4);
+            out.write(coded > 0 ? deflater.Output() : buffer, coded > 0 ? coded : n);
+        }
+    }
+    const bool ok = out.commit();
+    QFile::remove(fx.archive + QStringLiteral(".bare"));
+    return ok;
+}
+
+void RunBackup(benchmark::State& state, int threads) {
     Fixture& fx = *g_fixture;
     for (auto _ : state) {
+        SettleDisk(state);
         TQXBackupFile b;
+        b.setThreadCount(threads);
         if (!b.Backup(fx.source, fx.archive, true)) state.SkipWithError("backup failed");
     }
-    g_rssBackup = PeakRssKiB();
+    g_rssBackup = std::max(g_rssBackup, PeakRssKiB());
     state.SetBytesProcessed(state.iterations() * fx.bytes);
     state.counters["ratio"] = double(QFileInfo(fx.archive).size()) / double(fx.bytes);
+}
+
+void BM_Backup(benchmark::State& state) { RunBackup(state, BackupFormat::BlockPipeline::MachineThreads()); }
+void BM_BackupOneThread(benchmark::State& state) { RunBackup(state, 0); }
+
+void BM_BareOneThread(benchmark::State& state) {
+    for (auto _ : state) {
+        SettleDisk(state);
+        if (!BareOneThread(*g_fixture)) state.SkipWithError("bare loop failed");
+    }
+    state.SetBytesProcessed(state.iterations() * g_fixture->bytes);
+}
+
+void BM_PigzFast(benchmark::State& state) {
+    Fixture& fx = *g_fixture;
+    for (auto _ : state) {
+        SettleDisk(state);
+        if (!g_havePigz) {
+            state.SkipWithError("pigz is not installed");
+            break;
+        }
+        if (!RunGzip(QStringList{"-1", "-c", "-p", QString::number(g_cores)} + fx.files, fx.gz + ".pigz",
+                     QStringLiteral("pigz")))
+            state.SkipWithError("pigz failed");
+    }
+    QFile::remove(fx.gz + ".pigz");
+    state.SetBytesProcessed(state.iterations() * fx.bytes);
 }
 
 void BM_GzipFast(benchmark::State& state) {
     Fixture& fx = *g_fixture;
     for (auto _ : state) {
+        SettleDisk(state);
         const bool ok = g_haveGzip ? RunGzip(QStringList{"-1", "-c"} + fx.files, fx.gz) : GzWrite(fx);
         if (!ok) state.SkipWithError("gzip failed");
     }
@@ -190,24 +262,30 @@ void BM_GzipFast(benchmark::State& state) {
     state.counters["ratio"] = double(QFileInfo(fx.gz).size()) / double(fx.bytes);
 }
 
-void BM_Restore(benchmark::State& state) {
+void RunRestore(benchmark::State& state, int threads) {
     Fixture& fx = *g_fixture;
     for (auto _ : state) {
         state.PauseTiming();
         ClearTarget(fx);
+        ::sync();
         state.ResumeTiming();
         TQXBackupFile r;
+        r.setThreadCount(threads);
         if (!r.Restore(fx.archive, fx.target)) state.SkipWithError("restore failed");
     }
-    g_rssRestore = PeakRssKiB();
+    g_rssRestore = std::max(g_rssRestore, PeakRssKiB());
     state.SetBytesProcessed(state.iterations() * fx.bytes);
 }
+
+void BM_Restore(benchmark::State& state) { RunRestore(state, BackupFormat::BlockPipeline::MachineThreads()); }
+void BM_RestoreOneThread(benchmark::State& state) { RunRestore(state, 0); }
 
 void BM_Gunzip(benchmark::State& state) {
     Fixture& fx = *g_fixture;
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(fx.gunzipped);
+        ::sync();
         state.ResumeTiming();
         const bool ok = g_haveGzip ? RunGzip(QStringList{"-d", "-c", fx.gz}, fx.gunzipped) : GzRead(fx);
         if (!ok) state.SkipWithError("gunzip failed");
@@ -215,9 +293,13 @@ void BM_Gunzip(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * fx.bytes);
 }
 
-BENCHMARK(BM_GzipFast)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_GzipFast)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PigzFast)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_BareOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_BackupOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Gunzip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Gunzip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_RestoreOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
@@ -234,16 +316,27 @@ int main(int argc, char** argv) {
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double backup = reporter.TimeOf("BM_Backup"), gzip = reporter.TimeOf("BM_GzipFast");
+    const double pigz = reporter.TimeOf("BM_PigzFast");
+    const double oneThread = reporter.TimeOf("BM_BackupOneThread"), bare = reporter.TimeOf("BM_BareOneThread");
     const double restore = reporter.TimeOf("BM_Restore"), gunzip = reporter.TimeOf("BM_Gunzip");
-    std::printf("\n");
-    if (backup > 0 && gzip > 0) bench::PrintVerdict("backup throughput / gzip -1", gzip / backup, bench::AtLeast(0.9));
+    const double restoreOne = reporter.TimeOf("BM_RestoreOneThread");
+    auto mibPerSecond = [&](double ms) { return ms > 0 ? double(fx.bytes) / kMiB / (ms / 1000) : 0.0; };
+    std::printf("\ncores: %d; backup %.0f MiB/s (one thread %.0f), restore %.0f MiB/s (one thread %.0f), "
+                "gzip -1 %.0f, pigz -1 %.0f, gunzip %.0f MiB/s\n",
+                g_cores, mibPerSecond(backup), mibPerSecond(oneThread), mibPerSecond(restore), mibPerSecond(restoreOne),
+                mibPerSecond(gzip), mibPerSecond(pigz), mibPerSecond(gunzip));
+    if (backup > 0 && gzip > 0) bench::PrintVerdict("backup throughput / gzip -1", gzip / backup, bench::AtLeast(4));
+    if (backup > 0 && pigz > 0) bench::PrintVerdict("backup throughput / pigz -1", pigz / backup, bench::AtLeast(0.9));
+    if (oneThread > 0 && bare > 0)
+        bench::PrintVerdict("one-thread backup throughput / bare one-thread block loop", bare / oneThread,
+                            bench::AtLeast(0.95));
     if (restore > 0 && gunzip > 0)
-        bench::PrintVerdict("restore throughput / gunzip", gunzip / restore, bench::AtLeast(0.9));
-    // Flat: two 16 KiB buffers and zlib's state, well within 1 MiB.
+        bench::PrintVerdict("restore throughput / gunzip", gunzip / restore, bench::AtLeast(3));
+    // Bounded: a few blocks per worker and each worker's zlib state.
     bench::PrintVerdict("peak memory growth of the backup", double(std::max(0L, g_rssBackup - g_rssBefore)),
-                        bench::AtMost(1024), " KiB");
+                        bench::AtMost(64 * 1024), " KiB");
     bench::PrintVerdict("peak memory growth of the restore", double(std::max(0L, g_rssRestore - g_rssBackup)),
-                        bench::AtMost(1024), " KiB");
+                        bench::AtMost(64 * 1024), " KiB");
     benchmark::Shutdown();
     return 0;
 }

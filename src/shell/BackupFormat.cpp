@@ -117,14 +117,14 @@ BlockDeflater::~BlockDeflater() {
     if (m_ok) deflateEnd(&m_state->z);
 }
 
-int BlockDeflater::Encode(const char* data, int size) {
+int BlockDeflater::Encode(const char* data, int size, char* out) {
     if (!m_ok || size <= 0 || size > kBlockSize) return 0;
     z_stream& z = m_state->z;
     if (deflateReset(&z) != Z_OK) return 0;
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
     z.avail_in = uInt(size);
-    z.next_out = reinterpret_cast<Bytef*>(m_out.data());
-    z.avail_out = uInt(m_out.size());
+    z.next_out = reinterpret_cast<Bytef*>(out);
+    z.avail_out = uInt(kBlockSize);
     switch (deflate(&z, Z_FINISH)) {
     case Z_STREAM_END: return int(z.total_out);
     case Z_OK: return -size;  // did not fit: the block goes raw
@@ -145,14 +145,14 @@ BlockInflater::~BlockInflater() {
     if (m_ok) inflateEnd(&m_state->z);
 }
 
-int BlockInflater::Decode(const char* data, int size) {
+int BlockInflater::Decode(const char* data, int size, char* out) {
     if (!m_ok || size <= 0 || size > kBlockSize) return -1;
     z_stream& z = m_state->z;
     if (inflateReset(&z) != Z_OK) return -1;
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
     z.avail_in = uInt(size);
-    z.next_out = reinterpret_cast<Bytef*>(m_out.data());
-    z.avail_out = uInt(m_out.size());
+    z.next_out = reinterpret_cast<Bytef*>(out);
+    z.avail_out = uInt(kBlockSize);
     // Z_STREAM_END is only returned once the Adler-32 trailer has matched.
     if (inflate(&z, Z_NO_FLUSH) != Z_STREAM_END || z.avail_in != 0) return -1;
     return int(z.total_out);

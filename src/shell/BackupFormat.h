@@ -79,7 +79,9 @@ public:
     // the block's length field: > 0 when the stream finished within
     // kBlockSize bytes (they are in Output()), -size when it did not (the
     // block is stored raw), 0 when zlib failed.
-    int Encode(const char* data, int size);
+    int Encode(const char* data, int size) { return Encode(data, size, m_out.data()); }
+    // The same, into out (kBlockSize bytes) in place of Output().
+    int Encode(const char* data, int size, char* out);
     const char* Output() const { return m_out.data(); }
 
 private:
@@ -101,7 +103,9 @@ public:
     bool Ok() const { return m_ok; }
     // Bytes produced into Output(), or -1 when the block is not a good
     // stream.
-    int Decode(const char* data, int size);
+    int Decode(const char* data, int size) { return Decode(data, size, m_out.data()); }
+    // The same, into out (kBlockSize bytes) in place of Output().
+    int Decode(const char* data, int size, char* out);
     const char* Output() const { return m_out.data(); }
 
 private:

@@ -1,5 +1,7 @@
 #include "QXbackupUnit.h"
 
+#include "shell/BlockPipeline.h"
+
 #include "core/QXFun.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
@@ -17,6 +19,9 @@
 
 #ifdef Q_OS_UNIX
 #include <dirent.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
 #endif
 
 #include <algorithm>
@@ -164,8 +169,7 @@ struct TQXBackupFile::RestoreState {
     bool stream = false;
     std::unique_ptr<QFile> archiveFile;
     QIODevice* in = nullptr;
-    BlockInflater inflater;
-    std::array<char, kBlockSize> buffer{};
+    std::unique_ptr<BlockPipeline> pipeline;
     // Files of the target folder by case-folded name, as they were before
     // the restore began.
     QHash<QString, QString> existing;
@@ -178,7 +182,7 @@ struct TQXBackupFile::RestoreState {
     quint32 destTime = 0;
 };
 
-TQXBackupFile::TQXBackupFile(QObject* parent) : QObject(parent) {}
+TQXBackupFile::TQXBackupFile(QObject* parent) : QObject(parent), m_threads(BlockPipeline::MachineThreads()) {}
 
 TQXBackupFile::~TQXBackupFile() = default;
 
@@ -336,14 +340,14 @@ bool TQXBackupFile::Backup(const QString& source, const QString& archivePath, bo
         if (!WriteArchive(header)) Fail(kCannotWriteArchive);
     }
     if (m_goOn) {
-        m_deflater = std::make_unique<BlockDeflater>(ZlibLevel(m_compressionLevel));
-        if (!m_deflater->Ok()) Fail(kCompressionError);
+        m_pipeline = std::make_unique<BlockPipeline>(m_threads, ZlibLevel(m_compressionLevel));
+        if (!m_pipeline->Ok()) Fail(kCompressionError);
     }
+    m_pending.clear();
 
     for (int i = 0; i < m_files.size() && m_goOn; ++i) {
         const bool isList = listFile && i == 0;
         const QString& path = m_files[i];
-        m_currentFile = path;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
             Detail(path, QStringLiteral("不能打开"), FailureReason::OfFile(file));
@@ -351,20 +355,21 @@ bool TQXBackupFile::Backup(const QString& source, const QString& archivePath, bo
             break;
         }
         const QByteArray name = isList ? QByteArray(kFileListName) : CodePage::ToGbk(QDir::toNativeSeparators(path));
-        QByteArray entry;
-        AppendInt32(entry, qint32(name.size()));
-        entry += name;
-        AppendInt32(entry, qint32(ToDosDateTime(QFileInfo(path).lastModified())));
-        if (!WriteArchive(entry)) {
-            Fail(kCannotWriteArchive);
-            break;
-        }
-        qint64 remaining = file.size();
-        do {
-            if (!WriteFileData(file, remaining)) break;
-        } while (remaining > 0 && m_goOn);
-        if (!isList) ++m_fileCount;
+        Pending entry;
+        entry.entry = true;
+        entry.file = path;
+        AppendInt32(entry.bytes, qint32(name.size()));
+        entry.bytes += name;
+        AppendInt32(entry.bytes, qint32(ToDosDateTime(QFileInfo(path).lastModified())));
+        entry.bytes.append(kSegmentMark, 4);
+        m_pending.push_back(std::move(entry));
+        ReadFileBlocks(file, path);
+        Pending end;
+        AppendInt32(end.bytes, 0);
+        end.fileDone = !isList;
+        m_pending.push_back(std::move(end));
     }
+    if (m_goOn) WritePending(true);
 
     bool result = false;
     if (m_goOn) {
@@ -382,7 +387,8 @@ bool TQXBackupFile::Backup(const QString& source, const QString& archivePath, bo
     }
     m_volume.reset();  // an unfinished volume is discarded, never left under its name
     m_out = nullptr;
-    m_deflater.reset();
+    m_pipeline.reset();  // a stop or fault leaves blocks in flight: dropped
+    m_pending.clear();
     listFile.reset();
     if (result && m_setArchiveFlag)
         Settings::WriteString(QString::fromLatin1(kLastBackupSetting), started.toString(Qt::ISODateWithMs));
@@ -484,6 +490,7 @@ bool TQXBackupFile::OpenVolume() {
     m_volume->setDirectWriteFallback(false);
     m_out = m_volume.get();
     m_volumeBytes = 0;
+    m_flushedTo = 0;
     m_blocksInVolume = 0;
     return m_volume->open(QIODevice::WriteOnly);
 }
@@ -499,71 +506,113 @@ bool TQXBackupFile::CloseVolume() {
 bool TQXBackupFile::WriteArchive(const char* data, qint64 size) {
     if (!m_out || m_out->write(data, size) != size) return false;
     m_volumeBytes += size;
+#ifdef Q_OS_LINUX
+    // The volume is forced to disk when it takes its name; starting the
+    // disk writes as the archive grows leaves that final wait short
+    // instead of the time to write the whole volume.
+    constexpr qint64 kWriteBehind = 8 * 1024 * 1024;
+    if (m_volume && m_volumeBytes - m_flushedTo >= kWriteBehind && m_volume->flush()) {
+        ::sync_file_range(m_volume->handle(), m_flushedTo, m_volumeBytes - m_flushedTo, SYNC_FILE_RANGE_WRITE);
+        m_flushedTo = m_volumeBytes;
+    }
+#endif
     return true;
 }
 
-bool TQXBackupFile::WriteFileData(QIODevice& file, qint64& remaining) {
-    if (!WriteArchive(kSegmentMark, 4)) {
-        Fail(kCannotWriteArchive);
-        return false;
+// Reads the file's blocks into the pipeline, writing out what is ready
+// whenever the pipeline is full. The size is the one seen at opening; a
+// file that shrinks meanwhile keeps what could be read, and is reported.
+void TQXBackupFile::ReadFileBlocks(QFile& file, const QString& path) {
+    qint64 remaining = file.size();
+    while (remaining > 0 && m_goOn) {
+        if (m_pipeline->Full()) {
+            WritePending(false);
+            if (!m_goOn) return;
+        }
+        BlockPipeline::Block& block = m_pipeline->Next();
+        const int size = int(std::min<qint64>(remaining, kBlockSize));
+        const qint64 got = file.read(block.input.data(), size);
+        if (got <= 0) {
+            m_pipeline->Discard();
+        } else {
+            block.inputSize = int(got);
+            m_pipeline->Submit(BlockPipeline::Job::Encode);
+            Pending item;
+            item.block = true;
+            m_pending.push_back(std::move(item));
+        }
+        if (got != size) {
+            Detail(path, QStringLiteral("读取时文件变短了,只备份了读到的部分"), FailureReason::OfFile(file));
+            return;
+        }
+        remaining -= size;
     }
+}
+
+void TQXBackupFile::WritePending(bool all) {
+    while (m_goOn && !m_pending.empty() && (all || m_pipeline->Full())) {
+        Pending& item = m_pending.front();
+        if (item.block) {
+            WriteBlock();
+        } else {
+            if (!WriteArchive(item.bytes)) {
+                Fail(kCannotWriteArchive);
+                return;
+            }
+            if (item.entry) m_currentFile = item.file;
+            if (item.fileDone) ++m_fileCount;
+        }
+        m_pending.pop_front();
+    }
+}
+
+void TQXBackupFile::WriteBlock() {
     const qint64 limit = m_volume ? m_maxSize : 0;
     // The first block of a volume is always written, so a limit smaller
     // than one block still makes progress instead of endless empty volumes.
-    while (remaining > 0 && m_goOn &&
-           (limit <= 0 || m_volumeBytes < limit - kVolumeMargin || m_blocksInVolume == 0)) {
-        const int size = int(std::min<qint64>(remaining, kBlockSize));
-        if (file.read(m_buffer.data(), size) != size) {
-            Fail(kCannotWriteArchive);
-            return false;
-        }
-        const int n = m_deflater->Encode(m_buffer.data(), size);
-        if (n == 0) {
-            Fail(kCompressionError);
-            return false;
-        }
-        char length[4];
-        const quint32 v = quint32(n);
-        length[0] = char(v & 0xFF);
-        length[1] = char(v >> 8 & 0xFF);
-        length[2] = char(v >> 16 & 0xFF);
-        length[3] = char(v >> 24 & 0xFF);
-        if (!WriteArchive(length, 4) || !WriteArchive(n > 0 ? m_deflater->Output() : m_buffer.data(), n > 0 ? n : size)) {
-            Fail(kCannotWriteArchive);
-            return false;
-        }
-        remaining -= size;
-        m_processed += size;
-        ++m_blocksInVolume;
-        ProcessPendingMessages();
-        Progress(m_currentFile, m_processed);
+    if (limit > 0 && m_volumeBytes >= limit - kVolumeMargin && m_blocksInVolume > 0) {
+        NextVolume();
+        if (!m_goOn) return;
     }
-    QByteArray end;
-    AppendInt32(end, 0);
-    if (!WriteArchive(end)) {
+    const BlockPipeline::Block& block = m_pipeline->Front();
+    if (block.result == 0) {
+        Fail(kCompressionError);
+        return;
+    }
+    char length[4];
+    const quint32 v = quint32(block.result);
+    length[0] = char(v & 0xFF);
+    length[1] = char(v >> 8 & 0xFF);
+    length[2] = char(v >> 16 & 0xFF);
+    length[3] = char(v >> 24 & 0xFF);
+    if (!WriteArchive(length, 4) || !WriteArchive(block.Data(), block.DataSize())) {
         Fail(kCannotWriteArchive);
-        return false;
+        return;
     }
-    if (remaining > 0 && m_goOn) {
-        ++m_disk;
-        QByteArray volumeEnd;
-        const QByteArray name = VolumeEndName(m_disk);
-        AppendInt32(volumeEnd, qint32(name.size()));
-        volumeEnd += name;
-        if (m_disk > 999 || !WriteArchive(volumeEnd) || !CloseVolume()) {
-            Fail(kCannotWriteArchive);
-            return false;
-        }
-        if (!AskForDisk(m_disk)) {
-            m_goOn = false;
-            return false;
-        }
-        if (!OpenVolume()) {
-            Fail(kCannotWriteArchive);
-            return false;
-        }
+    m_processed += block.inputSize;
+    ++m_blocksInVolume;
+    m_pipeline->Pop();
+    ProcessPendingMessages();
+    Progress(m_currentFile, m_processed);
+}
+
+// Ends the segment and the volume, and goes on in the next one.
+void TQXBackupFile::NextVolume() {
+    QByteArray volumeEnd;
+    AppendInt32(volumeEnd, 0);
+    ++m_disk;
+    const QByteArray name = VolumeEndName(m_disk);
+    AppendInt32(volumeEnd, qint32(name.size()));
+    volumeEnd += name;
+    if (m_disk > 999 || !WriteArchive(volumeEnd) || !CloseVolume()) {
+        Fail(kCannotWriteArchive);
+        return;
     }
-    return true;
+    if (!AskForDisk(m_disk)) {
+        m_goOn = false;
+        return;
+    }
+    if (!OpenVolume() || !WriteArchive(kSegmentMark, 4)) Fail(kCannotWriteArchive);
 }
 
 // ---- restore -----------------------------------------------------------------
@@ -604,6 +653,10 @@ bool TQXBackupFile::Restore(const QString& archivePath, const QString& targetFol
         }
     }
     if (rs.in) {
+        rs.pipeline = std::make_unique<BlockPipeline>(m_threads, ZlibLevel(m_compressionLevel));
+        if (!rs.pipeline->Ok()) Fail(kCompressionError);
+    }
+    if (rs.in && m_goOn) {
         try {
             RestoreLoop(rs);
         } catch (const EArchiveFault& e) {
@@ -763,31 +816,59 @@ void TQXBackupFile::ReadFileData(RestoreState& rs, bool writing) {
     char mark[4];
     if (!ReadExact(*rs.in, mark, 4)) throw EArchiveFault(kCannotReadArchive);
     if (std::memcmp(mark, kSegmentMark, 4) != 0) throw EArchiveFault(kInvalidArchive);
-    while (m_goOn) {
-        const qint32 n = ReadInt(*rs.in, kCannotReadArchive);
-        if (n == 0) return;
-        if (n < -kBlockSize || n > kBlockSize) throw EArchiveFault(kInvalidArchive);
-        const int size = n < 0 ? -n : n;
-        if (!writing) {
-            if (!Skip(*rs.in, size)) throw EArchiveFault(kCannotReadArchive);
-            ProcessPendingMessages();
-            continue;
-        }
-        if (!ReadExact(*rs.in, rs.buffer.data(), size)) throw EArchiveFault(kCannotReadArchive);
-        const char* data = rs.buffer.data();
-        int produced = size;
-        if (n > 0) {
-            produced = rs.inflater.Decode(data, size);
-            if (produced < 0) {
-                Fail(kCompressionError);
-                return;
+    BlockPipeline& pipeline = *rs.pipeline;
+    try {
+        while (m_goOn) {
+            const qint32 n = ReadInt(*rs.in, kCannotReadArchive);
+            if (n == 0) break;
+            if (n < -kBlockSize || n > kBlockSize) throw EArchiveFault(kInvalidArchive);
+            const int size = n < 0 ? -n : n;
+            if (!writing) {
+                if (!Skip(*rs.in, size)) throw EArchiveFault(kCannotReadArchive);
+                ProcessPendingMessages();
+                continue;
             }
-            data = rs.inflater.Output();
+            if (pipeline.Full()) {
+                WriteRestored(rs, false);
+                if (!m_goOn) break;
+            }
+            BlockPipeline::Block& block = pipeline.Next();
+            if (!ReadExact(*rs.in, block.input.data(), size)) {
+                pipeline.Discard();
+                throw EArchiveFault(kCannotReadArchive);
+            }
+            block.inputSize = size;
+            pipeline.Submit(n > 0 ? BlockPipeline::Job::Decode : BlockPipeline::Job::Copy);
         }
-        if (rs.dest->Device().write(data, produced) != produced) {
+    } catch (const EArchiveFault&) {
+        // The blocks read before the fault come first, as they would one
+        // by one: a damaged block among them is what the restore reports.
+        const bool going = m_goOn;
+        if (going) WriteRestored(rs, true);
+        pipeline.Clear();
+        if (going && !m_goOn) return;
+        throw;
+    }
+    WriteRestored(rs, true);
+    pipeline.Clear();
+}
+
+void TQXBackupFile::WriteRestored(RestoreState& rs, bool all) {
+    BlockPipeline& pipeline = *rs.pipeline;
+    while (m_goOn && !pipeline.Empty() && (all || pipeline.Full())) {
+        const BlockPipeline::Block& block = pipeline.Front();
+        if (block.result < 0) {
+            pipeline.Clear();
+            Fail(kCompressionError);
+            return;
+        }
+        const int produced = block.DataSize();
+        if (rs.dest->Device().write(block.Data(), produced) != produced) {
+            pipeline.Clear();
             WriteFault(rs.destName, QStringLiteral("写入失败"), FailureReason::OfFile(rs.dest->Device()));
             throw EArchiveFault(kCannotReadFile);
         }
+        pipeline.Pop();
         m_processed += produced;
         ProcessPendingMessages();
         Progress(m_currentFile, m_processed);

@@ -10,12 +10,17 @@
 #include <QStringList>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 
+class QFile;
 class QIODevice;
 class QSaveFile;
 class TQXBackupFile;
+namespace BackupFormat {
+class BlockPipeline;
+}
 
 enum TBackupMode { bmAll, bmIncremental };
 enum TCompressionLevel { clFastest, clNone, clDefault, clMax };
@@ -102,6 +107,11 @@ public:
     // gives (0: none), so a split can be tested without a floppy drive.
     void setVolumeSizeOverride(qint64 size) { m_volumeSizeOverride = size; }
 
+    // Threads that code blocks: every core by default; 0 codes them on the
+    // calling thread. The archive is the same whatever the count.
+    int ThreadCount() const { return m_threads; }
+    void setThreadCount(int threads) { m_threads = std::max(0, threads); }
+
     // Run-time state of the last or current operation.
     int ErrorCode() const { return m_error; }
     bool Busy() const { return m_busy; }
@@ -127,8 +137,25 @@ private:
     void AddFiles(const QString& entry);
     void AddMatching(const QString& folder, const QString& pattern, bool recurse);
     void TakeFile(const QString& path);
-    bool WriteFileData(QIODevice& file, qint64& remaining);
+    // Archive bytes waiting for the blocks before them: framing, or the
+    // pipeline's next block.
+    struct Pending {
+        QByteArray bytes;
+        bool block = false;
+        bool entry = false;      // starts a file: its name becomes current
+        bool fileDone = false;   // ends a file that counts as stored
+        QString file;
+    };
+    void ReadFileBlocks(QFile& file, const QString& path);
+    // Writes pending items in order: all of them, or until a block has
+    // left a full pipeline.
+    void WritePending(bool all);
+    void WriteBlock();
+    void NextVolume();
     void ReadFileData(RestoreState& rs, bool writing);
+    // Writes decoded blocks in order: all of them, or one from a full
+    // pipeline.
+    void WriteRestored(RestoreState& rs, bool all);
     void ReportError();
 
     void Fail(int code);
@@ -170,6 +197,7 @@ private:
     qint64 m_totalSize = 0;
     qint64 m_processed = 0;
     qint64 m_volumeBytes = 0;
+    qint64 m_flushedTo = 0;  // volume bytes whose disk write has been started
     int m_blocksInVolume = 0;
     int m_fileCount = 0;
     QString m_currentFile;
@@ -188,6 +216,7 @@ private:
     QDateTime m_incrementalSince;
     std::unique_ptr<QSaveFile> m_volume;
     QIODevice* m_out = nullptr;
-    std::unique_ptr<BackupFormat::BlockDeflater> m_deflater;
-    std::array<char, BackupFormat::kBlockSize> m_buffer{};
+    std::unique_ptr<BackupFormat::BlockPipeline> m_pipeline;
+    std::deque<Pending> m_pending;
+    int m_threads;
 };

@@ -464,6 +464,211 @@ TEST(BackupRoundTrip, MixedFolderRestoresBytesAndTimes) {
     EXPECT_EQ(Names(target.path()).size(), 7);
 }
 
+// ---- blocks coded on several threads -----------------------------------------------
+
+namespace {
+
+// The folder of mixed files that parallel coding must store exactly as
+// one thread does: long enough files that the pipeline fills and wraps.
+struct MixedFolder {
+    QTemporaryDir dir;
+    struct File { QString name; QByteArray data; };
+    QList<File> files;
+    MixedFolder() {
+        files = {
+            {"a-empty.bin", QByteArray()},
+            {"b-tiny.txt", "x"},
+            {"c-text.txt", Compressible(41 * kBlockSize + 77)},
+            {"d-picture.jpg", Random(37 * kBlockSize + 5, 11)},
+            {"e-exact.bin", Compressible(kBlockSize)},
+            {"f-over.bin", Random(kBlockSize + 1, 12)},
+            {"g-exact-noise.bin", Random(kBlockSize, 13)},
+            {"h-mixed.db", Compressible(9 * kBlockSize) + Random(9 * kBlockSize, 14) + Compressible(3)},
+        };
+        int minute = 0;
+        for (const File& f : files) WriteFile(dir.filePath(f.name), f.data, kTime.addSecs(60 * ++minute));
+    }
+};
+
+// The archive the one-core writer gives for a folder of plain files, built
+// from the format with zlib's one-shot codec: a fresh stream per block, raw
+// when the stream does not fit one block.
+QByteArray OneCoreArchive(const QString& folder, int level) {
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    QByteArray body;
+    qint32 total = 0;
+    for (const QString& n : names) {
+        const QString path = QFileInfo(dir.filePath(n)).absoluteFilePath();
+        const QByteArray data = ReadFile(path);
+        total += qint32(data.size());
+        body += Entry(CodePage::ToGbk(QDir::toNativeSeparators(path)), ToDosDateTime(QFileInfo(path).lastModified()));
+        body += kMark;
+        for (qsizetype at = 0; at < data.size(); at += kBlockSize) {
+            const QByteArray block = data.mid(at, kBlockSize);
+            const QByteArray z = Zlib(block, level);
+            body += z.size() > kBlockSize ? Raw(block) : Le(qint32(z.size())) + z;
+        }
+        body += Le(0);
+    }
+    return Le(0) + Le(total) + Le(qint32(names.size())) + body + kEnd;
+}
+
+}  // namespace
+
+TEST(BackupParallel, ArchiveIsTheOneCoreWritersAtEveryLevel) {
+    MixedFolder m;
+    struct Level { TCompressionLevel level; int zlib; };
+    const Level levels[] = {{clNone, 0}, {clFastest, 1}, {clDefault, -1}, {clMax, 9}};
+    for (const Level& l : levels) {
+        const QByteArray expected = OneCoreArchive(m.dir.path(), l.zlib);
+        for (int threads : {0, 1, 3, 8}) {
+            TQXBackupFile b;
+            b.setCompressionLevel(l.level);
+            b.setThreadCount(threads);
+            const QByteArray archive = BackupToStream(b, m.dir.path());
+            EXPECT_TRUE(archive == expected) << "level " << l.zlib << ", threads " << threads << ": "
+                                             << archive.size() << " bytes, expected " << expected.size();
+            EXPECT_EQ(b.FileCount(), m.files.size());
+        }
+    }
+}
+
+// Volume splits depend on the coded sizes, which the writer learns only as
+// each block comes back; the volumes still match the one-thread ones.
+TEST(BackupParallel, VolumesSplitWhereOneThreadSplitsThem) {
+    MixedFolder m;
+    QTemporaryDir out;
+    auto volumes = [&](int threads) {
+        const QString folder = out.filePath(QString::number(threads));
+        QDir().mkpath(folder);
+        TQXBackupFile b;
+        b.setThreadCount(threads);
+        b.setSaveFileID(true);
+        b.setVolumeSizeOverride(60000);
+        b.OnNeedDisk = [](TQXBackupFile*, quint16, bool& go) { go = true; };
+        EXPECT_TRUE(b.Backup(m.dir.path(), folder + "/x.bak", true));
+        QList<QByteArray> bytes;
+        for (const QString& n : Names(folder)) bytes << ReadFile(folder + '/' + n);
+        return bytes;
+    };
+    const QList<QByteArray> one = volumes(0);
+    ASSERT_GE(one.size(), 5);
+    const QList<QByteArray> many = volumes(6);
+    ASSERT_EQ(many.size(), one.size());
+    for (qsizetype k = 0; k < one.size(); ++k) EXPECT_TRUE(many[k] == one[k]) << "volume " << k + 1;
+}
+
+TEST(RestoreParallel, RestoresWhatOneThreadRestores) {
+    MixedFolder m;
+    TQXBackupFile b;
+    b.setThreadCount(0);
+    const QByteArray archive = BackupToStream(b, m.dir.path());
+    for (int threads : {0, 4}) {
+        QTemporaryDir target;
+        TQXBackupFile r;
+        r.setThreadCount(threads);
+        QList<int> percents;
+        r.OnProgress = [&](TQXBackupFile*, const QString&, int percent, bool&) { percents << percent; };
+        ASSERT_TRUE(RestoreBytes(r, archive, target.path())) << threads;
+        EXPECT_EQ(r.FileCount(), m.files.size());
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+        int minute = 0;
+        for (const MixedFolder::File& f : m.files) {
+            EXPECT_TRUE(ReadFile(target.filePath(f.name)) == f.data) << f.name.toStdString() << ", threads " << threads;
+            EXPECT_EQ(QFileInfo(target.filePath(f.name)).lastModified(), kTime.addSecs(60 * ++minute));
+        }
+    }
+}
+
+// A damaged block far into a long file is met while later blocks are
+// already being decoded or read: the restore still fails as one thread
+// fails, and the old file stays.
+TEST(RestoreParallel, DamagedBlockInTheMiddleFailsWithTheOneThreadError) {
+    const QByteArray data = Compressible(30 * kBlockSize);
+    QByteArray good, damaged, damagedThenCut;
+    for (int k = 0; k < 30; ++k) {
+        const QByteArray block = Packed(data.mid(k * kBlockSize, kBlockSize));
+        good += block;
+        QByteArray bad = block;
+        if (k == 17) bad[bad.size() - 1] = char(bad.back() ^ 0x5A);  // Adler-32
+        damaged += bad;
+        if (k < 23) damagedThenCut += bad;
+    }
+    damagedThenCut += Le(-100) + "abc";
+    const QByteArray name("C:\\d\\keep.txt");
+    struct Case { const char* what; QByteArray archive; int code; };
+    const Case cases[] = {
+        {"damaged block, archive whole", Head() + Entry(name) + Seg(damaged) + kEnd, 6},
+        {"damaged block, archive cut after it", Head() + Entry(name) + kMark + damagedThenCut, 6},
+        {"good blocks, archive cut", Head() + Entry(name) + kMark + good + Le(-100) + "abc", 1},
+    };
+    for (const Case& c : cases) {
+        for (int threads : {0, 4}) {
+            QTemporaryDir target;
+            WriteFile(target.filePath("keep.txt"), "old");
+            TQXBackupFile r;
+            r.setThreadCount(threads);
+            Reported errors;
+            errors.Attach(r);
+            EXPECT_FALSE(RestoreBytes(r, c.archive, target.path())) << c.what;
+            EXPECT_EQ(errors.codes, QList<int>{c.code}) << c.what << ", threads " << threads;
+            EXPECT_EQ(Names(target.path()), QStringList{"keep.txt"}) << c.what;
+            EXPECT_EQ(ReadFile(target.filePath("keep.txt")), QByteArray("old")) << c.what;
+        }
+    }
+}
+
+// A disk that fills while blocks are in flight: no archive is left and the
+// error is the one-thread error.
+TEST(BackupParallel, FullDiskLeavesNoArchive) {
+    MixedFolder m;
+    QTemporaryDir out;
+    TQXBackupFile b;
+    b.setThreadCount(4);
+    Reported errors;
+    errors.Attach(b);
+    bool done = true;
+    {
+        FileSizeLimit full(200 * 1024);
+        done = b.Backup(m.dir.path(), out.filePath("x.bak"), true);
+    }
+    EXPECT_FALSE(done);
+    EXPECT_EQ(errors.codes, QList<int>{4});
+    EXPECT_TRUE(Names(out.path()).isEmpty());
+}
+
+// A file cut short while it is read: the archive keeps what was read, stays
+// readable, and the backup reports the file.
+TEST(BackupParallel, FileThatShrinksWhileReadKeepsWhatWasRead) {
+    QTemporaryDir src, out, target;
+    const QByteArray data = Random(200 * kBlockSize, 21);
+    WriteFile(src.filePath("big.bin"), data);
+    WriteFile(src.filePath("next.txt"), "next");
+    for (int threads : {0, 4}) {
+        WriteFile(src.filePath("big.bin"), data);
+        TQXBackupFile b;
+        b.setThreadCount(threads);
+        Reported errors;
+        errors.Attach(b);
+        bool cut = false;
+        b.OnProgress = [&](TQXBackupFile*, const QString& name, int, bool&) {
+            if (!cut && !name.isEmpty()) {
+                cut = true;
+                ASSERT_TRUE(QFile::resize(src.filePath("big.bin"), 100 * kBlockSize + 5));
+            }
+        };
+        const QString archive = out.filePath(QString("x%1.bak").arg(threads));
+        EXPECT_FALSE(b.Backup(src.path(), archive, true));
+        EXPECT_EQ(errors.codes, QList<int>{1});
+        EXPECT_TRUE(errors.texts.value(0).contains(QDir::toNativeSeparators(src.filePath("big.bin"))));
+        TQXBackupFile r;
+        ASSERT_TRUE(r.Restore(archive, target.path()));
+        EXPECT_TRUE(ReadFile(target.filePath("big.bin")) == data.left(100 * kBlockSize + 5)) << threads;
+        EXPECT_EQ(ReadFile(target.filePath("next.txt")), QByteArray("next"));
+    }
+}
+
 // ---- volumes ----------------------------------------------------------------------
 
 class BackupVolumes : public ::testing::Test {
