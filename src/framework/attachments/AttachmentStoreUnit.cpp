@@ -4,6 +4,7 @@
 #include "core/RunContext.h"
 
 #include "platform/Exceptions.h"
+#include "platform/FolderMove.h"
 #include "platform/db/Database.h"
 
 #include <QDir>
@@ -37,14 +38,6 @@ bool Faulted(TStoreStage stage) { return FaultHook() && FaultHook()(stage); }
 const char* const kPendingFolder = ".pending";
 const char* const kPendingData = "data";
 const char* const kPendingNote = "note";
-
-// A rename or a new file is durable only once its folder is synced.
-void SyncFolder(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 // Locks an entry folder for this process (the lock goes with the process,
 // however it ends); -1 when another holds it or it cannot be opened.
@@ -215,7 +208,7 @@ bool TPendingFile::Commit() {
     // One step: the stored name holds the old file or the new one, never
     // neither.
     if (::rename(QFile::encodeName(data).constData(), QFile::encodeName(m_target).constData()) != 0) return false;
-    SyncFolder(QFileInfo(m_target).path());
+    FolderMove::SyncEntries(QFileInfo(m_target).path());
     if (Faulted(TStoreStage::Tidy)) return true;
     RemoveEntry(m_entry);
     return true;
@@ -271,8 +264,8 @@ bool TPendingFile::WriteNote() const {
     QSaveFile note(QDir(m_entry).filePath(QString::fromLatin1(kPendingNote)));
     const QByteArray bytes = NoteBytes(m_row);
     if (!note.open(QIODevice::WriteOnly) || note.write(bytes) != bytes.size() || !note.commit()) return false;
-    SyncFolder(m_entry);
-    SyncFolder(QFileInfo(m_entry).path());
+    FolderMove::SyncEntries(m_entry);
+    FolderMove::SyncEntries(QFileInfo(m_entry).path());
     return true;
 }
 
@@ -407,7 +400,7 @@ int SettlePendingAttachments(db::Database& database, const QString& storeFolder)
             if (::rename(QFile::encodeName(data).constData(), QFile::encodeName(target).constData()) != 0)
                 forward.reset();
             else
-                SyncFolder(storeFolder);
+                FolderMove::SyncEntries(storeFolder);
         }
         if (forward) {
             RemoveEntry(entry);
