@@ -120,13 +120,29 @@ TEST_P(TypeWindow, AddsBelowUnopenedAndOpenNodesDownToTheFourthLevel) {
     AddByKeys("四级");
     ExpectNoMessage();
     EXPECT_EQ(Column(IdOf("四级"), "PRIOR_ID || '/' || ORDER_ID"), "L3/1");
+    EXPECT_EQ(Node(IdOf("四级"))->childCount(), 0);
     ASSERT_TRUE(Node(IdOf("四级")));
     EXPECT_EQ(TQXTreeView::Level(Node(IdOf("四级"))), 4);
     Select(IdOf("四级"));
     Key(Qt::Key_F5);
     EXPECT_EQ(rec->Texts(), QStringList{P().DepthRefusal});
     EXPECT_FALSE(form->Query->Editing());
+    // Rows below the fourth level (which this window never makes) show
+    // without expanders, whatever hangs below them.
+    rec->Clear();
+    QString prior = "G001";
+    for (int level = 1; level <= 6; ++level) {
+        Add(QString("B%1").arg(level), prior, QString("乙%1").arg(level), 9);
+        prior = QString("B%1").arg(level);
+    }
+    form.reset();
+    Open();
+    for (int level = 1; level <= 4; ++level) Node(QString("B%1").arg(level))->setExpanded(true);
+    ASSERT_TRUE(Node("B5"));
+    EXPECT_EQ(Node("B5")->childCount(), 0);
+    EXPECT_EQ(Node("B6"), nullptr);
     // The tree cannot be used while a row is added or edited.
+    Select("B4");
     Key(Qt::Key_F6);
     EXPECT_FALSE(form->Panel_Tree->isEnabled());
     Key(Qt::Key_F9);
