@@ -1,6 +1,7 @@
 #include "AllSchemas.h"
 
 #include "care/CareSchema.h"
+#include "catalogue/CatalogueSchema.h"
 #include "clients/ClientsSchema.h"
 #include "core/DMUnit.h"
 #include "framework/FrameworkSchema.h"
@@ -17,6 +18,7 @@ void RegisterAllSchemas() {
     RegisterShellSchema();
     RegisterStaffSchema();
     RegisterClientsSchema();
+    RegisterCatalogueSchema();
     RegisterSalesSchema();
     RegisterServiceSchema();
     RegisterCareSchema();

@@ -4,11 +4,9 @@
 
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
-#include "core/RecordRulesUnit.h"
 #include "framework/controls/QXEditUnit.h"
 #include "framework/trees/QXTreeViewUnit.h"
 #include "platform/CodePage.h"
-#include "platform/Tag.h"
 #include "reports/fixed/PrevFormUnit.h"
 #include "reports/fixed/TreeListReportUnit.h"
 
@@ -52,19 +50,14 @@ TClientRegionForm::TClientRegionForm(QWidget* owner) : TTreeRecordForm(owner, kT
                                  QStringLiteral("NOTE"), DS);
     QXDBEdit_ORDER_ID = AddFieldEdit(box, grid, 2, 0, QStringLiteral("QXDBEdit_ORDER_ID"), QStringLiteral("序号"),
                                      QStringLiteral("ORDER_ID"), DS);
-    QXDBEdit_EDIT_NAME = AddFieldEdit(box, grid, 3, 0, QStringLiteral("QXDBEdit_EDIT_NAME"), QStringLiteral("修改人员"),
-                                      QStringLiteral("EDIT_NAME"), DS);
-    QXDBEdit_EDIT_DATE = AddFieldEdit(box, grid, 3, 1, QStringLiteral("QXDBEdit_EDIT_DATE"), QStringLiteral("修改日期"),
-                                      QStringLiteral("EDIT_DATE"), DS);
-    QXDBEdit_CREATE_NAME = AddFieldEdit(box, grid, 4, 0, QStringLiteral("QXDBEdit_CREATE_NAME"),
-                                        QStringLiteral("建档人员"), QStringLiteral("CREATE_NAME"), DS);
-    QXDBEdit_CREATE_DATE = AddFieldEdit(box, grid, 4, 1, QStringLiteral("QXDBEdit_CREATE_DATE"),
-                                        QStringLiteral("建档日期"), QStringLiteral("CREATE_DATE"), DS);
+    const auto audit = TreeWindow::AddAuditEdits(box, grid, 3, DS);
+    QXDBEdit_EDIT_NAME = audit[0];
+    QXDBEdit_EDIT_DATE = audit[1];
+    QXDBEdit_CREATE_NAME = audit[2];
+    QXDBEdit_CREATE_DATE = audit[3];
     grid->addWidget(QXDBEdit_CLIENT_REGION_NAME, 0, 1, 1, 3);
     grid->addWidget(QXDBEdit_NOTE, 1, 1, 1, 3);
     grid->setRowStretch(5, 1);
-    for (TQXDBEdit* e : {QXDBEdit_EDIT_NAME, QXDBEdit_EDIT_DATE, QXDBEdit_CREATE_NAME, QXDBEdit_CREATE_DATE})
-        SetTag(e, SwitchTag::kFixed);
     Body->addWidget(box, 1);
 }
 
@@ -81,27 +74,8 @@ void TClientRegionForm::FormCreate() {
     Query->SetTableName(kTable);
     ClientRegionTree::SetWriteStatements(UpdateSQL1);
 
-    using RecordRules::Described;
-    TFieldsDataArray fields(8);
-    fields[0] = Described(QStringLiteral("ORDER_ID"), QStringLiteral("记录编号"), QStringLiteral("C"), true);
-    fields[1] = Described(kKey, QStringLiteral("记录编号"));
-    fields[2] = Described(QStringLiteral("CLIENT_REGION_NAME"), QStringLiteral("客户区域"), QStringLiteral("C"), true,
-                          true, QStringLiteral("T"));
-    fields[3] = Described(QStringLiteral("NOTE"), QStringLiteral("备注"));
-    fields[4] = Described(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"));
-    fields[5] = Described(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), QStringLiteral("D"));
-    fields[6] = Described(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"));
-    fields[7] = Described(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), QStringLiteral("D"));
-    Query->SetFieldsData(fields);
-
-    TCheckDataArray checks(2);
-    checks[0] = RecordRules::Unique(kTable, kKey, {QStringLiteral("PRIOR_ID"), QStringLiteral("ORDER_ID")},
-                                    QStringLiteral("序号重复"));
-    checks[0].FocusControl = QXDBEdit_ORDER_ID;
     // A typed order number that a sibling holds is refused, not replaced.
-    checks[0].KeepValue = true;
-    checks[1] = RecordRules::Unique(kTable, kKey, {kKey}, QStringLiteral("纪录编号重复"));
-    Query->SetCheckData(checks);
+    DescribeNodeRows(QStringLiteral("CLIENT_REGION_NAME"), QStringLiteral("客户区域"), QXDBEdit_ORDER_ID, true);
 
     Query->AfterInsert = [this](db::DataSet&) { QueryAfterInsert(); };
     DS->OnStateChange = [this](db::DataSource&) { DSStateChange(); };
@@ -113,11 +87,7 @@ void TClientRegionForm::FormCreate() {
 
 void TClientRegionForm::FormShow() {
     TQXDForm::FormShow();
-    TInsertDataArray inserts = RecordRules::RecordInserts(kKey, 1);
-    // The condition names the parent of the next region (set by add).
-    inserts[3] = RecordRules::Rule(QStringLiteral("ORDER_ID"), QStringLiteral("C"));
-    Query->SetInsertData(inserts);
-    Query->SetEditData(RecordRules::AuditEdits());
+    SetNodeRowValues();
     QXTreeView->setFocus(Qt::OtherFocusReason);
 }
 
@@ -180,28 +150,25 @@ void TClientRegionForm::button_saveClick() {
 
 // ---- printing -------------------------------------------------------------------
 
+namespace {
+const TreeWindow::TTreePrintTable& RegionPrintTable() {
+    static const TreeWindow::TTreePrintTable table{kTable, kKey, QStringLiteral("CLIENT_REGION_NAME"),
+                                                   {QStringLiteral("NOTE")}, kPrintTextBytes};
+    return table;
+}
+}  // namespace
+
 void TClientRegionForm::AddNodePrintRows(const QString& indent, bool numbered, const QString& name,
                                          const QString& nodeId, const QString& note) {
     if (!name.isEmpty()) m_printRows.push_back({CodePage::LeftGbk(name, kPrintTextBytes), note});
-    const TreeWindow::TTreePrintTable table{kTable, kKey, QStringLiteral("CLIENT_REGION_NAME"),
-                                            {QStringLiteral("NOTE")}, kPrintTextBytes};
-    TreeWindow::AddTreePrintRows(m_printRows, table, indent, numbered, nodeId);
+    TreeWindow::AddTreePrintRows(m_printRows, RegionPrintTable(), indent, numbered, nodeId);
 }
 
 void TClientRegionForm::button_printClick() {
     PrintTreeList(
         [this](bool numbered) {
             m_printRows.clear();
-            if (TopSelected()) {
-                AddNodePrintRows(QString(), numbered, QString(), m_selected.Id, QString());
-            } else {
-                QString name = m_selected.Name, note;
-                if (Query->Active() && !Query->IsEmpty()) {
-                    name = Query->FieldByName(QStringLiteral("CLIENT_REGION_NAME"))->AsString();
-                    note = Query->FieldByName(QStringLiteral("NOTE"))->AsString();
-                }
-                AddNodePrintRows(QStringLiteral("  "), numbered, name, m_selected.Id, note);
-            }
+            AddSelectedPrintRows(m_printRows, RegionPrintTable(), numbered);
             return !m_printRows.empty();
         },
         [this](bool withSerial) {

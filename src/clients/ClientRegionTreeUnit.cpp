@@ -4,37 +4,23 @@
 #include "core/QXFun.h"
 #include "core/RecordRulesUnit.h"
 #include "framework/trees/QXTreeViewUnit.h"
+#include "framework/trees/TreeWindowUnit.h"
 
 namespace ClientRegionTree {
 
 namespace {
-const char* const kChildRows =
-    "SELECT CLIENT_REGION_ID,CLIENT_REGION_NAME,ORDER_ID FROM QX_CLIENT_REGION_TABLE WHERE PRIOR_ID = ";
-const char* const kChildCount = "SELECT Count(CLIENT_REGION_ID) FROM QX_CLIENT_REGION_TABLE WHERE PRIOR_ID = ";
+const TreeWindow::TLevelTable& RegionTable() {
+    static const TreeWindow::TLevelTable table{QStringLiteral("QX_CLIENT_REGION_TABLE"), QStringLiteral("CLIENT_REGION_ID"),
+                                               QStringLiteral("CLIENT_REGION_NAME"), QString::fromUtf8(kTopCaption),
+                                               kDeepestLevel};
+    return table;
+}
 }  // namespace
 
-void Prepare(TQXTreeView* tree) {
-    tree->DataBaseName = QString::fromLatin1(kDatabaseName);
-    tree->RootId = QLatin1String(kTopId);
-    tree->RootName = QString::fromUtf8(kTopCaption);
-    // Every node inserted before the first opening (the top node) gets a
-    // placeholder, so it opens when the tree loads.
-    tree->SetLevelSql(0, QString(), 0, QString(), QString(), QString());
-    tree->SetLevelSql(1, QString(), 0, QString(), QStringLiteral("A"), QString());
-    tree->HookEvents();
-}
+void Prepare(TQXTreeView* tree) { TreeWindow::PrepareLevelTree(tree, RegionTable()); }
 
 void SetLoadingStatements(TQXTreeView* tree, QTreeWidgetItem* node) {
-    const int level = TQXTreeView::Level(node);
-    tree->SetLevelSql(0, QString(), 0, QString(), QString(), QString());
-    tree->SetLevelSql(1, QString(), 0, QString(), QString(), QString());
-    const QString order = QStringLiteral(" ORDER BY ORDER_ID");
-    if (level == 0)
-        tree->SetLevelSql(0, QString::fromLatin1(kChildRows) + QStringLiteral("'G001'"), 0, QString(), QString(), order);
-    else
-        tree->SetLevelSql(0, QString::fromLatin1(kChildRows), 0, QString(), QStringLiteral("C"), order);
-    if (level < kDeepestLevel)
-        tree->SetLevelSql(1, QString::fromLatin1(kChildCount), 0, QString(), QStringLiteral("C"), QString());
+    TreeWindow::SetLevelStatements(tree, node, RegionTable());
 }
 
 void SetWriteStatements(db::UpdateSql* update) {

@@ -4,10 +4,9 @@
 
 #include "core/QXFun.h"
 #include "framework/trees/QXTreeViewUnit.h"
+#include "framework/trees/TreePickerUnit.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TSelectDeptForm::TSelectDeptForm(QWidget* owner) : TForm(owner) {
     setObjectName(QStringLiteral("SelectDeptForm"));
@@ -15,19 +14,7 @@ TSelectDeptForm::TSelectDeptForm(QWidget* owner) : TForm(owner) {
     setKeyPreview(true);
     CentreOnOwner = true;
     resize(320, 420);
-    auto* layout = new QVBoxLayout(this);
-    QXTreeView = new TQXTreeView(this);
-    QXTreeView->setObjectName(QStringLiteral("QXTreeView"));
-    layout->addWidget(QXTreeView, 1);
-    auto* buttons = new QHBoxLayout;
-    layout->addLayout(buttons);
-    buttons->addStretch(1);
-    Button_ok = new QPushButton(QStringLiteral("确定"), this);
-    Button_ok->setObjectName(QStringLiteral("Button_ok"));
-    Button_Close = new QPushButton(QStringLiteral("关闭"), this);
-    Button_Close->setObjectName(QStringLiteral("Button_Close"));
-    buttons->addWidget(Button_ok);
-    buttons->addWidget(Button_Close);
+    AddTreePickerBody(this, QXTreeView, Button_ok, Button_Close);
     connect(Button_ok, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { Button_okClick(); }); });
     connect(Button_Close, &QPushButton::clicked, this, [this] { Button_CloseClick(); });
     connect(QXTreeView, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* n) { QXTreeViewCollapsing(n); });

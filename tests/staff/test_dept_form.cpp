@@ -171,7 +171,8 @@ TEST_F(DeptWindow, EmptyValuesDuplicateOrdersAndNoSelectionAreRefused) {
     Key(Qt::Key_F8);
     EXPECT_TRUE(rec->entries.isEmpty()) << rec->Texts().join('|').toStdString();
     EXPECT_EQ(Column(IdOf("四部"), "ORDER_ID"), "4");
-    // The order another parent proposes may clash too: then it is refused.
+    // A sibling's order given on editing is renumbered within the row's own
+    // parent, not by the parent of the last add.
     Select("A");
     Key(Qt::Key_F5);  // proposes the first order below A
     Key(Qt::Key_F9);
@@ -179,10 +180,9 @@ TEST_F(DeptWindow, EmptyValuesDuplicateOrdersAndNoSelectionAreRefused) {
     Key(Qt::Key_F6);
     Retype(form->QXDBEdit3, "1");
     Key(Qt::Key_F8);
-    EXPECT_EQ(rec->Texts(), QStringList{"序号重复"});
-    EXPECT_TRUE(form->Query->Editing());
-    Key(Qt::Key_F9);
-    EXPECT_EQ(Column("C", "ORDER_ID"), "3");
+    EXPECT_TRUE(rec->entries.isEmpty()) << rec->Texts().join('|').toStdString();
+    EXPECT_FALSE(form->Query->Editing());
+    EXPECT_EQ(Column("C", "ORDER_ID"), "5");
     // The same order below another parent is no clash.
     rec->Clear();
     Select("A");
@@ -362,3 +362,4 @@ TEST(DeptReport, BlanksAndDigitsOfThePaddedNamesAreOneWidth) {
         EXPECT_TRUE(r.printIfEmpty);
     }
 }
+

@@ -4,6 +4,8 @@
 #include "QXTreeViewUnit.h"
 
 #include "core/QXFun.h"
+#include "core/RecordRulesUnit.h"
+#include "platform/CodePage.h"
 
 #include <QHBoxLayout>
 
@@ -58,17 +60,52 @@ void TTreeRecordForm::QXTreeViewCollapsing(QTreeWidgetItem* node) {
     QXTreeView->SetImageIndex(node, TQXTreeView::ClosedFolder);
 }
 
-void TTreeRecordForm::NumberWithinSelected() {
+void TTreeRecordForm::DescribeNodeRows(const QString& nameColumn, const QString& nameLabel, QWidget* orderEdit,
+                                       bool keepOrder) {
+    using RecordRules::Described;
+    TFieldsDataArray fields(8);
+    fields[0] = Described(QStringLiteral("ORDER_ID"), QStringLiteral("记录编号"), QStringLiteral("C"), true);
+    fields[1] = Described(m_key, QStringLiteral("记录编号"));
+    fields[2] = Described(nameColumn, nameLabel, QStringLiteral("C"), true, true, QStringLiteral("T"));
+    fields[3] = Described(QStringLiteral("NOTE"), QStringLiteral("备注"));
+    fields[4] = Described(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"));
+    fields[5] = Described(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), QStringLiteral("D"));
+    fields[6] = Described(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"));
+    fields[7] = Described(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), QStringLiteral("D"));
+    Query->SetFieldsData(fields);
+
+    TCheckDataArray checks(2);
+    checks[0] = RecordRules::Unique(m_table, m_key, {QStringLiteral("PRIOR_ID"), QStringLiteral("ORDER_ID")},
+                                    QStringLiteral("序号重复"));
+    checks[0].FocusControl = orderEdit;
+    checks[0].KeepValue = keepOrder;
+    checks[1] = RecordRules::Unique(m_table, m_key, {m_key}, QStringLiteral("纪录编号重复"));
+    Query->SetCheckData(checks);
+}
+
+void TTreeRecordForm::SetNodeRowValues() {
+    TInsertDataArray inserts = RecordRules::RecordInserts(m_key, 1);
+    // The condition names the parent of the row (set by add and edit).
+    inserts[3] = RecordRules::Rule(QStringLiteral("ORDER_ID"), QStringLiteral("C"));
+    Query->SetInsertData(inserts);
+    Query->SetEditData(RecordRules::AuditEdits());
+}
+
+void TTreeRecordForm::NumberWithin(const QString& parentId) {
     TInsertDataArray rules = Query->InsertData();
     for (TInsertData& r : rules)
-        if (r.FieldName == u"ORDER_ID") r.Condition = {QStringLiteral("PRIOR_ID = ?"), {m_selected.Id}};
+        if (r.FieldName == u"ORDER_ID") r.Condition = {QStringLiteral("PRIOR_ID = ?"), {parentId}};
 }
+
+void TTreeRecordForm::NumberWithinSelected() { NumberWithin(m_selected.Id); }
 
 void TTreeRecordForm::EditNodeRow() {
     if (Query->Active() && Query->IsEmpty()) {
         QXFun::ShowPrompt(kGone);
         return;
     }
+    // Not the last add's parent, nor the whole table: the row's own.
+    if (Query->Active()) NumberWithin(Query->FieldByName(QStringLiteral("PRIOR_ID"))->AsString());
     TQXDForm::button_editClick();
 }
 
@@ -88,6 +125,23 @@ void TTreeRecordForm::button_deleteClick() {
     }
     const QString id = m_selected.Id;
     TreeWindow::DeleteNodeRow(QXTreeView, node, Query, DS->RightDelete, [this, &id] { return DeleteRefusal(id); });
+}
+
+void TTreeRecordForm::AddSelectedPrintRows(std::vector<QStringList>& rows, const TreeWindow::TTreePrintTable& table,
+                                           bool numbered) const {
+    if (TopSelected()) {
+        TreeWindow::AddTreePrintRows(rows, table, QString(), numbered, m_selected.Id);
+        return;
+    }
+    QStringList own{m_selected.Name};
+    for (int i = 0; i < table.Columns.size(); ++i) own << QString();
+    if (Query->Active() && !Query->IsEmpty()) {
+        own[0] = Query->FieldByName(table.NameColumn)->AsString();
+        for (int i = 0; i < table.Columns.size(); ++i) own[i + 1] = Query->FieldByName(table.Columns[i])->AsString();
+    }
+    if (table.TextBytes > 0) own[0] = CodePage::LeftGbk(own[0], table.TextBytes);
+    rows.push_back(own);
+    TreeWindow::AddTreePrintRows(rows, table, QStringLiteral("  "), numbered, m_selected.Id);
 }
 
 bool TTreeRecordForm::SaveNodeRow(const QString& name, bool addsNode) {

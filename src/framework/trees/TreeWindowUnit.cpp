@@ -8,6 +8,7 @@
 #include "core/QXQueryUnit.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
+#include "platform/Tag.h"
 #include "platform/db/Statement.h"
 
 #include <QBoxLayout>
@@ -20,6 +21,31 @@
 #include <QTreeWidgetItemIterator>
 
 namespace TreeWindow {
+
+void PrepareLevelTree(TQXTreeView* tree, const TLevelTable& table) {
+    tree->DataBaseName = QString::fromLatin1(kDatabaseName);
+    tree->RootId = QLatin1String(kTopId);
+    tree->RootName = table.TopCaption;
+    // Every node inserted before the first opening (the top node) gets a
+    // placeholder, so it opens when the tree loads.
+    tree->SetLevelSql(0, QString(), 0, QString(), QString(), QString());
+    tree->SetLevelSql(1, QString(), 0, QString(), QStringLiteral("A"), QString());
+    tree->HookEvents();
+}
+
+void SetLevelStatements(TQXTreeView* tree, QTreeWidgetItem* node, const TLevelTable& table) {
+    const int level = TQXTreeView::Level(node);
+    tree->SetLevelSql(0, QString(), 0, QString(), QString(), QString());
+    tree->SetLevelSql(1, QString(), 0, QString(), QString(), QString());
+    const QString rows = QStringLiteral("SELECT %1,%2,ORDER_ID FROM %3 WHERE PRIOR_ID = ")
+                             .arg(table.NodeColumn, table.NameColumn, table.Table);
+    const QString order = QStringLiteral(" ORDER BY ORDER_ID");
+    if (level == 0) tree->SetLevelSql(0, rows + QStringLiteral("'G001'"), 0, QString(), QString(), order);
+    else tree->SetLevelSql(0, rows, 0, QString(), QStringLiteral("C"), order);
+    if (level < table.DeepestLevel)
+        tree->SetLevelSql(1, QStringLiteral("SELECT Count(%1) FROM %2 WHERE PRIOR_ID = ").arg(table.NodeColumn, table.Table),
+                          0, QString(), QStringLiteral("C"), QString());
+}
 
 QFrame* AddTreePanel(QWidget* parent, QBoxLayout* row, TQXTreeView*& tree) {
     auto* panel = new QFrame(parent);
@@ -45,6 +71,20 @@ TQXDBEdit* AddFieldEdit(QWidget* parent, QGridLayout* grid, int row, int column,
     grid->addWidget(label, row, column * 2, Qt::AlignRight);
     grid->addWidget(edit, row, column * 2 + 1);
     return edit;
+}
+
+std::array<TQXDBEdit*, 4> AddAuditEdits(QWidget* parent, QGridLayout* grid, int row, db::DataSource* source) {
+    const std::array<TQXDBEdit*, 4> edits{
+        AddFieldEdit(parent, grid, row, 0, QStringLiteral("QXDBEdit_EDIT_NAME"), QStringLiteral("修改人员"),
+                     QStringLiteral("EDIT_NAME"), source),
+        AddFieldEdit(parent, grid, row, 1, QStringLiteral("QXDBEdit_EDIT_DATE"), QStringLiteral("修改日期"),
+                     QStringLiteral("EDIT_DATE"), source),
+        AddFieldEdit(parent, grid, row + 1, 0, QStringLiteral("QXDBEdit_CREATE_NAME"), QStringLiteral("建档人员"),
+                     QStringLiteral("CREATE_NAME"), source),
+        AddFieldEdit(parent, grid, row + 1, 1, QStringLiteral("QXDBEdit_CREATE_DATE"), QStringLiteral("建档日期"),
+                     QStringLiteral("CREATE_DATE"), source)};
+    for (TQXDBEdit* e : edits) SetTag(e, SwitchTag::kFixed);
+    return edits;
 }
 
 bool TNodeChoice::Take(const TQXTreeView* tree, QTreeWidgetItem* node) {

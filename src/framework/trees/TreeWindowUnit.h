@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -27,6 +28,26 @@ namespace TreeWindow {
 
 inline constexpr const char* kTopId = "G001";
 
+// A tree table whose nodes lie at most `DeepestLevel` levels below the
+// fixed top node "G001" (which has no row): regions, product and accessory
+// types.
+struct TLevelTable {
+    QString Table;
+    QString NodeColumn;
+    QString NameColumn;
+    QString TopCaption;
+    int DeepestLevel = 4;
+};
+
+// Gives the tree its database, its top node and the placeholder of the top
+// node, and puts its own handlers in front of the window's (set before).
+void PrepareLevelTree(TQXTreeView* tree, const TLevelTable& table);
+
+// The loading statements of `node` being opened: its children by PRIOR_ID
+// in ORDER_ID order and, above the deepest level, the count that gives each
+// child an expander. The windows' expanding handlers call it.
+void SetLevelStatements(TQXTreeView* tree, QTreeWidgetItem* node, const TLevelTable& table);
+
 // The tree's panel at the left of a window, 220 pixels wide, put into the
 // window's row; the tree is made in it.
 QFrame* AddTreePanel(QWidget* parent, QBoxLayout* row, TQXTreeView*& tree);
@@ -35,6 +56,10 @@ QFrame* AddTreePanel(QWidget* parent, QBoxLayout* row, TQXTreeView*& tree);
 // column) of a grid of caption and edit pairs.
 TQXDBEdit* AddFieldEdit(QWidget* parent, QGridLayout* grid, int row, int column, const QString& name,
                         const QString& caption, const QString& field, db::DataSource* source);
+
+// The read-only audit edits of a row, "修改人员" and "修改日期" in `row`,
+// "建档人员" and "建档日期" in the next, in that order.
+std::array<TQXDBEdit*, 4> AddAuditEdits(QWidget* parent, QGridLayout* grid, int row, db::DataSource* source);
 
 // The node a window lists or shows: the tree's selection, its id and name.
 struct TNodeChoice {

@@ -1,0 +1,3 @@
+#include "AdjunctTypeFormUnit.h"
+
+TAdjunctTypeForm::TAdjunctTypeForm(QWidget* owner) : TTypeTreeForm(owner, TypeProfiles::Adjunct()) {}

@@ -1,0 +1,20 @@
+#pragma once
+
+class QWidget;
+class TLaunchTable;
+class TTreeNodePicker;
+
+// What the catalogue offers the other modules and its own lists.
+
+// The type pickers ("产品类别选择窗口", "配件类别选择窗口") as a window keeps
+// them: made at the first use, kept and shown again for every choice (the
+// tree keeps its branches and selection), freed with `owner`. They are what
+// the search dialogs' type buttons take (QXFun::SelectEndProductTypeFilter,
+// SelectAdjunctTypeFilter): PickerWindow()->ShowModal(), then the chosen id
+// and name after OK.
+TTreeNodePicker* CreateEndproductTypePicker(QWidget* owner);
+TTreeNodePicker* CreateAdjunctTypePicker(QWidget* owner);
+
+// The catalogue's windows for the main window's launch table:
+// "EndproductTypeForm" and "AdjunctTypeForm".
+void RegisterCatalogueWindows(TLaunchTable& table);

@@ -1,0 +1,3 @@
+#include "EndproductTypeFormUnit.h"
+
+TEndproductTypeForm::TEndproductTypeForm(QWidget* owner) : TTypeTreeForm(owner, TypeProfiles::Endproduct()) {}

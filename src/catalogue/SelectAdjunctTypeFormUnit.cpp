@@ -1,0 +1,3 @@
+#include "SelectAdjunctTypeFormUnit.h"
+
+TSelectAdjunctTypeForm::TSelectAdjunctTypeForm(QWidget* owner) : TTreePickerForm(owner, TypeProfiles::Adjunct().Picker()) {}

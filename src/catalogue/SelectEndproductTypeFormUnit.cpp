@@ -1,0 +1,3 @@
+#include "SelectEndproductTypeFormUnit.h"
+
+TSelectEndproductTypeForm::TSelectEndproductTypeForm(QWidget* owner) : TTreePickerForm(owner, TypeProfiles::Endproduct().Picker()) {}
