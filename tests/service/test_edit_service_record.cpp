@@ -1,12 +1,14 @@
 #include "AttachmentTestSupport.h"  // WhenModal
 #include "ServiceTestSupport.h"
 
+#include "clients/SelectClientFormUnit.h"
 #include "clients/ShowClientFormUnit.h"
 #include "core/RunContext.h"
 #include "core/SelectDateUnit.h"
 #include "framework/controls/QX3DLABELUnit.h"
 #include "framework/controls/QXEditUnit.h"
 #include "framework/forms/QXBaseFormUnit.h"
+#include "framework/search/QXFindFormUnit.h"
 #include "framework/search/SelectEditFormUnit.h"
 #include "framework/search/SetStatusFormUnit.h"
 #include "service/EditClientDemandFormUnit.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTimer>
 
 namespace {
 
@@ -60,6 +63,17 @@ protected:
     std::unique_ptr<RecordList> list;
     std::unique_ptr<TEditServiceRecordForm> form;
 };
+
+// Runs `act` on the first modal window of class T to come up (polling, as
+// modal windows open inside each other); a test fails when none comes.
+template <class T>
+void WhenModalOf(std::function<void(T*)> act, int tries = 400) {
+    QTimer::singleShot(5, [act, tries] {
+        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) return act(w);
+        if (tries > 0) return WhenModalOf<T>(act, tries - 1);
+        ADD_FAILURE() << "no modal " << T::staticMetaObject.className();
+    });
+}
 
 // Some of the label's text is drawn in red.
 bool DrawnInRed(QWidget* label) {
@@ -105,6 +119,29 @@ TEST_F(EditServiceRecord, TheWindowShowsTheSeedRowsAsTheLayoutSays) {
     EXPECT_TRUE(form->button_Ok->isHidden());
     EXPECT_EQ(form->Button_Client->text(), QStringLiteral("客户资料"));
     EXPECT_EQ(form->Button_Check->geometry(), QRect(404, 8, 90, 27));
+}
+
+TEST_F(EditServiceRecord, StoredOrdersThatNameNoSlotAndForeignRowsShowNothing) {
+    SetFields(First(), {{"DEMAND_ID", "回访编号", "T", "1"},
+                        {"DEMAND_DATE_TIME", "回访时间", "D", "2"},
+                        {"DEMAND_TEXT_FIELD1", "空", "T", ""},
+                        {"DEMAND_TEXT_FIELD2", "半", "T", "3.5"},
+                        {"DEMAND_TEXT_FIELD3", "字", "T", "x"},
+                        {"DEMAND_TEXT_FIELD4", "过", "T", "21"},
+                        {"DEMAND_TEXT_FIELD5", "负", "T", "-1"},
+                        {"DEMAND_TEXT_FIELD6", "日", "D", "6"},
+                        {"TRUCK_TEXT_FIELD1", "别", "T", "7"},
+                        {"DEMAND_TEXT_NOTE", "备注", "T", "21"}});
+    list = std::make_unique<RecordList>(First(), &owner);
+    Open();
+    for (int n = 1; n <= 6; ++n) {
+        const QString column = QStringLiteral("DEMAND_TEXT_FIELD%1").arg(n);
+        EXPECT_FALSE(form->FieldControl(SlotLayout::EditName(column))->isVisibleTo(form.get())) << n;
+        EXPECT_FALSE(form->FieldControl(SlotLayout::ButtonEditName(column))->isVisibleTo(form.get())) << n;
+    }
+    for (int k = 3; k <= 20; ++k) EXPECT_FALSE(form->SlotLabel(k)->isVisibleTo(form.get())) << k;
+    // Rows 2 and 3 empty: the note goes up to row 2.
+    EXPECT_EQ(form->FieldControl("QXDBEdit_DEMAND_TEXT_NOTE")->geometry(), QRect(63, 30, 738, 20));
 }
 
 TEST_F(EditServiceRecord, NavigationMovesHeaderAndStatusAlong) {
@@ -367,6 +404,36 @@ TEST_F(EditServiceRecord, WithoutRightsOnlyBrowsingAndTheClientViewRemain) {
     EXPECT_TRUE(withFields);
     EXPECT_TRUE(form->Button_Client->isEnabled());
     EXPECT_TRUE(rec->entries.isEmpty()) << rec->Texts().join(',').toStdString();
+}
+
+TEST_F(EditServiceRecord, TheClientChooserWritesTheChosenClientOrNothing) {
+    Open();
+    KeyTo(form.get(), Qt::Key_F5);
+    ASSERT_EQ(Field("CLIENT_RECORD_ID"), QStringLiteral("C1"));
+    // Closed without a choice: the row keeps its client.
+    WhenModalOf<TQXFindForm>([](TQXFindForm* f) {
+        f->AllDataButton->click();
+        WhenModalOf<TSelectClientForm>([](TSelectClientForm* c) { c->button_close->click(); });
+    });
+    form->Button_Client->click();
+    EXPECT_EQ(Field("CLIENT_RECORD_ID"), QStringLiteral("C1"));
+    EXPECT_TRUE(form->Button_Client->isEnabled());
+    // Confirmed: the eight client columns and the header follow the choice.
+    WhenModalOf<TQXFindForm>([](TQXFindForm* f) {
+        f->AllDataButton->click();
+        WhenModalOf<TSelectClientForm>([](TSelectClientForm* c) {
+            ASSERT_TRUE(c->Query->Locate({"CLIENT_RECORD_ID"}, {"C2"}));
+            c->button_Ok->click();
+        });
+    });
+    form->Button_Client->click();
+    EXPECT_EQ(Field("CLIENT_RECORD_ID") + '|' + Field("CLIENT_ID") + '|' + Field("CLIENT_NAME") + '|' +
+                  Field("CLIENT_RELATION_NAME") + '|' + Field("CLIENT_PHONE") + '|' + Field("CLIENT_ADD") + '|' +
+                  Field("CLIENT_REGION_ID") + '|' + Field("CLIENT_REGION_NAME"),
+              QStringLiteral("C2|A002|乙公司|李经理|010-2|长安街2号|R1|华东"));
+    EXPECT_EQ(form->HeaderText(), QStringLiteral("客户编号:A002  客户名称:乙公司  客户区域:华东"));
+    EXPECT_TRUE(form->Button_Client->isEnabled());
+    KeyTo(form.get(), Qt::Key_F9);
 }
 
 TEST_F(EditServiceRecord, TheClientButtonOnAnEmptyListSaysSo) {
