@@ -3,6 +3,7 @@
 #include "core/RunContext.h"
 #include "framework/grid/QXNDBGridUnit.h"
 #include "service/RecordKindProfileUnit.h"
+#include "shell/MainFormRules.h"
 
 #include "platform/db/EngineError.h"
 
@@ -231,4 +232,20 @@ TEST_F(LayoutReset, AFailingStepRollsEverythingBackAndIsShown) {
     EXPECT_EQ(Count("SYS_CLIENT_DBGRID_TABLE"), 2);
     EXPECT_FALSE(RecordKind::State(First()).SideListMark);
     EXPECT_FALSE(RecordKind::State(First()).ListMark);
+}
+
+TEST_F(LayoutReset, AMarkedUsersLaterLayoutsGoAtTheirNextStartAnInactiveUsersStay) {
+    ASSERT_TRUE(RecordKind::ResetKindLayouts(First(), &grid, RecordKind::TResetCaller::List));
+    // Written after the reset, before each user's next start.
+    for (const QString& table : First().FieldLayoutTables())
+        Exec(QStringLiteral("INSERT INTO %1 (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME, FIELD_WIDTH) VALUES "
+                            "('0001', 'F', 'G', 'B', 10), ('0003', 'F', 'G', 'B', 10)")
+                 .arg(table));
+    MainFormRules::ResetMarkedLayouts(t.Db(), QStringLiteral("0001"));
+    MainFormRules::ResetMarkedLayouts(t.Db(), QStringLiteral("0003"));
+    for (const QString& table : First().FieldLayoutTables()) {
+        EXPECT_EQ(Count(table, "USE_ID = '0001'"), 0) << table.toStdString();
+        EXPECT_EQ(Count(table, "USE_ID = '0003'"), 1) << table.toStdString();
+    }
+    EXPECT_EQ(Marks(), QStringList{"0002 GDEMAND_SHOW_NAME"});
 }
