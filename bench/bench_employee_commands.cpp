@@ -12,6 +12,7 @@
 //   many line edits.
 
 #include "BenchSupport.h"
+#include "RecordStepBench.h"
 #include "ListWindowBench.h"
 
 #include "app/AllSchemas.h"
@@ -246,14 +247,7 @@ void BM_StepThroughEmployees(benchmark::State& state) {
         f->Rights.Add = 1;
         f->show();
         f->grab();
-        for (int i = 0; i < kSteps; ++i) {
-            f->button1_next->click();
-            f->repaint();
-        }
-        for (int i = 0; i < kSteps; ++i) {
-            f->button1_prior->click();
-            f->repaint();
-        }
+        bench::StepButtons(f.get(), f->button1_next, f->button1_prior, kSteps);
         state.PauseTiming();
         if (n.employees.RecNo() != 1) state.SkipWithError("the steps did not come back to the first employee");
         f.reset();
@@ -265,28 +259,10 @@ void BM_StepThroughEmployees(benchmark::State& state) {
 void BM_StepThroughEmployees_Baseline(benchmark::State& state) {
     Navigation n;
     for (auto _ : state) {
-        auto w = std::make_unique<QWidget>(&n.owner, Qt::Window);
-        w->setFixedSize(807, 250);
-        auto* mapper = new QDataWidgetMapper(w.get());
-        mapper->setModel(n.model);
-        for (const auto& [field, rect] : n.places) {
-            auto* e = new QLineEdit(w.get());
-            e->setGeometry(rect.translated(0, 32));
-            mapper->addMapping(e, n.model->record().indexOf(field));
-        }
-        mapper->toFirst();
-        w->show();
-        w->grab();
-        for (int i = 0; i < kSteps; ++i) {
-            mapper->toNext();
-            w->repaint();
-        }
-        for (int i = 0; i < kSteps; ++i) {
-            mapper->toPrevious();
-            w->repaint();
-        }
+        int row = 0;
+        std::unique_ptr<QWidget> w = bench::StepMappedEdits(&n.owner, n.model, n.places, QSize(807, 250), kSteps, row);
         state.PauseTiming();
-        if (mapper->currentIndex() != 0) state.SkipWithError("the steps did not come back to the first row");
+        if (row != 0) state.SkipWithError("the steps did not come back to the first row");
         w.reset();
         bench::Settle();
         state.ResumeTiming();

@@ -46,30 +46,12 @@ const SlotLayout::TFieldCatalogue& Catalogue() {
 }
 
 const SlotLayout::TSlotProfile& EditProfile() {
-    static const SlotLayout::TSlotProfile profile = [] {
-        SlotLayout::TSlotProfile p = SlotLayout::RecordGridProfile();
-        p.FullRows = {{110, 63, 738, 21, 61, {}}};
-        SlotLayout::TLiftRule note;
-        note.Row = kNoteRow;
-        note.OnlyWhenLower = true;
-        p.Lifts = {note};
-        return p;
-    }();
+    static const SlotLayout::TSlotProfile profile = SlotLayout::NoteRowEditProfile();
     return profile;
 }
 
 const SlotLayout::TSlotProfile& PreviewProfile() {
-    static const SlotLayout::TSlotProfile profile = [] {
-        SlotLayout::TSlotProfile p;
-        p.Lefts = {63, 264, 466, 668};
-        p.Tops = {10, 30, 50, 70, 90};
-        p.Captions = SlotLayout::TCaptionKind::Button;
-        p.ButtonLefts = {0, 196, 398, 600};
-        p.ButtonWidths = {65, 70, 70, 70};
-        p.FullRows = {{109, 63, 740, 22, 0, QRect(0, 110, 65, 20)}};
-        p.Tidy = false;
-        return p;
-    }();
+    static const SlotLayout::TSlotProfile profile = SlotLayout::NoteRowPreviewProfile(22);
     return profile;
 }
 

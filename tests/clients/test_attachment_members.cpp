@@ -38,42 +38,16 @@ protected:
         RunContext.TempFolder.clear();
     }
 
-    // Opens a member's list with `open` and runs `step` on it while it is up.
-    void WithList(void (*open)(QWidget*, const TAttachmentHandOver&), const TAttachmentHandOver& h,
+    void WithList(TListOpener open, const TAttachmentHandOver& h,
                   const std::function<void(TSelectAttachmentForm*)>& step) {
-        WhenModal([&](QWidget* w) {
-            auto* l = qobject_cast<TSelectAttachmentForm*>(w);
-            ASSERT_TRUE(l);
-            step(l);
-        });
-        open(nullptr, h);
+        WithAttachmentList(open, h, step);
     }
     // Adds one document through the member's windows.
-    void AddThrough(void (*open)(QWidget*, const TAttachmentHandOver&), const QString& owner, const QString& path,
-                    QString* editClass = nullptr) {
-        files.paths.push_back(path);
-        WithList(open, {owner, {"x", "y"}, true}, [&](TSelectAttachmentForm* l) {
-            WhenModal([&](QWidget* w) {
-                auto* e = qobject_cast<TEditAttachmentForm*>(w);
-                ASSERT_TRUE(e);
-                if (editClass) *editClass = e->metaObject()->className();
-                e->QXDBComboEdit1ButtonClick();
-                KeyTo(e, Qt::Key_F8);
-            });
-            KeyTo(l, Qt::Key_F5);
-        });
+    void AddThrough(TListOpener open, const QString& owner, const QString& path, QString* editClass = nullptr) {
+        AddAttachmentThrough(files.paths, open, {owner, {"x", "y"}, true}, path, editClass);
     }
-    QString Source(const QString& name, const QByteArray& bytes) {
-        const QString path = QDir(sources.path()).filePath(name);
-        WriteBytes(path, bytes);
-        return path;
-    }
-    QStringList Column(const QString& sql) {
-        auto q = QXFun::OpenSql(t.Name(), sql);
-        QStringList values;
-        for (q->First(); !q->Eof(); q->Next()) values << q->Fields(0)->AsString();
-        return values;
-    }
+    QString Source(const QString& name, const QByteArray& bytes) { return WriteSource(sources.path(), name, bytes); }
+    QStringList Column(const QString& sql) { return FirstColumn(t.Name(), sql); }
 
     TestDatabase t;
     ScopedRecorder rec;

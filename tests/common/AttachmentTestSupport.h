@@ -80,6 +80,44 @@ inline void WhenModal(std::function<void(QWidget*)> act) {
     });
 }
 
+using TListOpener = void (*)(QWidget*, const TAttachmentHandOver&);
+
+// Opens a member's list with `open` and runs `step` on it while it is up.
+inline void WithAttachmentList(TListOpener open, const TAttachmentHandOver& h,
+                               const std::function<void(TSelectAttachmentForm*)>& step) {
+    WhenModal([&](QWidget* w) {
+        auto* l = qobject_cast<TSelectAttachmentForm*>(w);
+        ASSERT_TRUE(l);
+        step(l);
+    });
+    open(nullptr, h);
+}
+
+// Adds one document through the member's windows, the file chosen from
+// `path`; the edit window's class into `editClass` when given.
+inline void AddAttachmentThrough(std::deque<QString>& paths, TListOpener open, const TAttachmentHandOver& h,
+                                 const QString& path, QString* editClass = nullptr) {
+    paths.push_back(path);
+    WithAttachmentList(open, h, [&](TSelectAttachmentForm* l) {
+        WhenModal([&](QWidget* w) {
+            auto* e = qobject_cast<TEditAttachmentForm*>(w);
+            ASSERT_TRUE(e);
+            if (editClass) *editClass = e->metaObject()->className();
+            e->QXDBComboEdit1ButtonClick();
+            KeyTo(e, Qt::Key_F8);
+        });
+        KeyTo(l, Qt::Key_F5);
+    });
+}
+
+// The first column of every row of a select.
+inline QStringList FirstColumn(const QString& databaseName, const QString& sql) {
+    auto q = QXFun::OpenSql(databaseName, sql);
+    QStringList values;
+    for (q->First(); !q->Eof(); q->Next()) values << q->Fields(0)->AsString();
+    return values;
+}
+
 inline QByteArray ReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -89,6 +127,13 @@ inline void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
     f.write(bytes);
+}
+
+// A file of `bytes` named `name` in `folder`; its path.
+inline QString WriteSource(const QString& folder, const QString& name, const QByteArray& bytes) {
+    const QString path = QDir(folder).filePath(name);
+    WriteBytes(path, bytes);
+    return path;
 }
 
 // The entries of a folder, hidden ones included (a left temporary shows).

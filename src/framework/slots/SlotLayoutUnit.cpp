@@ -34,6 +34,28 @@ TSlotProfile RecordGridProfile() {
     return p;
 }
 
+TSlotProfile NoteRowEditProfile() {
+    TSlotProfile p = RecordGridProfile();
+    p.FullRows = {{110, 63, 738, 21, 61, {}}};
+    TLiftRule note;
+    note.Row = 0;
+    note.OnlyWhenLower = true;
+    p.Lifts = {note};
+    return p;
+}
+
+TSlotProfile NoteRowPreviewProfile(int noteTab) {
+    TSlotProfile p;
+    p.Lefts = {63, 264, 466, 668};
+    p.Tops = {10, 30, 50, 70, 90};
+    p.Captions = TCaptionKind::Button;
+    p.ButtonLefts = {0, 196, 398, 600};
+    p.ButtonWidths = {65, 70, 70, 70};
+    p.FullRows = {{109, 63, 740, noteTab, 0, QRect(0, 110, 65, 20)}};
+    p.Tidy = false;
+    return p;
+}
+
 // ---- placed rows --------------------------------------------------------------------
 
 TPlacedRows::TPlacedRows(const TSlotProfile& profile)

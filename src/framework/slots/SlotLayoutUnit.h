@@ -120,6 +120,14 @@ struct TSlotProfile {
 // lefts 63, 264, 465, 666 and tops 10 to 90, label captions ending at
 // 61/262/463/664 and, in rows 4 and 5, at 60/262/462/663; no full rows yet.
 TSlotProfile RecordGridProfile();
+// That grid with one note row below it (top 110, 738 wide, tab 21, its
+// caption ending at 61), lifted into empty rows only upwards: the editors
+// of employees and of service records.
+TSlotProfile NoteRowEditProfile();
+// The settings windows' preview of such an editor: slots at 63/264/466/668
+// under buttons, the note row at 109, 740 wide, at tab `noteTab` under its
+// own button; placed, never tidied.
+TSlotProfile NoteRowPreviewProfile(int noteTab);
 
 // What a row puts into a slot.
 struct TSlotEntry {

@@ -1,0 +1,58 @@
+#include "ServiceDocumentsUnit.h"
+
+#include "core/DMUnit.h"
+#include "core/QXFun.h"
+
+#include <algorithm>
+
+TAttachmentProfile KindFileProfile(const TRecordKindProfile& kind) {
+    TAttachmentProfile p =
+        AttachmentMember(TAttachmentVariant::Document, kind.FileTable, kind.KeyColumn, kind.FilePrefix);
+    const QString title = RecordKind::Title(kind);
+    p.ListCaption = title + QStringLiteral("电子文档保存浏览窗口");
+    p.EditCaption = title + QStringLiteral("电子文档保存窗口");
+    p.EmptyListMessage = QStringLiteral("没有") + title + QStringLiteral("电子文档资料");
+    p.LayoutTable = kind.FileLayoutTable;
+    p.FormKey = kind.FileFormKey;
+    // Title, note, order, then the last change before the creation.
+    const QStringList order{p.TitleColumn, QStringLiteral("NOTE"), p.OrderColumn, QStringLiteral("EDIT_NAME"),
+                            QStringLiteral("EDIT_DATE"), QStringLiteral("CREATE_NAME"), QStringLiteral("CREATE_DATE")};
+    std::stable_sort(p.Columns.begin(), p.Columns.end(), [&order](const TAttachmentColumn& a, const TAttachmentColumn& b) {
+        auto rank = [&order](const QString& name) {
+            const qsizetype at = order.indexOf(name);
+            return at < 0 ? order.size() : at;
+        };
+        return rank(a.FieldName) < rank(b.FieldName);
+    });
+    // The number's caption as the field table holds it now, whichever
+    // window opens the list.
+    const QString numberCaption = QXFun::GetString(
+        QString::fromLatin1(kDatabaseName),
+        QStringLiteral("SELECT FIELD_DISPLAY_NAME FROM %1 WHERE FIELD_NAME = ?").arg(kind.FieldTable), {kind.NumberColumn});
+    p.HeaderLabels = {numberCaption + QStringLiteral(":"), RunContext.ClientIdCaption + QStringLiteral(":"),
+                      RunContext.ClientNameCaption + QStringLiteral(":")};
+    p.HeaderSeparator = QStringLiteral("  ");
+    return p;
+}
+
+QStringList KindFileHeader(const QString& recordNumber, const QString& clientId, const QString& clientName) {
+    return {recordNumber, clientId, clientName};
+}
+
+TSelectClientDemandFileForm::TSelectClientDemandFileForm(QWidget* owner)
+    : TSelectAttachmentForm(KindFileProfile(FirstKindProfile()), owner) {
+    setObjectName(QStringLiteral("SelectClientDemandFileForm"));
+}
+
+TEditAttachmentForm* TSelectClientDemandFileForm::NewEditForm() {
+    return TForm::Create<TEditClientDemandFileForm>(this);
+}
+
+TEditClientDemandFileForm::TEditClientDemandFileForm(QWidget* owner)
+    : TEditAttachmentForm(KindFileProfile(FirstKindProfile()), owner) {
+    setObjectName(QStringLiteral("EditClientDemandFileForm"));
+}
+
+void OpenClientDemandFiles(QWidget* owner, const TAttachmentHandOver& handOver) {
+    ShowAttachmentList<TSelectClientDemandFileForm>(owner, handOver);
+}
