@@ -549,7 +549,17 @@ TEST(BackupParallel, VolumesSplitWhereOneThreadSplitsThem) {
         b.OnNeedDisk = [](TQXBackupFile*, quint16, bool& go) { go = true; };
         EXPECT_TRUE(b.Backup(m.dir.path(), folder + "/x.bak", true));
         QList<QByteArray> bytes;
-        for (const QString& n : Names(folder)) bytes << ReadFile(folder + '/' + n);
+        for (const QString& n : Names(folder)) {
+            QByteArray v = ReadFile(folder + '/' + n);
+            // The file list is stored as written just now, so its entry's
+            // time is the one field two runs need not share.
+            if (n == QLatin1String("x.bak")) {
+                qsizetype at = 4 + qFromLittleEndian<qint32>(v.constData()) + 8;
+                at += 4 + qFromLittleEndian<qint32>(v.constData() + at);
+                if (at + 4 <= v.size()) v.replace(at, 4, QByteArray(4, '\0'));
+            }
+            bytes << v;
+        }
         return bytes;
     };
     const QList<QByteArray> one = volumes(0);
