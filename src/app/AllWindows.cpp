@@ -1,5 +1,6 @@
 #include "AllWindows.h"
 
+#include "care/CareServices.h"
 #include "clients/ClientServices.h"
 #include "shell/ShellWindowsUnit.h"
 #include "staff/StaffWindowsUnit.h"
@@ -9,4 +10,5 @@ void RegisterAllWindows(TLaunchTable& table) {
     RegisterStaffWindows(table);
     RegisterClientWindows(table);
     RegisterClientAttachmentOpeners();
+    RegisterCareWindows(table);
 }
