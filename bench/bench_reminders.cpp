@@ -28,6 +28,9 @@
 #include <QApplication>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -39,51 +42,41 @@ constexpr int kClients = 100000;
 constexpr int kReminders = 300000;
 const QDate kToday(2026, 6, 15);
 
-bench::TempDatabase* g_db = nullptr;
+db::Database* g_db = nullptr;
 TLaunchTable g_launch;
 TClientAwakeForm* g_form = nullptr;
 TMainForm* g_main = nullptr;
 
 void Fill(QSqlDatabase c) {
+    // Each table in one statement: one transaction, numbers in their order
+    // (year, then serial), dates spread over the number's year.
     QSqlQuery q(c);
-    // A cache that holds the indexes keeps the one transaction's log small.
-    q.exec("PRAGMA cache_size = -262144");
-    q.exec("BEGIN");
-    QSqlQuery client(c);
-    client.prepare("INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) VALUES "
-                   "(?, 'G001', ?, ?)");
-    for (int i = 1; i <= kClients; ++i) {
-        client.addBindValue(QStringLiteral("K%1").arg(i, 11, 10, QLatin1Char('0')));
-        client.addBindValue(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
-        client.addBindValue(QStringLiteral("客户%1").arg(i));
-        client.exec();
-    }
-    QSqlQuery awake(c);
-    awake.prepare("INSERT INTO QX_CLIENT_AWAKE_TABLE (AWAKE_ID, CLIENT_RECORD_ID, AWAKE_DATE, AWAKE_NAME, "
-                  "AWAKE_EMPLOYEE_NAME, STATUS, CREATE_NAME, CREATE_DATE) VALUES (?, ?, ?, ?, '李四', ?, '张三', "
-                  "'2025-01-01')");
-    // Numbers in their order (year, then serial) and dates spread over the
-    // number's year, as a program numbering them would leave them.
+    q.exec(QStringLiteral("INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) "
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                          "SELECT printf('K%011d', i), 'G001', printf('%06d', i), '客户' || i FROM n")
+               .arg(kClients));
     const int perYear = kReminders / 3;
-    for (int i = 0; i < kReminders; ++i) {
-        const int year = 2025 + i / perYear;
-        const QDate first(year, 1, 1);
-        awake.addBindValue(QStringLiteral("%1%2").arg(year).arg(i % perYear + 1, 6, 10, QLatin1Char('0')));
-        awake.addBindValue(i % 10 == 0 ? QStringLiteral("CLIENT_RECORD_ID")
-                                       : QStringLiteral("K%1").arg(1 + i % kClients, 11, 10, QLatin1Char('0')));
-        awake.addBindValue(first.addDays((i * 7919) % first.daysInYear()).toString(Qt::ISODate));
-        awake.addBindValue(QStringLiteral("回访客户，确认第%1号事务").arg(i));
-        awake.addBindValue(i % 3 == 0 ? QStringLiteral("有效提醒") : QStringLiteral("作废提醒"));
-        awake.exec();
-    }
-    q.exec("COMMIT");
+    q.exec(QStringLiteral("INSERT INTO QX_CLIENT_AWAKE_TABLE (AWAKE_ID, CLIENT_RECORD_ID, AWAKE_DATE, AWAKE_NAME, "
+                          "AWAKE_EMPLOYEE_NAME, STATUS, CREATE_NAME, CREATE_DATE) "
+                          "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                          "SELECT printf('%d%06d', 2025 + i / %2, i % %2 + 1), "
+                          "CASE WHEN i % 10 = 0 THEN 'CLIENT_RECORD_ID' ELSE printf('K%011d', 1 + i % %3) END, "
+                          "date(printf('%d-01-01', 2025 + i / %2), '+' || ((i * 7919) % 365) || ' days'), "
+                          "'回访客户，确认第' || i || '号事务', '李四', "
+                          "CASE WHEN i % 3 = 0 THEN '有效提醒' ELSE '作废提醒' END, '张三', '2025-01-01' FROM n")
+               .arg(kReminders - 1)
+               .arg(perYear)
+               .arg(kClients));
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM QX_CLIENT_AWAKE_TABLE"));
+    q.next();
+    std::printf("%d reminders\n", q.value(0).toInt());
 }
 
 // The bare view on `statement`, to its first painted frame.
 std::unique_ptr<QMainWindow> BareView(const TSqlCondition& statement) {
     QSqlQueryModel* model = nullptr;
     auto w = bench::BareListWindow(model);
-    QSqlQuery q(g_db->Db().Connection());
+    QSqlQuery q(g_db->Connection());
     q.prepare(statement.text);
     for (const QVariant& v : statement.params) q.addBindValue(v);
     q.exec();
@@ -139,7 +132,7 @@ void BM_MonthNode_Baseline(benchmark::State& state) {
     w->show();
     const TSqlCondition statement = ReminderPeriods::ListStatement({}, 7, kToday);
     for (auto _ : state) {
-        QSqlQuery q(g_db->Db().Connection());
+        QSqlQuery q(g_db->Connection());
         q.prepare(statement.text);
         for (const QVariant& v : statement.params) q.addBindValue(v);
         q.exec();
@@ -166,6 +159,10 @@ void AnswerRange(int option) {
 }
 
 void BM_AskAwakeRange(benchmark::State& state) {
+    if (!g_main) {
+        state.SkipWithError("no main window");
+        return;
+    }
     int node = -1;
     for (auto _ : state) {
         AnswerRange(0);
@@ -178,7 +175,7 @@ void BM_AskAwakeRange_Baseline(benchmark::State& state) {
     const TSqlCondition count = ReminderPeriods::ValidCount(ReminderPeriods::Range(0, kToday));
     int n = 0;
     for (auto _ : state) {
-        QSqlQuery q(g_db->Db().Connection());
+        QSqlQuery q(g_db->Connection());
         q.prepare(count.text);
         for (const QVariant& v : count.params) q.addBindValue(v);
         q.exec();
@@ -199,7 +196,9 @@ BENCHMARK(BM_AskAwakeRange_Baseline)->Unit(benchmark::kMillisecond);
 
 struct Fixture {
     QTemporaryDir runtime;
-    std::unique_ptr<bench::TempDatabase> database;
+    QTemporaryDir root;
+    // The program's data module: the main window's question counts through it.
+    std::unique_ptr<TDM> dm;
     std::unique_ptr<TClientAwakeForm> form;
     std::unique_ptr<TMainForm> main;
 };
@@ -214,13 +213,19 @@ int main(int argc, char** argv) {
         [] {
             auto f = std::make_shared<Fixture>();
             qputenv("XDG_RUNTIME_DIR", f->runtime.path().toUtf8());
-            f->database = std::make_unique<bench::TempDatabase>(QString::fromLatin1(kDatabaseName));
-            g_db = f->database.get();
-            Fill(g_db->Db().Connection());
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, f->root.filePath("settings"));
+            QStandardPaths::setTestModeEnabled(true);
+            QDir(f->root.path()).mkpath("Data");
+            db::Aliases::Set(QString::fromLatin1(kAliasName), f->root.filePath("Data"));
+            f->dm = std::make_unique<TDM>();
+            f->dm->DataModuleCreate();
+            f->dm->MainDatabase()->Open();
+            g_db = f->dm->MainDatabase();
+            Fill(g_db->Connection());
             bench::ListWindowContext();
             SetClock([] { return QDateTime(kToday, QTime(9, 30)); });
             RefreshToday();
-            QSqlQuery grant(g_db->Db().Connection());
+            QSqlQuery grant(g_db->Connection());
             grant.exec("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, "
                        "DELETE_RIGHT, BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES ('0001', 1, 7, "
                        "'是', '是', '是', '是', '是', '是', '是')");

@@ -60,17 +60,40 @@ BandReport::Report RepAwakeLayout(bool clientLine) {
     table.headerFontSize = 10;
     table.headerHeight = 7;
     table.rowHeight = Px(26);
-    table.Add(PlainColumn(QStringLiteral("序号"), QString(), 2, 33, BandReport::CellKind::Serial));
-    table.Add(PlainColumn(QStringLiteral("提醒日期"), QStringLiteral("AWAKE_DATE"), 41, 66));
-    table.Add(WrappingColumn(QStringLiteral("提醒内容"), QStringLiteral("AWAKE_NAME"), 114, 363, 61, 60));
-    table.Add(PlainColumn(QStringLiteral("提醒人员"), QStringLiteral("AWAKE_EMPLOYEE_NAME"), 485, 126));
-    table.Add(WrappingColumn(QStringLiteral("处理结果"), QStringLiteral("AWAKE_RESULT"), 618, clientLine ? 356 : 357,
-                             60, 59));
-    table.Add(PlainColumn(QStringLiteral("状态"), QStringLiteral("STATUS"), 980, 53));
+    // The columns reach from one field's left edge to the next, so one
+    // ruling stands between two fields; each field keeps its own width.
+    struct Field {
+        const char* caption;
+        const char* field;
+        double left;
+        double width;
+        int fromBytes;
+        int wrapBytes;
+    };
+    const Field fields[] = {
+        {"序号", "", 2, 33, 0, 0},
+        {"提醒日期", "AWAKE_DATE", 41, 66, 0, 0},
+        {"提醒内容", "AWAKE_NAME", 114, 363, 61, 60},
+        {"提醒人员", "AWAKE_EMPLOYEE_NAME", 485, 126, 0, 0},
+        {"处理结果", "AWAKE_RESULT", 618, clientLine ? 356.0 : 357.0, 60, 59},
+        {"状态", "STATUS", 980, 53, 0, 0},
+    };
+    const int count = int(std::size(fields));
+    for (int i = 0; i < count; ++i) {
+        const Field& f = fields[i];
+        const double right = i + 1 < count ? fields[i + 1].left : f.left + f.width;
+        const QString caption = QString::fromUtf8(f.caption);
+        table.Add(f.wrapBytes ? WrappingColumn(caption, QLatin1String(f.field), f.left, right - f.left, f.fromBytes,
+                                               f.wrapBytes)
+                              : PlainColumn(caption, QLatin1String(f.field), f.left, right - f.left,
+                                            i == 0 ? BandReport::CellKind::Serial : BandReport::CellKind::Field));
+    }
     table.ApplyTo(r);
-    // The one-line texts stand where the layout puts them: 8 pixels down,
-    // 14 high.
-    for (Cell& c : r.detail.cells) {
+    // The texts stand where the layout puts them: 8 pixels down, 14 high,
+    // as wide as the field.
+    for (int i = 0; i < int(r.detail.cells.size()) && i < count; ++i) {
+        Cell& c = r.detail.cells[size_t(i)];
+        c.width = Px(fields[i].width) - (c.left - Px(fields[i].left)) * 2;
         if (c.kind != BandReport::CellKind::Field) continue;
         c.top = Px(8);
         c.height = Px(14);

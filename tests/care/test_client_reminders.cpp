@@ -6,6 +6,10 @@
 #include "care/CareServices.h"
 #include "care/ReminderEntryUnit.h"
 #include "care/SelectClientAwakeFormUnit.h"
+#include "clients/ClientFieldsUnit.h"
+#include "clients/ClientFormUnit.h"
+#include "clients/ClientServices.h"
+#include "framework/forms/LaunchTableUnit.h"
 #include "framework/controls/QXEditUnit.h"
 #include "framework/grid/QXNDBGridUnit.h"
 #include "framework/search/SelectEditFormUnit.h"
@@ -122,4 +126,31 @@ TEST_F(ClientReminders, AnotherUsersReminderRefusesChangesWithoutTheManageRight)
                                          "您没有管理权限，不能修改其他用户录入的事务提醒资料",
                                          "您没有管理权限，不能删除其他用户录入的事务提醒资料"}));
     EXPECT_EQ(Column("2026000001", "STATUS"), "有效提醒");
+}
+
+// The client list's "事务提醒资料" opens its current client's reminders
+// through the registered opener.
+TEST_F(ClientReminders, TheClientListOpensItsClientsReminders) {
+    ASSERT_TRUE(ClientFields::SeedDefaultRows(t.Name()));
+    Exec("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, DELETE_RIGHT, "
+         "BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES ('0001', 1, 1, '是', '是', '是', '是', '是', "
+         "'是', '是')");
+    TLaunchTable table;
+    RegisterCareWindows(table);
+    AnswerChoice(0);
+    std::unique_ptr<TClientForm> list(TForm::Create<TClientForm>());
+    list->show();
+    ASSERT_EQ(ColumnValues(list->Query, "CLIENT_RECORD_ID"), QStringList{"K1"});
+    ASSERT_TRUE(list->SpeedButton8->isEnabled());
+    QStringList listed;
+    WhenShown<TSelectClientAwakeForm>(
+        [&](TSelectClientAwakeForm* f) {
+            listed = ColumnValues(f->Query, "AWAKE_ID");
+            EXPECT_EQ(f->Label_Name->text(), "甲公司");
+        },
+        [](TSelectClientAwakeForm* f) { f->button_close->click(); });
+    list->SpeedButton8->click();
+    EXPECT_EQ(listed, QStringList{"2026000001"});
+    EXPECT_TRUE(list->SpeedButton8->isEnabled());
+    RegisterClientRecordOpener(TClientRecordKind::Reminders, {});
 }

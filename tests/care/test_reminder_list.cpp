@@ -189,3 +189,19 @@ TEST_F(ReminderList, TheClientButtonNeedsARemindersClient) {
     EXPECT_EQ(rec->Texts(), (QStringList{"没有事务提醒记录", "该事务提醒记录没有指定客户"}));
     EXPECT_TRUE(form->SpeedButton1->isEnabled());
 }
+
+// Another seat changed the reminder after this one read it: the status
+// change is refused with the concurrent-change message and the row stays
+// as the other seat left it.
+TEST_F(ReminderList, AStatusChangeOverAnotherSeatsChangeIsRefused) {
+    AddReminder("2026000001", "CLIENT_RECORD_ID", "2026-01-05", "甲");
+    Open();
+    Exec("UPDATE QX_CLIENT_AWAKE_TABLE SET NOTE = '别的座位改的' WHERE AWAKE_ID = '2026000001'");
+    AnswerStatus("作废提醒");
+    form->button_check->trigger();
+    EXPECT_EQ(rec->Texts(), QStringList{"数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"});
+    EXPECT_EQ(Column("2026000001", "STATUS"), "有效提醒");
+    EXPECT_EQ(Column("2026000001", "NOTE"), "别的座位改的");
+    EXPECT_EQ(Column("2026000001", "VERIFY_NAME"), "");
+    EXPECT_FALSE(form->Query->Editing());
+}
