@@ -3,7 +3,10 @@
 // editor opened by double click, and the client of a reminder.
 #include "CareTestSupport.h"
 
+#include "XlsxReadBack.h"
 #include "care/ClientAwakeFormUnit.h"
+#include "core/QXExcelUnit.h"
+#include "reports/fixed/PrevFormUnit.h"
 #include "care/EditRoomAwakeFormUnit.h"
 #include "care/ReminderEntryUnit.h"
 #include "framework/controls/QXEditUnit.h"
@@ -15,6 +18,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -204,4 +208,47 @@ TEST_F(ReminderList, AStatusChangeOverAnotherSeatsChangeIsRefused) {
     EXPECT_EQ(Column("2026000001", "NOTE"), "别的座位改的");
     EXPECT_EQ(Column("2026000001", "VERIFY_NAME"), "");
     EXPECT_FALSE(form->Query->Editing());
+}
+
+// F5 opens the editor with a new reminder, F11 the preview, whose export
+// writes the seven columns of the list.
+TEST_F(ReminderList, TheFunctionKeysAddAndPrintAndTheExportHasSevenColumns) {
+    QTemporaryDir out;
+    RunContext.TempFolder = out.path();
+    QStringList opened;
+    auto previous = SetSpreadsheetOpener([&](const QString& path) {
+        opened << path;
+        return true;
+    });
+    AddReminder("2026000001", "CLIENT_RECORD_ID", "2026-01-05", "O'Brien 100%", "作废提醒", "张三", "已处理");
+    Open();
+    bool appended = false;
+    form->OnEditor = [&](TEditRoomAwakeForm* e) {
+        QTimer::singleShot(0, e, [&, e] {
+            appended = e->DataSet->Editing() && e->DataSet->FieldByName("AWAKE_ID")->AsString() == "2026000002";
+            e->button_cancel->click();
+            e->button_close->click();
+        });
+    };
+    KeyTo(form.get(), Qt::Key_F5);
+    EXPECT_TRUE(appended);
+    QStringList header;
+    WhenPreviewed([&](TPrevForm* p) {
+        EXPECT_EQ(p->Document()->PageCount(), 1);
+        p->btnExcel->trigger();
+    });
+    KeyTo(form.get(), Qt::Key_F11);
+    SetSpreadsheetOpener(std::move(previous));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(SheetName(opened[0]), "事务提醒资料");
+    const auto cells = SheetCells(opened[0]);
+    QStringList titles, values;
+    for (QChar col = 'A'; col <= 'G'; col = QChar(col.unicode() + 1)) {
+        titles << cells.value(QString(col) + "1").value;
+        values << cells.value(QString(col) + "2").value;
+    }
+    EXPECT_EQ(titles, (QStringList{"状态", "提醒编号", "提醒日期", "提醒内容", "处理结果", "提醒人员", "备注"}));
+    EXPECT_EQ(values.mid(0, 6), (QStringList{"作废提醒", "2026000001", "2026-01-05", "O'Brien 100%", "已处理", "李四"}));
+    EXPECT_EQ(cells.value("H1").value, "");
+    EXPECT_TRUE(rec->entries.isEmpty()) << rec->Texts().join('|').toStdString();
 }
