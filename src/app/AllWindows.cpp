@@ -1,5 +1,6 @@
 #include "AllWindows.h"
 
+#include "care/CareServices.h"
 #include "catalogue/CatalogueServices.h"
 #include "clients/ClientServices.h"
 #include "shell/ShellWindowsUnit.h"
@@ -11,4 +12,5 @@ void RegisterAllWindows(TLaunchTable& table) {
     RegisterClientWindows(table);
     RegisterClientAttachmentOpeners();
     RegisterCatalogueWindows(table);
+    RegisterCareWindows(table);
 }

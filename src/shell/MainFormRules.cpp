@@ -3,6 +3,7 @@
 #include "QXPackTableUnit.h"
 
 #include "core/QXFun.h"
+#include "core/ReminderPeriods.h"
 #include "core/RunContext.h"
 #include "core/SettingTablesUnit.h"
 #include "platform/db/Database.h"
@@ -120,32 +121,16 @@ int CountBirthdays(db::Database& database, const QString& field, int month, int 
 }
 
 TAwakeRange AwakeRange(int choice, const QDate& today) {
-    const auto text = [](const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); };
-    switch (choice) {
-    case 1:
-        return {QString(), text(today), 0};
-    case 2:
-        return {text(today), text(today), 1};
-    case 3: {
-        const QDate monday = today.addDays(1 - today.dayOfWeek());
-        return {text(monday), text(monday.addDays(6)), 4};
-    }
-    case 4: {
-        const QDate first(today.year(), today.month(), 1);
-        return {text(first), text(first.addMonths(1).addDays(-1)), 7};
-    }
-    default:
-        return {};
-    }
+    const int node = ReminderPeriods::StartNode(choice);
+    if (node < 0) return {};
+    const ReminderPeriods::TRange range = ReminderPeriods::Range(node, today);
+    return {range.From, range.To, node};
 }
 
 int CountReminders(db::Database& database, const TAwakeRange& range) {
     if (range.Index < 0 || !HoldsTable(database, QStringLiteral("QX_CLIENT_AWAKE_TABLE"))) return 0;
-    const QString base = QStringLiteral("SELECT Count(AWAKE_ID) FROM QX_CLIENT_AWAKE_TABLE WHERE STATUS = '有效提醒' AND ");
-    if (range.From.isEmpty())
-        return int(QXFun::GetNumber(database.DatabaseName(), base + QStringLiteral("AWAKE_DATE <= ?"), {range.To}));
-    return int(QXFun::GetNumber(database.DatabaseName(), base + QStringLiteral("AWAKE_DATE >= ? AND AWAKE_DATE <= ?"),
-                                {range.From, range.To}));
+    const TSqlCondition count = ReminderPeriods::ValidCount({range.From, range.To});
+    return int(QXFun::GetNumber(database.DatabaseName(), count.text, count.params));
 }
 
 }  // namespace MainFormRules

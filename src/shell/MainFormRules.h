@@ -32,8 +32,9 @@ QString BirthdayCondition(const QString& field, int month, int day);
 int CountBirthdays(db::Database& database, const QString& field, int month, int day);
 
 // A reminder range of the start-up choice (1 due, 2 today, 3 this week
-// Monday to Sunday, 4 this month): its dates ("yyyy-mm-dd", From empty for
-// "everything due up to To") and the period index of the reminder window.
+// Monday to Sunday, 4 this month): the dates of the reminder window's
+// period (ReminderPeriods, From empty for "everything due up to To") and
+// that period's index.
 struct TAwakeRange {
     QString From;
     QString To;

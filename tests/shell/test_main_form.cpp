@@ -532,4 +532,50 @@ TEST_F(MainWindowTest, BirthdayOfferChecksTheColumnAndHandsTheWindowItsCondition
     EXPECT_EQ(Listed(), QStringList{"ClientBirthdayQueryForm"});
 }
 
+// The reminder offer: only with the user's switch and the browse right of
+// the reminder module; a chosen range with valid reminders hands the
+// window the valid-only condition and the range's node.
+TEST_F(MainWindowTest, ReminderOfferNeedsTheSwitchAndTheBrowseRight) {
+    StandIn("CREATE TABLE QX_CLIENT_AWAKE_TABLE (AWAKE_ID TEXT, CLIENT_RECORD_ID TEXT, AWAKE_DATE DATE, STATUS TEXT)");
+    Exec("INSERT INTO QX_CLIENT_AWAKE_TABLE VALUES ('1', 'C', '2026-12-14', '有效提醒')");
+    Exec("INSERT INTO SYS_AWAKE_TABLE (NAME_ID, AUTO_ID, USE_ID) VALUES ('启动事务提醒', '是', '01')");
+    TAwakeStart handed;
+    int offered = 0;
+    launch.Register("ClientAwakeForm", [](QWidget* owner) { return TForm::Create<TLaunchProbeForm>(owner); });
+    launch.RegisterAwakeStart([&](QWidget* owner, const TAwakeStart& start) {
+        ++offered;
+        handed = start;
+        return TForm::Create<TLaunchProbeForm>(owner);
+    });
+    // Without the browse right: no question at all.
+    Make();
+    Show();
+    EXPECT_EQ(offered, 0);
+    EXPECT_TRUE(rec->entries.isEmpty()) << rec->Texts().join('|').toStdString();
+    form->hide();
+    delete form;
+    form = nullptr;
+
+    Grant("01", "客户服务管理", "事务提醒资料管理");
+    Make();
+    // The question comes once the window has painted: wait for it.
+    std::function<void(int)> answer = [&answer](int tries) {
+        auto* d = qobject_cast<TSelectItemQueryForm*>(QApplication::activeModalWidget());
+        if (!d) {
+            if (tries > 0) QTimer::singleShot(5, [&answer, tries] { answer(tries - 1); });
+            else ADD_FAILURE() << "no range question";
+            return;
+        }
+        d->findChildren<QRadioButton*>().value(0)->setChecked(true);
+        d->Button_ok->click();
+    };
+    QTimer::singleShot(0, [&answer] { answer(200); });
+    Show();
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(handed.Filter, "STATUS = '有效提醒'");
+    EXPECT_EQ(handed.PeriodIndex, 0);
+    EXPECT_TRUE(handed.StartFlag);
+    EXPECT_EQ(Listed(), QStringList{"ClientAwakeForm"});
+}
+
 #include "test_main_form.moc"

@@ -43,22 +43,18 @@ void DrawText(QPainter& painter, const QFont& base, const TextItem& t, double s,
     if (t.text.isEmpty()) return;
     QFont font = base;
     font.setBold(t.bold);
+    const QRectF rect(t.rect.left() * s, t.rect.top() * s, t.rect.width() * s, t.rect.height() * s);
     // Points on paper, whatever the device: the size in device pixels is
     // points / 72 inches at `s` pixels per millimetre.
-    font.setPointSizeF(std::max(0.5, t.fontSize * 25.4 * s / dpi));
+    const TextFit fit = FitText(font, t.text, t.fontSize, rect.size(), s * 25.4 / dpi, painter.device());
+    font.setPointSizeF(std::max(0.5, fit.pointSize * 25.4 * s / dpi));
     painter.setFont(font);
     const QFontMetricsF metrics(font, painter.device());
-
-    const QRectF rect(t.rect.left() * s, t.rect.top() * s, t.rect.width() * s, t.rect.height() * s);
-    QStringList lines = QString(t.text).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
     const double lineHeight = metrics.height();
-    const int room = std::max(1, int((rect.height() + 0.5) / lineHeight));
-    if (lines.size() > room) lines.resize(room);
-    double y = rect.top() + (rect.height() - lines.size() * lineHeight) / 2;
-    for (const QString& line : lines) {
-        const QString shown = FitLine(metrics, line, rect.width());
+    double y = rect.top() + (rect.height() - fit.lines.size() * lineHeight) / 2;
+    for (const QString& line : fit.lines) {
         painter.drawText(QRectF(rect.left(), y, rect.width(), lineHeight),
-                         int(Horizontal(t.align) | Qt::AlignVCenter | Qt::TextSingleLine), shown);
+                         int(Horizontal(t.align) | Qt::AlignVCenter | Qt::TextSingleLine), line);
         y += lineHeight;
     }
 }
@@ -88,6 +84,40 @@ void PaintRange(const Document& d, QPainter& painter, PageRange range, double px
 }
 
 }  // namespace
+
+TextFit FitText(const QFont& base, const QString& text, double pointSize, const QSizeF& cell, double scale,
+                QPaintDevice* device) {
+    const QStringList lines = QString(text).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    auto measure = [&](double points) {
+        QFont font = base;
+        font.setPointSizeF(std::max(0.5, points * scale));
+        return device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+    };
+    auto fits = [&](const QFontMetricsF& m) {
+        if (lines.size() * m.height() > cell.height() + 0.5) return false;
+        for (const QString& line : lines)
+            if (m.horizontalAdvance(line) > cell.width() + 0.5) return false;
+        return true;
+    };
+    // A text the cell cannot hold at its size is printed smaller, down to
+    // a floor, rather than lose a line; only below the floor are lines cut,
+    // and the cut shows as an ellipsis.
+    const double floor = std::min(pointSize, std::max(3.5, pointSize * 0.5));
+    double points = pointSize;
+    while (points > floor && !fits(measure(points))) points = std::max(floor, points - 0.5);
+    const QFontMetricsF m = measure(points);
+    TextFit out{points, {}};
+    const int room = std::max(1, int((cell.height() + 0.5) / m.height()));
+    const bool cut = lines.size() > room;
+    const QString ellipsis(QChar(0x2026));
+    for (int i = 0; i < lines.size() && i < room; ++i) {
+        if (cut && i == room - 1)
+            out.lines << FitLine(m, lines[i], std::max(0.0, cell.width() - m.horizontalAdvance(ellipsis))) + ellipsis;
+        else
+            out.lines << FitLine(m, lines[i], cell.width());
+    }
+    return out;
+}
 
 QPageLayout PageLayoutOf(const Document& document) {
     const PageSetup& page = document.Layout().page;

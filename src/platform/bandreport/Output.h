@@ -4,8 +4,12 @@
 
 #include <QImage>
 #include <QPageLayout>
+#include <QSizeF>
 #include <QString>
+#include <QStringList>
 
+class QFont;
+class QPaintDevice;
 class QPainter;
 class QPrinter;
 
@@ -16,6 +20,18 @@ namespace BandReport {
 // The paper of the report as a page layout without margins (the report
 // places everything itself, margins included).
 QPageLayout PageLayoutOf(const Document& document);
+
+// How a cell's text is printed: the point size and the lines shown. Lines
+// that the cell (in device pixels, `scale` device points per point) cannot
+// hold at `pointSize` are printed smaller, down to half of it; only
+// then are lines cut, the last one shown ending in "…", so a cut is seen.
+// Lines too wide keep their whole characters that fit.
+struct TextFit {
+    double pointSize = 0;
+    QStringList lines;
+};
+TextFit FitText(const QFont& font, const QString& text, double pointSize, const QSizeF& cell, double scale,
+                QPaintDevice* device = nullptr);
 
 // Paints page `page` (0-based) from the painter's origin, the paper's top
 // left corner, at `pxPerMm` device pixels per millimetre.

@@ -1,0 +1,262 @@
+#include "ClientAwakeFormUnit.h"
+
+#include "EditRoomAwakeFormUnit.h"
+#include "ReminderEntryUnit.h"
+#include "RepAwakeUnit.h"
+#include "ReminderRules.h"
+#include "SetAwakeAutoIDFormUnit.h"
+
+#include "clients/ClientServices.h"
+#include "core/DMUnit.h"
+#include "core/QXFun.h"
+#include "core/ReminderPeriods.h"
+#include "framework/grid/QXNDBGridUnit.h"
+#include "framework/lists/ConfiguredListUnit.h"
+#include "framework/search/FindFormDialogUnit.h"
+#include "framework/search/PickListUnit.h"
+#include "framework/search/SetStatusFormUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
+#include "framework/trees/TreeWindowUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "reports/fixed/PrevFormUnit.h"
+#include "staff/StaffServices.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kConditionHead = QStringLiteral("查找条件：");
+
+}  // namespace
+
+TClientAwakeForm::TClientAwakeForm(QWidget* owner) : TQXDForm(owner) {
+    setObjectName(QStringLiteral("ClientAwakeForm"));
+    setWindowTitle(QStringLiteral("事务提醒资料管理窗口"));
+    button_save->setVisible(false);
+    button_cancel->setVisible(false);
+    for (QAction* a : {button_First, button_Prior, button_next, button_Last}) a->setVisible(true);
+    Button_Other->setText(QStringLiteral("设置"));
+    Button_Other->setVisible(true);
+    button_check->setText(QStringLiteral("审核"));
+    button_check->setVisible(true);
+    // The status button goes with the add button.
+    DS->ButtonNew = button_check;
+    DS->ButtonCheck = nullptr;
+    DS->ButtonSave = nullptr;
+    DS->ButtonCancel = nullptr;
+
+    auto* body = new QHBoxLayout(Panel1);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(2);
+    TreeWindow::AddTreePanel(Panel1, body, TreeView1);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setRootIsDecorated(false);
+
+    auto* right = new QFrame(Panel1);
+    right->setObjectName(QStringLiteral("Panel_Right"));
+    auto* column = new QVBoxLayout(right);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    body->addWidget(right, 1);
+    QX3DLabel1 = new QLabel(kConditionHead, right);
+    QX3DLabel1->setObjectName(QStringLiteral("QX3DLabel1"));
+    column->addWidget(QX3DLabel1, 0, Qt::AlignHCenter);
+    DBGrid1 = new TQXNDBGrid(right);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->SetDataSource(DS);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Query->DBNGride = DBGrid1;
+    column->addWidget(DBGrid1, 1);
+    Panel_Bottom = new QFrame(right);
+    Panel_Bottom->setObjectName(QStringLiteral("Panel_Bottom"));
+    Panel_Bottom->setFixedHeight(26);
+    auto* strip = new QHBoxLayout(Panel_Bottom);
+    strip->setContentsMargins(0, 2, 0, 2);
+    SpeedButton1 = new QPushButton(QStringLiteral("相关客户资料"), Panel_Bottom);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setFixedWidth(137);
+    // The layout keeps it centred whatever the strip's width.
+    strip->addWidget(SpeedButton1, 0, Qt::AlignHCenter);
+    column->addWidget(Panel_Bottom);
+
+    FindFormDialog = new TFindFormDialog(this);
+    QyClientFieldName = new db::DataSet(this);
+    QyClientFieldName->setObjectName(QStringLiteral("QyClientFieldName"));
+    QyClientFieldName->SetDatabaseName(QString::fromLatin1(kDatabaseName));
+    QyClientFieldName->SetSQLText(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
+
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { SpeedButton1Click(); }); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
+            [this] { RunGuarded(this, [this] { DBGrid1DblClick(); }); });
+    // The grid's right mouse button drops the user's stored layout.
+    m_rightClick = new TEventHook(DBGrid1->viewport(), [this](QEvent* e) {
+        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+            RunGuarded(this, [this] { DBGrid1->RestoreUserDefaults(); });
+    });
+    DBGrid1->OnApplyCellAttr = [this](TQXNDBGrid*, db::Field*, QPainter* canvas, TGridDrawState state) {
+        PaintReminderRow(DBGrid1, Query, canvas, state);
+    };
+    TreeView1->OnChange = [this](TQXTreeView*, QTreeWidgetItem* node) { TreeView1Change(node); };
+}
+
+TClientAwakeForm::~TClientAwakeForm() {
+    // The hook calls into this window, which is going.
+    delete m_rightClick;
+}
+
+void TClientAwakeForm::FormCreate() {
+    const int width = RunContext.MainClientWidth > 0 ? RunContext.MainClientWidth - 10 : 1014;
+    const int height = RunContext.MainClientHeight > 0 ? RunContext.MainClientHeight - 35 : 700;
+    setFixedSize(width, height);
+    TQXDForm::FormCreate();
+    GroupCaption = QString::fromUtf8(ReminderRules::kGroup);
+    ProgramCaption = QString::fromUtf8(ReminderRules::kProgram);
+    Query->SetTableName(QStringLiteral("QX_CLIENT_AWAKE_TABLE"));
+    ReminderRules::SetStatements(UpdateSQL1);
+    const TFieldsDataArray columns = ReminderRules::Columns();
+    Query->SetFieldsData(columns);
+    DBGrid1->SetFieldsData(columns);
+    Query->SetCheckData(ReminderRules::Checks());
+    DBGrid1->FormName = QStringLiteral("SelectCarAwakeForm");
+    DBGrid1->LayoutTable = QStringLiteral("SYS_CLIENT_AWAKE_TABLE");
+    DBGrid1->DataBaseName = QString::fromLatin1(kDatabaseName);
+    DBGrid1->UserId = RunContext.UserId;
+
+    TreeView1->HookEvents();
+    for (int node = 0; node < ReminderPeriods::kNodeCount; ++node)
+        TreeView1->AddNode(nullptr, ReminderPeriods::Caption(node), QString::number(node));
+
+    FindFormDialog->SetFields(columns);
+    FindFormDialog->Caption = QStringLiteral("事务提醒资料");
+    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM QX_CLIENT_AWAKE_TABLE  ");
+    FindFormDialog->Color = QXFun::ColorFromRef(RunContext.WindowColor);
+    FindFormDialog->ColorNotOnFocus = QXFun::ColorFromRef(RunContext.EditColor);
+    FindFormDialog->ColorOnFocus = QXFun::ColorFromRef(RunContext.FocusColor);
+    FindFormDialog->PopupWindow = [this](QString& value, TSqlCondition& id, QString& fieldName) {
+        if (fieldName == u"AWAKE_NAME") QXFun::SelectAwakeName(value, id);
+        else if (fieldName == u"AWAKE_RESULT") QXFun::SelectAwakeResult(value, id);
+        else if (fieldName == u"AWAKE_EMPLOYEE_NAME") QXFun::SelectEmployeeNames(EmployeePicker()->Window(), value, id);
+    };
+}
+
+void TClientAwakeForm::FormShow() {
+    TQXDForm::FormShow();
+    Query->SetInsertData(ReminderRules::Inserts(QString::fromLatin1(ReminderRules::kNoClient)));
+    Query->SetEditData(ReminderRules::Edits());
+    const int node = FindCondition.empty() ? 0 : std::clamp(StartNodeIndex, 0, ReminderPeriods::kNodeCount - 1);
+    TreeView1->setCurrentItem(TreeView1->topLevelItem(node));
+    if (m_node != node) OpenPeriod(node);
+}
+
+// ---- the list --------------------------------------------------------------------
+
+void TClientAwakeForm::ShowCondition(const QString& text) {
+    ConfiguredList::ShowConditionLabel(QX3DLabel1, text, std::max(100, QX3DLabel1->parentWidget()->width() - 10));
+}
+
+void TClientAwakeForm::OpenPeriod(int node) {
+    if (ShowValidOnlyCaption) {
+        ShowValidOnlyCaption = false;
+        ShowCondition(kConditionHead + QStringLiteral("状态 等于 有效提醒"));
+    }
+    m_node = node;
+    // Today by the clock at each rebuild: a window left open over midnight
+    // lists the new day's reminders.
+    ConfiguredList::OpenList(Query, ReminderPeriods::ListStatement(FindCondition, node, Now().date()));
+}
+
+void TClientAwakeForm::TreeView1Change(QTreeWidgetItem* node) {
+    if (!node) return;
+    const int index = TreeView1->indexOfTopLevelItem(node);
+    if (index >= 0) OpenPeriod(index);
+}
+
+void TClientAwakeForm::button_findClick() {
+    QTreeWidgetItem* node = TreeView1->currentItem();
+    if (!node || !node->isSelected()) {
+        QXFun::ShowPrompt(QStringLiteral("必须选择一个事务提醒日期范围(节点)"));
+        return;
+    }
+    if (!FindFormDialog->Execute()) return;
+    FindCondition = FindFormDialog->GetAllData() ? TSqlCondition() : FindFormDialog->GetCondition();
+    ShowCondition(kConditionHead + FindFormDialog->GetConditionText());
+    OpenPeriod(TreeView1->indexOfTopLevelItem(node));
+}
+
+// ---- commands ----------------------------------------------------------------------
+
+TEmployeePicker* TClientAwakeForm::EmployeePicker() {
+    if (!m_employeePicker) m_employeePicker = new TEmployeePicker(this);
+    return m_employeePicker;
+}
+
+void TClientAwakeForm::OpenEditor(bool append) {
+    if (!Query->Active()) return;
+    std::unique_ptr<TEditRoomAwakeForm> editor(TForm::Create<TEditRoomAwakeForm>(this));
+    editor->DataSet = Query;
+    editor->Rights = Rights;
+    editor->EmployeePicker = EmployeePicker();
+    editor->QyClientFieldName = QyClientFieldName;
+    editor->AppendOnShow = append;
+    // The editor installs its own descriptions; the list's come back after.
+    const auto restore = qScopeGuard([this] { Query->SetFieldsData(DBGrid1->FieldsData()); });
+    if (OnEditor) OnEditor(editor.get());
+    QXFun::ForceFocus(editor.get());
+    editor->ShowModal();
+}
+
+void TClientAwakeForm::button_addClick() { OpenEditor(true); }
+
+void TClientAwakeForm::button_editClick() {
+    if (!Query->Active() || Query->IsEmpty()) return;
+    if (!MayChangeReminder(Rights, Query, ReminderRules::kRefuseEdit)) return;
+    OpenEditor(false);
+}
+
+void TClientAwakeForm::DBGrid1DblClick() {
+    if (!Query->Active() || Query->IsEmpty()) return;
+    // Anyone may read; the editor applies the rule to each change.
+    OpenEditor(false);
+}
+
+void TClientAwakeForm::button_deleteClick() {
+    if (!MayChangeReminder(Rights, Query, ReminderRules::kRefuseDelete)) return;
+    TQXDForm::button_deleteClick();
+}
+
+void TClientAwakeForm::Button_OtherClick() {
+    TSetAwakeAutoIDForm dialog;
+    QXFun::ForceFocus(&dialog);
+    dialog.exec();
+}
+
+void TClientAwakeForm::button_checkClick() {
+    ChangeReminderStatus(this, Rights, Query, OnStatusDialog);
+}
+
+void TClientAwakeForm::button_printClick() {
+    if (!Query->Active() || Query->IsEmpty()) return;
+    Query->PrintRecords([this] { RepAwakePrevForm(this, *Query, RunContext.Company)->ShowModal(); });
+}
+
+void TClientAwakeForm::SpeedButton1Click() {
+    if (!Query->Active() || Query->IsEmpty()) {
+        QXFun::ShowPrompt(QStringLiteral("没有事务提醒记录"));
+        return;
+    }
+    const QString client = Query->FieldByName(QStringLiteral("CLIENT_RECORD_ID"))->AsString();
+    if (client == QLatin1String(ReminderRules::kNoClient)) {
+        QXFun::ShowPrompt(QStringLiteral("该事务提醒记录没有指定客户"));
+        return;
+    }
+    SpeedButton1->setEnabled(false);
+    const auto enableAgain = qScopeGuard([this] { SpeedButton1->setEnabled(true); });
+    ShowClientRecord(this, client, QyClientFieldName);
+}
