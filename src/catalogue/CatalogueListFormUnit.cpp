@@ -32,10 +32,13 @@ constexpr int kButtonWidth = 137;
 namespace CatalogueList {
 
 QString ListSource(const TCatalogueProfile& p) {
+    // The columns in the order of their descriptions, which the grid shows.
+    QStringList columns;
+    for (const TFieldsData& d : Fields(p, true)) columns << d.FieldName;
     return QStringLiteral(
-               "SELECT * FROM (SELECT P.*, T.%1 AS %1, QX_MONEY_TIMES(P.COST_PRICE, P.%2) AS COST_MONEY_STOREROOM, "
+               "SELECT %6 FROM (SELECT P.*, T.%1 AS %1, QX_MONEY_TIMES(P.COST_PRICE, P.%2) AS COST_MONEY_STOREROOM, "
                "QX_MONEY_TIMES(P.SELL_PRICE, P.%2) AS SELL_MONEY_STOREROOM FROM %3 P LEFT JOIN %4 T ON T.%5 = P.%5) %3 ")
-        .arg(p.TypeNameColumn, p.StoreColumn, p.Table, p.Types->Table, p.TypeIdColumn);
+        .arg(p.TypeNameColumn, p.StoreColumn, p.Table, p.Types->Table, p.TypeIdColumn, columns.join(QLatin1Char(',')));
 }
 
 TSqlCondition TypeFilter(const TCatalogueProfile& p, const QString& nodeId) {
@@ -54,6 +57,9 @@ TFieldsDataArray Fields(const TCatalogueProfile& p, bool costRight) {
     a[0].FooterKind = QStringLiteral("合计");
     a[1] = Described(p.NameColumn, p.NameCaption(), QStringLiteral("C"), true, true, QStringLiteral("T"));
     a[1].FooterKind = QStringLiteral("@Count");
+    // Narrower than its 50 characters, so the values and their sums show
+    // beside it.
+    a[1].Width = 26;
     a[2] = Described(QStringLiteral("COST_PRICE"), QStringLiteral("成本价格"), QStringLiteral("N"));
     a[3] = Described(QStringLiteral("SELL_PRICE"), QStringLiteral("销售价格"), QStringLiteral("N"), false, true,
                      QStringLiteral("T"));
