@@ -5,6 +5,8 @@
 // (a QMainWindow of the same size with a QTableView over QSqlQueryModel)
 // it is measured against.
 
+#include "BenchSupport.h"
+
 #include "core/RunContext.h"
 #include "framework/forms/FormUnit.h"
 #include "framework/search/SelectItemFormUnit.h"
@@ -15,6 +17,7 @@
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QTimer>
+#include <benchmark/benchmark.h>
 
 #include <functional>
 #include <memory>
@@ -67,6 +70,42 @@ inline std::unique_ptr<QMainWindow> BareListWindow(QSqlQueryModel*& model) {
     view->setModel(model);
     w->setCentralWidget(view);
     return w;
+}
+
+// Times `open` (a list window to its first painted frame); the window's
+// rows, counted after each opening, go to the counter "rows".
+template <typename Open>
+void MeasureListOpen(benchmark::State& state, Open open) {
+    int rows = 0;
+    for (auto _ : state) {
+        auto f = open();
+        state.PauseTiming();
+        rows = f->Query->RecordCount();
+        f.reset();
+        Settle();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+}
+
+// The baseline of MeasureListOpen: the bare view over `sql`, to its first
+// painted frame.
+inline void MeasureBareListOpen(benchmark::State& state, const QString& sql, const QSqlDatabase& connection) {
+    int rows = 0;
+    for (auto _ : state) {
+        QSqlQueryModel* model = nullptr;
+        auto w = BareListWindow(model);
+        model->setQuery(sql, connection);
+        w->show();
+        w->grab();
+        state.PauseTiming();
+        while (model->canFetchMore()) model->fetchMore();
+        rows = model->rowCount();
+        w.reset();
+        Settle();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
 }
 
 }  // namespace bench

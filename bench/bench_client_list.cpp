@@ -100,35 +100,10 @@ std::unique_ptr<TClientForm> OpenList() {
     return bench::OpenListWindow<TClientForm>(1);
 }
 
-void BM_OpenClientForm(benchmark::State& state) {
-    int rows = 0;
-    for (auto _ : state) {
-        auto f = OpenList();
-        state.PauseTiming();
-        rows = f->Query->RecordCount();
-        f.reset();
-        bench::Settle();
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = rows;
-}
+void BM_OpenClientForm(benchmark::State& state) { bench::MeasureListOpen(state, &OpenList); }
 
 void BM_OpenClientForm_Baseline(benchmark::State& state) {
-    int rows = 0;
-    for (auto _ : state) {
-        QSqlQueryModel* model = nullptr;
-        auto w = bench::BareListWindow(model);
-        model->setQuery(g_listSql, g_db->Db().Connection());
-        w->show();
-        w->grab();
-        state.PauseTiming();
-        while (model->canFetchMore()) model->fetchMore();
-        rows = model->rowCount();
-        w.reset();
-        bench::Settle();
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = rows;
+    bench::MeasureBareListOpen(state, g_listSql, g_db->Db().Connection());
 }
 
 TClientForm* g_form = nullptr;

@@ -1,6 +1,7 @@
 #include "CatalogueServices.h"
 
 #include "AdjunctTypeFormUnit.h"
+#include "CatalogueListFormUnit.h"
 #include "EndproductTypeFormUnit.h"
 #include "SelectAdjunctTypeFormUnit.h"
 #include "SelectEndproductTypeFormUnit.h"
@@ -8,12 +9,13 @@
 #include "framework/forms/LaunchTableUnit.h"
 
 TTreeNodePicker* CreateEndproductTypePicker(QWidget* owner) {
-    return TForm::Create<TSelectEndproductTypeForm>(owner);
+    return CatalogueProfiles::Endproduct().CreatePicker(owner);
 }
 
-TTreeNodePicker* CreateAdjunctTypePicker(QWidget* owner) { return TForm::Create<TSelectAdjunctTypeForm>(owner); }
+TTreeNodePicker* CreateAdjunctTypePicker(QWidget* owner) { return CatalogueProfiles::Adjunct().CreatePicker(owner); }
 
 void RegisterCatalogueWindows(TLaunchTable& table) {
     table.Register(QStringLiteral("EndproductTypeForm"), &MakeLaunchedWindow<TEndproductTypeForm>);
     table.Register(QStringLiteral("AdjunctTypeForm"), &MakeLaunchedWindow<TAdjunctTypeForm>);
+    table.Register(QStringLiteral("EndProductForm"), &MakeLaunchedWindow<TEndProductForm>);
 }

@@ -1,5 +1,10 @@
 #pragma once
 
+// The cost-price dialog of a selling-price field (TCostPriceForm and
+// EditCostPrice) for the sale windows, which offer it only with the cost
+// right.
+#include "CostPriceFormUnit.h"
+
 class QWidget;
 class TLaunchTable;
 class TTreeNodePicker;
@@ -15,6 +20,7 @@ class TTreeNodePicker;
 TTreeNodePicker* CreateEndproductTypePicker(QWidget* owner);
 TTreeNodePicker* CreateAdjunctTypePicker(QWidget* owner);
 
+
 // The catalogue's windows for the main window's launch table:
-// "EndproductTypeForm" and "AdjunctTypeForm".
+// "EndproductTypeForm", "AdjunctTypeForm" and "EndProductForm".
 void RegisterCatalogueWindows(TLaunchTable& table);

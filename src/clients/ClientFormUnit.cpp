@@ -624,78 +624,12 @@ void TClientForm::button_cancelClick() {
 
 // ---- batch operations ----------------------------------------------------------------------
 
-namespace {
-
-// A batch loop over the listed clients: its progress window (the tall one,
-// with the stop button) and the grid's controls disabled from the first
-// row on. Every ending, an error's included, cancels a pending edit,
-// enables the controls again and closes the window.
-class TBatchRun {
-public:
-    TBatchRun(TQXQuery* clients, const QString& caption, TOptionKind kind, int count) : m_clients(clients) {
-        m_progress.setCaption(caption);
-        m_progress.setKind(kind);
-        m_progress.setStoppable(true);
-        m_progress.SetMax1(count);
-        m_progress.SetProgressBar1(true);
-        m_progress.Start();
-        m_clients->First();
-        m_clients->DisableControls();
-    }
-    ~TBatchRun() {
-        try {
-            if (m_clients->Editing()) m_clients->CancelRecord();
-        } catch (...) {
-            // Unwinding already: the error that ended the loop is reported.
-        }
-        m_clients->InternalChange = false;
-        m_clients->LocalOnly = false;
-        m_clients->SkipDeleteQuestion = false;
-        m_clients->EnableControls();
-        m_progress.Stop();
-    }
-    // The bar at client `i` (from 1); true when the stop button was pressed,
-    // before that client is touched.
-    bool StopAt(int i) {
-        m_progress.SetPosition1(i);
-        return m_progress.IsCancelled();
-    }
-
-private:
-    TQXQuery* m_clients;
-    TQXThread m_progress;
-};
-
-// Runs `loop` under a batch run; what it and the query show (a save's
-// error prompt, say) waits until the stay-on-top progress window has
-// closed. True when the loop went through to its end.
-bool RunBatch(TQXQuery* clients, const QString& caption, TOptionKind kind, int count,
-              const std::function<bool(TBatchRun&)>& loop) {
-    QXFun::THeldMessages held;
-    bool completed = false;
-    try {
-        TBatchRun run(clients, caption, kind, count);
-        completed = loop(run);
-    } catch (...) {  // by hand: Release shows the held messages, which must not happen while unwinding
-        held.Release();
-        throw;
-    }
-    held.Release();
-    return completed;
-}
-
-}  // namespace
+using ConfiguredList::RunBatch;
+using ConfiguredList::TBatchRun;
 
 void TClientForm::button_saveClick() {
-    if (!QXFun::AskYesNo(QStringLiteral("请在批处理前做个数据备份，以便批处理过程中发生错误时用数据备份恢复数据，是否已经备份过数据")))
-        return;
-    // Reached by key as well as by button: the right is checked here.
-    if (!Rights.Currency) {
-        QXFun::ShowPrompt(QStringLiteral("有管理权限才能批处理客户资料"));
-        return;
-    }
-    switch (ChooseQueryOf3(QStringLiteral("批量移动"), QStringLiteral("批量删除"), QStringLiteral("批量导入"),
-                           QStringLiteral("操作选择"))) {
+    // Reached by key as well as by button: the right is checked there.
+    switch (ConfiguredList::ChooseBatch(Rights.Currency != 0, QStringLiteral("有管理权限才能批处理客户资料"))) {
     case 1: BatchMove(); break;
     case 2: BatchDelete(); break;
     case 3: BatchImport(); break;

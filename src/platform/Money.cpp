@@ -320,6 +320,23 @@ Money Money::Round(int n, RoundRule rule) const {
     return Money(negative ? -scaled : scaled);
 }
 
+Money Money::Times(Money other, int n) const {
+    if (n < 0 || n > kDecimals) n = kDecimals;
+    // Both carry four decimals: the product carries eight, exact in 128 bits.
+    const __int128 product = static_cast<__int128>(m_scaled) * other.m_scaled;
+    const bool negative = product < 0;
+    const unsigned __int128 magnitude =
+        negative ? static_cast<unsigned __int128>(-product) : static_cast<unsigned __int128>(product);
+    // Down to n decimals, half away from zero, then back to four.
+    const auto unit = static_cast<unsigned __int128>(Pow10(2 * kDecimals - n));
+    const unsigned __int128 units = (magnitude + unit / 2) / unit;
+    const unsigned __int128 scaled = units * static_cast<unsigned __int128>(Pow10(kDecimals - n));
+    if (scaled > static_cast<unsigned __int128>(std::numeric_limits<std::int64_t>::max()))
+        throw ERangeError(QStringLiteral("Amount out of range"));
+    const auto value = static_cast<std::int64_t>(scaled);
+    return Money(negative ? -value : value);
+}
+
 QString Money::ToText() const {
     QString fixed = ToFixed(kDecimals);
     if (fixed.contains(QLatin1Char('.'))) {

@@ -71,6 +71,11 @@ public:
     // Rounded ordinarily to n decimals (0..4) and written with exactly n.
     QString ToFixed(int n) const;
 
+    // The exact product of two amounts, rounded once, ordinarily, to n
+    // decimals (0..4; anything else is 4): 1.005 x 1 is 1.01, 0.1 x 3 is
+    // 0.3. A product out of range raises ERangeError.
+    Money Times(Money other, int n) const;
+
     Money operator-() const;
     Money& operator+=(Money other);
     Money& operator-=(Money other);

@@ -47,7 +47,11 @@ TAttachmentProfile AccessoryPictures() {
     return p;
 }
 
+// The catalogue's schema has these tables too; the fixture's own shape
+// replaces them.
 const char* kFixtureTables[] = {
+    "DROP TABLE IF EXISTS QX_ADJUNCT_MASTER_FILE_TABLE",
+    "DROP TABLE IF EXISTS QX_ADJUNCT_MASTER_PICTURE_TABLE",
     "CREATE TABLE QX_ADJUNCT_MASTER_FILE_TABLE (FILE_RECORD_ID TEXT PRIMARY KEY, ADJUNCT_RECORD_ID TEXT, "
     "FILE_TITLE_NAME TEXT CHECK (length(FILE_TITLE_NAME) <= 255), FILE_ORDER INTEGER, NOTE TEXT, "
     "CREATE_NAME TEXT, CREATE_DATE TEXT, EDIT_NAME TEXT, EDIT_DATE TEXT)",

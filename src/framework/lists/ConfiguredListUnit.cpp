@@ -2,6 +2,7 @@
 
 #include "framework/search/ChoiceUnit.h"
 
+#include "core/QXFun.h"
 #include "core/QXQueryUnit.h"
 
 #include <QEvent>
@@ -63,6 +64,61 @@ void ShowConditionLabel(QLabel* label, const QString& text, int width) {
 
 void CentreInStrip(QWidget* strip, QWidget* inner) {
     inner->move(static_cast<int>(std::lround((strip->width() - inner->width()) / 2.0)), 0);
+}
+
+int ChooseBatch(bool right, const QString& refusal) {
+    if (!QXFun::AskYesNo(QStringLiteral("请在批处理前做个数据备份，以便批处理过程中发生错误时用数据备份恢复数据，是否已经备份过数据")))
+        return 0;
+    if (!right) {
+        QXFun::ShowPrompt(refusal);
+        return 0;
+    }
+    return ChooseQueryOf3(QStringLiteral("批量移动"), QStringLiteral("批量删除"), QStringLiteral("批量导入"),
+                          QStringLiteral("操作选择"));
+}
+
+TBatchRun::TBatchRun(TQXQuery* rows, const QString& caption, TOptionKind kind, int count) : m_rows(rows) {
+    m_progress.setCaption(caption);
+    m_progress.setKind(kind);
+    m_progress.setStoppable(true);
+    m_progress.SetMax1(count);
+    m_progress.SetProgressBar1(true);
+    m_progress.Start();
+    m_rows->First();
+    m_rows->DisableControls();
+}
+
+TBatchRun::~TBatchRun() {
+    try {
+        if (m_rows->Editing()) m_rows->CancelRecord();
+    } catch (...) {
+        // Unwinding already: the error that ended the loop is reported.
+    }
+    m_rows->InternalChange = false;
+    m_rows->LocalOnly = false;
+    m_rows->SkipDeleteQuestion = false;
+    m_rows->EnableControls();
+    m_progress.Stop();
+}
+
+bool TBatchRun::StopAt(int i) {
+    m_progress.SetPosition1(i);
+    return m_progress.IsCancelled();
+}
+
+bool RunBatch(TQXQuery* rows, const QString& caption, TOptionKind kind, int count,
+              const std::function<bool(TBatchRun&)>& loop) {
+    QXFun::THeldMessages held;
+    bool completed = false;
+    try {
+        TBatchRun run(rows, caption, kind, count);
+        completed = loop(run);
+    } catch (...) {  // by hand: Release shows the held messages, which must not happen while unwinding
+        held.Release();
+        throw;
+    }
+    held.Release();
+    return completed;
 }
 
 }  // namespace ConfiguredList

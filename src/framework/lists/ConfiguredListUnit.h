@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/QXFunRecords.h"
+#include "core/QXThreadUnit.h"
 
 #include <QList>
 #include <QObject>
@@ -58,6 +59,36 @@ void ShowConditionLabel(QLabel* label, const QString& text, int width);
 
 // Keeps `inner` centred in its parent strip.
 void CentreInStrip(QWidget* strip, QWidget* inner);
+
+// The opening of a list's batch: the backup question (No ends it), the
+// right (without it `refusal`), then the choice of "批量移动" (1), "批量删除"
+// (2) or "批量导入" (3); 0 for none.
+int ChooseBatch(bool right, const QString& refusal);
+
+// A batch loop over the listed rows: its progress window (the tall one,
+// with the stop button) and the grid's controls disabled from the first
+// row on. Every ending, an error's included, cancels a pending edit,
+// enables the controls again and closes the window.
+class TBatchRun {
+public:
+    TBatchRun(TQXQuery* rows, const QString& caption, TOptionKind kind, int count);
+    ~TBatchRun();
+    TBatchRun(const TBatchRun&) = delete;
+    TBatchRun& operator=(const TBatchRun&) = delete;
+    // The bar at row `i` (from 1); true when the stop button was pressed,
+    // before that row is touched.
+    bool StopAt(int i);
+
+private:
+    TQXQuery* m_rows;
+    TQXThread m_progress;
+};
+
+// Runs `loop` under a batch run; what it and the query show (a save's
+// error prompt, say) waits until the stay-on-top progress window has
+// closed. True when the loop went through to its end.
+bool RunBatch(TQXQuery* rows, const QString& caption, TOptionKind kind, int count,
+              const std::function<bool(TBatchRun&)>& loop);
 
 }  // namespace ConfiguredList
 

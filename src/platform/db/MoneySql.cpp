@@ -63,12 +63,45 @@ void SumFinal(sqlite3_context* context) {
     sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+// One factor of QX_MONEY_TIMES; false for NULL or a blank text.
+bool Factor(sqlite3_value* v, Money& amount) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return false;
+    case SQLITE_INTEGER: amount = Money::FromDouble(static_cast<double>(sqlite3_value_int64(v))); return true;
+    case SQLITE_FLOAT: amount = Money::FromDouble(sqlite3_value_double(v)); return true;
+    default: {
+        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                               sqlite3_value_bytes(v)).trimmed();
+        if (text.isEmpty()) return false;
+        amount = Money::FromText(text);
+        return true;
+    }
+    }
+}
+
+void TimesStep(sqlite3_context* context, int, sqlite3_value** args) {
+    try {
+        Money a, b;
+        if (!Factor(args[0], a) || !Factor(args[1], b)) {
+            sqlite3_result_null(context);
+            return;
+        }
+        sqlite3_result_double(context, a.Times(b, 2).ToDouble());
+    } catch (...) {
+        // An amount past the range shows empty rather than keep the whole
+        // list from opening.
+        sqlite3_result_null(context);
+    }
+}
+
 }  // namespace
 
 void RegisterMoneyFunctions(sqlite3* connection) {
     if (!connection) return;
     sqlite3_create_function_v2(connection, "QX_MONEY_SUM", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                                SumStep, SumFinal, nullptr);
+    sqlite3_create_function_v2(connection, "QX_MONEY_TIMES", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, TimesStep,
+                               nullptr, nullptr, nullptr);
 }
 
 }  // namespace db

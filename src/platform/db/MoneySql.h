@@ -7,8 +7,11 @@ namespace db {
 // The aggregate QX_MONEY_SUM(value): a column's total as MoneyTotal makes
 // it, so a total the database computes over rows that were never fetched is
 // the one the grid computes over the rows it holds. Answers MoneyTotal's
-// text ("1203.75", "0.60"), NULL when no row has a value. Every connection
-// of a database gets it: the writing one and each pooled reader.
+// text ("1203.75", "0.60"), NULL when no row has a value. The scalar
+// QX_MONEY_TIMES(a, b): the exact product rounded once to two decimals
+// (Money::Times), NULL when either factor is NULL or blank. Every
+// connection of a database gets them: the writing one and each pooled
+// reader.
 void RegisterMoneyFunctions(sqlite3* connection);
 
 }  // namespace db

@@ -66,4 +66,13 @@ double FontSize(const QString& language) { return language == u"GB" ? 10 : 11; }
 
 QString PrintDate() { return Now().date().toString(QStringLiteral("yyyy-MM-dd")); }
 
+BandReport::Band TitleAndCompanyHeader(double width) {
+    using BandReport::Cell;
+    BandReport::Band header;
+    header.height = 18;
+    header.Add(Cell::Label(QStringLiteral("{title}"), 0, 0, width, 10, BandReport::Align::Center).Size(16));
+    header.Add(Cell::Label(QStringLiteral("{company}"), 0, 11, width, 6).Size(10));
+    return header;
+}
+
 }  // namespace ReportSupport

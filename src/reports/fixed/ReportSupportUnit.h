@@ -35,6 +35,10 @@ QStringList FontFamilies(const QString& language);
 // The report font size by language: 10 for "GB", 11 otherwise.
 double FontSize(const QString& language);
 
+// The page header of the lists: "{title}" centred in 16 points over the
+// width, "{company}" below it at the left.
+BandReport::Band TitleAndCompanyHeader(double width);
+
 // Today by the program's clock, as the footers print it ("yyyy-mm-dd").
 QString PrintDate();
 

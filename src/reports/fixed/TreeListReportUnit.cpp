@@ -1,6 +1,7 @@
 #include "TreeListReportUnit.h"
 
 #include "PrevFormUnit.h"
+#include "ReportSupportUnit.h"
 
 #include "core/QXExcelUnit.h"
 #include "core/RecordRulesUnit.h"
@@ -10,9 +11,6 @@
 #include <QAction>
 
 namespace {
-
-using BandReport::Align;
-using BandReport::Cell;
 
 constexpr int kRowsPerPage = 35;
 
@@ -40,11 +38,7 @@ BandReport::Report TreeListLayout(const TTreeListReport& report, bool withSerial
     table.ApplyTo(r);
 
     const double width = table.Width();
-    BandReport::Band header;
-    header.height = 18;
-    header.Add(Cell::Label(QStringLiteral("{title}"), 0, 0, width, 10, Align::Center).Size(16));
-    header.Add(Cell::Label(QStringLiteral("{company}"), 0, 11, width, 6).Size(10));
-    r.pageHeader = std::move(header);
+    r.pageHeader = ReportSupport::TitleAndCompanyHeader(width);
     r.pageFooter = BandReport::StandardFooter(width, 8, 9);
     return r;
 }

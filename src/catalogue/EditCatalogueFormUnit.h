@@ -1,0 +1,69 @@
+#pragma once
+
+#include "CatalogueProfileUnit.h"
+
+#include "framework/forms/QXBasePopEditShowFormUnit.h"
+
+#include <QMetaObject>
+
+class QLabel;
+class TQXDBComboEdit;
+class TQXDBEdit;
+class TTreeNodePicker;
+
+// The modal editor of one catalogue record, over the list window's own
+// query: it adds, edits, deletes and steps through the list's rows, so
+// every change shows in the list at once. The header line shows the path
+// of the current row's type; "产品类别" (F11) gives the row being edited
+// another type through the list's picker; the selling price's button opens
+// the cost price, for users with the cost right only.
+class TEditCatalogueForm : public TQXBasePopEditShowForm {
+    Q_OBJECT
+public:
+    TEditCatalogueForm(const TCatalogueProfile& profile, QWidget* owner = nullptr);
+    ~TEditCatalogueForm() override;
+
+    const TCatalogueProfile& Profile() const { return m_profile; }
+
+    // ---- set by the opener ------------------------------------------------------
+    TTreeNodePicker* TypePicker = nullptr;
+    bool AddOnShow = false;
+    bool EditOnShow = false;
+
+    QLabel* Label_Path;
+    TQXDBEdit* QXDBEdit_NAME;
+    TQXDBComboEdit* QXDBComboEdit_SELL_PRICE;
+    TQXDBEdit* QXDBEdit_STORE_NUMBER;
+    TQXDBEdit* QXDBEdit_NOTE;
+
+    void FormShow() override;
+    void Button_addClick() override;
+    void button_editClick() override;
+    void button_deleteClick() override;
+    void button_cancelClick() override;
+    void button_closeClick() override;
+    void button1_firstClick() override;
+    void button1_priorClick() override;
+    void button1_nextClick() override;
+    void button1_lastClick() override;
+    // "产品类别": another type for the row being added or edited.
+    void Button_PrintClick() override;
+    void CostPriceButtonClick();
+    // The selling price's button by the handed cost right: 19 pixels wide
+    // with it, hidden and 0 wide without.
+    void ApplyCostRight();
+    void ShowTypePath();
+
+private:
+    void FollowState();
+
+    TCatalogueProfile m_profile;
+    QMetaObject::Connection m_stateLink;
+};
+
+// "产品资料录入编辑窗口": the product editor.
+class TEditEndProductForm : public TEditCatalogueForm {
+    Q_OBJECT
+public:
+    explicit TEditEndProductForm(QWidget* owner = nullptr);
+};
