@@ -71,6 +71,12 @@ public:
     // Rounded ordinarily to n decimals (0..4) and written with exactly n.
     QString ToFixed(int n) const;
 
+    // The exact product and quotient, rounded half away from zero to n
+    // decimals (0..4, anything else 0). A zero divisor and out-of-range
+    // results raise ERangeError.
+    Money TimesRounded(Money other, int n) const;
+    Money DividedRounded(Money divisor, int n) const;
+
     Money operator-() const;
     Money& operator+=(Money other);
     Money& operator-=(Money other);
