@@ -111,10 +111,10 @@ TPrintFieldsArray RegisterPrintFields(const TClientCaption& clientCaption) {
 }
 
 TFieldsDataArray ClientColumns() {
-    static const char* const order[] = {"STATUS",      "GIFT_ID",     "GIFT_DATE",   "GIFT_NAME",
-                                        "GIFT_PRICE",  "GIFT_NUMBER", "GIFT_MONEY",  "GIFT_EMPLOYEE_NAME",
-                                        "NOTE",        "VERIFY_NAME", "VERIFY_DATE", "EDIT_NAME",
-                                        "EDIT_DATE",   "CREATE_NAME", "CREATE_DATE", "CLIENT_RECORD_ID"};
+    static const char* const order[] = {"STATUS",     "GIFT_ID",     "GIFT_DATE",   "GIFT_NAME",
+                                        "GIFT_PRICE", "GIFT_NUMBER", "GIFT_MONEY",  "GIFT_EMPLOYEE_NAME",
+                                        "NOTE",       "VERIFY_NAME", "VERIFY_DATE", "EDIT_NAME",
+                                        "EDIT_DATE",  "CREATE_NAME", "CREATE_DATE", "CLIENT_RECORD_ID"};
     TFieldsDataArray out(int(std::size(order)));
     int i = 0;
     for (const char* name : order) {
@@ -180,11 +180,11 @@ void SetStatements(db::UpdateSql* update) {
 }
 
 void SetStatusStatements(db::UpdateSql* update) {
-    RecordRules::SetWriteStatements(update, kTable,
-                                    {QStringLiteral("GIFT_ID"), QStringLiteral("CLIENT_RECORD_ID"),
-                                     QStringLiteral("STATUS"), QStringLiteral("VERIFY_NAME"),
-                                     QStringLiteral("VERIFY_DATE")},
-                                    kKeyWhere);
+    RecordRules::SetWriteStatements(
+        update, kTable,
+        {QStringLiteral("GIFT_ID"), QStringLiteral("CLIENT_RECORD_ID"), QStringLiteral("STATUS"),
+         QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")},
+        kKeyWhere);
 }
 
 // ---- value arithmetic --------------------------------------------------------
@@ -268,7 +268,7 @@ QList<TSortEntry> SortEntries(bool dateDescending) {
     // table lacks, and every build would fail until the next search.
     return {
         {QStringLiteral("按赠送日期排序"), dateDescending ? QStringLiteral(" ORDER BY A.GIFT_DATE DESC,A.GIFT_ID DESC")
-                                                         : QStringLiteral(" ORDER BY A.GIFT_DATE,A.GIFT_ID")},
+                                                          : QStringLiteral(" ORDER BY A.GIFT_DATE,A.GIFT_ID")},
         {QStringLiteral("按赠送编号排序"), dateDescending
                                                ? QStringLiteral(" ORDER BY A.GIFT_ID DESC,A.GIFT_DATE DESC,A.GIFT_NAME")
                                                : QStringLiteral(" ORDER BY A.GIFT_ID,A.GIFT_DATE,A.GIFT_NAME")},
@@ -316,12 +316,22 @@ std::optional<QString> StatusChange(const QString& current, const QString& chose
 
 QStringList EditAllowedStatuses() { return {QString::fromUtf8(kNotGiven), QStringLiteral("未审核")}; }
 
-bool MayEditOrDelete(const QString& status) {
-    return !StatusRules::StatusRefused(status, EditAllowedStatuses(), {});
-}
+bool MayEditOrDelete(const QString& status) { return !StatusRules::StatusRefused(status, EditAllowedStatuses(), {}); }
 
 QString OtherStatus(const QString& current) {
     return current == QString::fromUtf8(kGiven) ? QString::fromUtf8(kNotGiven) : QString::fromUtf8(kGiven);
+}
+
+TRowColour ClientRowColour(const QString& status, bool selected) {
+    if (status == QString::fromUtf8(kGiven)) return {};
+    if (selected) return {QColor(), QColor(57, 180, 16)};
+    return {QColor(152, 252, 224), QColor(Qt::black)};
+}
+
+TRowColour RegisterRowColour(const QString& status, bool selected) {
+    if (status != QString::fromUtf8(kNotGiven)) return {};
+    if (selected) return {QColor(), QColor(255, 210, 255)};
+    return {QColor(255, 210, 255), QColor()};
 }
 
 // ---- catalogue --------------------------------------------------------------

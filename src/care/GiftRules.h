@@ -2,6 +2,7 @@
 
 #include "core/QXFunRecords.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -144,6 +145,18 @@ QStringList EditAllowedStatuses();
 bool MayEditOrDelete(const QString& status);
 // The status preselected for a record by the one-client window: the other one.
 QString OtherStatus(const QString& current);
+
+// The row colours: the one-client window paints every record not yet
+// "已赠送" 152/252/224 with black text (green text 57/180/16 when selected);
+// the register paints "未赠送" records 255/210/255 (that colour goes to the
+// text when selected).
+struct TRowColour {
+    QColor Background;  // invalid: the grid's own
+    QColor Text;        // invalid: the grid's own
+    friend bool operator==(const TRowColour&, const TRowColour&) = default;
+};
+TRowColour ClientRowColour(const QString& status, bool selected);
+TRowColour RegisterRowColour(const QString& status, bool selected);
 
 // ---- catalogue --------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "SelectGiftNameFormUnit.h"
 
+#include "GiftBoxUnit.h"
 #include "GiftRules.h"
 
 #include "core/DMUnit.h"
@@ -11,22 +12,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-TQXDBEdit* Box(QFrame* panel, const char* name, const QString& caption, const char* field, int left, int top,
-               int width) {
-    auto* label = new QLabel(caption, panel);
-    label->setGeometry(left - 56, top + 3, 54, 16);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* box = new TQXDBEdit(panel);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(left, top, width, 20);
-    box->setDataField(QLatin1String(field));
-    return box;
-}
-
-}  // namespace
-
 TSelectGiftNameForm::TSelectGiftNameForm(QWidget* owner) : TQXAppPopForm(owner) {
     setObjectName(QStringLiteral("SelectGiftNameForm"));
     setWindowTitle(QStringLiteral("礼品资料录入编辑窗口"));
@@ -34,10 +19,11 @@ TSelectGiftNameForm::TSelectGiftNameForm(QWidget* owner) : TQXAppPopForm(owner) 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel_Entry"));
     panel->setFixedHeight(52);
-    QXDBEdit1 = Box(panel, "QXDBEdit1", QStringLiteral("礼品名称"), "GIFT_NAME", 60, 4, 269);
-    QXDBEdit2 = Box(panel, "QXDBEdit2", QStringLiteral("礼品单价"), "GIFT_PRICE", 390, 4, 110);
-    QXDBEdit3 = Box(panel, "QXDBEdit3", QStringLiteral("库存数量"), "GIFT_STORE_NUMBER", 560, 4, 110);
-    QXDBEdit4 = Box(panel, "QXDBEdit4", QStringLiteral("备注"), "NOTE", 60, 28, 610);
+    QXDBEdit1 = PlaceGiftBox<TQXDBEdit>(panel, "QXDBEdit1", QStringLiteral("礼品名称"), "GIFT_NAME", 60, 4, 269);
+    QXDBEdit2 = PlaceGiftBox<TQXDBEdit>(panel, "QXDBEdit2", QStringLiteral("礼品单价"), "GIFT_PRICE", 390, 4, 110);
+    QXDBEdit3 =
+        PlaceGiftBox<TQXDBEdit>(panel, "QXDBEdit3", QStringLiteral("库存数量"), "GIFT_STORE_NUMBER", 560, 4, 110);
+    QXDBEdit4 = PlaceGiftBox<TQXDBEdit>(panel, "QXDBEdit4", QStringLiteral("备注"), "NOTE", 60, 28, 610);
     for (TQXDBEdit* number : {QXDBEdit2, QXDBEdit3}) {
         number->setMaxLength(9);
         number->setEditType(etFloat);

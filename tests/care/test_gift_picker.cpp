@@ -19,26 +19,11 @@ protected:
                  {name, price});
         GrantCatalogue("是是是是是是是");
     }
-    // The user's rights of the catalogue pair (add, edit, delete, browse,
-    // print, verify, manage).
-    void GrantCatalogue(const QString& rights) {
-        const QString compose = Get("SELECT COMPOSE_ID FROM SYS_COMPOSE_TABLE WHERE COMPOSE_NAME = '基本数据录入编辑'");
-        const QString program = Get("SELECT PROGRAM_ID FROM SYS_PROGRAM_TABLE WHERE COMPOSE_ID = ? AND "
-                                    "PROGRAM_NAME = '礼品资料录入编辑'",
-                                    {compose});
-        ASSERT_FALSE(program.isEmpty());
-        Exec("DELETE FROM SYS_RIGHT_TABLE WHERE USE_ID = '0001' AND COMPOSE_ID = ? AND PROGRAM_ID = ?",
-             {compose, program});
-        QVariantList values{compose, program};
-        for (QChar c : rights) values << QString(c);
-        Exec("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, DELETE_RIGHT, "
-             "BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES ('0001', ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             values);
-    }
+    void GrantCatalogue(const QString& rights) { GrantProgram("基本数据录入编辑", "礼品资料录入编辑", rights); }
     // Shows the picker over `filter` and runs `step` in it; the picker's
     // modal result.
-    int Pick(const QString& filter, const std::function<void(TSelectGiftNameForm*)>& step,
-             QString* name = nullptr, QString* price = nullptr) {
+    int Pick(const QString& filter, const std::function<void(TSelectGiftNameForm*)>& step, QString* name = nullptr,
+             QString* price = nullptr) {
         std::unique_ptr<TSelectGiftNameForm> f(TForm::Create<TSelectGiftNameForm>());
         f->NameFilter = filter;
         f->RefreshGiftNames();
@@ -73,11 +58,8 @@ TEST_F(GiftPicker, TheFilterIsTextAndADoubleClickConfirms) {
     }
     QString name, price;
     const int result = Pick(
-        "'",
-        [](TSelectGiftNameForm* f) {
-            emit f->DBGrid->doubleClicked(f->DBGrid->model()->index(0, 0));
-        },
-        &name, &price);
+        "'", [](TSelectGiftNameForm* f) { emit f->DBGrid->doubleClicked(f->DBGrid->model()->index(0, 0)); }, &name,
+        &price);
     EXPECT_EQ(result, mrOk);
     EXPECT_EQ(name, "O'Brien茶叶");
     EXPECT_EQ(price, "12.5");

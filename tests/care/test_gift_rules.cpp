@@ -6,9 +6,9 @@
 #include "care/GiftRules.h"
 #include "core/QXFun.h"
 #include "core/RecordRulesUnit.h"
-#include "platform/db/DataSet.h"
 #include "platform/Exceptions.h"
 #include "platform/Money.h"
+#include "platform/db/DataSet.h"
 
 using GiftRules::TGiftValueArithmetic;
 using GiftRules::TValueBox;
@@ -137,7 +137,8 @@ TEST(GiftArithmetic, ExactProductAndQuotientOfMoney) {
 TEST(GiftRules, SortEntriesFollowTheDateOrderSwitch) {
     const QList<GiftRules::TSortEntry> up = GiftRules::SortEntries(false);
     const QList<GiftRules::TSortEntry> down = GiftRules::SortEntries(true);
-    const QStringList captions{"按赠送日期排序", "按赠送编号排序", "按礼品名称排序", "按赠送数量排序", "按礼品价值排序"};
+    const QStringList captions{"按赠送日期排序", "按赠送编号排序", "按礼品名称排序", "按赠送数量排序",
+                               "按礼品价值排序"};
     const QStringList ascending{" ORDER BY A.GIFT_DATE,A.GIFT_ID", " ORDER BY A.GIFT_ID,A.GIFT_DATE,A.GIFT_NAME",
                                 " ORDER BY A.GIFT_NAME,A.GIFT_DATE,A.GIFT_ID",
                                 " ORDER BY A.GIFT_NUMBER,A.GIFT_DATE,A.GIFT_ID",
@@ -163,13 +164,16 @@ namespace {
 class GiftStatementTest : public CareTest {
 protected:
     GiftStatementTest() {
-        Exec("INSERT INTO QX_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, CLIENT_REGION_NAME, ORDER_ID) VALUES "
-             "('R1', 'G001', '华东', 1), ('R11', 'R1', '上海', 1), ('R2', 'G001', '华北', 2)");
-        const char* clients[][3] = {{"C1", "R1", "K1"}, {"C11", "R11", "K11"}, {"C2", "R2", "K2"}, {"C0", "G001", "K0"}};
+        Exec(
+            "INSERT INTO QX_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, CLIENT_REGION_NAME, ORDER_ID) VALUES "
+            "('R1', 'G001', '华东', 1), ('R11', 'R1', '上海', 1), ('R2', 'G001', '华北', 2)");
+        const char* clients[][3] = {
+            {"C1", "R1", "K1"}, {"C11", "R11", "K11"}, {"C2", "R2", "K2"}, {"C0", "G001", "K0"}};
         for (const auto& c : clients)
-            Exec("INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME, "
-                 "CLIENT_PHONE) VALUES (?, ?, ?, ?, ?)",
-                 {c[0], c[1], c[2], QString("客户") + c[2], "010-1'2"});
+            Exec(
+                "INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME, "
+                "CLIENT_PHONE) VALUES (?, ?, ?, ?, ?)",
+                {c[0], c[1], c[2], QString("客户") + c[2], "010-1'2"});
         AddGift("202600000001", "C1", "2026-01-03", "茶叶", 3, 30);
         AddGift("202600000002", "C11", "2026-01-01", "台历", 1, 15);
         AddGift("202600000003", "C2", "2026-01-02", "O'Brien 100%", 2, 5);
@@ -177,9 +181,10 @@ protected:
     }
     void AddGift(const QString& id, const QString& client, const QString& date, const QString& name, double number,
                  double money) {
-        Exec("INSERT INTO QX_CLIENT_GIFT_TABLE (GIFT_ID, CLIENT_RECORD_ID, GIFT_DATE, GIFT_NAME, GIFT_NUMBER, "
-             "GIFT_MONEY, STATUS) VALUES (?, ?, ?, ?, ?, ?, '未赠送')",
-             {id, client, date, name, number, money});
+        Exec(
+            "INSERT INTO QX_CLIENT_GIFT_TABLE (GIFT_ID, CLIENT_RECORD_ID, GIFT_DATE, GIFT_NAME, GIFT_NUMBER, "
+            "GIFT_MONEY, STATUS) VALUES (?, ?, ?, ?, ?, ?, '未赠送')",
+            {id, client, date, name, number, money});
     }
     QStringList Ids(const TSqlCondition& s) {
         auto rows = QXFun::OpenSql(t.Name(), s.text, s.params);
@@ -236,7 +241,7 @@ TEST_F(GiftStatementTest, EveryOfferedOrderRuns) {
         QStringList ids;
     };
     const Case cases[] = {
-        {false, 0, {"2", "3", "4", "1"}}, {true, 0, {"1", "4", "3", "2"}}, {false, 1, {"1", "2", "3", "4"}},
+        {false, 0, {"2", "3", "4", "1"}}, {true, 0, {"1", "4", "3", "2"}},  {false, 1, {"1", "2", "3", "4"}},
         {true, 1, {"4", "3", "2", "1"}},  {false, 2, {"3", "2", "4", "1"}}, {false, 3, {"2", "3", "1", "4"}},
         {false, 4, {"4", "3", "2", "1"}},
     };
@@ -277,7 +282,7 @@ TEST(GiftRules, StockValue) {
         const char* value;
     };
     const Case cases[] = {
-        {"12.5", "3", "37.5"}, {"", "3", ""},       {"12.5", "", ""},       {" ", "3", ""},
+        {"12.5", "3", "37.5"}, {"", "3", ""},          {"12.5", "", ""},       {" ", "3", ""},
         {"0.1", "3", "0.3"},   {"1,000", "2", "2000"}, {"2.675", "1", "2.68"}, {"12.5", "0", "0"},
     };
     for (const Case& c : cases)
