@@ -25,6 +25,10 @@ struct TClientRemindersCall {
 // buttons; the window is freed after it closed.
 void OpenClientReminders(const TClientRemindersCall& call);
 
+// The gifts of one client ("客户礼品赠送"), modally; the window's buttons
+// follow the rights of the gift module. Freed after it closed.
+void OpenClientGifts(const TClientRemindersCall& call);
+
 // The reminder list for the main window (form name "ClientAwakeForm"), its
 // start-up offer, and the reminders of one client for the client windows.
 void RegisterCareWindows(TLaunchTable& table);

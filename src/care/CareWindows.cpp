@@ -3,6 +3,7 @@
 #include "ClientAwakeFormUnit.h"
 #include "ReminderRules.h"
 #include "SelectClientAwakeFormUnit.h"
+#include "ShowCardGiftFormUnit.h"
 
 #include "clients/ClientServices.h"
 #include "core/DMUnit.h"
@@ -34,6 +35,16 @@ void OpenClientReminders(const TClientRemindersCall& call) {
     form->ShowModal();
 }
 
+void OpenClientGifts(const TClientRemindersCall& call) {
+    std::unique_ptr<TShowCardGiftForm> form(TForm::Create<TShowCardGiftForm>(call.Owner));
+    form->ClientRecordId = call.ClientRecordId;
+    form->ClientNumber = call.ClientNumber;
+    form->ClientName = call.ClientName;
+    form->EmployeePicker = call.EmployeePicker;
+    QXFun::ForceFocus(form.get());
+    form->ShowModal();
+}
+
 void RegisterCareWindows(TLaunchTable& table) {
     table.Register(QStringLiteral("ClientAwakeForm"), &MakeLaunchedWindow<TClientAwakeForm>);
     table.RegisterAwakeStart([](QWidget* owner, const TAwakeStart& start) -> QWidget* {
@@ -46,5 +57,8 @@ void RegisterCareWindows(TLaunchTable& table) {
     });
     RegisterClientRecordOpener(TClientRecordKind::Reminders, [](const TClientRecordCall& call) {
         OpenClientReminders({call.Owner, call.RecordId, call.ClientId, call.ClientName, TEmployeePicker::Of(call.Owner)});
+    });
+    RegisterClientRecordOpener(TClientRecordKind::Gifts, [](const TClientRecordCall& call) {
+        OpenClientGifts({call.Owner, call.RecordId, call.ClientId, call.ClientName, TEmployeePicker::Of(call.Owner)});
     });
 }

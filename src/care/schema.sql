@@ -1,4 +1,4 @@
--- Reminders and gifts. Only these two tables so far; the windows of the
+-- Reminders, gifts and the gift catalogue. Only these tables so far; the windows of the
 -- module bring the rest. The client column is kept in code (the client
 -- delete counts the gifts and deletes the reminders): an index, no foreign
 -- key. Numbers are always generated, so they are unique as well.
@@ -47,3 +47,16 @@ CREATE TABLE IF NOT EXISTS QX_CLIENT_GIFT_TABLE (
   PRIMARY KEY (GIFT_ID, CLIENT_RECORD_ID)
 );
 CREATE INDEX IF NOT EXISTS QX_CLIENT_GIFT_TABLE_CLIENT ON QX_CLIENT_GIFT_TABLE (CLIENT_RECORD_ID);
+
+-- The gift catalogue: names, prices and stock kept by hand. Gift records
+-- copy name and price, so a catalogue row may go while records carry it.
+CREATE TABLE IF NOT EXISTS QX_GIFT_NAME_TABLE (
+  GIFT_NAME VARCHAR(50) NOT NULL PRIMARY KEY CHECK (length(GIFT_NAME) <= 50),
+  GIFT_PRICE REAL,
+  GIFT_STORE_NUMBER REAL,
+  NOTE VARCHAR(160) CHECK (length(NOTE) <= 160),
+  EDIT_NAME VARCHAR(20) CHECK (length(EDIT_NAME) <= 20),
+  EDIT_DATE DATETEXT,
+  CREATE_NAME VARCHAR(20) CHECK (length(CREATE_NAME) <= 20),
+  CREATE_DATE DATETEXT
+);

@@ -361,6 +361,36 @@ QString Money::ToFixed(int n) const {
     return out;
 }
 
+namespace {
+
+// numerator / denominator (denominator > 0) rounded half away from zero to
+// whole units of ten-thousandths after keeping n decimals.
+Money RoundedQuotient(__int128 numerator, __int128 denominator, int n) {
+    if (n < 0 || n > Money::kDecimals) n = 0;
+    const bool negative = numerator < 0;
+    const __int128 magnitude = negative ? -numerator : numerator;
+    __int128 units = magnitude / denominator;
+    if ((magnitude % denominator) * 2 >= denominator) ++units;
+    units *= Pow10(Money::kDecimals - n);
+    if (units > std::numeric_limits<std::int64_t>::max()) throw ERangeError(QStringLiteral("Amount out of range"));
+    const auto scaled = static_cast<std::int64_t>(units);
+    return Money::FromScaled(negative ? -scaled : scaled);
+}
+
+}  // namespace
+
+Money Money::DividedRounded(Money divisor, int n) const {
+    if (divisor.m_scaled == 0) throw ERangeError(QStringLiteral("Division by zero"));
+    if (n < 0 || n > kDecimals) n = 0;
+    __int128 numerator = static_cast<__int128>(m_scaled) * Pow10(n);
+    __int128 denominator = divisor.m_scaled;
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    return RoundedQuotient(numerator, denominator, n);
+}
+
 Money Money::operator-() const {
     if (m_scaled == std::numeric_limits<std::int64_t>::min()) throw ERangeError(QStringLiteral("Amount out of range"));
     return Money(-m_scaled);

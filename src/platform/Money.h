@@ -75,6 +75,10 @@ public:
     // decimals (0..4; anything else is 4): 1.005 x 1 is 1.01, 0.1 x 3 is
     // 0.3. A product out of range raises ERangeError.
     Money Times(Money other, int n) const;
+    // The exact quotient, rounded half away from zero to n decimals (0..4,
+    // anything else 0). A zero divisor or a result out of range raises
+    // ERangeError.
+    Money DividedRounded(Money divisor, int n) const;
 
     Money operator-() const;
     Money& operator+=(Money other);

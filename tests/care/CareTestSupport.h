@@ -30,6 +30,8 @@ protected:
     // The user's rights of the reminder module, one "是"/"否" each for
     // add, edit, delete, browse, print, verify and manage; "" drops the row.
     void Grant(const QString& rights);
+    // The same for another program, by its group's and its own caption.
+    void GrantProgram(const QString& group, const QString& program, const QString& rights);
     void AddClient(const QString& recordId, const QString& number, const QString& name);
     void AddReminder(const QString& id, const QString& client, const QString& date, const QString& name,
                      const QString& status = QStringLiteral("有效提醒"), const QString& creator = QStringLiteral("张三"),
