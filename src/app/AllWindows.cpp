@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueServices.h"
 #include "clients/ClientServices.h"
+#include "service/ServiceWindowsUnit.h"
 #include "shell/ShellWindowsUnit.h"
 #include "staff/StaffWindowsUnit.h"
 
@@ -11,4 +12,5 @@ void RegisterAllWindows(TLaunchTable& table) {
     RegisterClientWindows(table);
     RegisterClientAttachmentOpeners();
     RegisterCatalogueWindows(table);
+    RegisterServiceWindows(table);
 }
