@@ -184,15 +184,42 @@ TColumns BuildColumns(const TRecordKindProfile& profile, const QList<TFieldRow>&
     return Builder(profile, clients).Build(rows, dateDescending);
 }
 
-QString ListSource(const TRecordKindProfile& p) {
+QString ListSource(const TRecordKindProfile& p, const QStringList& leading) {
     auto moment = [](const QString& date, const QString& time, const QString& as) {
         return QStringLiteral("COALESCE(A.%1, '') || ' ' || COALESCE(A.%2, '') AS %3").arg(date, time, as);
     };
-    return QStringLiteral("SELECT B.CLIENT_REGION_ID, B.CLIENT_ID, B.CLIENT_NAME, B.CLIENT_RELATION_NAME, B.CLIENT_PHONE, "
-                          "B.CLIENT_ADD, R.CLIENT_REGION_NAME, %1, %2, A.* FROM %3 A JOIN QX_CLIENT_TABLE B ON "
-                          "A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID LEFT JOIN QX_CLIENT_REGION_TABLE R ON "
-                          "R.CLIENT_REGION_ID = B.CLIENT_REGION_ID")
-        .arg(moment(p.StartDate, p.StartTime, p.StartMoment), moment(p.EndDate, p.EndTime, p.EndMoment), p.RecordTable);
+    QStringList clients{QStringLiteral("CLIENT_REGION_ID")};
+    for (const char* c : kClientColumns) clients << QLatin1String(c);
+    // Only names of the kind's own make a column: the descriptions come
+    // from the builder, which takes catalogue columns only.
+    auto expression = [&](const QString& name) -> QString {
+        if (name == p.StartMoment) return moment(p.StartDate, p.StartTime, p.StartMoment);
+        if (name == p.EndMoment) return moment(p.EndDate, p.EndTime, p.EndMoment);
+        if (name == u"CLIENT_REGION_NAME") return QStringLiteral("R.CLIENT_REGION_NAME");
+        if (clients.contains(name)) return QStringLiteral("B.") + name;
+        if (RecordKind::RecordColumns(p).contains(name)) return QStringLiteral("A.") + name;
+        return {};
+    };
+    QStringList names = leading;
+    names << p.StartMoment << p.EndMoment << QStringLiteral("CLIENT_REGION_NAME") << clients
+          << RecordKind::RecordColumns(p);
+    QStringList taken, select;
+    for (const QString& name : names) {
+        const QString e = expression(name);
+        if (e.isEmpty() || taken.contains(name)) continue;
+        taken << name;
+        select << e;
+    }
+    return QStringLiteral("SELECT %1 FROM %2 A JOIN QX_CLIENT_TABLE B ON A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID "
+                          "LEFT JOIN QX_CLIENT_REGION_TABLE R ON R.CLIENT_REGION_ID = B.CLIENT_REGION_ID")
+        .arg(select.join(QStringLiteral(", ")), p.RecordTable);
+}
+
+QStringList DescribedColumns(const TFieldsDataArray& descriptions) {
+    QStringList names;
+    for (const TFieldsData& d : descriptions)
+        if (!d.FieldName.isEmpty()) names << d.FieldName;
+    return names;
 }
 
 TSqlCondition RegionFilter(const QString& regionId) {

@@ -69,7 +69,11 @@ TColumns BuildColumns(const TRecordKindProfile& profile, const QList<TFieldRow>&
 // The list statement's source: the kind's records (A) with their client
 // (B), its region's name and the two calculated moments ("yyyy-mm-dd",
 // a blank, the time).
-QString ListSource(const TRecordKindProfile& profile);
+// The columns come in the order of `leading` (the descriptions' names),
+// then every other stored column of the record and the client's region.
+QString ListSource(const TRecordKindProfile& profile, const QStringList& leading = {});
+// The names of the descriptions, in their order.
+QStringList DescribedColumns(const TFieldsDataArray& descriptions);
 
 // The region filter of a tree node: none for the top node "G001", else the
 // region and the regions below it on B.CLIENT_REGION_ID, bound.

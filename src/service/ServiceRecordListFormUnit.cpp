@@ -143,7 +143,11 @@ bool TServiceRecordListForm::RunSearch() {
 
 void TServiceRecordListForm::OrderQueryFields() {
     Query->CloseQuery();
-    m_source = ServiceList::ListSource(m_profile);
+    // The grid shows the query's columns in their order: the configured
+    // ones in slot order with what the descriptions put between them.
+    const QList<ServiceList::TFieldRow> rows = ServiceList::ReadFieldRows(QyFieldName);
+    const ServiceList::TColumns columns = ServiceList::BuildColumns(m_profile, rows, {}, false);
+    m_source = ServiceList::ListSource(m_profile, ServiceList::DescribedColumns(columns.Descriptions));
 }
 
 void TServiceRecordListForm::SetupGridColumns() {

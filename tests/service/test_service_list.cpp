@@ -294,6 +294,10 @@ TEST_F(ServiceListWindow, ACancelledFirstSearchShowsNothingUntilASearchIsConfirm
     EXPECT_EQ(form->windowTitle(), "客户回访资料管理窗口");
     EXPECT_EQ(form->Label_Condition->text(), "查找条件：不显示资料");
     EXPECT_EQ(form->SortText(), " ORDER BY A.DEMAND_ID");
+    // The grid's columns in the descriptions' order.
+    EXPECT_EQ(ShownCaptions(form->DBGrid1),
+              (QStringList{"状态", "回访编号", "客户编号", "客户名称", "回访时间", "结束时间", "客户反馈", "处理结果",
+                           "备注", "审核人员", "审核日期", "建档人员", "建档日期", "修改人员", "修改日期"}));
     EXPECT_TRUE(form->Query->Active());
     EXPECT_EQ(Numbers(), QStringList{});
     Expand("G001");
