@@ -512,3 +512,36 @@ TEST_F(ServiceListWindow, TheLaunchTableOpensTheListByItsName) {
     EXPECT_EQ(list->DBGrid1->LayoutTable, "SYS_CLIENT_DEMAND_TABLE");
     EXPECT_EQ(list->ProgramCaption, "客户回访资料管理");
 }
+
+TEST_F(ServiceListWindow, MoreThanTwelveSortKeysOfferTheFirstTwelve) {
+    Exec("UPDATE SYS_CLIENT_DEMAND_FIELD_TABLE SET FIELD_ORDER_TYPE = '是'");
+    for (int n = 3; n <= 12; ++n)
+        Exec("INSERT INTO SYS_CLIENT_DEMAND_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, "
+             "FIELD_ORDER_TYPE, FIELD_ORDER) VALUES (?, ?, 'String', 'T', '是', ?)",
+             {QString("DEMAND_TEXT_FIELD%1").arg(n), QString("字符%1").arg(n), 3 + n});
+    TOffered seen;
+    Open(AllData, 12, &seen);
+    ASSERT_EQ(seen.items.size(), 12);
+    EXPECT_EQ(seen.items.first(), "按回访编号排序");
+    EXPECT_EQ(seen.items.last(), "按字符9排序");
+    EXPECT_EQ(form->SortText(), " ORDER BY A.DEMAND_TEXT_FIELD9");
+}
+
+TEST_F(ServiceListWindow, ARecordOrRegionGoneInAnotherSeat) {
+    Open(AllData);
+    form->Query->Locate({"DEMAND_ID"}, {"R-002"});
+    Exec("DELETE FROM QX_CLIENT_DEMAND_TABLE WHERE DEMAND_RECORD_ID = 'K1'");
+    Delete();
+    EXPECT_EQ(rec->Texts(), QStringList{"该记录已被其它用户删除或在其它窗口被删除"});
+    EXPECT_EQ(Count("QX_CLIENT_DEMAND_TABLE"), 2);
+    // A region another seat deleted (its clients moved up) lists nothing
+    // and breaks nothing.
+    Expand("G001");
+    Expand("R1");
+    Exec("DELETE FROM QX_CLIENT_REGION_TABLE WHERE CLIENT_REGION_ID = 'R11'");
+    Exec("UPDATE QX_CLIENT_TABLE SET CLIENT_REGION_ID = 'R1'");
+    Select("R11");
+    EXPECT_EQ(Numbers(), QStringList{});
+    Select("R1");
+    EXPECT_EQ(Numbers(), (QStringList{"R-001", "R-003"}));
+}
