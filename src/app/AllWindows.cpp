@@ -3,6 +3,7 @@
 #include "care/CareServices.h"
 #include "catalogue/CatalogueServices.h"
 #include "clients/ClientServices.h"
+#include "service/ServiceWindowsUnit.h"
 #include "shell/ShellWindowsUnit.h"
 #include "staff/StaffWindowsUnit.h"
 
@@ -13,4 +14,5 @@ void RegisterAllWindows(TLaunchTable& table) {
     RegisterClientAttachmentOpeners();
     RegisterCatalogueWindows(table);
     RegisterCareWindows(table);
+    RegisterServiceWindows(table);
 }

@@ -134,9 +134,7 @@ TClientForm::~TClientForm() {
 }
 
 void TClientForm::FormCreate() {
-    const int width = RunContext.MainClientWidth > 0 ? RunContext.MainClientWidth - 10 : 1014;
-    const int height = RunContext.MainClientHeight > 0 ? RunContext.MainClientHeight - 35 : 700;
-    setFixedSize(width, height);
+    FitToMainWindow();
     GroupCaption = QStringLiteral("客户服务管理");
     ProgramCaption = QStringLiteral("客户资料录入编辑");
     TQXDForm::FormCreate();

@@ -326,15 +326,19 @@ void TEditServiceRecordForm::Button_ClientClick() {
 
 void TEditServiceRecordForm::Button_CheckClick() {
     if (!HasRows() || Editing()) return;
-    TSetStatusForm picker(this);
+    if (VerifyServiceRecord(this, DataSet)) ShowStatus();
+}
+
+bool VerifyServiceRecord(QWidget* owner, TQXQuery* records) {
+    TSetStatusForm picker(owner);
     picker.QXComboBox1->addItems({QString::fromUtf8(kUnverified), QString::fromUtf8(kVerified)});
-    const QString current = Text(DataSet, "STATUS");
+    const QString current = Text(records, "STATUS");
     picker.CurrentStatus = current;
-    if (picker.exec() != QDialog::Accepted) return;
+    if (picker.exec() != QDialog::Accepted) return false;
     const QString chosen = picker.QXComboBox1->currentText();
-    if (chosen == current) return;
-    DataSet->VerifyRecord(chosen);
-    ShowStatus();
+    if (chosen == current) return false;
+    records->VerifyRecord(chosen);
+    return true;
 }
 
 // ---- pickers -------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <memory>
 
 class QLabel;
+class TQXQuery;
 class QPushButton;
 class TCustomExtLabel;
 class TQXDBEdit;
@@ -129,3 +130,8 @@ private:
     QHash<QString, QString> m_regionPaths;
     bool m_statusRed = false;
 };
+
+// The status picker over the current record ("未审核", "已审核", the
+// other one preselected); a different status confirmed is written with the
+// verifier and the date. True when it was.
+bool VerifyServiceRecord(QWidget* owner, TQXQuery* records);

@@ -1079,6 +1079,11 @@ bool TMainForm::event(QEvent* e) {
         m_birthdaySeparator->setVisible(visible);
         return true;
     }
+    // A service-record kind was renamed.
+    if (e->type() == TQXKindCaptionsMessage::EventType()) {
+        ApplyKindCaptions();
+        return true;
+    }
     const bool handled = TForm::event(e);
     if (e->type() == QEvent::Paint && m_showStepsPending) {
         m_showStepsPending = false;

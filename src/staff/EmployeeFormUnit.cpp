@@ -53,12 +53,7 @@ TEmployeeForm::TEmployeeForm(QWidget* owner)
                           kButtonWidth, 22) {
     setObjectName(QStringLiteral("EmployeeForm"));
     setWindowTitle(QStringLiteral("员工资料录入编辑窗口"));
-    button_save->setVisible(false);
-    button_cancel->setVisible(false);
-    for (QAction* a : {button_First, button_Prior, button_next, button_Last}) a->setVisible(true);
-    Button_Other->setText(QStringLiteral("设 置"));
-    Button_Other->setVisible(true);
-    button_check->setText(QStringLiteral("移动"));
+    ShowListCommands(false, QStringLiteral("移动"));
     SpeedButton3 = StripButtons()[0];
     SpeedButton2 = StripButtons()[1];
     ConnectHandlers<TEmployeeForm, QPushButton>(this, &QPushButton::clicked, {
@@ -74,9 +69,7 @@ TEmployeeForm::TEmployeeForm(QWidget* owner)
 TEmployeeForm::~TEmployeeForm() = default;
 
 void TEmployeeForm::FormCreate() {
-    const int width = RunContext.MainClientWidth > 0 ? RunContext.MainClientWidth - 10 : 1014;
-    const int height = RunContext.MainClientHeight > 0 ? RunContext.MainClientHeight - 35 : 700;
-    setFixedSize(width, height);
+    FitToMainWindow();
     GroupCaption = QStringLiteral("基本数据录入编辑");
     ProgramCaption = QStringLiteral("公司员工资料录入编辑");
     TQXDForm::FormCreate();

@@ -1,39 +1,19 @@
 #pragma once
 
-#include "framework/slots/SlotFieldDialogUnit.h"
+#include "framework/slots/SlotFieldFormUnit.h"
 
-#include <QDialog>
 #include <QString>
-
-class QCheckBox;
-class QKeyEvent;
-class QPushButton;
-class QShowEvent;
-class TQXComboBox;
-class TQXEdit;
 
 // "字段选择窗口": defines one layout slot of the employee edit window, its
 // caption, column, input mode and sort offer, and writes the slot's row of
 // SYS_EMPLOYEE_FIELD_TABLE itself. The caller sets the slot's current row in
 // the values (and the sort box), shows the dialog modally and reads the
-// values back after OK. SlotNumber: "1" .. "21".
-class TSelectEmployeeFieldForm : public QDialog, public SlotFieldDialog::TSlotFieldValues {
+// values back after OK. SlotNumber: "1" .. "21". Esc presses "确定", as the
+// dialog was drawn.
+class TSelectEmployeeFieldForm : public TSlotFieldForm {
     Q_OBJECT
 public:
     explicit TSelectEmployeeFieldForm(QWidget* parent = nullptr);
-
-    TQXEdit* QXEdit1;          // caption
-    TQXComboBox* QXComboBox1;  // kind
-    TQXComboBox* QXComboBox2;  // input mode
-    QCheckBox* CheckBox1;
-    QPushButton* Button_ok;
-    QPushButton* Button_Close;
-
-    void FormCreate();
-    void FormShow();
-    void QXComboBox1Change();
-    void Button_okClick();
-    void Button_CloseClick();
 
     // The column of a kind text; empty for any other text.
     static QString KindToColumn(const QString& kind);
@@ -41,12 +21,4 @@ public:
     // column no kind names.
     static bool ColumnDefaults(const QString& column, QString& fieldType, int& fieldWidth, int& displayWidth,
                                QString& findType);
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    // Esc presses "确定", as the dialog was drawn.
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    SlotFieldDialog::TSlotFieldControls Controls() const;
 };

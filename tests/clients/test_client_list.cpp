@@ -28,18 +28,9 @@
 
 namespace {
 
-QStringList Names(const TFieldsDataArray& d, bool visible) {
-    QStringList out;
-    for (const TFieldsData& x : d)
-        if (!x.FieldName.isEmpty() && x.Visible == visible) out << x.FieldName;
-    return out;
-}
+QStringList Names(const TFieldsDataArray& d, bool visible) { return DescribedNames(d, visible); }
 
-const TFieldsData* Described(const ClientList::TColumns& c, const QString& name) {
-    for (const TFieldsData& x : c.Descriptions)
-        if (x.FieldName == name) return &x;
-    return nullptr;
-}
+const TFieldsData* Described(const ClientList::TColumns& c, const QString& name) { return DescriptionOf(c.Descriptions, name); }
 
 ClientFields::TFieldRow Row(const char* name, const char* caption, double order, const char* type = "String",
                            const char* orderType = "") {

@@ -187,3 +187,16 @@ db::FieldDataLink* BindLineEdit(QLineEdit* edit, db::DataSource* source, const Q
     link->SetFieldName(fieldName);
     return link;
 }
+
+QStringList DescribedNames(const TFieldsDataArray& descriptions, bool visible) {
+    QStringList out;
+    for (const TFieldsData& x : descriptions)
+        if (!x.FieldName.isEmpty() && x.Visible == visible) out << x.FieldName;
+    return out;
+}
+
+const TFieldsData* DescriptionOf(const TFieldsDataArray& descriptions, const QString& name) {
+    for (const TFieldsData& x : descriptions)
+        if (x.FieldName == name) return &x;
+    return nullptr;
+}

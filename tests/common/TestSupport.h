@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <deque>
@@ -148,3 +149,9 @@ inline TCheckFieldsData CheckField(const QString& field, const QString& column, 
     c.FieldKind = kind;
     return c;
 }
+
+// The column names of the descriptions shown (or hidden), in order.
+QStringList DescribedNames(const TFieldsDataArray& descriptions, bool visible);
+// The description of a column; null without one.
+const TFieldsData* DescriptionOf(const TFieldsDataArray& descriptions, const QString& name);
+

@@ -167,6 +167,21 @@ TEST_F(MainWindowTest, RenamedTitleReachesCaptionsAndTheRightsTest) {
     EXPECT_EQ(Listed(), QStringList{"ClientDemandForm"});
 }
 
+// A kind renamed while the program runs (the title dialog) posts its new
+// captions: the menu entries and the tool-button hint follow at once.
+TEST_F(MainWindowTest, APostedRenameRecaptionsTheKindsEntriesAtOnce) {
+    Make();
+    RunContext.FirstKindManageCaption = "随访资料管理";
+    RunContext.FirstKindReportCaption = "随访资料统计报表";
+    PostKindCaptions();
+    EXPECT_EQ(A("N23")->text(), "客户回访资料管理");  // not before the message arrives
+    QCoreApplication::processEvents();
+    EXPECT_EQ(A("N23")->text(), "随访资料管理");
+    EXPECT_EQ(A("ToolButton5")->toolTip(), "随访资料管理");
+    EXPECT_EQ(A("N55")->text(), "随访资料统计报表");
+    EXPECT_EQ(A("N14")->text(), "客户投诉资料管理");
+}
+
 TEST_F(MainWindowTest, LaunchRefusesWithoutTheRightOrWhileMaintenanceRuns) {
     Probe("ClientForm");
     Probe("ClientEndproductForm");

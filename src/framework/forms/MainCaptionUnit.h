@@ -49,3 +49,19 @@ private:
 inline void PostBirthdayEntry(bool visible) {
     if (QWidget* main = ApplicationMainForm()) QCoreApplication::postEvent(main, new TQXBirthdayEntryMessage(visible));
 }
+
+// The run context's captions of the service-record kinds changed (a kind
+// was renamed): the main window captions its entries of the kinds afresh.
+namespace FormMessages {
+inline constexpr const char* kKindCaptions = "TQXKindCaptionsMessage";
+}  // namespace FormMessages
+
+class TQXKindCaptionsMessage : public QEvent {
+public:
+    TQXKindCaptionsMessage() : QEvent(static_cast<QEvent::Type>(EventType())) {}
+    static int EventType() { return FormMessages::Register(QString::fromLatin1(FormMessages::kKindCaptions)); }
+};
+
+inline void PostKindCaptions() {
+    if (QWidget* main = ApplicationMainForm()) QCoreApplication::postEvent(main, new TQXKindCaptionsMessage());
+}

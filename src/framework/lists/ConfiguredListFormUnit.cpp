@@ -9,6 +9,7 @@
 #include "core/QXFun.h"
 #include "platform/FailureReason.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -131,6 +132,21 @@ void TConfiguredListForm::LoadTreeTop() {
     m_selected.Take(QXTreeView, QXTreeView->currentItem());
 }
 
+void TConfiguredListForm::ShowListCommands(bool saveAndCancel, const QString& checkCaption) {
+    button_save->setVisible(saveAndCancel);
+    button_cancel->setVisible(saveAndCancel);
+    for (QAction* a : {button_First, button_Prior, button_next, button_Last}) a->setVisible(true);
+    Button_Other->setText(QStringLiteral("设 置"));
+    Button_Other->setVisible(true);
+    button_check->setText(checkCaption);
+}
+
+void TConfiguredListForm::FitToMainWindow() {
+    const int width = RunContext.MainClientWidth > 0 ? RunContext.MainClientWidth - 10 : 1014;
+    const int height = RunContext.MainClientHeight > 0 ? RunContext.MainClientHeight - 35 : 700;
+    setFixedSize(width, height);
+}
+
 void TConfiguredListForm::ShowConditionLabel() {
     ConfiguredList::ShowConditionLabel(Label_Condition, m_conditionText, ConditionLabelWidth());
 }
@@ -146,7 +162,7 @@ void TConfiguredListForm::BuildQuery() {
     if (Query->Active() && m_selected.Id == m_lastBuiltNode) return;
     const TSqlCondition filter = NodeFilter(m_selected.Id);
     m_lastBuiltNode = m_selected.Id;
-    ConfiguredList::ChooseOrder(m_sortText, SortCaptions(), SortTerms(), DefaultOrder());
+    ConfiguredList::ChooseOrder(m_sortText, SortCaptions(), SortTerms(), DefaultOrder(), SortAlias());
     ConfiguredList::OpenList(Query, ConfiguredList::ListStatement(ListSource(), m_search, filter, m_sortText));
 }
 

@@ -69,8 +69,15 @@ protected:
     virtual const QStringList& SortCaptions() const = 0;
     virtual const QStringList& SortTerms() const = 0;
     virtual QString DefaultOrder() const = 0;
+    // The alias the chosen sort column stands behind; none by default.
+    virtual QString SortAlias() const { return {}; }
     virtual int ConditionLabelWidth() const = 0;
     void ShowConditionLabel();
+    // The tool bar of these lists: navigation and "设 置" shown, save and
+    // cancel as asked, the confirm button captioned `checkCaption`.
+    void ShowListCommands(bool saveAndCancel, const QString& checkCaption);
+    // Fixed to the main window's client area less 10 wide and 35 high.
+    void FitToMainWindow();
     // The search dialog's caption, all-data marker, colours and value help.
     void PrepareFindDialog(const QString& caption, const QString& allDataSql);
     virtual void FindFormDialogPopupWindow(QString& value, TSqlCondition& id, QString& fieldName) = 0;

@@ -36,9 +36,10 @@ TSqlCondition ListStatement(const QString& source, const TSqlCondition& search, 
     return s;
 }
 
-void ChooseOrder(QString& sortText, const QStringList& captions, const QStringList& terms, const QString& fallback) {
+void ChooseOrder(QString& sortText, const QStringList& captions, const QStringList& terms, const QString& fallback,
+                 const QString& alias) {
     if (sortText.isEmpty() && !captions.isEmpty())
-        sortText = ChooseSortOrder(captions, terms, QString(), QStringLiteral("排序方式选择"));
+        sortText = ChooseSortOrder(captions, terms, alias, QStringLiteral("排序方式选择"));
     if (sortText.isEmpty()) sortText = fallback;
 }
 

@@ -47,7 +47,9 @@ TExcelFieldArray ExcelColumns(const QList<PrintField>& printFields) {
 
 // The sort text a list keeps: asked once the captions offer a choice
 // (ChooseSortOrder, "排序方式选择"), `fallback` when still empty after.
-void ChooseOrder(QString& sortText, const QStringList& captions, const QStringList& terms, const QString& fallback);
+// The chosen term stands behind `alias` when one is given.
+void ChooseOrder(QString& sortText, const QStringList& captions, const QStringList& terms, const QString& fallback,
+                 const QString& alias = QString());
 
 // Puts the statement into the query and opens it, its grid's controls held
 // still meanwhile; a failure is reported by the query and goes on to the

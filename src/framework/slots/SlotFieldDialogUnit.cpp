@@ -6,11 +6,13 @@
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
 #include "core/QueryConditions.h"
+#include "core/RunContext.h"
 
 #include "platform/Exceptions.h"
 #include "platform/db/Database.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QSignalBlocker>
 
 namespace SlotFieldDialog {
@@ -125,6 +127,41 @@ bool Write(const TSlotFieldRules& rules, TSlotFieldValues& v, const TSlotFieldCo
 
 }  // namespace
 
+TSlotFieldControls AddDialogControls(QWidget* dialog, const QStringList& kinds) {
+    const std::pair<const char*, int> captions[] = {{"字段名称", 34}, {"字段选择", 135}, {"输入方式选择", 236}};
+    for (const auto& [text, left] : captions) {
+        auto* l = new QLabel(QString::fromUtf8(text), dialog);
+        l->move(left, 14);
+        l->adjustSize();
+    }
+    TSlotFieldControls c{new TQXEdit(dialog), new TQXComboBox(dialog), new TQXComboBox(dialog),
+                         new QCheckBox(QStringLiteral("是排序字段"), dialog)};
+    c.Caption->setObjectName(QStringLiteral("QXEdit1"));
+    c.Caption->setGeometry(34, 32, 100, 20);
+    // Six Chinese characters: 12 bytes of the system code page.
+    c.Caption->setMaxLength(12);
+    c.Kind->setObjectName(QStringLiteral("QXComboBox1"));
+    c.Kind->setGeometry(135, 32, 100, 20);
+    c.Kind->setInsertPolicy(QComboBox::NoInsert);
+    c.Kind->addItems(kinds);
+    c.Mode->setObjectName(QStringLiteral("QXComboBox2"));
+    c.Mode->setEditable(false);
+    c.Mode->setGeometry(236, 32, 100, 20);
+    c.Mode->addItems({QString::fromUtf8(kTyped), QString::fromUtf8(kChosen)});
+    c.Sort->setObjectName(QStringLiteral("CheckBox1"));
+    c.Sort->move(34, 56);
+    c.Sort->adjustSize();
+    const QColor normal = QXFun::ColorFromRef(RunContext.EditColor);
+    const QColor focused = QXFun::ColorFromRef(RunContext.FocusColor);
+    c.Caption->setColor(normal);
+    c.Caption->setColorOnFocus(focused);
+    for (TQXComboBox* box : {c.Kind, c.Mode}) {
+        box->setColor(normal);
+        box->setColorOnFocus(focused);
+    }
+    return c;
+}
+
 const TFieldKind* TSlotFieldRules::KindOfColumn(const QString& column) const {
     for (const TFieldKind& k : Kinds)
         if (k.Column == column) return &k;
@@ -188,6 +225,8 @@ void Show(const TSlotFieldRules& rules, const TSlotFieldValues& v, const TSlotFi
     c.Kind->setEnabled(!rules.IsKeyColumn(v.FieldName));
     if (rules.IsKeyColumn(v.FieldName) || rules.TypedColumns.contains(v.FieldName))
         SetMode(c, kTyped, false);
+    else if (rules.ChosenColumns.contains(v.FieldName))
+        SetMode(c, kChosen, false);
     else
         SetMode(c, v.FindType == QLatin1String("DT") || v.FindType == QLatin1String("D") ? kChosen : kTyped,
                 !(kind && kind->FieldType == QLatin1String("Date")));
@@ -196,7 +235,7 @@ void Show(const TSlotFieldRules& rules, const TSlotFieldValues& v, const TSlotFi
 
 void KindChange(const TSlotFieldRules& rules, const TSlotFieldControls& c) {
     const QString kind = c.Kind->currentText();
-    if (kind.contains(QStringLiteral("日期字段"))) SetMode(c, kChosen, false);
+    if (kind.contains(QStringLiteral("日期字段")) || rules.ChosenKinds.contains(kind)) SetMode(c, kChosen, false);
     else if (kind.contains(QStringLiteral("数据字段")) || rules.TypedKinds.contains(kind)) SetMode(c, kTyped, false);
     else c.Mode->setEnabled(true);
 }

@@ -41,6 +41,9 @@ struct TSlotFieldRules {
     // Columns and kinds whose input mode is fixed at typed, beside the three.
     QStringList TypedColumns;
     QStringList TypedKinds;
+    // Columns and kinds whose input mode is fixed at chosen (the moments).
+    QStringList ChosenColumns;
+    QStringList ChosenKinds;
     // Slots that keep their own column: a row of it standing in another
     // slot number is rewritten, not refused.
     QStringList OwnColumnSlots;
@@ -75,6 +78,12 @@ struct TSlotFieldControls {
     TQXComboBox* Mode;
     QCheckBox* Sort;
 };
+
+// The dialog's controls at their places (369 wide): the three captions,
+// the caption edit (12 bytes of the system code page), the kind list with
+// `kinds`, the input-mode list and the sort box, in the run context's
+// colours. The buttons are the dialog's own.
+TSlotFieldControls AddDialogControls(QWidget* dialog, const QStringList& kinds);
 
 // Reads a slot's row afresh from the field table, by FIELD_NAME = `key`
 // (a text) or FIELD_ORDER = `key` (a number), into the values and the sort
