@@ -35,6 +35,8 @@ QString ListSource(const TCatalogueProfile& p) {
     // The columns in the order of their descriptions, which the grid shows.
     QStringList columns;
     for (const TFieldsData& d : Fields(p, true)) columns << d.FieldName;
+    // Undescribed, so shown after the described ones.
+    if (!p.WarrantyColumn.isEmpty()) columns << p.WarrantyColumn;
     return QStringLiteral(
                "SELECT %6 FROM (SELECT P.*, T.%1 AS %1, QX_MONEY_TIMES(P.COST_PRICE, P.%2) AS COST_MONEY_STOREROOM, "
                "QX_MONEY_TIMES(P.SELL_PRICE, P.%2) AS SELL_MONEY_STOREROOM FROM %3 P LEFT JOIN %4 T ON T.%5 = P.%5) %3 ")
@@ -104,14 +106,17 @@ TCatalogueListForm::TCatalogueListForm(const TCatalogueProfile& profile, QWidget
     setObjectName(m_profile.FormName);
     setWindowTitle(m_profile.Caption);
     for (QAction* a : {button_First, button_Prior, button_next, button_Last}) a->setVisible(true);
-    button_save->setText(QStringLiteral("批处理"));
     Button_Other->setText(QStringLiteral("移动"));
     Button_Other->setVisible(true);
     button_check->setVisible(false);
     // The batch follows the add button and "移动" needs the add right and
-    // browsing: the data source switches them as it switches add.
-    DS->ButtonSave = nullptr;
-    DS->ButtonNew = button_save;
+    // browsing: the data source switches them as it switches add. Without
+    // batches the save button follows the record's state.
+    if (m_profile.Batch) {
+        button_save->setText(QStringLiteral("批处理"));
+        DS->ButtonSave = nullptr;
+        DS->ButtonNew = button_save;
+    }
     DS->ButtonOther = nullptr;
     DS->Button_Add = Button_Other;
     DS->ButtonCheck = nullptr;
@@ -363,6 +368,10 @@ void TCatalogueListForm::SpeedButton2Click() {
 // ---- batches -----------------------------------------------------------------------------
 
 void TCatalogueListForm::button_saveClick() {
+    if (!m_profile.Batch) {
+        TConfiguredListForm::button_saveClick();
+        return;
+    }
     if (Query->Editing()) return;
     // Reached by key as well as by button: the right is checked there.
     switch (ConfiguredList::ChooseBatch(Rights.Currency != 0,
@@ -452,3 +461,7 @@ void TCatalogueListForm::BatchImport() {
 TEndProductForm::TEndProductForm(QWidget* owner) : TCatalogueListForm(CatalogueProfiles::Endproduct(), owner) {}
 
 TEditCatalogueForm* TEndProductForm::NewEditForm() { return TForm::Create<TEditEndProductForm>(this); }
+
+TAdjunctForm::TAdjunctForm(QWidget* owner) : TCatalogueListForm(CatalogueProfiles::Adjunct(), owner) {}
+
+TEditCatalogueForm* TAdjunctForm::NewEditForm() { return TForm::Create<TEditAdjunctForm>(this); }

@@ -56,7 +56,8 @@ public:
     void DBGrid1DblClick();
     // "移动": the current record to another type.
     void Button_OtherClick() override;
-    // "批处理": batch move, batch delete, import.
+    // "批处理": batch move, batch delete, import; the plain save where the
+    // catalogue has no batches.
     void button_saveClick() override;
     void button_printClick() override;
     void SpeedButton1Click();
@@ -111,6 +112,17 @@ class TEndProductForm : public TCatalogueListForm {
     Q_OBJECT
 public:
     explicit TEndProductForm(QWidget* owner = nullptr);
+
+protected:
+    TEditCatalogueForm* NewEditForm() override;
+};
+
+// "配件资料录入编辑窗口": the accessory catalogue, without batches; a move
+// touches only the accessory's row.
+class TAdjunctForm : public TCatalogueListForm {
+    Q_OBJECT
+public:
+    explicit TAdjunctForm(QWidget* owner = nullptr);
 
 protected:
     TEditCatalogueForm* NewEditForm() override;

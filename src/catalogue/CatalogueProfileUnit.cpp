@@ -53,6 +53,7 @@ const TCatalogueProfile& Endproduct() {
         x.CostCaption = QStringLiteral("产品成本价格输入、编辑、显示窗口");
         x.PictureButton = QStringLiteral("产品图片资料");
         x.SalesTable = QStringLiteral("QX_CLIENT_BUY_TABLE");
+        x.Batch = true;
         x.Files = [] { return &EndproductFileProfile(); };
         x.Pictures = [] { return &EndproductPictureProfile(); };
         x.OpenFiles = &OpenEndproductFiles;
@@ -84,6 +85,8 @@ const TCatalogueProfile& Adjunct() {
         x.NameDuplicate = QStringLiteral("配件名称重复");
         x.CostCaption = QStringLiteral("配件成本价格输入、编辑、显示窗口");
         x.PictureButton = QStringLiteral("配件图片资料");
+        x.WarrantyColumn = QStringLiteral("ADJUNCT_REPAIR_DATE");
+        x.WarrantyTable = QStringLiteral(" QX_ADJUNCT_REPAIR_DATE_TABLE ");
         x.Files = [] { return &AdjunctFileProfile(); };
         x.Pictures = [] { return &AdjunctPictureProfile(); };
         x.OpenFiles = &OpenAdjunctFiles;

@@ -18,4 +18,5 @@ void RegisterCatalogueWindows(TLaunchTable& table) {
     table.Register(QStringLiteral("EndproductTypeForm"), &MakeLaunchedWindow<TEndproductTypeForm>);
     table.Register(QStringLiteral("AdjunctTypeForm"), &MakeLaunchedWindow<TAdjunctTypeForm>);
     table.Register(QStringLiteral("EndProductForm"), &MakeLaunchedWindow<TEndProductForm>);
+    table.Register(QStringLiteral("AdjunctForm"), &MakeLaunchedWindow<TAdjunctForm>);
 }

@@ -22,5 +22,5 @@ TTreeNodePicker* CreateAdjunctTypePicker(QWidget* owner);
 
 
 // The catalogue's windows for the main window's launch table:
-// "EndproductTypeForm", "AdjunctTypeForm" and "EndProductForm".
+// "EndproductTypeForm", "AdjunctTypeForm", "EndProductForm" and "AdjunctForm".
 void RegisterCatalogueWindows(TLaunchTable& table);

@@ -6,6 +6,7 @@
 #include "core/QXFunTrees.h"
 #include "core/QXQueryUnit.h"
 #include "framework/controls/QXEditUnit.h"
+#include "framework/lists/RecordPickersUnit.h"
 #include "framework/trees/TreeFilterUnit.h"
 
 #include <QGridLayout>
@@ -60,6 +61,25 @@ TEditCatalogueForm::TEditCatalogueForm(const TCatalogueProfile& profile, QWidget
     };
     QXDBEdit_STORE_NUMBER = edit("QXDBEdit_STORE_NUMBER", m_profile.StoreColumn, etFloat, 12);
     QXDBEdit_NOTE = edit("QXDBEdit_NOTE", QStringLiteral("NOTE"), etString, 160);
+    int noteRow = 3;
+    if (!m_profile.WarrantyColumn.isEmpty()) {
+        QXDBComboEdit_REPAIR_DATE = new TQXDBComboEdit(Panel1);
+        QXDBComboEdit_REPAIR_DATE->setObjectName(QStringLiteral("QXDBComboEdit_REPAIR_DATE"));
+        QXDBComboEdit_REPAIR_DATE->setDataSource(DS);
+        QXDBComboEdit_REPAIR_DATE->setDataField(m_profile.WarrantyColumn);
+        QXDBComboEdit_REPAIR_DATE->setEditType(etString);
+        QXDBComboEdit_REPAIR_DATE->setMaxLength(10);
+        QXDBComboEdit_REPAIR_DATE->setButtonHint(QStringLiteral("保修期限"));
+        QXDBComboEdit_REPAIR_DATE->OnButtonClick = [this](QObject*) {
+            RunGuarded(this, [this] { WarrantyButtonClick(); });
+        };
+        QXDBComboEdit_REPAIR_DATE->OnSelect = [this](QObject*, bool& keep) {
+            RunGuarded(this, [&] { WarrantySelect(keep); });
+        };
+        grid->addWidget(caption(QStringLiteral("保修期限")), 3, 0);
+        grid->addWidget(QXDBComboEdit_REPAIR_DATE, 3, 1);
+        noteRow = 4;
+    }
 
     grid->addWidget(caption(m_profile.NameCaption()), 1, 0);
     grid->addWidget(QXDBEdit_NAME, 1, 1, 1, 3);
@@ -67,8 +87,8 @@ TEditCatalogueForm::TEditCatalogueForm(const TCatalogueProfile& profile, QWidget
     grid->addWidget(QXDBComboEdit_SELL_PRICE, 2, 1);
     grid->addWidget(caption(QStringLiteral("库存数量")), 2, 2);
     grid->addWidget(QXDBEdit_STORE_NUMBER, 2, 3);
-    grid->addWidget(caption(QStringLiteral("备注")), 3, 0);
-    grid->addWidget(QXDBEdit_NOTE, 3, 1, 1, 3);
+    grid->addWidget(caption(QStringLiteral("备注")), noteRow, 0);
+    grid->addWidget(QXDBEdit_NOTE, noteRow, 1, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
@@ -173,6 +193,31 @@ void TEditCatalogueForm::CostPriceButtonClick() {
     // Without the cost right the button is hidden; its key is refused too.
     if (!Rights.Currency || !DataSet) return;
     EditCostPrice(this, *DataSet, m_profile.CostCaption, m_profile.NoCostRecord());
+}
+
+bool TEditCatalogueForm::PickWarranty() {
+    // The stored table name is blank-padded; the pick list checks it
+    // against the schema trimmed.
+    return !RecordPickers::PickListValue(DataSet, m_profile.WarrantyColumn, QStringLiteral("保修期限"),
+                                         m_profile.WarrantyTable.trimmed());
+}
+
+void TEditCatalogueForm::WarrantyButtonClick() {
+    if (!QXDBComboEdit_REPAIR_DATE || !RecordPickers::Editing(DataSet)) return;
+    PickWarranty();
+}
+
+void TEditCatalogueForm::WarrantySelect(bool& keepFocus) {
+    // Enter opens the list only on an empty field, and then stays there; a
+    // filled field moves on.
+    if (!QXDBComboEdit_REPAIR_DATE || !RecordPickers::Editing(DataSet)) return;
+    if (!QXDBComboEdit_REPAIR_DATE->text().trimmed().isEmpty()) return;
+    keepFocus = true;
+    PickWarranty();
+}
+
+TEditAdjunctForm::TEditAdjunctForm(QWidget* owner) : TEditCatalogueForm(CatalogueProfiles::Adjunct(), owner) {
+    setObjectName(QStringLiteral("EditAdjunctForm"));
 }
 
 TEditEndProductForm::TEditEndProductForm(QWidget* owner)

@@ -35,6 +35,8 @@ public:
     TQXDBComboEdit* QXDBComboEdit_SELL_PRICE;
     TQXDBEdit* QXDBEdit_STORE_NUMBER;
     TQXDBEdit* QXDBEdit_NOTE;
+    // The warranty phrase, where the catalogue keeps one.
+    TQXDBComboEdit* QXDBComboEdit_REPAIR_DATE = nullptr;
 
     void FormShow() override;
     void Button_addClick() override;
@@ -53,9 +55,15 @@ public:
     // with it, hidden and 0 wide without.
     void ApplyCostRight();
     void ShowTypePath();
+    // The warranty's pick list, only while the row is added or edited: by
+    // the button always, by Enter only on an empty field.
+    void WarrantyButtonClick();
+    void WarrantySelect(bool& keepFocus);
 
 private:
     void FollowState();
+    // True when a phrase was chosen and written into the row.
+    bool PickWarranty();
 
     TCatalogueProfile m_profile;
     QMetaObject::Connection m_stateLink;
@@ -66,4 +74,11 @@ class TEditEndProductForm : public TEditCatalogueForm {
     Q_OBJECT
 public:
     explicit TEditEndProductForm(QWidget* owner = nullptr);
+};
+
+// "配件资料录入编辑窗口": the accessory editor, with the warranty field.
+class TEditAdjunctForm : public TEditCatalogueForm {
+    Q_OBJECT
+public:
+    explicit TEditAdjunctForm(QWidget* owner = nullptr);
 };
