@@ -95,6 +95,31 @@ TFieldsDataArray Fields(const TCatalogueProfile& p, bool costRight) {
     return a;
 }
 
+void PrepareQuery(TQXQuery* query, db::UpdateSql* update, const TCatalogueProfile* p, const QString& nameDuplicate,
+                  const TreeWindow::TNodeChoice* selected) {
+    query->SetTableName(p->Table);
+    TCheckDataArray checks(2);
+    checks[0] = RecordRules::Unique(p->Table, p->IdColumn, {p->NameColumn}, nameDuplicate);
+    checks[1] = RecordRules::Unique(p->Table, p->IdColumn, {p->IdColumn}, QStringLiteral("纪录编号重复"));
+    query->SetCheckData(checks);
+    // Nothing checks sales: the attachments go with the row.
+    query->BeforeDelete = [p](db::DataSet& rows) { CatalogueDelete::BeforeRowDelete(rows, *p); };
+    query->AfterInsert = [p, selected](db::DataSet& rows) {
+        rows.FieldByName(p->TypeIdColumn)->SetAsString(selected->Id);
+        rows.FieldByName(p->TypeNameColumn)->SetAsString(selected->Name);
+    };
+    RecordRules::SetWriteStatements(update, p->Table,
+                                    RecordRules::TableColumns(QString::fromLatin1(kDatabaseName), p->Table),
+                                    QStringLiteral("where %1 = :OLD_%1").arg(p->IdColumn));
+}
+
+void StartRecords(TQXQuery* query, const TCatalogueProfile& p) {
+    TInsertDataArray inserts = RecordRules::RecordInserts(p.IdColumn);
+    inserts[0].Prefix = QStringLiteral("C");
+    query->SetInsertData(inserts);
+    query->SetEditData(RecordRules::AuditEdits());
+}
+
 }  // namespace CatalogueList
 
 TCatalogueListForm::TCatalogueListForm(const TCatalogueProfile& profile, QWidget* owner)
@@ -146,21 +171,8 @@ void TCatalogueListForm::FormCreate() {
     DBGrid1->DataBaseName = QString::fromLatin1(kDatabaseName);
     DBGrid1->UserId = RunContext.UserId;
 
-    TCheckDataArray checks(2);
-    checks[0] = RecordRules::Unique(m_profile.Table, m_profile.IdColumn, {m_profile.NameColumn}, m_profile.NameDuplicate);
-    checks[1] = RecordRules::Unique(m_profile.Table, m_profile.IdColumn, {m_profile.IdColumn},
-                                    QStringLiteral("纪录编号重复"));
-    Query->SetCheckData(checks);
-    const TCatalogueProfile* profile = &m_profile;
-    Query->BeforeDelete = [profile](db::DataSet& rows) { CatalogueDelete::BeforeRowDelete(rows, *profile); };
-    Query->AfterInsert = [this](db::DataSet& rows) {
-        rows.FieldByName(m_profile.TypeIdColumn)->SetAsString(m_selected.Id);
-        rows.FieldByName(m_profile.TypeNameColumn)->SetAsString(m_selected.Name);
-    };
+    CatalogueList::PrepareQuery(Query, UpdateSQL1, &m_profile, m_profile.NameDuplicate, &m_selected);
     connect(Query, &db::DataSet::RecordChanged, this, [this](db::Field* f) { RecomputeStockValues(f); });
-    RecordRules::SetWriteStatements(
-        UpdateSQL1, m_profile.Table, RecordRules::TableColumns(QString::fromLatin1(kDatabaseName), m_profile.Table),
-        QStringLiteral("where %1 = :OLD_%1").arg(m_profile.IdColumn));
 
     m_fields = CatalogueList::Fields(m_profile, false);
     Query->SetFieldsData(m_fields);
@@ -180,10 +192,7 @@ void TCatalogueListForm::FormCreate() {
 
 void TCatalogueListForm::FormShow() {
     TQXDForm::FormShow();
-    TInsertDataArray inserts = RecordRules::RecordInserts(m_profile.IdColumn);
-    inserts[0].Prefix = QStringLiteral("C");
-    Query->SetInsertData(inserts);
-    Query->SetEditData(RecordRules::AuditEdits());
+    CatalogueList::StartRecords(Query, m_profile);
     // The same shared descriptions, the cost columns now by the right.
     const TFieldsDataArray shown = CatalogueList::Fields(m_profile, Rights.Currency != 0);
     for (int i = 0; i < m_fields.size(); ++i) m_fields[i] = shown[i];

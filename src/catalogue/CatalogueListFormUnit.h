@@ -28,6 +28,14 @@ TSqlCondition Statement(const TCatalogueProfile& profile, const QString& nodeId,
 // The fourteen column descriptions; the cost columns are shown only with
 // the cost right, and without it never, whatever a stored layout says.
 TFieldsDataArray Fields(const TCatalogueProfile& profile, bool costRight);
+// The query's table, uniqueness checks (the name with `nameDuplicate`),
+// the delete with the attachments, the new row's type from the selected
+// node and the write statements; the profile and the node outlive it.
+void PrepareQuery(TQXQuery* query, db::UpdateSql* update, const TCatalogueProfile* profile,
+                  const QString& nameDuplicate, const TreeWindow::TNodeChoice* selected);
+// The generated values of new rows ("C" and the stamp, audit columns) and
+// of edited ones.
+void StartRecords(TQXQuery* query, const TCatalogueProfile& profile);
 
 }  // namespace CatalogueList
 

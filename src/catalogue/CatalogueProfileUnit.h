@@ -30,6 +30,10 @@ struct TCatalogueProfile {
     QString LayoutTable;
     QString ReportTitle;
     QString NameDuplicate;
+    QString PickerCaption;
+    QString PickerNameDuplicate;
+    // The picker's tree-driven list order; empty keeps the table's order.
+    QString PickerOrder;
     QString CostCaption;
     QString PictureButton;
     // The sale rows a move re-types by name; empty where a move touches

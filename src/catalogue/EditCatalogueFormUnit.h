@@ -6,10 +6,44 @@
 
 #include <QMetaObject>
 
+#include <functional>
+
+class QGridLayout;
 class QLabel;
+class QLineEdit;
+class TQXDataSource;
+class TQXQuery;
 class TQXDBComboEdit;
 class TQXDBEdit;
 class TTreeNodePicker;
+
+// The edits of one catalogue record, shared by the editor and the picker,
+// put into `grid` from `row` on: name; selling price (its button the cost
+// price) and stock; the warranty where the catalogue keeps one; the note.
+struct TCatalogueEdits {
+    TQXDBEdit* Name = nullptr;
+    TQXDBComboEdit* SellPrice = nullptr;
+    TQXDBEdit* Store = nullptr;
+    TQXDBComboEdit* Warranty = nullptr;
+    TQXDBEdit* Note = nullptr;
+    // The buttons' and the warranty's Enter handlers, guarded by `owner`.
+    void Connect(QWidget* owner, const std::function<void()>& cost, const std::function<void()>& warranty,
+                 const std::function<void(bool&)>& warrantyEnter) const;
+};
+TCatalogueEdits AddCatalogueEdits(QWidget* panel, QGridLayout* grid, int row, TQXDataSource* ds,
+                                  const TCatalogueProfile& profile);
+// The selling price's button by the cost right: 19 pixels wide with it,
+// hidden and 0 wide without; no state of the row switches it.
+void ApplyCostButton(TQXDBComboEdit* sellPrice, bool costRight);
+
+// The warranty's pick list, only while the row is added or edited; true
+// when a phrase was chosen and written into the row.
+namespace CatalogueWarranty {
+// By the button: always.
+bool ByButton(TQXQuery* query, const TCatalogueProfile& profile);
+// By Enter: only on an empty (trimmed) field, and then Enter stays.
+bool ByEnter(TQXQuery* query, const QLineEdit* edit, const TCatalogueProfile& profile, bool& keepFocus);
+}  // namespace CatalogueWarranty
 
 // The modal editor of one catalogue record, over the list window's own
 // query: it adds, edits, deletes and steps through the list's rows, so
@@ -62,8 +96,6 @@ public:
 
 private:
     void FollowState();
-    // True when a phrase was chosen and written into the row.
-    bool PickWarranty();
 
     TCatalogueProfile m_profile;
     QMetaObject::Connection m_stateLink;
