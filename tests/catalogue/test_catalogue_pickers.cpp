@@ -1,6 +1,8 @@
 #include "ProductTestSupport.h"
 
+#include "catalogue/CatalogueServices.h"
 #include "catalogue/SelectCatalogueEditFormUnit.h"
+#include "framework/search/PickListUnit.h"
 #include "framework/controls/QXEditUnit.h"
 #include "framework/grid/QXNDBGridUnit.h"
 
@@ -110,4 +112,32 @@ TEST_F(CataloguePicker, TheAccessoryPickerListsByNameAndCarriesTheWarranty) {
         KeyTo(picker.get(), Qt::Key_F3);
     });
     EXPECT_EQ(picker->Query->FieldByName("ADJUNCT_NAME")->AsString(), "乙电源");
+}
+
+TEST_F(CataloguePicker, TheSearchNameRoutinesTakeTheRealPickers) {
+    struct Case {
+        TForm* (*create)(QWidget*);
+        bool (*select)(TForm*, QString&, TSqlCondition&);
+        QString chosen;
+    };
+    const Case cases[] = {{&CreateEndproductPicker, &QXFun::SelectEndProductNames, "二号机"},
+                          {&CreateAdjunctPicker, &QXFun::SelectAdjunctNames, "丙内存"}};
+    for (const Case& c : cases) {
+        std::unique_ptr<TForm> picker(c.create(nullptr));
+        auto* p = qobject_cast<TSelectCatalogueEditForm*>(picker.get());
+        ASSERT_TRUE(p);
+        QString value;
+        TSqlCondition id;
+        WhenUp<TSelectCatalogueEditForm>([](TSelectCatalogueEditForm* f) {
+            f->Query->First();
+            KeyTo(f, Qt::Key_F3);
+        });
+        EXPECT_TRUE(c.select(picker.get(), value, id));
+        EXPECT_EQ(value, c.chosen);
+        // Closed without a choice: nothing.
+        WhenUp<TSelectCatalogueEditForm>([](TSelectCatalogueEditForm* f) { KeyTo(f, Qt::Key_F12); });
+        QString none;
+        EXPECT_FALSE(c.select(picker.get(), none, id));
+        EXPECT_TRUE(none.isEmpty());
+    }
 }
