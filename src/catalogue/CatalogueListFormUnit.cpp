@@ -35,6 +35,8 @@ QString ListSource(const TCatalogueProfile& p) {
     // The columns in the order of their descriptions, which the grid shows.
     QStringList columns;
     for (const TFieldsData& d : Fields(p, true)) columns << d.FieldName;
+    // Undescribed, so shown after the described ones.
+    if (!p.WarrantyColumn.isEmpty()) columns << p.WarrantyColumn;
     return QStringLiteral(
                "SELECT %6 FROM (SELECT P.*, T.%1 AS %1, QX_MONEY_TIMES(P.COST_PRICE, P.%2) AS COST_MONEY_STOREROOM, "
                "QX_MONEY_TIMES(P.SELL_PRICE, P.%2) AS SELL_MONEY_STOREROOM FROM %3 P LEFT JOIN %4 T ON T.%5 = P.%5) %3 ")
@@ -93,6 +95,31 @@ TFieldsDataArray Fields(const TCatalogueProfile& p, bool costRight) {
     return a;
 }
 
+void PrepareQuery(TQXQuery* query, db::UpdateSql* update, const TCatalogueProfile* p, const QString& nameDuplicate,
+                  const TreeWindow::TNodeChoice* selected) {
+    query->SetTableName(p->Table);
+    TCheckDataArray checks(2);
+    checks[0] = RecordRules::Unique(p->Table, p->IdColumn, {p->NameColumn}, nameDuplicate);
+    checks[1] = RecordRules::Unique(p->Table, p->IdColumn, {p->IdColumn}, QStringLiteral("纪录编号重复"));
+    query->SetCheckData(checks);
+    // Nothing checks sales: the attachments go with the row.
+    query->BeforeDelete = [p](db::DataSet& rows) { CatalogueDelete::BeforeRowDelete(rows, *p); };
+    query->AfterInsert = [p, selected](db::DataSet& rows) {
+        rows.FieldByName(p->TypeIdColumn)->SetAsString(selected->Id);
+        rows.FieldByName(p->TypeNameColumn)->SetAsString(selected->Name);
+    };
+    RecordRules::SetWriteStatements(update, p->Table,
+                                    RecordRules::TableColumns(QString::fromLatin1(kDatabaseName), p->Table),
+                                    QStringLiteral("where %1 = :OLD_%1").arg(p->IdColumn));
+}
+
+void StartRecords(TQXQuery* query, const TCatalogueProfile& p) {
+    TInsertDataArray inserts = RecordRules::RecordInserts(p.IdColumn);
+    inserts[0].Prefix = QStringLiteral("C");
+    query->SetInsertData(inserts);
+    query->SetEditData(RecordRules::AuditEdits());
+}
+
 }  // namespace CatalogueList
 
 TCatalogueListForm::TCatalogueListForm(const TCatalogueProfile& profile, QWidget* owner)
@@ -104,14 +131,17 @@ TCatalogueListForm::TCatalogueListForm(const TCatalogueProfile& profile, QWidget
     setObjectName(m_profile.FormName);
     setWindowTitle(m_profile.Caption);
     for (QAction* a : {button_First, button_Prior, button_next, button_Last}) a->setVisible(true);
-    button_save->setText(QStringLiteral("批处理"));
     Button_Other->setText(QStringLiteral("移动"));
     Button_Other->setVisible(true);
     button_check->setVisible(false);
     // The batch follows the add button and "移动" needs the add right and
-    // browsing: the data source switches them as it switches add.
-    DS->ButtonSave = nullptr;
-    DS->ButtonNew = button_save;
+    // browsing: the data source switches them as it switches add. Without
+    // batches the save button follows the record's state.
+    if (m_profile.Batch) {
+        button_save->setText(QStringLiteral("批处理"));
+        DS->ButtonSave = nullptr;
+        DS->ButtonNew = button_save;
+    }
     DS->ButtonOther = nullptr;
     DS->Button_Add = Button_Other;
     DS->ButtonCheck = nullptr;
@@ -141,21 +171,8 @@ void TCatalogueListForm::FormCreate() {
     DBGrid1->DataBaseName = QString::fromLatin1(kDatabaseName);
     DBGrid1->UserId = RunContext.UserId;
 
-    TCheckDataArray checks(2);
-    checks[0] = RecordRules::Unique(m_profile.Table, m_profile.IdColumn, {m_profile.NameColumn}, m_profile.NameDuplicate);
-    checks[1] = RecordRules::Unique(m_profile.Table, m_profile.IdColumn, {m_profile.IdColumn},
-                                    QStringLiteral("纪录编号重复"));
-    Query->SetCheckData(checks);
-    const TCatalogueProfile* profile = &m_profile;
-    Query->BeforeDelete = [profile](db::DataSet& rows) { CatalogueDelete::BeforeRowDelete(rows, *profile); };
-    Query->AfterInsert = [this](db::DataSet& rows) {
-        rows.FieldByName(m_profile.TypeIdColumn)->SetAsString(m_selected.Id);
-        rows.FieldByName(m_profile.TypeNameColumn)->SetAsString(m_selected.Name);
-    };
+    CatalogueList::PrepareQuery(Query, UpdateSQL1, &m_profile, m_profile.NameDuplicate, &m_selected);
     connect(Query, &db::DataSet::RecordChanged, this, [this](db::Field* f) { RecomputeStockValues(f); });
-    RecordRules::SetWriteStatements(
-        UpdateSQL1, m_profile.Table, RecordRules::TableColumns(QString::fromLatin1(kDatabaseName), m_profile.Table),
-        QStringLiteral("where %1 = :OLD_%1").arg(m_profile.IdColumn));
 
     m_fields = CatalogueList::Fields(m_profile, false);
     Query->SetFieldsData(m_fields);
@@ -175,10 +192,7 @@ void TCatalogueListForm::FormCreate() {
 
 void TCatalogueListForm::FormShow() {
     TQXDForm::FormShow();
-    TInsertDataArray inserts = RecordRules::RecordInserts(m_profile.IdColumn);
-    inserts[0].Prefix = QStringLiteral("C");
-    Query->SetInsertData(inserts);
-    Query->SetEditData(RecordRules::AuditEdits());
+    CatalogueList::StartRecords(Query, m_profile);
     // The same shared descriptions, the cost columns now by the right.
     const TFieldsDataArray shown = CatalogueList::Fields(m_profile, Rights.Currency != 0);
     for (int i = 0; i < m_fields.size(); ++i) m_fields[i] = shown[i];
@@ -363,6 +377,10 @@ void TCatalogueListForm::SpeedButton2Click() {
 // ---- batches -----------------------------------------------------------------------------
 
 void TCatalogueListForm::button_saveClick() {
+    if (!m_profile.Batch) {
+        TConfiguredListForm::button_saveClick();
+        return;
+    }
     if (Query->Editing()) return;
     // Reached by key as well as by button: the right is checked there.
     switch (ConfiguredList::ChooseBatch(Rights.Currency != 0,
@@ -452,3 +470,7 @@ void TCatalogueListForm::BatchImport() {
 TEndProductForm::TEndProductForm(QWidget* owner) : TCatalogueListForm(CatalogueProfiles::Endproduct(), owner) {}
 
 TEditCatalogueForm* TEndProductForm::NewEditForm() { return TForm::Create<TEditEndProductForm>(this); }
+
+TAdjunctForm::TAdjunctForm(QWidget* owner) : TCatalogueListForm(CatalogueProfiles::Adjunct(), owner) {}
+
+TEditCatalogueForm* TAdjunctForm::NewEditForm() { return TForm::Create<TEditAdjunctForm>(this); }

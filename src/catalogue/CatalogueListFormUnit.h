@@ -28,6 +28,14 @@ TSqlCondition Statement(const TCatalogueProfile& profile, const QString& nodeId,
 // The fourteen column descriptions; the cost columns are shown only with
 // the cost right, and without it never, whatever a stored layout says.
 TFieldsDataArray Fields(const TCatalogueProfile& profile, bool costRight);
+// The query's table, uniqueness checks (the name with `nameDuplicate`),
+// the delete with the attachments, the new row's type from the selected
+// node and the write statements; the profile and the node outlive it.
+void PrepareQuery(TQXQuery* query, db::UpdateSql* update, const TCatalogueProfile* profile,
+                  const QString& nameDuplicate, const TreeWindow::TNodeChoice* selected);
+// The generated values of new rows ("C" and the stamp, audit columns) and
+// of edited ones.
+void StartRecords(TQXQuery* query, const TCatalogueProfile& profile);
 
 }  // namespace CatalogueList
 
@@ -56,7 +64,8 @@ public:
     void DBGrid1DblClick();
     // "移动": the current record to another type.
     void Button_OtherClick() override;
-    // "批处理": batch move, batch delete, import.
+    // "批处理": batch move, batch delete, import; the plain save where the
+    // catalogue has no batches.
     void button_saveClick() override;
     void button_printClick() override;
     void SpeedButton1Click();
@@ -111,6 +120,17 @@ class TEndProductForm : public TCatalogueListForm {
     Q_OBJECT
 public:
     explicit TEndProductForm(QWidget* owner = nullptr);
+
+protected:
+    TEditCatalogueForm* NewEditForm() override;
+};
+
+// "配件资料录入编辑窗口": the accessory catalogue, without batches; a move
+// touches only the accessory's row.
+class TAdjunctForm : public TCatalogueListForm {
+    Q_OBJECT
+public:
+    explicit TAdjunctForm(QWidget* owner = nullptr);
 
 protected:
     TEditCatalogueForm* NewEditForm() override;

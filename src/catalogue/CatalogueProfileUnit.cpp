@@ -50,9 +50,12 @@ const TCatalogueProfile& Endproduct() {
         x.LayoutTable = QStringLiteral("SYS_ENDPRODUCT_NAME_TABLE");
         x.ReportTitle = QStringLiteral("产品资料报表");
         x.NameDuplicate = QStringLiteral("产品名称重复");
+        x.PickerCaption = QStringLiteral("产品选择编辑窗口");
+        x.PickerNameDuplicate = QStringLiteral("已有此产品记录,产品名称和型号重复");
         x.CostCaption = QStringLiteral("产品成本价格输入、编辑、显示窗口");
         x.PictureButton = QStringLiteral("产品图片资料");
         x.SalesTable = QStringLiteral("QX_CLIENT_BUY_TABLE");
+        x.Batch = true;
         x.Files = [] { return &EndproductFileProfile(); };
         x.Pictures = [] { return &EndproductPictureProfile(); };
         x.OpenFiles = &OpenEndproductFiles;
@@ -82,8 +85,13 @@ const TCatalogueProfile& Adjunct() {
         x.LayoutTable = QStringLiteral("SYS_ADJUNCT_NAME_TABLE");
         x.ReportTitle = QStringLiteral("配件资料报表");
         x.NameDuplicate = QStringLiteral("配件名称重复");
+        x.PickerCaption = QStringLiteral("配件选择编辑窗口");
+        x.PickerNameDuplicate = QStringLiteral("配件名称重复");
+        x.PickerOrder = QStringLiteral(" ORDER BY ADJUNCT_NAME");
         x.CostCaption = QStringLiteral("配件成本价格输入、编辑、显示窗口");
         x.PictureButton = QStringLiteral("配件图片资料");
+        x.WarrantyColumn = QStringLiteral("ADJUNCT_REPAIR_DATE");
+        x.WarrantyTable = QStringLiteral(" QX_ADJUNCT_REPAIR_DATE_TABLE ");
         x.Files = [] { return &AdjunctFileProfile(); };
         x.Pictures = [] { return &AdjunctPictureProfile(); };
         x.OpenFiles = &OpenAdjunctFiles;

@@ -30,11 +30,22 @@ struct TCatalogueProfile {
     QString LayoutTable;
     QString ReportTitle;
     QString NameDuplicate;
+    QString PickerCaption;
+    QString PickerNameDuplicate;
+    // The picker's tree-driven list order; empty keeps the table's order.
+    QString PickerOrder;
     QString CostCaption;
     QString PictureButton;
     // The sale rows a move re-types by name; empty where a move touches
     // no other table.
     QString SalesTable;
+    // The tool bar's save button runs the batches ("批处理") rather than
+    // following the record's state.
+    bool Batch = false;
+    // The warranty phrase of a row and the pick list it comes from (the
+    // table name as stored, blank-padded); empty where there is none.
+    QString WarrantyColumn;
+    QString WarrantyTable;
     const TAttachmentProfile* (*Files)() = nullptr;
     const TAttachmentProfile* (*Pictures)() = nullptr;
     void (*OpenFiles)(QWidget*, const TAttachmentHandOver&) = nullptr;

@@ -4,6 +4,7 @@
 #include "CatalogueListFormUnit.h"
 #include "EndproductTypeFormUnit.h"
 #include "SelectAdjunctTypeFormUnit.h"
+#include "SelectCatalogueEditFormUnit.h"
 #include "SelectEndproductTypeFormUnit.h"
 
 #include "framework/forms/LaunchTableUnit.h"
@@ -14,8 +15,13 @@ TTreeNodePicker* CreateEndproductTypePicker(QWidget* owner) {
 
 TTreeNodePicker* CreateAdjunctTypePicker(QWidget* owner) { return CatalogueProfiles::Adjunct().CreatePicker(owner); }
 
+TForm* CreateEndproductPicker(QWidget* owner) { return TForm::Create<TSelectEndproductEditForm>(owner); }
+
+TForm* CreateAdjunctPicker(QWidget* owner) { return TForm::Create<TSelectAdjunctEditForm>(owner); }
+
 void RegisterCatalogueWindows(TLaunchTable& table) {
     table.Register(QStringLiteral("EndproductTypeForm"), &MakeLaunchedWindow<TEndproductTypeForm>);
     table.Register(QStringLiteral("AdjunctTypeForm"), &MakeLaunchedWindow<TAdjunctTypeForm>);
     table.Register(QStringLiteral("EndProductForm"), &MakeLaunchedWindow<TEndProductForm>);
+    table.Register(QStringLiteral("AdjunctForm"), &MakeLaunchedWindow<TAdjunctForm>);
 }

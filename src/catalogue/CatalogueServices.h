@@ -6,6 +6,7 @@
 #include "CostPriceFormUnit.h"
 
 class QWidget;
+class TForm;
 class TLaunchTable;
 class TTreeNodePicker;
 
@@ -20,7 +21,16 @@ class TTreeNodePicker;
 TTreeNodePicker* CreateEndproductTypePicker(QWidget* owner);
 TTreeNodePicker* CreateAdjunctTypePicker(QWidget* owner);
 
+// The record pickers ("产品选择编辑窗口", "配件选择编辑窗口"), which a caller
+// makes once and keeps: after OK the current row of the picker's query
+// "Query" is the choice. A product's caller reads ENDPRODUCT_NAME,
+// ENDPRODUCT_TYPE_ID, ENDPRODUCT_TYPE_NAME, COST_PRICE and SELL_PRICE; an
+// accessory's ADJUNCT_NAME, ADJUNCT_TYPE_ID, ADJUNCT_TYPE_NAME, SELL_PRICE
+// and ADJUNCT_REPAIR_DATE. QXFun::SelectEndProductNames and
+// SelectAdjunctNames take them.
+TForm* CreateEndproductPicker(QWidget* owner);
+TForm* CreateAdjunctPicker(QWidget* owner);
 
 // The catalogue's windows for the main window's launch table:
-// "EndproductTypeForm", "AdjunctTypeForm" and "EndProductForm".
+// "EndproductTypeForm", "AdjunctTypeForm", "EndProductForm" and "AdjunctForm".
 void RegisterCatalogueWindows(TLaunchTable& table);

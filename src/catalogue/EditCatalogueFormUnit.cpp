@@ -6,6 +6,7 @@
 #include "core/QXFunTrees.h"
 #include "core/QXQueryUnit.h"
 #include "framework/controls/QXEditUnit.h"
+#include "framework/lists/RecordPickersUnit.h"
 #include "framework/trees/TreeFilterUnit.h"
 
 #include <QGridLayout>
@@ -26,6 +27,83 @@ public:
 
 }  // namespace
 
+TCatalogueEdits AddCatalogueEdits(QWidget* panel, QGridLayout* grid, int row, TQXDataSource* ds,
+                                  const TCatalogueProfile& profile) {
+    auto bind = [ds](auto* e, const char* name, const QString& field, TEditTypes type, int length) {
+        e->setObjectName(QString::fromLatin1(name));
+        e->setDataSource(ds);
+        e->setDataField(field);
+        e->setEditType(type);
+        e->setMaxLength(length);
+        return e;
+    };
+    auto caption = [panel](const QString& text) { return new QLabel(text, panel); };
+    TCatalogueEdits e;
+    e.Name = bind(new TQXDBEdit(panel), "QXDBEdit_NAME", profile.NameColumn, etString, 50);
+    e.SellPrice = bind(new TSellPriceEdit(panel), "QXDBComboEdit_SELL_PRICE", QStringLiteral("SELL_PRICE"), etFloat, 10);
+    e.SellPrice->setButtonHint(QStringLiteral("成本价格"));
+    e.Store = bind(new TQXDBEdit(panel), "QXDBEdit_STORE_NUMBER", profile.StoreColumn, etFloat, 12);
+    e.Note = bind(new TQXDBEdit(panel), "QXDBEdit_NOTE", QStringLiteral("NOTE"), etString, 160);
+    grid->addWidget(caption(profile.NameCaption()), row, 0);
+    grid->addWidget(e.Name, row, 1, 1, 3);
+    grid->addWidget(caption(QStringLiteral("销售价格")), row + 1, 0);
+    grid->addWidget(e.SellPrice, row + 1, 1);
+    grid->addWidget(caption(QStringLiteral("库存数量")), row + 1, 2);
+    grid->addWidget(e.Store, row + 1, 3);
+    int noteRow = row + 2;
+    if (!profile.WarrantyColumn.isEmpty()) {
+        e.Warranty = bind(new TQXDBComboEdit(panel), "QXDBComboEdit_REPAIR_DATE", profile.WarrantyColumn, etString, 10);
+        e.Warranty->setButtonHint(QStringLiteral("保修期限"));
+        grid->addWidget(caption(QStringLiteral("保修期限")), noteRow, 0);
+        grid->addWidget(e.Warranty, noteRow, 1);
+        ++noteRow;
+    }
+    grid->addWidget(caption(QStringLiteral("备注")), noteRow, 0);
+    grid->addWidget(e.Note, noteRow, 1, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    return e;
+}
+
+void TCatalogueEdits::Connect(QWidget* owner, const std::function<void()>& cost,
+                              const std::function<void()>& warranty,
+                              const std::function<void(bool&)>& warrantyEnter) const {
+    SellPrice->OnButtonClick = [owner, cost](QObject*) { RunGuarded(owner, cost); };
+    if (!Warranty) return;
+    Warranty->OnButtonClick = [owner, warranty](QObject*) { RunGuarded(owner, warranty); };
+    Warranty->OnSelect = [owner, warrantyEnter](QObject*, bool& keep) {
+        RunGuarded(owner, [&] { warrantyEnter(keep); });
+    };
+}
+
+void ApplyCostButton(TQXDBComboEdit* sellPrice, bool costRight) {
+    // A visible button that is disabled is hidden and takes no width.
+    sellPrice->setButtonVisible(true);
+    sellPrice->setButtonEnabled(costRight);
+    sellPrice->setButtonWidth(costRight ? kCostButtonWidth : 0);
+}
+
+namespace CatalogueWarranty {
+
+bool ByButton(TQXQuery* query, const TCatalogueProfile& profile) {
+    if (profile.WarrantyColumn.isEmpty() || !RecordPickers::Editing(query)) return false;
+    // The stored table name is blank-padded; the pick list checks it
+    // against the schema trimmed.
+    return !RecordPickers::PickListValue(query, profile.WarrantyColumn, QStringLiteral("保修期限"),
+                                         profile.WarrantyTable.trimmed());
+}
+
+bool ByEnter(TQXQuery* query, const QLineEdit* edit, const TCatalogueProfile& profile, bool& keepFocus) {
+    // Enter opens the list only on an empty field, and then stays there; a
+    // filled field moves on.
+    if (profile.WarrantyColumn.isEmpty() || !RecordPickers::Editing(query)) return false;
+    if (!edit->text().trimmed().isEmpty()) return false;
+    keepFocus = true;
+    return ByButton(query, profile);
+}
+
+}  // namespace CatalogueWarranty
+
 TEditCatalogueForm::TEditCatalogueForm(const TCatalogueProfile& profile, QWidget* owner)
     : TQXBasePopEditShowForm(owner), m_profile(profile) {
     setObjectName(QStringLiteral("EditCatalogueForm"));
@@ -37,40 +115,14 @@ TEditCatalogueForm::TEditCatalogueForm(const TCatalogueProfile& profile, QWidget
     Label_Path->setFixedWidth(kPathWidth);
     grid->addWidget(Label_Path, 0, 0, 1, 4);
 
-    auto edit = [this](const char* name, const QString& field, TEditTypes type, int length) {
-        auto* e = new TQXDBEdit(Panel1);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDataSource(DS);
-        e->setDataField(field);
-        e->setEditType(type);
-        e->setMaxLength(length);
-        return e;
-    };
-    auto caption = [this](const QString& text) { return new QLabel(text, Panel1); };
-    QXDBEdit_NAME = edit("QXDBEdit_NAME", m_profile.NameColumn, etString, 50);
-    QXDBComboEdit_SELL_PRICE = new TSellPriceEdit(Panel1);
-    QXDBComboEdit_SELL_PRICE->setObjectName(QStringLiteral("QXDBComboEdit_SELL_PRICE"));
-    QXDBComboEdit_SELL_PRICE->setDataSource(DS);
-    QXDBComboEdit_SELL_PRICE->setDataField(QStringLiteral("SELL_PRICE"));
-    QXDBComboEdit_SELL_PRICE->setEditType(etFloat);
-    QXDBComboEdit_SELL_PRICE->setMaxLength(10);
-    QXDBComboEdit_SELL_PRICE->setButtonHint(QStringLiteral("成本价格"));
-    QXDBComboEdit_SELL_PRICE->OnButtonClick = [this](QObject*) {
-        RunGuarded(this, [this] { CostPriceButtonClick(); });
-    };
-    QXDBEdit_STORE_NUMBER = edit("QXDBEdit_STORE_NUMBER", m_profile.StoreColumn, etFloat, 12);
-    QXDBEdit_NOTE = edit("QXDBEdit_NOTE", QStringLiteral("NOTE"), etString, 160);
-
-    grid->addWidget(caption(m_profile.NameCaption()), 1, 0);
-    grid->addWidget(QXDBEdit_NAME, 1, 1, 1, 3);
-    grid->addWidget(caption(QStringLiteral("销售价格")), 2, 0);
-    grid->addWidget(QXDBComboEdit_SELL_PRICE, 2, 1);
-    grid->addWidget(caption(QStringLiteral("库存数量")), 2, 2);
-    grid->addWidget(QXDBEdit_STORE_NUMBER, 2, 3);
-    grid->addWidget(caption(QStringLiteral("备注")), 3, 0);
-    grid->addWidget(QXDBEdit_NOTE, 3, 1, 1, 3);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    const TCatalogueEdits edits = AddCatalogueEdits(Panel1, grid, 1, DS, m_profile);
+    QXDBEdit_NAME = edits.Name;
+    QXDBComboEdit_SELL_PRICE = edits.SellPrice;
+    QXDBEdit_STORE_NUMBER = edits.Store;
+    QXDBComboEdit_REPAIR_DATE = edits.Warranty;
+    QXDBEdit_NOTE = edits.Note;
+    edits.Connect(this, [this] { CostPriceButtonClick(); }, [this] { WarrantyButtonClick(); },
+                  [this](bool& keep) { WarrantySelect(keep); });
 
     Button_Print->setText(m_profile.TypeCaption());
     button_Ok->hide();
@@ -96,10 +148,7 @@ void TEditCatalogueForm::FormShow() {
 void TEditCatalogueForm::ApplyCostRight() {
     // A shown edit keeps its area, so the width is set before the window
     // shows (the opener calls this after handing the rights).
-    // A visible button that is disabled is hidden and takes no width.
-    QXDBComboEdit_SELL_PRICE->setButtonVisible(true);
-    QXDBComboEdit_SELL_PRICE->setButtonEnabled(Rights.Currency != 0);
-    if (Rights.Currency) QXDBComboEdit_SELL_PRICE->setButtonWidth(kCostButtonWidth);
+    ApplyCostButton(QXDBComboEdit_SELL_PRICE, Rights.Currency != 0);
 }
 
 void TEditCatalogueForm::FollowState() {
@@ -173,6 +222,16 @@ void TEditCatalogueForm::CostPriceButtonClick() {
     // Without the cost right the button is hidden; its key is refused too.
     if (!Rights.Currency || !DataSet) return;
     EditCostPrice(this, *DataSet, m_profile.CostCaption, m_profile.NoCostRecord());
+}
+
+void TEditCatalogueForm::WarrantyButtonClick() { CatalogueWarranty::ByButton(DataSet, m_profile); }
+
+void TEditCatalogueForm::WarrantySelect(bool& keepFocus) {
+    if (QXDBComboEdit_REPAIR_DATE) CatalogueWarranty::ByEnter(DataSet, QXDBComboEdit_REPAIR_DATE, m_profile, keepFocus);
+}
+
+TEditAdjunctForm::TEditAdjunctForm(QWidget* owner) : TEditCatalogueForm(CatalogueProfiles::Adjunct(), owner) {
+    setObjectName(QStringLiteral("EditAdjunctForm"));
 }
 
 TEditEndProductForm::TEditEndProductForm(QWidget* owner)

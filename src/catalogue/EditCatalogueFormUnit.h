@@ -6,10 +6,44 @@
 
 #include <QMetaObject>
 
+#include <functional>
+
+class QGridLayout;
 class QLabel;
+class QLineEdit;
+class TQXDataSource;
+class TQXQuery;
 class TQXDBComboEdit;
 class TQXDBEdit;
 class TTreeNodePicker;
+
+// The edits of one catalogue record, shared by the editor and the picker,
+// put into `grid` from `row` on: name; selling price (its button the cost
+// price) and stock; the warranty where the catalogue keeps one; the note.
+struct TCatalogueEdits {
+    TQXDBEdit* Name = nullptr;
+    TQXDBComboEdit* SellPrice = nullptr;
+    TQXDBEdit* Store = nullptr;
+    TQXDBComboEdit* Warranty = nullptr;
+    TQXDBEdit* Note = nullptr;
+    // The buttons' and the warranty's Enter handlers, guarded by `owner`.
+    void Connect(QWidget* owner, const std::function<void()>& cost, const std::function<void()>& warranty,
+                 const std::function<void(bool&)>& warrantyEnter) const;
+};
+TCatalogueEdits AddCatalogueEdits(QWidget* panel, QGridLayout* grid, int row, TQXDataSource* ds,
+                                  const TCatalogueProfile& profile);
+// The selling price's button by the cost right: 19 pixels wide with it,
+// hidden and 0 wide without; no state of the row switches it.
+void ApplyCostButton(TQXDBComboEdit* sellPrice, bool costRight);
+
+// The warranty's pick list, only while the row is added or edited; true
+// when a phrase was chosen and written into the row.
+namespace CatalogueWarranty {
+// By the button: always.
+bool ByButton(TQXQuery* query, const TCatalogueProfile& profile);
+// By Enter: only on an empty (trimmed) field, and then Enter stays.
+bool ByEnter(TQXQuery* query, const QLineEdit* edit, const TCatalogueProfile& profile, bool& keepFocus);
+}  // namespace CatalogueWarranty
 
 // The modal editor of one catalogue record, over the list window's own
 // query: it adds, edits, deletes and steps through the list's rows, so
@@ -35,6 +69,8 @@ public:
     TQXDBComboEdit* QXDBComboEdit_SELL_PRICE;
     TQXDBEdit* QXDBEdit_STORE_NUMBER;
     TQXDBEdit* QXDBEdit_NOTE;
+    // The warranty phrase, where the catalogue keeps one.
+    TQXDBComboEdit* QXDBComboEdit_REPAIR_DATE = nullptr;
 
     void FormShow() override;
     void Button_addClick() override;
@@ -53,6 +89,10 @@ public:
     // with it, hidden and 0 wide without.
     void ApplyCostRight();
     void ShowTypePath();
+    // The warranty's pick list, only while the row is added or edited: by
+    // the button always, by Enter only on an empty field.
+    void WarrantyButtonClick();
+    void WarrantySelect(bool& keepFocus);
 
 private:
     void FollowState();
@@ -66,4 +106,11 @@ class TEditEndProductForm : public TEditCatalogueForm {
     Q_OBJECT
 public:
     explicit TEditEndProductForm(QWidget* owner = nullptr);
+};
+
+// "配件资料录入编辑窗口": the accessory editor, with the warranty field.
+class TEditAdjunctForm : public TEditCatalogueForm {
+    Q_OBJECT
+public:
+    explicit TEditAdjunctForm(QWidget* owner = nullptr);
 };

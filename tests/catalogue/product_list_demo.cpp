@@ -1,6 +1,7 @@
 // The product list over fixture data, for looking at it on a screen (not a
 // test): the list with the cost right (the default), "edit" (the editor
-// over the current product) or "print" (the preview of the list).
+// over the current product), "print" (the preview of the list) or
+// "adjunct" (the accessory list, "adjunct edit" its editor).
 
 #include "ProductTestSupport.h"
 
@@ -36,6 +37,18 @@ public:
         for (const Row& r : rows)
             Product(QString("C%1").arg(++k), r.type, QString::fromUtf8(r.name), r.stock, r.cost, r.sell);
     }
+    void FillAdjuncts() {
+        AdjunctRights();
+        const TTypeProfile& p = TypeProfiles::Adjunct();
+        AddType(p, "T1", "G001", "电源", 1);
+        AddType(p, "T11", "T1", "电源适配器", 1);
+        AddType(p, "T2", "G001", "内存", 2);
+        Adjunct("J1", "T11", "65W 电源适配器", "一年", 30, 45, 89);
+        Adjunct("J2", "T11", "90W 电源适配器", "一年", 12, 68, 129);
+        Adjunct("J3", "T2", "DDR4 8GB 内存条", "三年", 40, 150, 219);
+        Adjunct("J4", "T2", "DDR5 16GB 内存条", "三年", 18, 310, 459);
+    }
+    using ProductTest::OpenAdjuncts;
 };
 
 }  // namespace
@@ -47,6 +60,13 @@ int main(int argc, char** argv) {
     Fixture f;
     f.Fill();
     const QStringList args = app.arguments();
+    if (args.contains("adjunct")) {
+        f.FillAdjuncts();
+        TAdjunctForm* list = f.OpenAdjuncts();
+        FindNode(list->QXTreeView, "T1")->setExpanded(true);
+        if (args.contains("edit")) QTimer::singleShot(300, list, [list] { list->DBGrid1DblClick(); });
+        return app.exec();
+    }
     TEndProductForm* form = f.Open();
     for (const char* id : {"T1", "T2"}) FindNode(form->QXTreeView, id)->setExpanded(true);
     if (args.contains("edit")) {

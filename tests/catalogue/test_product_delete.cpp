@@ -126,32 +126,6 @@ TEST_F(ProductDelete, FilesGoOnlyOnceTheDeleteHasCommitted) {
 
 namespace {
 
-// The move and the batches choose their type through the list's picker:
-// it answers with `typeId` once it is up (empty: closed without a choice).
-void TryPicker(TEndProductForm* form, const QString& typeId, int triesLeft) {
-    auto* picker = dynamic_cast<TTreePickerForm*>(form->TypePicker());
-    ASSERT_TRUE(picker);
-    if (!picker->isVisible() || !picker->Modal()) {
-        if (triesLeft <= 0) {
-            ADD_FAILURE() << "no picker";
-            return;
-        }
-        QTimer::singleShot(10, [=] { TryPicker(form, typeId, triesLeft - 1); });
-        return;
-    }
-    if (typeId.isEmpty()) {
-        picker->Button_Close->click();
-        return;
-    }
-    for (const char* open : {"A", "A1"})
-        if (QTreeWidgetItem* n = FindNode(picker->QXTreeView, open)) n->setExpanded(true);
-    SelectNode(picker->QXTreeView, typeId);
-    picker->Button_ok->click();
-}
-void AnswerPicker(TEndProductForm* form, const QString& typeId) {
-    QTimer::singleShot(0, [=] { TryPicker(form, typeId, 200); });
-}
-
 class ProductMove : public ProductTest {
 protected:
     ProductMove() {

@@ -17,22 +17,6 @@
 
 namespace {
 
-// Runs `step` once the modal window of class T is up (the newest one).
-template <class T>
-void WhenUp(std::function<void(T*)> step, int triesLeft = 200) {
-    QTimer::singleShot(triesLeft == 200 ? 0 : 10, [=] {
-        T* found = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* f = qobject_cast<T*>(w); f && f->isVisible() && f->Modal()) found = f;
-        if (!found) {
-            if (triesLeft <= 0) ADD_FAILURE() << "no " << T::staticMetaObject.className();
-            else WhenUp<T>(step, triesLeft - 1);
-            return;
-        }
-        step(found);
-    });
-}
-
 class ProductList : public ProductTest {
 protected:
     ProductList() { Types(); }
