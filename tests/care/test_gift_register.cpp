@@ -138,17 +138,20 @@ TEST_F(GiftRegister, StatusWritesOnceAndAFailedWriteLeavesTheRowAsStored) {
     EXPECT_EQ(Column("202600000002", "VERIFY_NAME"), "张三");
     EXPECT_EQ(Column("202600000002", "VERIFY_DATE"), "2026-01-31");
 
-    // A refused write: the row as stored, the date not restamped, one message.
+    // A refused write on a record never verified: the row as stored (no
+    // date written back), one message.
     Exec("CREATE TRIGGER refuse_given BEFORE UPDATE OF STATUS ON QX_CLIENT_GIFT_TABLE WHEN NEW.STATUS = '已赠送' "
          "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    SetToday(QDate(2026, 2, 3));
+    form->Query->Last();
+    ASSERT_EQ(form->Query->FieldByName("GIFT_ID")->AsString(), "202600000001");
     rec->Clear();
     AnswerStatus("已赠送");
     form->button_check->trigger();
     EXPECT_EQ(form->Query->FieldByName("STATUS")->AsString(), "未赠送");
     EXPECT_FALSE(form->Query->Editing());
-    EXPECT_EQ(Column("202600000002", "STATUS"), "未赠送");
-    EXPECT_EQ(Column("202600000002", "VERIFY_DATE"), "2026-01-31");
+    EXPECT_EQ(Column("202600000001", "STATUS"), "未赠送");
+    EXPECT_EQ(Column("202600000001", "VERIFY_NAME"), "");
+    EXPECT_EQ(Column("202600000001", "VERIFY_DATE"), "");
     EXPECT_EQ(rec->Texts().size(), 1) << rec->Texts().join('|').toStdString();
     // The full write statements are back for the editor.
     EXPECT_EQ(form->Query->UpdateObject(), form->UpdateSQL1);
