@@ -67,6 +67,16 @@ void TSelectClientGiftShowEditForm::FormShow() {
     if (StartWithAdd) Button_addClick();
 }
 
+void TSelectClientGiftShowEditForm::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
+    // F3 confirms though the confirm button is not shown: it closes the
+    // editor while a record is browsed.
+    if (key == Qt::Key_F3) {
+        RunGuarded(this, [this] { button_OkClick(); });
+        return;
+    }
+    TQXBasePopEditShowForm::FormKeyDown(key, shift);
+}
+
 void TSelectClientGiftShowEditForm::StateChanged() {
     const bool editing = DataSet && DataSet->Active() && DataSet->Editing();
     Button_Client->setText(editing ? QStringLiteral("客户选择") : QStringLiteral("客户资料"));

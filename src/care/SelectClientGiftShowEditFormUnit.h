@@ -28,6 +28,7 @@ public:
     QPushButton* Button_Client;
 
     void FormShow() override;
+    void FormKeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void Button_addClick() override;
     void button_deleteClick() override;
     void button_saveClick() override;

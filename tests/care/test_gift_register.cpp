@@ -217,3 +217,20 @@ TEST_F(GiftRegister, AddingOnAnEmptyRegisterNeedsAClient) {
     EXPECT_TRUE(ran);
     EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_CLIENT_GIFT_TABLE"), "2");
 }
+
+TEST_F(GiftRegister, F3ClosesTheEditorWhileBrowsing) {
+    Open(true, 1);
+    bool ran = false;
+    form->OnEditor = [&](TSelectClientGiftShowEditForm*) {
+        WhenShown<TSelectClientGiftShowEditForm>(
+            [&](TSelectClientGiftShowEditForm* e) {
+                ran = true;
+                EXPECT_FALSE(e->button_Ok->isVisible());
+                KeyTo(e, Qt::Key_F3);
+                EXPECT_FALSE(e->isVisible());
+            },
+            [](TSelectClientGiftShowEditForm* e) { e->button_close->click(); });
+    };
+    form->button_edit->trigger();
+    EXPECT_TRUE(ran);
+}
