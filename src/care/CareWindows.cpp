@@ -1,6 +1,8 @@
 #include "CareServices.h"
 
 #include "ClientAwakeFormUnit.h"
+#include "ClientGiftFormUnit.h"
+#include "GiftNameFormUnit.h"
 #include "ReminderRules.h"
 #include "SelectClientAwakeFormUnit.h"
 #include "ShowCardGiftFormUnit.h"
@@ -47,6 +49,8 @@ void OpenClientGifts(const TClientRemindersCall& call) {
 
 void RegisterCareWindows(TLaunchTable& table) {
     table.Register(QStringLiteral("ClientAwakeForm"), &MakeLaunchedWindow<TClientAwakeForm>);
+    table.Register(QStringLiteral("ClientGiftForm"), &MakeLaunchedWindow<TClientGiftForm>);
+    table.Register(QStringLiteral("GiftNameForm"), &MakeLaunchedWindow<TGiftNameForm>);
     table.RegisterAwakeStart([](QWidget* owner, const TAwakeStart& start) -> QWidget* {
         std::unique_ptr<TClientAwakeForm> form(new TClientAwakeForm(owner));
         form->DoCreate();

@@ -11,6 +11,12 @@
 #include "framework/lists/ConfiguredListUnit.h"
 #include "framework/lists/EmployeeChooserUnit.h"
 #include "framework/lists/RecordPickersUnit.h"
+#include "framework/search/SetStatusFormUnit.h"
+
+#include "platform/db/DataSet.h"
+
+#include <QComboBox>
+#include <QScopeGuard>
 
 #include <QEvent>
 #include <QLabel>
@@ -142,4 +148,25 @@ bool TGiftEntryPanel::PickGiftName(bool fromButton) {
     m_query->FieldByName(kPrice)->SetAsString(picker->ChosenPrice());
     QXDBEdit2->setFocus(Qt::OtherFocusReason);
     return true;
+}
+
+void ChangeGiftStatus(QWidget* owner, TQXQuery* gifts, db::UpdateSql* statusUpdate, bool preselectOther,
+                      const std::function<void(TSetStatusForm*)>& beforeShow) {
+    if (!gifts || !gifts->Active() || gifts->IsEmpty()) return;
+    const QString current = gifts->FieldByName(QStringLiteral("STATUS"))->AsString();
+    TSetStatusForm dialog(owner);
+    dialog.QXComboBox1->addItems({QString::fromUtf8(GiftRules::kNotGiven), QString::fromUtf8(GiftRules::kGiven)});
+    if (preselectOther) dialog.QXComboBox1->setCurrentText(GiftRules::OtherStatus(current));
+    else dialog.QXComboBox1->setCurrentIndex(-1);
+    if (beforeShow) beforeShow(&dialog);
+    QXFun::ForceFocus(&dialog);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const std::optional<QString> write = GiftRules::StatusChange(current, dialog.QXComboBox1->currentText().trimmed());
+    if (!write) return;
+    RefreshToday();
+    db::UpdateSql* full = gifts->UpdateObject();
+    if (statusUpdate) gifts->SetUpdateObject(statusUpdate);
+    const auto restore = qScopeGuard([gifts, full] { gifts->SetUpdateObject(full); });
+    // One write: a failure rolls the row back as stored, its message shown once.
+    gifts->VerifyRecord(*write);
 }

@@ -14,6 +14,11 @@ class TQXDBComboEdit;
 class TQXDBEdit;
 class TQXQuery;
 class TSelectGiftNameForm;
+class TSetStatusForm;
+class QWidget;
+namespace db {
+class UpdateSql;
+}
 
 // The boxes of a gift record, in tab order: number, date (typed or picked),
 // gift (typed or from the catalogue picker), price, quantity, value,
@@ -54,3 +59,11 @@ private:
     bool m_writing = false;
     QList<QObject*> m_hooks;
 };
+
+// The status command of the gift windows over the current record of
+// `gifts`: the dialog of the two statuses (the other one preselected when
+// asked), nothing for the record's own status, else one status write
+// through `statusUpdate` (the query's own when null). A failed write leaves
+// the row as stored and is reported once, by the query.
+void ChangeGiftStatus(QWidget* owner, TQXQuery* gifts, db::UpdateSql* statusUpdate, bool preselectOther,
+                      const std::function<void(TSetStatusForm*)>& beforeShow);

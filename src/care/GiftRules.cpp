@@ -294,7 +294,9 @@ TSqlCondition RegionPart(const QString& selectedRegion) {
 TSqlCondition RegisterStatement(const TSqlCondition& findCondition, const QString& selectedRegion,
                                 const QString& sortOrder) {
     TSqlCondition out{QStringLiteral("SELECT B.CLIENT_REGION_ID,B.CLIENT_ID,B.CLIENT_NAME,B.CLIENT_RELATION_NAME,"
-                                     "B.CLIENT_PHONE,B.CLIENT_ADD,A.* FROM QX_CLIENT_GIFT_TABLE A,QX_CLIENT_TABLE B "
+                                     "B.CLIENT_PHONE,B.CLIENT_ADD,(SELECT R.CLIENT_REGION_NAME FROM QX_CLIENT_REGION_TABLE R "
+                                     "WHERE R.CLIENT_REGION_ID = B.CLIENT_REGION_ID) AS CLIENT_REGION_NAME,"
+                                     "A.* FROM QX_CLIENT_GIFT_TABLE A,QX_CLIENT_TABLE B "
                                      "WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID"),
                       {}};
     for (const TSqlCondition& part : {findCondition, RegionPart(selectedRegion)}) {

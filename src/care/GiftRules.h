@@ -128,7 +128,8 @@ QString NoRowCondition();
 TSqlCondition RegionPart(const QString& selectedRegion);
 
 // The register's statement: the join of gifts (A) and clients (B), the
-// search condition and the region part joined by " AND ", then the order.
+// search condition and the region part joined by " AND ", then the order;
+// the client's region name rides along as CLIENT_REGION_NAME.
 TSqlCondition RegisterStatement(const TSqlCondition& findCondition, const QString& selectedRegion,
                                 const QString& sortOrder);
 

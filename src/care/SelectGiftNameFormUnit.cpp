@@ -12,6 +12,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+TGiftNameBoxes PlaceGiftNameBoxes(QFrame* panel, TQXDataSource* source, int noteWidth) {
+    TGiftNameBoxes b;
+    b.Name = PlaceGiftBox<TQXDBEdit>(panel, "QXDBEdit1", QStringLiteral("礼品名称"), "GIFT_NAME", 60, 4, 269);
+    b.Price = PlaceGiftBox<TQXDBEdit>(panel, "QXDBEdit2", QStringLiteral("礼品单价"), "GIFT_PRICE", 390, 4, 110);
+    b.Stock = PlaceGiftBox<TQXDBEdit>(panel, "QXDBEdit3", QStringLiteral("库存数量"), "GIFT_STORE_NUMBER", 560, 4, 110);
+    b.Note = PlaceGiftBox<TQXDBEdit>(panel, "QXDBEdit4", QStringLiteral("备注"), "NOTE", 60, 28, noteWidth);
+    for (TQXDBEdit* number : {b.Price, b.Stock}) {
+        number->setMaxLength(9);
+        number->setEditType(etFloat);
+    }
+    for (TQXDBEdit* box : {b.Name, b.Price, b.Stock, b.Note}) box->setDataSource(source);
+    return b;
+}
+
 TSelectGiftNameForm::TSelectGiftNameForm(QWidget* owner) : TQXAppPopForm(owner) {
     setObjectName(QStringLiteral("SelectGiftNameForm"));
     setWindowTitle(QStringLiteral("礼品资料录入编辑窗口"));
@@ -19,16 +33,11 @@ TSelectGiftNameForm::TSelectGiftNameForm(QWidget* owner) : TQXAppPopForm(owner) 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel_Entry"));
     panel->setFixedHeight(52);
-    QXDBEdit1 = PlaceGiftBox<TQXDBEdit>(panel, "QXDBEdit1", QStringLiteral("礼品名称"), "GIFT_NAME", 60, 4, 269);
-    QXDBEdit2 = PlaceGiftBox<TQXDBEdit>(panel, "QXDBEdit2", QStringLiteral("礼品单价"), "GIFT_PRICE", 390, 4, 110);
-    QXDBEdit3 =
-        PlaceGiftBox<TQXDBEdit>(panel, "QXDBEdit3", QStringLiteral("库存数量"), "GIFT_STORE_NUMBER", 560, 4, 110);
-    QXDBEdit4 = PlaceGiftBox<TQXDBEdit>(panel, "QXDBEdit4", QStringLiteral("备注"), "NOTE", 60, 28, 610);
-    for (TQXDBEdit* number : {QXDBEdit2, QXDBEdit3}) {
-        number->setMaxLength(9);
-        number->setEditType(etFloat);
-    }
-    for (TQXDBEdit* box : {QXDBEdit1, QXDBEdit2, QXDBEdit3, QXDBEdit4}) box->setDataSource(DS);
+    const TGiftNameBoxes boxes = PlaceGiftNameBoxes(panel, DS, 610);
+    QXDBEdit1 = boxes.Name;
+    QXDBEdit2 = boxes.Price;
+    QXDBEdit3 = boxes.Stock;
+    QXDBEdit4 = boxes.Note;
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, panel);
 
     button_Ok->setText(QStringLiteral("确认[F3]"));

@@ -4,7 +4,20 @@
 
 #include <QString>
 
+class QFrame;
 class TQXDBEdit;
+class TQXDataSource;
+
+// The catalogue's four boxes (name, price, stock on the first row, note on
+// the second) on `panel`, bound through `source`; the catalogue window and
+// the picker both place them.
+struct TGiftNameBoxes {
+    TQXDBEdit* Name;
+    TQXDBEdit* Price;
+    TQXDBEdit* Stock;
+    TQXDBEdit* Note;
+};
+TGiftNameBoxes PlaceGiftNameBoxes(QFrame* panel, TQXDataSource* source, int noteWidth);
 
 // The gift picker ("礼品资料录入编辑窗口"): the catalogue gifts whose name
 // contains the caller's filter, editable in place through the boxes above

@@ -121,18 +121,4 @@ void TShowCardGiftForm::button_editClick() {
     FocusFirstBox();
 }
 
-void TShowCardGiftForm::button_OkClick() {
-    if (!Query->Active() || Query->IsEmpty()) return;
-    const QString current = Query->FieldByName(QStringLiteral("STATUS"))->AsString();
-    TSetStatusForm dialog(this);
-    dialog.QXComboBox1->addItems({QString::fromUtf8(GiftRules::kNotGiven), QString::fromUtf8(GiftRules::kGiven)});
-    dialog.QXComboBox1->setCurrentText(GiftRules::OtherStatus(current));
-    if (OnStatusDialog) OnStatusDialog(&dialog);
-    QXFun::ForceFocus(&dialog);
-    if (dialog.exec() != QDialog::Accepted) return;
-    const std::optional<QString> write = GiftRules::StatusChange(current, dialog.QXComboBox1->currentText().trimmed());
-    if (!write) return;
-    RefreshToday();
-    // One write: a failure leaves the row as stored and is reported once.
-    Query->VerifyRecord(*write);
-}
+void TShowCardGiftForm::button_OkClick() { ChangeGiftStatus(this, Query, nullptr, true, OnStatusDialog); }

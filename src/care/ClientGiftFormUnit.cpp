@@ -1,0 +1,321 @@
+#include "ClientGiftFormUnit.h"
+
+#include "CareServices.h"
+#include "GiftEntryUnit.h"
+#include "GiftRules.h"
+#include "SelectClientGiftShowEditFormUnit.h"
+
+#include "clients/ClientRegionTreeUnit.h"
+#include "clients/ClientServices.h"
+#include "core/DMUnit.h"
+#include "core/QXFun.h"
+#include "core/RunContext.h"
+#include "core/SettingTablesUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
+#include "framework/lists/ConfiguredListUnit.h"
+#include "framework/search/ChoiceUnit.h"
+#include "framework/search/FindFormDialogUnit.h"
+#include "framework/search/PickListUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
+#include "framework/trees/TreeWindowUnit.h"
+#include "reports/chooser/PrintTableRequest.h"
+#include "staff/StaffServices.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kConditionHead = QStringLiteral("查找条件：");
+
+}  // namespace
+
+TClientGiftForm::TClientGiftForm(QWidget* owner) : TQXDForm(owner) {
+    setObjectName(QStringLiteral("ClientGiftForm"));
+    setWindowTitle(QStringLiteral("客户礼品赠送管理窗口"));
+    SelectedRegion = QString::fromLatin1(GiftRules::kTopRegion);
+    button_save->setEnabled(false);
+    button_cancel->setEnabled(false);
+    for (QAction* a : {button_First, button_Prior, button_next, button_Last}) a->setVisible(true);
+    button_check->setText(QStringLiteral("审核"));
+    button_check->setVisible(true);
+    // Records are saved in the editor, never here.
+    DS->ButtonSave = nullptr;
+    DS->ButtonCancel = nullptr;
+
+    auto* body = new QHBoxLayout(Panel1);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(2);
+    TreeWindow::AddTreePanel(Panel1, body, TreeView1);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+
+    auto* right = new QFrame(Panel1);
+    right->setObjectName(QStringLiteral("Panel_Right"));
+    auto* column = new QVBoxLayout(right);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    body->addWidget(right, 1);
+    QX3DLabel1 = new QLabel(right);
+    QX3DLabel1->setObjectName(QStringLiteral("QX3DLabel1"));
+    column->addWidget(QX3DLabel1, 0, Qt::AlignHCenter);
+    DBGrid1 = new TQXNDBGrid(right);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->SetDataSource(DS);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Query->DBNGride = DBGrid1;
+    column->addWidget(DBGrid1, 1);
+    Panel_Bottom = new QFrame(right);
+    Panel_Bottom->setObjectName(QStringLiteral("Panel_Bottom"));
+    Panel_Bottom->setFixedHeight(26);
+    auto* strip = new QHBoxLayout(Panel_Bottom);
+    strip->setContentsMargins(0, 2, 0, 2);
+    strip->addStretch(1);
+    SpeedButton1 = new QPushButton(QStringLiteral("相关客户资料"), Panel_Bottom);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton2 = new QPushButton(QStringLiteral("事务提醒资料"), Panel_Bottom);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    for (QPushButton* b : {SpeedButton1, SpeedButton2}) {
+        b->setFixedWidth(137);
+        strip->addWidget(b);
+    }
+    strip->addStretch(1);
+    column->addWidget(Panel_Bottom);
+
+    FindFormDialog = new TFindFormDialog(this);
+    QyClientFieldName = new db::DataSet(this);
+    QyClientFieldName->setObjectName(QStringLiteral("QyClientFieldName"));
+    QyClientFieldName->SetDatabaseName(QString::fromLatin1(kDatabaseName));
+    QyClientFieldName->SetSQLText(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
+    UpStatus = new db::UpdateSql(this);
+    UpStatus->setObjectName(QStringLiteral("UpStatus"));
+
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { SpeedButton1Click(); }); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { SpeedButton2Click(); }); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
+            [this] { RunGuarded(this, [this] { DBGrid1DblClick(); }); });
+    // The grid's right mouse button drops the user's stored layout.
+    m_rightClick = new TEventHook(DBGrid1->viewport(), [this](QEvent* e) {
+        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+            RunGuarded(this, [this] { DBGrid1->RestoreUserDefaults(); });
+    });
+    DBGrid1->OnApplyCellAttr = [this](TQXNDBGrid*, db::Field*, QPainter* canvas, TGridDrawState state) {
+        const int row = DBGrid1->PaintingRow();
+        const db::Field* status = Query->FindField(QStringLiteral("STATUS"));
+        if (row < 0 || !status) return;
+        const GiftRules::TRowColour colour =
+            GiftRules::RegisterRowColour(Query->ValueAt(row, status->Index()).toString(), state & gdSelected);
+        if (colour.Background.isValid()) canvas->setBrush(colour.Background);
+        if (colour.Text.isValid()) canvas->setPen(colour.Text);
+    };
+    TreeView1->OnChange = [this](TQXTreeView*, QTreeWidgetItem* node) { TreeView1Change(node); };
+    TreeView1->OnExpanding = [this](TQXTreeView*, QTreeWidgetItem* node, bool&) {
+        ClientRegionTree::SetLoadingStatements(TreeView1, node);
+    };
+}
+
+TClientGiftForm::~TClientGiftForm() {
+    // The hook calls into this window, which is going.
+    delete m_rightClick;
+}
+
+QString TClientGiftForm::ClientFieldCaption(const QString& column) {
+    const QString db = QString::fromLatin1(kDatabaseName);
+    auto any = QXFun::OpenSql(db, QStringLiteral("SELECT COUNT(*) AS N FROM SYS_CLIENT_FIELD_TABLE"), {});
+    if (any->FieldByName(QStringLiteral("N"))->AsInteger() == 0) {
+        static const QList<QPair<const char*, const char*>> fixed = {
+            {"CLIENT_ID", "客户编号"},      {"CLIENT_NAME", "客户名称"},          {"CLIENT_REGION_NAME", "客户区域"},
+            {"CLIENT_PHONE", "联系电话"},   {"CLIENT_RELATION_NAME", "联系人员"}, {"CLIENT_ADD", "客户地址"},
+            {"TEXT_FIELD1", "客户类别"},    {"DATE_FIELD1", "投诉日期"},          {"TEXT_FIELD4", "邮编"},
+            {"TEXT_NOTE", "备注"}};
+        for (const auto& [name, caption] : fixed)
+            if (column == QLatin1String(name)) return QString::fromUtf8(caption);
+        return {};
+    }
+    auto row = QXFun::OpenSql(
+        db, QStringLiteral("SELECT FIELD_DISPLAY_NAME FROM SYS_CLIENT_FIELD_TABLE WHERE FIELD_NAME = ?"), {column});
+    return row->IsEmpty() ? QString() : row->FieldByName(QStringLiteral("FIELD_DISPLAY_NAME"))->AsString();
+}
+
+void TClientGiftForm::FormCreate() {
+    const int width = RunContext.MainClientWidth > 0 ? RunContext.MainClientWidth - 10 : 1014;
+    const int height = RunContext.MainClientHeight > 0 ? RunContext.MainClientHeight - 35 : 700;
+    setFixedSize(width, height);
+    TQXDForm::FormCreate();
+    GroupCaption = QString::fromUtf8(GiftRules::kGroup);
+    ProgramCaption = QString::fromUtf8(GiftRules::kProgram);
+    Query->SetTableName(QStringLiteral("QX_CLIENT_GIFT_TABLE"));
+    GiftRules::SetStatements(UpdateSQL1);
+    GiftRules::SetStatusStatements(UpStatus);
+    const TFieldsDataArray columns = GiftRules::RegisterColumns(&TClientGiftForm::ClientFieldCaption);
+    Query->SetFieldsData(columns);
+    DBGrid1->SetFieldsData(columns);
+    Query->SetCheckData(GiftRules::Checks());
+    Query->ActiveStatus = true;
+    for (const QString& status : GiftRules::EditAllowedStatuses()) Query->SetStatusEditValue(status);
+    DBGrid1->FormName = QStringLiteral("ClientGiftForm");
+    DBGrid1->LayoutTable = QStringLiteral("SYS_CLIENT_GIFT_TABLE");
+    DBGrid1->DataBaseName = QString::fromLatin1(kDatabaseName);
+    DBGrid1->UserId = RunContext.UserId;
+    AutoNumbering = IsSettingOn(QString::fromUtf8(GiftRules::kProgram));
+
+    FindFormDialog->SetFields(columns);
+    FindFormDialog->Caption = QStringLiteral("会员礼品赠送资料");
+    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM QX_CLIENT_GIFT_TABLE  ");
+    FindFormDialog->Color = QXFun::ColorFromRef(RunContext.WindowColor);
+    FindFormDialog->ColorNotOnFocus = QXFun::ColorFromRef(RunContext.EditColor);
+    FindFormDialog->ColorOnFocus = QXFun::ColorFromRef(RunContext.FocusColor);
+    FindFormDialog->PopupWindow = [this](QString& value, TSqlCondition& id, QString& fieldName) {
+        if (fieldName == u"GIFT_NAME") QXFun::SelectGiftName(value, id);
+        else if (fieldName == u"CLIENT_PHONE") BuildPhoneFilter(value, id, QStringLiteral("B"));
+        else if (fieldName == u"GIFT_EMPLOYEE_NAME") QXFun::SelectEmployeeNames(EmployeePicker()->Window(), value, id);
+    };
+    m_creating = true;
+    ClientRegionTree::Prepare(TreeView1);
+}
+
+void TClientGiftForm::FormShow() {
+    TQXDForm::FormShow();
+    Query->SetInsertData(GiftRules::Inserts(AutoNumbering));
+    Query->SetEditData(GiftRules::Edits());
+    TreeView1->LoadRoot();
+    if (TreeView1->topLevelItemCount() > 0) TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+    if (FindFormDialog->Execute()) {
+        TakeSearch();
+    } else {
+        // Opens empty, and asks no sort order until a search is confirmed.
+        FindCondition = {GiftRules::NoRowCondition(), {}};
+        SortOrder = GiftRules::DefaultOrder();
+        ConditionText.clear();
+    }
+    BuildQuery();
+}
+
+void TClientGiftForm::FormActivate() { RunContext.HelpContext = 19; }
+
+void TClientGiftForm::TakeSearch() {
+    FindCondition = FindFormDialog->GetAllData() ? TSqlCondition() : FindFormDialog->GetCondition();
+    ConditionText = kConditionHead + FindFormDialog->GetConditionText();
+}
+
+void TClientGiftForm::ShowCondition() {
+    ConfiguredList::ShowConditionLabel(QX3DLabel1, ConditionText,
+                                       std::max(100, QX3DLabel1->parentWidget()->width() - 10));
+}
+
+void TClientGiftForm::BuildQuery() {
+    m_creating = false;
+    const auto condition = qScopeGuard([this] { ShowCondition(); });
+    if (Query->Active() && BuiltRegion == SelectedRegion && m_built) return;
+    // The region part comes from the selected node at every build, so the
+    // list always matches the tree.
+    BuiltRegion = SelectedRegion;
+    if (SortOrder.isEmpty()) {
+        const QList<GiftRules::TSortEntry> entries = GiftRules::SortEntries(RunContext.DateDescending);
+        const int chosen = ChooseOneOf5(1, entries[0].Caption, entries[1].Caption, entries[2].Caption,
+                                        entries[3].Caption, entries[4].Caption, QStringLiteral("排序方式选择"));
+        // Cancelled: by date, then number.
+        SortOrder = chosen > 0 ? entries[chosen - 1].OrderBy : GiftRules::DefaultOrder();
+    }
+    ConfiguredList::OpenList(Query, GiftRules::RegisterStatement(FindCondition, SelectedRegion, SortOrder));
+    m_built = true;
+}
+
+void TClientGiftForm::TreeView1Change(QTreeWidgetItem* node) {
+    SelectedRegion = node ? TreeView1->GetNodeId(node) : QString::fromLatin1(GiftRules::kTopRegion);
+    if (!node) {
+        Query->CloseQuery();
+        return;
+    }
+    if (!m_creating) BuildQuery();
+}
+
+void TClientGiftForm::button_findClick() {
+    if (!FindFormDialog->Execute()) return;
+    TakeSearch();
+    SortOrder.clear();
+    m_built = false;
+    BuildQuery();
+}
+
+// ---- commands ----------------------------------------------------------------------
+
+TEmployeePicker* TClientGiftForm::EmployeePicker() {
+    if (!m_employeePicker) m_employeePicker = new TEmployeePicker(this);
+    return m_employeePicker;
+}
+
+void TClientGiftForm::OpenEditor(bool append) {
+    if (!Query->Active()) return;
+    Query->SetUpdateObject(UpdateSQL1);
+    std::unique_ptr<TSelectClientGiftShowEditForm> editor(TForm::Create<TSelectClientGiftShowEditForm>(this));
+    editor->DataSet = Query;
+    editor->Rights = Rights;
+    editor->EmployeePicker = EmployeePicker();
+    editor->ClientFieldQuery = QyClientFieldName;
+    editor->AutoNumbering = AutoNumbering;
+    editor->StartWithAdd = append;
+    button_edit->setEnabled(false);
+    const auto restore = qScopeGuard([this] {
+        Query->SetFieldsData(DBGrid1->FieldsData());
+        button_edit->setEnabled(Rights.Edit);
+    });
+    if (OnEditor) OnEditor(editor.get());
+    QXFun::ForceFocus(editor.get());
+    editor->ShowModal();
+}
+
+void TClientGiftForm::button_addClick() { OpenEditor(true); }
+
+void TClientGiftForm::button_editClick() {
+    if (!Query->Active() || Query->IsEmpty()) return;
+    OpenEditor(false);
+}
+
+void TClientGiftForm::DBGrid1DblClick() { button_editClick(); }
+
+void TClientGiftForm::button_checkClick() { ChangeGiftStatus(this, Query, UpStatus, false, OnStatusDialog); }
+
+void TClientGiftForm::button_printClick() {
+    if (!Query->Active()) return;
+    Query->PrintRecords([this] {
+        TPrintTableRequest r =
+            ListPrintRequest(QStringLiteral("ClientGiftForm"), QStringLiteral("M,ClientGiftForm.Query"), Query);
+        r.NewTemplateCaption = QStringLiteral("设置客户礼品赠送资料报表(报表模版)");
+        r.DetailDataSet = QStringLiteral("D,ClientGiftForm.Query");
+        const TPrintFieldsArray fields = GiftRules::RegisterPrintFields(&TClientGiftForm::ClientFieldCaption);
+        r.PrintFieldsM = fields;
+        r.ExcelReportName = QStringLiteral("客户礼品赠送资料报表");
+        QList<TPrintFields> named;
+        for (const TPrintFields& f : fields)
+            if (!f.FieldName.isEmpty()) named << f;
+        r.ExcelColumns = ConfiguredList::ExcelColumns(named);
+        Query->DisableControls();
+        const auto enable = qScopeGuard([this] { Query->EnableControls(); });
+        ShowPrintTableChooser(this, r);
+    });
+}
+
+void TClientGiftForm::SpeedButton1Click() {
+    if (!Query->Active() || Query->IsEmpty()) {
+        QXFun::ShowPrompt(QStringLiteral("没有客户礼品记录"));
+        return;
+    }
+    SpeedButton1->setEnabled(false);
+    const auto enableAgain = qScopeGuard([this] { SpeedButton1->setEnabled(true); });
+    ShowClientRecord(this, Query->FieldByName(QStringLiteral("CLIENT_RECORD_ID"))->AsString(), QyClientFieldName);
+}
+
+void TClientGiftForm::SpeedButton2Click() {
+    if (!Query->Active() || Query->IsEmpty()) return;
+    SpeedButton2->setEnabled(false);
+    const auto enableAgain = qScopeGuard([this] { SpeedButton2->setEnabled(true); });
+    OpenClientReminders({this, Query->FieldByName(QStringLiteral("CLIENT_RECORD_ID"))->AsString(),
+                         Query->FieldByName(QStringLiteral("CLIENT_ID"))->AsString(),
+                         Query->FieldByName(QStringLiteral("CLIENT_NAME"))->AsString(), EmployeePicker()});
+}

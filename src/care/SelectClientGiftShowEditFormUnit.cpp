@@ -1,0 +1,172 @@
+#include "SelectClientGiftShowEditFormUnit.h"
+
+#include "GiftEntryUnit.h"
+#include "GiftRules.h"
+#include "ReminderEntryUnit.h"
+
+#include "clients/ClientServices.h"
+#include "core/QXFun.h"
+#include "core/QXQueryUnit.h"
+#include "framework/controls/QXEditUnit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+namespace {
+
+// The joined client columns a record carries in the register.
+const char* const kClientColumns[] = {"CLIENT_RECORD_ID",     "CLIENT_ID",  "CLIENT_NAME",      "CLIENT_RELATION_NAME",
+                                      "CLIENT_PHONE",         "CLIENT_ADD", "CLIENT_REGION_ID", "CLIENT_REGION_NAME"};
+
+}  // namespace
+
+TSelectClientGiftShowEditForm::TSelectClientGiftShowEditForm(QWidget* owner) : TQXBasePopEditShowForm(owner) {
+    setObjectName(QStringLiteral("SelectClientGiftShowEditForm"));
+    setWindowTitle(QStringLiteral("客户礼品赠送资料编辑显示窗口"));
+    setFixedSize(689, 170);
+
+    auto* column = new QVBoxLayout(Panel1);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* top = new QFrame(Panel1);
+    top->setObjectName(QStringLiteral("Panel_Top"));
+    auto* row = new QHBoxLayout(top);
+    row->setContentsMargins(6, 2, 6, 2);
+    AddTopLabel(top, row, QStringLiteral("Label1"), QStringLiteral("客户编号:"), 0);
+    Label_ClientId = AddTopLabel(top, row, QStringLiteral("Label_ClientId"), QString(), 160);
+    AddTopLabel(top, row, QStringLiteral("Label2"), QStringLiteral("客户名称:"), 0);
+    Label_ClientName = AddTopLabel(top, row, QStringLiteral("Label_ClientName"), QString(), 0);
+    row->addStretch(1);
+    column->addWidget(top);
+    Entry = new TGiftEntryPanel(Panel1);
+    Entry->Bind(nullptr, DS);
+    column->addWidget(Entry);
+
+    // Neither printing nor a visible confirm here; F3 still confirms.
+    Button_Print->setVisible(false);
+    button_Ok->setVisible(false);
+    Button_Client = new QPushButton(QStringLiteral("客户资料"), Panel2);
+    Button_Client->setObjectName(QStringLiteral("Button_Client"));
+    static_cast<QHBoxLayout*>(Panel2->layout())->addWidget(Button_Client);
+    connect(Button_Client, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { Button_ClientClick(); }); });
+    DS->OnStateChange = [this](db::DataSource&) { StateChanged(); };
+}
+
+TSelectClientGiftShowEditForm::~TSelectClientGiftShowEditForm() {
+    // The bases close the data as they go, after this part of the window.
+    DS->OnStateChange = nullptr;
+}
+
+void TSelectClientGiftShowEditForm::FormShow() {
+    TQXBasePopEditShowForm::FormShow();
+    Entry->Bind(DataSet, DS);
+    Entry->SetEmployeePicker(EmployeePicker);
+    RefreshHeader();
+    if (StartWithAdd) Button_addClick();
+}
+
+void TSelectClientGiftShowEditForm::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
+    // F3 confirms though the confirm button is not shown: it closes the
+    // editor while a record is browsed.
+    if (key == Qt::Key_F3) {
+        RunGuarded(this, [this] { button_OkClick(); });
+        return;
+    }
+    TQXBasePopEditShowForm::FormKeyDown(key, shift);
+}
+
+void TSelectClientGiftShowEditForm::StateChanged() {
+    const bool editing = DataSet && DataSet->Active() && DataSet->Editing();
+    Button_Client->setText(editing ? QStringLiteral("客户选择") : QStringLiteral("客户资料"));
+}
+
+void TSelectClientGiftShowEditForm::RefreshHeader() {
+    const bool any = DataSet && DataSet->Active() && !DataSet->IsEmpty();
+    Label_ClientId->setText(any ? DataSet->FieldByName(QStringLiteral("CLIENT_ID"))->AsString() : QString());
+    Label_ClientName->setText(any ? DataSet->FieldByName(QStringLiteral("CLIENT_NAME"))->AsString() : QString());
+}
+
+void TSelectClientGiftShowEditForm::Button_addClick() {
+    if (!DataSet || !DataSet->Active()) return;
+    // A new gift belongs to the client of the record that was current.
+    QStringList client;
+    const bool any = !DataSet->IsEmpty();
+    for (const char* c : kClientColumns)
+        client << (any ? DataSet->FieldByName(QString::fromLatin1(c))->AsString() : QString());
+    TQXBasePopEditShowForm::Button_addClick();
+    if (!DataSet->Editing()) return;
+    for (int i = 0; i < client.size(); ++i)
+        DataSet->FieldByName(QString::fromLatin1(kClientColumns[i]))->SetAsString(client[i]);
+    RefreshHeader();
+    if (AutoNumbering) Entry->QXDBComboEdit1->setFocus(Qt::OtherFocusReason);
+    else Entry->QXDBEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TSelectClientGiftShowEditForm::button_deleteClick() {
+    TQXBasePopEditShowForm::button_deleteClick();
+    RefreshHeader();
+}
+
+void TSelectClientGiftShowEditForm::button_saveClick() {
+    if (!DataSet || !DataSet->Active() || !DataSet->Editing()) return;
+    const QList<QPair<QWidget*, QString>> required = {{Entry->QXDBEdit1, QStringLiteral("赠送编号")},
+                                                      {Entry->QXDBComboEdit1, QStringLiteral("赠送日期")}};
+    for (const auto& [box, caption] : required) {
+        const QString text = box == Entry->QXDBEdit1 ? Entry->QXDBEdit1->text() : Entry->QXDBComboEdit1->text();
+        if (text.trimmed().isEmpty()) {
+            QXFun::ShowPrompt(QStringLiteral("必须输入") + caption);
+            box->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    if (DataSet->FieldByName(QStringLiteral("CLIENT_ID"))->AsString().isEmpty()) {
+        QXFun::ShowPrompt(QStringLiteral("必须选择一个客户"));
+        return;
+    }
+    TQXBasePopEditShowForm::button_saveClick();
+}
+
+void TSelectClientGiftShowEditForm::button_cancelClick() {
+    TQXBasePopEditShowForm::button_cancelClick();
+    RefreshHeader();
+}
+
+void TSelectClientGiftShowEditForm::button1_firstClick() {
+    TQXBasePopEditShowForm::button1_firstClick();
+    RefreshHeader();
+}
+void TSelectClientGiftShowEditForm::button1_priorClick() {
+    TQXBasePopEditShowForm::button1_priorClick();
+    RefreshHeader();
+}
+void TSelectClientGiftShowEditForm::button1_nextClick() {
+    TQXBasePopEditShowForm::button1_nextClick();
+    RefreshHeader();
+}
+void TSelectClientGiftShowEditForm::button1_lastClick() {
+    TQXBasePopEditShowForm::button1_lastClick();
+    RefreshHeader();
+}
+
+void TSelectClientGiftShowEditForm::Button_ClientClick() {
+    if (!DataSet || !DataSet->Active()) return;
+    Button_Client->setEnabled(false);
+    const auto enable = qScopeGuard([this] { Button_Client->setEnabled(true); });
+    if (DataSet->Editing()) {
+        TChosenClient chosen;
+        if (!ChooseClient(this, chosen)) return;
+        const QStringList values = {chosen.RecordId,    chosen.ClientId, chosen.ClientName, chosen.RelationName,
+                                    chosen.Phone,       chosen.Address,  chosen.RegionId,   chosen.RegionName};
+        for (int i = 0; i < values.size(); ++i)
+            DataSet->FieldByName(QString::fromLatin1(kClientColumns[i]))->SetAsString(values[i]);
+        RefreshHeader();
+        return;
+    }
+    if (DataSet->IsEmpty()) {
+        QXFun::ShowPrompt(QStringLiteral("没有客户礼品赠送记录"));
+        return;
+    }
+    ShowClientRecord(this, DataSet->FieldByName(QStringLiteral("CLIENT_RECORD_ID"))->AsString(), ClientFieldQuery);
+}
