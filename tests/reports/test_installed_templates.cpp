@@ -11,6 +11,8 @@
 #include "reports/chooser/PrintTableRequest.h"
 #include "reports/runtime/ReportRunTimeUnit.h"
 #include "reports/store/TemplateStoreUnit.h"
+#include "service/RecordKindProfileUnit.h"
+#include "service/ServiceListUnit.h"
 #include "staff/EmployeeFieldsUnit.h"
 
 #include <QBuffer>
@@ -45,12 +47,28 @@ TPrintFieldsArray ClientListFields() {
             .PrintFieldsM);
 }
 
+// The first kind's record list over its seeded field table, its client
+// columns captioned by the seeded client field table.
+TPrintFieldsArray ServiceListFields() {
+    const TRecordKindProfile& kind = FirstKindProfile();
+    RecordKind::SeedFieldTable(kind);
+    auto rows = QXFun::OpenSql(QString::fromLatin1(kDatabaseName),
+                               QStringLiteral("SELECT * FROM %1 ORDER BY FIELD_ORDER").arg(kind.FieldTable));
+    QList<QPair<QString, QString>> clients;
+    for (const ClientFields::TFieldRow& r : ClientFields::DefaultRows()) clients << qMakePair(r.FieldName, r.DisplayName);
+    return PrintFieldsArray(ServiceList::BuildColumns(kind, ServiceList::ReadFieldRows(rows.get()),
+                                                      ServiceList::ClientCaptions(clients), false)
+                                .PrintFields);
+}
+
 // The print fields of the window each shipped template serves, by PRINT_ID
 // (with the window's seeded configuration).
 const QMap<QString, std::function<TPrintFieldsArray()>>& WindowFields() {
     static const QMap<QString, std::function<TPrintFieldsArray()>> fields = {
         {QStringLiteral("200900000013"), EmployeeRegisterFields},
         {QStringLiteral("200900000004"), ClientListFields},
+        {QStringLiteral("200900000006"), ServiceListFields},
+        {QStringLiteral("200900000007"), ServiceListFields},
     };
     return fields;
 }
@@ -65,7 +83,7 @@ protected:
 
 TEST_F(InstalledTemplates, EachLoadsAndNamesOnlyItsWindowsPrintFields) {
     const QStringList ids = TemplateStore::ShippedIds();
-    for (const char* id : {"200900000013", "200900000004"}) ASSERT_TRUE(ids.contains(id)) << ids.join(',').toStdString();
+    for (const char* id : {"200900000013", "200900000004", "200900000006", "200900000007"}) ASSERT_TRUE(ids.contains(id)) << ids.join(',').toStdString();
     for (const QString& id : ids) {
         SCOPED_TRACE(id.toStdString());
         ASSERT_TRUE(WindowFields().contains(id)) << "no window's print fields for this template";

@@ -1,4 +1,5 @@
 #include "AttachmentTestSupport.h"  // WhenModal
+#include "ModalWindowWait.h"
 #include "PrintChooserRecorder.h"
 #include "ServiceTestSupport.h"
 
@@ -12,6 +13,9 @@
 #include "framework/search/QXFindFormUnit.h"
 #include "framework/search/SetStatusFormUnit.h"
 #include "framework/trees/QXTreeViewUnit.h"
+#include "reports/chooser/SelectPrintTableFormUnit.h"
+#include "reports/preview/PreviewFormUnit.h"
+#include "reports/runtime/ReportRunTimeUnit.h"
 #include "service/ClientDemandFormUnit.h"
 #include "service/EditServiceRecordFormUnit.h"
 #include "service/ServiceDocumentsUnit.h"
@@ -19,6 +23,8 @@
 #include "service/ServiceListUnit.h"
 #include "service/ServiceWindowsUnit.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -500,6 +506,64 @@ TEST_F(ServiceListWindow, PrintHandsTheChooserTheKindsKeyEntriesAndExport) {
     ASSERT_EQ(r.PrintFieldsM.size(), 19);
     EXPECT_EQ(r.PrintFieldsM[0].FieldName, "STATUS");
     EXPECT_EQ(r.ExcelColumns.size(), 19);
+}
+
+// The installation templates of the list, as first-run set-up lists them,
+// previewed through the real chooser: the page texts line by line, cells
+// joined by "|".
+TEST_F(ServiceListWindow, TheInstalledTemplatesPreviewTheListsRecords) {
+    Exec("INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_ID, PRINT_INDEX, PRINT_NAME, PRINT_TYPE) VALUES "
+         "('200900000006', 'ClientDemandForm', '客户回访单', 'M'), "
+         "('200900000007', 'ClientDemandForm', '客户回访单资料', 'M')");
+    Exec("UPDATE QX_CLIENT_DEMAND_TABLE SET DEMAND_TEXT_FIELD1 = '反馈' || DEMAND_RECORD_ID, "
+         "DEMAND_TEXT_FIELD2 = '结果' || DEMAND_RECORD_ID");
+    Open(AllData);
+    RunContext.Company = QStringLiteral("某某服务公司");
+    auto preview = [this](const QString& title) {
+        QList<QStringList> pages;
+        WhenModal<TSelectPrintTableForm>([&](TSelectPrintTableForm* chooser) {
+            for (QAbstractButton* b : chooser->RadioItems->buttons())
+                if (b->text() == title) b->setChecked(true);
+            WhenModal<TPreviewForm>([&](TPreviewForm* p) {
+                TReportRunTime* rt = chooser->ReportRunTime1;
+                for (int n = 1; n <= int(rt->Pages().size()) && rt->LoadPage(n); ++n) {
+                    QStringList lines;
+                    for (const auto& line : rt->PageLines()) {
+                        QStringList cells;
+                        for (const auto& c : line->Cells()) cells << c->CellText();
+                        lines << cells.join('|');
+                    }
+                    pages << lines;
+                }
+                p->CloseBtn->click();
+            });
+            chooser->Button_Preview->click();
+            chooser->Button_Close->click();
+        });
+        form->button_printClick();
+        return pages;
+    };
+
+    // The list: one numbered line per record in the list's order, between
+    // the heads and the page number.
+    const QList<QStringList> list = preview(QStringLiteral("客户回访单资料"));
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].mid(0, 3), (QStringList{"客户回访单资料", "某某服务公司|打印日期:|2026-11-02",
+                                             "序号|回访编号|客户名称|回访时间|客户反馈|处理结果"}));
+    EXPECT_EQ(list[0].mid(3), (QStringList{"1|R-001|乙公司|2026-10-02 08:00|反馈K2|结果K2",
+                                          "2|R-002|甲公司|2026-10-01 08:00|反馈K1|结果K1",
+                                          "3|R-003|甲公司|2026-10-03 08:00|反馈K3|结果K3", "第 1/1 页"}));
+
+    // The slip: the record the list stands on, on a page of its own.
+    ASSERT_TRUE(form->Query->Locate({QStringLiteral("DEMAND_ID")}, {QStringLiteral("R-003")}));
+    const QList<QStringList> slip = preview(QStringLiteral("客户回访单"));
+    ASSERT_EQ(slip.size(), 1);
+    for (const char* line : {"回访编号:|R-003|状态:|未审核", "客户编号:|A001|客户区域:|上海", "客户名称:|甲公司",
+                             "联系人员:|王经理|联系电话:|021-1", "客户地址:|南京路1号", "客户反馈:|反馈K3",
+                             "处理结果:|结果K3", "打印日期:|2026-11-02|第 1 页"})
+        EXPECT_TRUE(slip[0].contains(QString::fromUtf8(line))) << line << "\n" << slip[0].join('\n').toStdString();
+    EXPECT_EQ(form->Query->FieldByName(QStringLiteral("DEMAND_ID"))->AsString(), "R-003");
+    EXPECT_TRUE(rec->Texts().isEmpty()) << rec->Texts().join('|').toStdString();
 }
 
 TEST_F(ServiceListWindow, TheLaunchTableOpensTheListByItsName) {

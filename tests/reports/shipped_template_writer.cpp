@@ -1,0 +1,226 @@
+// Draws the installation templates of the service-record list through the
+// report model and writes them with the template stream, so that what
+// ships in src/reports/templates can be made again from this source:
+//
+//   shipped_template_writer write FOLDER    writes 200900000006 and 200900000007
+//   shipped_template_writer dump FILE...    lists the lines and cells of templates
+//
+// The placeholders are the captions of the list's print fields with its
+// seeded field configuration; the installed-templates test holds them to
+// those fields. Not a test.
+
+#include "reports/template/ReportModel.h"
+#include "reports/template/ReportStream.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// The page of every template here: A4 portrait at the layout's resolution,
+// the model's default margins.
+constexpr int kPageWidth = 758;
+constexpr int kPageHeight = 1037;
+
+constexpr int kLeft = 0, kCentre = 1, kRight = 2;
+constexpr int kTop = 0;
+
+TLogFont Font(int pixelHeight, bool bold = false) {
+    TLogFont f = NewCellFont();
+    f.lfHeight = -pixelHeight;
+    f.lfWeight = bold ? 700 : 400;
+    return f;
+}
+
+struct TCellSpec {
+    QString Text;
+    int Width;
+    int Align = kLeft;
+};
+
+struct TLineSpec {
+    QList<TCellSpec> Cells;
+    TLogFont CellFont = Font(16);
+    bool Ruled = true;
+    int FixedHeight = 0;
+    int VertAlign = 1;
+};
+
+// A template drawn line by line from the left margin.
+class TSheet {
+public:
+    TSheet() { m_model.SetPageSize(kPageWidth, kPageHeight); }
+
+    // The room between the margins.
+    int Width() const { return m_model.PageWidth() - m_model.LeftMarginPx() - m_model.RightMarginPx(); }
+
+    void Add(const TLineSpec& spec) {
+        TReportLine* line = m_model.AddLine(std::make_unique<TReportLine>());
+        for (const TCellSpec& c : spec.Cells) {
+            TReportCell* cell = line->AddCell(std::make_unique<TReportCell>());
+            cell->SetWidth(c.Width);
+            cell->SetFont(spec.CellFont);
+            cell->SetHorzAlign(c.Align);
+            cell->SetVertAlign(spec.VertAlign);
+            if (!spec.Ruled)
+                for (auto set : {&TReportCell::SetLeftLine, &TReportCell::SetTopLine, &TReportCell::SetRightLine,
+                                 &TReportCell::SetBottomLine})
+                    (cell->*set)(false);
+            cell->SetCellText(c.Text);
+        }
+        if (spec.FixedHeight > 0) line->SetFixedHeight(spec.FixedHeight);
+    }
+    // One unruled cell over the whole width.
+    void Banner(const QString& text, const TLogFont& font, int align, int fixedHeight = 0) {
+        Add({{{text, Width(), align}}, font, false, fixedHeight});
+    }
+
+    QByteArray Stream() {
+        m_model.UpdateLines();
+        return ReportStream::Write(m_model.Page(), m_model.Lines());
+    }
+
+private:
+    TReportModel m_model;
+};
+
+const TLogFont kTitleFont = Font(29, true);
+
+// "客户回访单": the record the list stands on, as a form of caption and
+// value cells. It has no detail line, so it prints that one record.
+QByteArray DemandSlip() {
+    TSheet s;
+    const int w = s.Width();
+    s.Banner(QStringLiteral("客户回访单"), kTitleFont, kCentre, 48);
+    s.Banner(QStringLiteral("<单位名称>"), Font(16), kCentre, 30);
+    s.Banner(QString(), Font(16), kLeft, 10);
+
+    const int caption = 96;
+    const int half = (w - 2 * caption) / 2;
+    auto pair = [&](const char* first, const char* second) {
+        const QString a = QString::fromUtf8(first), b = QString::fromUtf8(second);
+        s.Add({{{a + ':', caption, kRight},
+                {'{' + a + '}', half},
+                {b + ':', caption, kRight},
+                {'{' + b + '}', w - 2 * caption - half}},
+               Font(16), true, 30});
+    };
+    auto whole = [&](const char* name, int height) {
+        const QString a = QString::fromUtf8(name);
+        s.Add({{{a + ':', caption, kRight}, {'{' + a + '}', w - caption}}, Font(16), true, height,
+               height > 30 ? kTop : 1});
+    };
+    pair("回访编号", "状态");
+    pair("回访时间", "结束时间");
+    pair("客户编号", "客户区域");
+    whole("客户名称", 30);
+    pair("联系人员", "联系电话");
+    whole("客户地址", 30);
+    whole("客户反馈", 150);
+    whole("处理结果", 150);
+    whole("备注", 90);
+    pair("建档人员", "建档日期");
+    pair("审核人员", "审核日期");
+
+    s.Banner(QString(), Font(16), kLeft, 10);
+    s.Add({{{QStringLiteral("打印日期:"), 90, kLeft},
+            {QStringLiteral("<DATE>"), 160, kLeft},
+            {QStringLiteral("<PAGENUM>"), w - 250, kRight}},
+           Font(13), false, 24});
+    return s.Stream();
+}
+
+// "客户回访单资料": every record of the list, one numbered line each, with
+// the page number under them.
+QByteArray DemandList() {
+    TSheet s;
+    const int w = s.Width();
+    s.Banner(QStringLiteral("客户回访单资料"), kTitleFont, kCentre, 48);
+    s.Add({{{QStringLiteral("<单位名称>"), w - 240, kLeft},
+            {QStringLiteral("打印日期:"), 90, kRight},
+            {QStringLiteral("<DATE>"), 150, kLeft}},
+           Font(13), false, 26});
+
+    struct TColumn {
+        const char* caption;
+        int width;
+    };
+    const TColumn columns[] = {{"回访编号", 96}, {"客户名称", 118}, {"回访时间", 120},
+                               {"客户反馈", 132}, {"处理结果", 0}};
+    const int serial = 40;
+    int rest = w - serial;
+    for (const TColumn& c : columns) rest -= c.width;
+    TLineSpec heads{{{QStringLiteral("序号"), serial, kCentre}}, Font(13, true), true, 26};
+    TLineSpec detail{{{QStringLiteral("<序号>"), serial, kCentre}}, Font(13), true, 24};
+    for (const TColumn& c : columns) {
+        const QString caption = QString::fromUtf8(c.caption);
+        const int width = c.width > 0 ? c.width : rest;
+        heads.Cells << TCellSpec{caption, width, kCentre};
+        detail.Cells << TCellSpec{'[' + caption + ']', width, kLeft};
+    }
+    s.Add(heads);
+    s.Add(detail);
+    s.Add({{{QStringLiteral("<PAGENUM/>"), w, kCentre}}, Font(13), false, 30});
+    return s.Stream();
+}
+
+const std::pair<const char*, std::function<QByteArray()>> kTemplates[] = {
+    {"200900000006", DemandSlip},
+    {"200900000007", DemandList},
+};
+
+int Write(const QString& folder) {
+    for (const auto& [id, draw] : kTemplates) {
+        QSaveFile file(QDir(folder).filePath(QLatin1String(id)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(draw()) < 0 || !file.commit()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(file.fileName()));
+    }
+    return 0;
+}
+
+int Dump(const QStringList& files) {
+    QTextStream out(stdout);
+    for (const QString& name : files) {
+        QFile f(name);
+        TReportTemplate t;
+        const ReportStream::TReadResult r =
+            f.open(QIODevice::ReadOnly) ? ReportStream::Read(f.readAll(), t) : ReportStream::TReadResult{};
+        if (!r.Ok) {
+            out << name << ": not a template " << r.Fault << '\n';
+            return 1;
+        }
+        out << name << ": page " << t.Page.PageWidth << 'x' << t.Page.PageHeight << ", margins px "
+            << t.Page.LeftMarginPx << ' ' << t.Page.TopMarginPx << ' ' << t.Page.RightMarginPx << ' '
+            << t.Page.BottomMarginPx << '\n';
+        for (size_t i = 0; i < t.Lines.size(); ++i) {
+            const TReportLine& line = *t.Lines[i];
+            out << "  line " << i << " fixed " << line.FixedHeight() << ':';
+            for (const auto& c : line.Cells())
+                out << " [" << c->CellText() << " w" << c->CellWidth() << " f" << c->CellFont().lfHeight << '/'
+                    << c->CellFont().lfWeight << " a" << c->HorzAlign() << " b" << c->LeftLine() << c->TopLine()
+                    << c->RightLine() << c->BottomLine() << (c->IsSlave() ? " slave" : "") << ']';
+            out << '\n';
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 2 && args[0] == u"write") return Write(args[1]);
+    if (args.size() >= 2 && args[0] == u"dump") return Dump(args.mid(1));
+    std::fprintf(stderr, "usage: shipped_template_writer write FOLDER | dump FILE...\n");
+    return 2;
+}
