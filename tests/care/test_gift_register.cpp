@@ -1,8 +1,10 @@
 // The gift register and its editor: the first search (cancelled: an empty
 // list, no sort question), the region of the tree in every build, the
 // status command (one write, a failure leaves the row as stored), the
-// frozen "已赠送" records, and adding through the editor.
+// frozen "已赠送" records, adding through the editor, and printing the
+// register through its installation template.
 #include "CareTestSupport.h"
+#include "ChooserPreview.h"
 
 #include "care/ClientGiftFormUnit.h"
 #include "care/GiftEntryUnit.h"
@@ -233,4 +235,30 @@ TEST_F(GiftRegister, F3ClosesTheEditorWhileBrowsing) {
     };
     form->button_edit->trigger();
     EXPECT_TRUE(ran);
+}
+
+TEST_F(GiftRegister, TheInstalledTemplatePreviewsTheRegistersRecords) {
+    Exec("INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_ID, PRINT_INDEX, PRINT_NAME, PRINT_TYPE) VALUES "
+         "('200900000016', 'ClientGiftForm', '礼品赠送资料', 'M')");
+    Exec("UPDATE QX_CLIENT_GIFT_TABLE SET GIFT_EMPLOYEE_NAME = '李' || CLIENT_RECORD_ID");
+    Exec("UPDATE QX_CLIENT_GIFT_TABLE SET GIFT_NAME = '花篮', GIFT_NUMBER = 5, GIFT_MONEY = 15 "
+         "WHERE GIFT_ID = '202600000002'");
+    Open(true, 1);
+    ASSERT_EQ(Ids(), (QStringList{"202600000002", "202600000001"}));
+    const QList<QStringList> pages =
+        PreviewThroughChooser(QStringLiteral("礼品赠送资料"), [this] { form->button_printClick(); });
+
+    // One numbered line per gift in the register's order, between the heads
+    // and the page number.
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0].mid(0, 3),
+              (QStringList{"礼品赠送资料", "示例公司|打印日期:|" + today.toString("yyyy-MM-dd"),
+                           "序号|状态|赠送编号|赠送日期|客户名称|礼品名称|赠送数量|礼品价值|经办人员"}));
+    ASSERT_EQ(pages[0].size(), 6) << pages[0].join('\n').toStdString();
+    EXPECT_TRUE(pages[0][3].startsWith("1|已赠送|202600000002|2026-01-04|乙公司|花篮|5|15")) << pages[0][3].toStdString();
+    EXPECT_TRUE(pages[0][3].endsWith("|李K2")) << pages[0][3].toStdString();
+    EXPECT_TRUE(pages[0][4].startsWith("2|未赠送|202600000001|2026-01-05|甲公司|茶叶|2|6")) << pages[0][4].toStdString();
+    EXPECT_TRUE(pages[0][4].endsWith("|李K1")) << pages[0][4].toStdString();
+    EXPECT_EQ(pages[0][5], "第 1/1 页");
+    EXPECT_TRUE(rec->Texts().isEmpty()) << rec->Texts().join('|').toStdString();
 }

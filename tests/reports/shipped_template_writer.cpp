@@ -1,11 +1,12 @@
-// Draws the installation templates of the service-record list through the
-// report model and writes them with the template stream, so that what
-// ships in src/reports/templates can be made again from this source:
+// Draws the installation templates of the service-record list and the gift
+// register through the report model and writes them with the template
+// stream, so that what ships in src/reports/templates can be made again from
+// this source:
 //
-//   shipped_template_writer write FOLDER    writes 200900000006 and 200900000007
+//   shipped_template_writer write FOLDER    writes 200900000006, 200900000007 and 200900000016
 //   shipped_template_writer dump FILE...    lists the lines and cells of templates
 //
-// The placeholders are the captions of the list's print fields with its
+// The placeholders are the captions of each window's print fields with its
 // seeded field configuration; the installed-templates test holds them to
 // those fields. Not a test.
 
@@ -20,6 +21,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -136,23 +138,22 @@ QByteArray DemandSlip() {
     return s.Stream();
 }
 
-// "客户回访单资料": every record of the list, one numbered line each, with
-// the page number under them.
-QByteArray DemandList() {
+struct TColumn {
+    const char* caption;
+    int width;  // 0: what the others leave
+};
+
+// A list of every record under its title, company and print date: bold
+// ruled heads, one numbered line per record, the page number under them.
+QByteArray ListOf(const QString& title, std::initializer_list<TColumn> columns) {
     TSheet s;
     const int w = s.Width();
-    s.Banner(QStringLiteral("客户回访单资料"), kTitleFont, kCentre, 48);
+    s.Banner(title, kTitleFont, kCentre, 48);
     s.Add({{{QStringLiteral("<单位名称>"), w - 240, kLeft},
             {QStringLiteral("打印日期:"), 90, kRight},
             {QStringLiteral("<DATE>"), 150, kLeft}},
            Font(13), false, 26});
 
-    struct TColumn {
-        const char* caption;
-        int width;
-    };
-    const TColumn columns[] = {{"回访编号", 96}, {"客户名称", 118}, {"回访时间", 120},
-                               {"客户反馈", 132}, {"处理结果", 0}};
     const int serial = 40;
     int rest = w - serial;
     for (const TColumn& c : columns) rest -= c.width;
@@ -170,9 +171,28 @@ QByteArray DemandList() {
     return s.Stream();
 }
 
+// "客户回访单资料": every record of the service-record list.
+QByteArray DemandList() {
+    return ListOf(QStringLiteral("客户回访单资料"),
+                  {{"回访编号", 96}, {"客户名称", 118}, {"回访时间", 120}, {"客户反馈", 132}, {"处理结果", 0}});
+}
+
+// "礼品赠送资料": every gift of the register.
+QByteArray GiftList() {
+    return ListOf(QStringLiteral("礼品赠送资料"), {{"状态", 52},
+                                                   {"赠送编号", 100},
+                                                   {"赠送日期", 80},
+                                                   {"客户名称", 0},
+                                                   {"礼品名称", 90},
+                                                   {"赠送数量", 60},
+                                                   {"礼品价值", 70},
+                                                   {"经办人员", 60}});
+}
+
 const std::pair<const char*, std::function<QByteArray()>> kTemplates[] = {
     {"200900000006", DemandSlip},
     {"200900000007", DemandList},
+    {"200900000016", GiftList},
 };
 
 int Write(const QString& folder) {

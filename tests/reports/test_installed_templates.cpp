@@ -6,6 +6,8 @@
 #include "TestSupport.h"
 
 #include "clients/ClientFieldsUnit.h"
+#include "care/ClientGiftFormUnit.h"
+#include "care/GiftRules.h"
 #include "clients/ClientListUnit.h"
 #include "core/QXFun.h"
 #include "reports/chooser/PrintTableRequest.h"
@@ -61,6 +63,10 @@ TPrintFieldsArray ServiceListFields() {
                                 .PrintFields);
 }
 
+// The gift register's print fields, its client columns captioned as the
+// register captions them.
+TPrintFieldsArray GiftRegisterFields() { return GiftRules::RegisterPrintFields(&TClientGiftForm::ClientFieldCaption); }
+
 // The print fields of the window each shipped template serves, by PRINT_ID
 // (with the window's seeded configuration).
 const QMap<QString, std::function<TPrintFieldsArray()>>& WindowFields() {
@@ -69,6 +75,7 @@ const QMap<QString, std::function<TPrintFieldsArray()>>& WindowFields() {
         {QStringLiteral("200900000004"), ClientListFields},
         {QStringLiteral("200900000006"), ServiceListFields},
         {QStringLiteral("200900000007"), ServiceListFields},
+        {QStringLiteral("200900000016"), GiftRegisterFields},
     };
     return fields;
 }
@@ -83,7 +90,7 @@ protected:
 
 TEST_F(InstalledTemplates, EachLoadsAndNamesOnlyItsWindowsPrintFields) {
     const QStringList ids = TemplateStore::ShippedIds();
-    for (const char* id : {"200900000013", "200900000004", "200900000006", "200900000007"}) ASSERT_TRUE(ids.contains(id)) << ids.join(',').toStdString();
+    for (const char* id : {"200900000013", "200900000004", "200900000006", "200900000007", "200900000016"}) ASSERT_TRUE(ids.contains(id)) << ids.join(',').toStdString();
     for (const QString& id : ids) {
         SCOPED_TRACE(id.toStdString());
         ASSERT_TRUE(WindowFields().contains(id)) << "no window's print fields for this template";

@@ -1,4 +1,5 @@
 #include "AttachmentTestSupport.h"  // WhenModal
+#include "ChooserPreview.h"
 #include "ModalWindowWait.h"
 #include "PrintChooserRecorder.h"
 #include "ServiceTestSupport.h"
@@ -520,28 +521,7 @@ TEST_F(ServiceListWindow, TheInstalledTemplatesPreviewTheListsRecords) {
     Open(AllData);
     RunContext.Company = QStringLiteral("某某服务公司");
     auto preview = [this](const QString& title) {
-        QList<QStringList> pages;
-        WhenModal<TSelectPrintTableForm>([&](TSelectPrintTableForm* chooser) {
-            for (QAbstractButton* b : chooser->RadioItems->buttons())
-                if (b->text() == title) b->setChecked(true);
-            WhenModal<TPreviewForm>([&](TPreviewForm* p) {
-                TReportRunTime* rt = chooser->ReportRunTime1;
-                for (int n = 1; n <= int(rt->Pages().size()) && rt->LoadPage(n); ++n) {
-                    QStringList lines;
-                    for (const auto& line : rt->PageLines()) {
-                        QStringList cells;
-                        for (const auto& c : line->Cells()) cells << c->CellText();
-                        lines << cells.join('|');
-                    }
-                    pages << lines;
-                }
-                p->CloseBtn->click();
-            });
-            chooser->Button_Preview->click();
-            chooser->Button_Close->click();
-        });
-        form->button_printClick();
-        return pages;
+        return PreviewThroughChooser(title, [this] { form->button_printClick(); });
     };
 
     // The list: one numbered line per record in the list's order, between
