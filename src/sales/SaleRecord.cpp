@@ -105,14 +105,17 @@ QStringList StoredColumns() {
 }
 
 QString Rows() {
+    // The columns in the order of their descriptions, which the grids show.
+    QStringList columns;
+    for (const TColumn& c : kColumns) columns << QLatin1String(c.name);
     // The type's name comes by a join rather than a second query: one
     // statement, and the name is there for every row as it is fetched.
     const QString cost = QStringLiteral("QX_MONEY_PRODUCT(S.ENDPRODUCT_SELL_NUMBER, S.ENDPRODUCT_COST_PRICE)");
-    return QStringLiteral("(SELECT S.*, T.ENDPRODUCT_TYPE_NAME AS ENDPRODUCT_TYPE_NAME, %1 AS ENDPRODUCT_COST_MONEY, "
-                          "QX_MONEY_DIFFERENCE(S.ENDPRODUCT_REAL_MONEY, %1) AS ENDPRODUCT_GAIN_MONEY "
-                          "FROM QX_CLIENT_BUY_TABLE S LEFT JOIN BOM_ENDPRODUCT_TYPE_TABLE T "
-                          "ON T.ENDPRODUCT_TYPE_ID = S.ENDPRODUCT_TYPE_ID) QX_CLIENT_BUY_TABLE")
-        .arg(cost);
+    return QStringLiteral("(SELECT %2 FROM (SELECT S.*, T.ENDPRODUCT_TYPE_NAME AS ENDPRODUCT_TYPE_NAME, "
+                          "%1 AS ENDPRODUCT_COST_MONEY, QX_MONEY_DIFFERENCE(S.ENDPRODUCT_REAL_MONEY, %1) AS "
+                          "ENDPRODUCT_GAIN_MONEY FROM QX_CLIENT_BUY_TABLE S LEFT JOIN BOM_ENDPRODUCT_TYPE_TABLE T "
+                          "ON T.ENDPRODUCT_TYPE_ID = S.ENDPRODUCT_TYPE_ID)) QX_CLIENT_BUY_TABLE")
+        .arg(cost, columns.join(QLatin1Char(',')));
 }
 
 TSqlCondition ClientSales(const QString& clientRecordId) {

@@ -94,6 +94,17 @@ TEST_F(SalesTest, CalculatedColumnsAreExactAndUnrounded) {
     }
 }
 
+TEST_F(SalesTest, TheRowsComeInTheOrderOfTheirDescriptions) {
+    SaleQuery sales;
+    QStringList fields, described;
+    for (db::Field* f : sales.query.FieldList()) fields << f->FieldName();
+    for (const TFieldsData& d : SaleRecord::Fields()) described << d.FieldName;
+    // The grids show the columns in the dataset's order.
+    EXPECT_EQ(fields, described);
+    // Every stored column is among them.
+    for (const QString& c : SaleRecord::StoredColumns()) EXPECT_TRUE(fields.contains(c)) << c.toStdString();
+}
+
 TEST_F(SalesTest, CalculatedColumnsFollowTheRowBeingEdited) {
     AddSale("R1", {{"STATUS", "未审核"}, {"ENDPRODUCT_SELL_NUMBER", 2}, {"ENDPRODUCT_COST_PRICE", 10},
                    {"ENDPRODUCT_REAL_MONEY", 50}, {"ENDPRODUCT_TYPE_ID", "T01"}});
