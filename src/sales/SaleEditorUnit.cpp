@@ -18,6 +18,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 namespace {
@@ -197,7 +198,11 @@ void TSaleEditPanel::BoxChanged(TSaleBox box, const QString& text) {
     if (m_writing || !m_query) return;
     RunGuarded(this, [&] {
         m_rules.SetEditing(Editing());
+        // A chain broken by an amount out of range writes nothing into the
+        // row; the rules go back to what the boxes show.
+        auto resync = qScopeGuard([this] { LoadRules(); });
         const QList<TSaleMoneyRules::TWrite> writes = m_rules.Changed(box, text);
+        resync.dismiss();
         if (writes.isEmpty()) return;
         {
             const QScopedValueRollback<bool> writing(m_writing, true);

@@ -391,3 +391,25 @@ TEST_F(SaleEditor, TheCostButtonIsThereOnlyWithTheCurrencyRight) {
     panel->QXDBComboEdit11ButtonClick();
     EXPECT_EQ(rec->Texts(), QStringList{"没有销售纪录，不能显示成本价格"});
 }
+
+TEST_F(SaleEditor, AnAmountBeyondTheExactTypeIsReportedAndTheRulesKeepToTheBoxes) {
+    AddWorkedSale();
+    Open();
+    q.EditRecord();
+    // 100 x 99999999999 fits; the rate's net x 100 does not.
+    panel->QXDBEdit3->setText("99999999999");
+    ASSERT_EQ(rec->entries.size(), 1);
+    EXPECT_TRUE(rec->entries[0].text.startsWith("ERangeError")) << rec->entries[0].text.toStdString();
+    EXPECT_TRUE(q.Editing());
+    // Nothing of the broken chain reached the row, and the rules start the
+    // next change from what the boxes show.
+    EXPECT_EQ(Amount("ENDPRODUCT_SELL_MONEY"), Money::FromText("300"));
+    const TSaleMoneyRules::TTexts& t = panel->Rules().Texts();
+    EXPECT_EQ((QStringList{t.Price, t.Number, t.Gross, t.Rate, t.Discount, t.Net, t.Paid, t.Owed}),
+              (QStringList{panel->QXDBComboEdit11->text(), panel->QXDBEdit3->text(), panel->QXDBEdit10->text(),
+                           panel->QXDBEdit14->text(), panel->QXDBEdit2->text(), panel->QXDBEdit1->text(),
+                           panel->QXDBEdit4->text(), panel->QXDBEdit5->text()}));
+    panel->QXDBEdit3->setText("2");
+    EXPECT_EQ(Amount("ENDPRODUCT_SELL_MONEY"), Money::FromText("200"));
+    EXPECT_EQ(Amount("ENDPRODUCT_REAL_MONEY"), Money::FromText("155"));
+}
