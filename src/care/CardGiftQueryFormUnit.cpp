@@ -224,6 +224,9 @@ void TCardGiftQueryForm::RefreshTotals() {
     ShowGrid(grouping);
     builtFor.clear();
     ConfiguredList::OpenList(query, GiftTotals::TotalsStatement(grouping, region, FindCondition, order));
+    // A totals result is read whole: the footers then sum the rows at hand
+    // instead of running the grouping a second time.
+    query->RecordCount();
     builtFor = SelectedRegion;
 }
 
