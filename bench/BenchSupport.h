@@ -8,14 +8,15 @@
 
 #include "platform/db/Database.h"
 
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -109,7 +110,9 @@ private:
 // the events left, so that a closed window is gone before the next step.
 // Runs one set-up statement; a set-up that fails ends the run.
 inline void RunOrAbort(QSqlQuery& q, const QString& sql) {
-    if (!q.exec(sql)) std::abort();
+    if (q.exec(sql)) return;
+    std::fprintf(stderr, "set-up failed: %s\n  %s\n", qPrintable(q.lastError().text()), qPrintable(sql));
+    std::abort();
 }
 
 // Prepared once, then bound and executed for each row.

@@ -3,21 +3,36 @@
 // The two sides of the list-window benchmarks: a configured list window
 // opened with its sort question answered and painted, and the bare Qt view
 // (a QMainWindow of the same size with a QTableView over QSqlQueryModel)
-// it is measured against.
+// it is measured against; the program's data module in a temporary folder,
+// the search dialog answered as a user would, and the client region tree
+// of the large fixtures.
 
 #include "BenchSupport.h"
 
+#include "app/AllSchemas.h"
+#include "core/DMUnit.h"
+#include "core/QXFunRecords.h"
 #include "core/RunContext.h"
 #include "framework/forms/FormUnit.h"
+#include "framework/search/QXFindFormUnit.h"
 #include "framework/search/SelectItemFormUnit.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QStandardPaths>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
-#include <benchmark/benchmark.h>
 
 #include <functional>
 #include <memory>
@@ -48,6 +63,116 @@ inline void ListWindowContext() {
     RunContext.Company = QStringLiteral("示例公司");
     RunContext.MainClientWidth = 1270;
     RunContext.MainClientHeight = 780;
+}
+
+// The program's data module over a database in a temporary folder, with the
+// settings and the runtime folder kept away from the user's own.
+struct ProgramData {
+    QTemporaryDir runtime;
+    QTemporaryDir root;
+    std::unique_ptr<TDM> dm;
+
+    ProgramData() {
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root.filePath(QStringLiteral("settings")));
+        QStandardPaths::setTestModeEnabled(true);
+        QDir(root.path()).mkpath(QStringLiteral("Data"));
+        db::Aliases::Set(QString::fromLatin1(kAliasName), root.filePath(QStringLiteral("Data")));
+        dm = std::make_unique<TDM>();
+        dm->DataModuleCreate();
+        dm->MainDatabase()->Open();
+    }
+    db::Database* Db() const { return dm->MainDatabase(); }
+};
+
+// The main of the benchmarks over the program's data module: offscreen,
+// every schema, a `Fixture` made (its member `data` a ProgramData) and
+// handed to `setup`, then the benchmarks with `goals`.
+template <typename Fixture, typename Setup>
+int ProgramMain(int argc, char** argv, Setup setup, const std::map<std::string, Goal>& goals) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    RegisterAllSchemas();
+    return Main<QApplication>(
+        argc, argv,
+        [setup] {
+            auto f = std::make_shared<Fixture>();
+            setup(*f);
+            return f;
+        },
+        goals);
+}
+
+// One line of a search: the field's caption, the relation, the value.
+struct FindLine {
+    const char* field;
+    const char* relation;
+    QString value;
+};
+
+// Answers the next search dialog as a user would: the last search's
+// conditions cleared, the lines added one after the other (a later one
+// joined by "并且"), `before` run (a sort answer to arm, a node to select),
+// then confirmed.
+inline void AnswerFind(QList<FindLine> lines, std::function<void()> before = {}) {
+    WhenModal<TQXFindForm>([lines, before](TQXFindForm* find) {
+        while (!find->Lines.isEmpty()) {
+            find->ListBox1->item(0)->setSelected(true);
+            find->ClearButtonClick();
+        }
+        for (const FindLine& l : lines) {
+            if (!find->Lines.isEmpty()) find->AndButton->setChecked(true);
+            find->ComboBox1->setCurrentIndex(find->ComboBox1->findText(QString::fromUtf8(l.field)));
+            find->ComboBox2->setCurrentIndex(find->ComboBox2->findText(QString::fromUtf8(l.relation)));
+            find->TextEdit->setText(l.value);
+            find->DownButton->click();
+        }
+        if (before) before();
+        find->SureButton->click();
+    });
+}
+
+// The client regions of the large fixtures: `count` regions "R0001".., region
+// i below (i - 1) / fanOut (the first fanOut below the top node "G001").
+struct RegionTree {
+    int count;
+    int fanOut;
+
+    static QString Id(int i) { return QStringLiteral("R%1").arg(i, 4, 10, QLatin1Char('0')); }
+    void Fill(QSqlDatabase c) const {
+        QSqlQuery region(c);
+        region.prepare(
+            QStringLiteral("INSERT INTO QX_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, "
+                           "CLIENT_REGION_NAME, ORDER_ID) VALUES (?, ?, ?, ?)"));
+        for (int i = 1; i <= count; ++i) {
+            region.addBindValue(Id(i));
+            region.addBindValue(i <= fanOut ? QStringLiteral("G001") : Id((i - 1) / fanOut));
+            region.addBindValue(QStringLiteral("区域%1").arg(i));
+            region.addBindValue((i - 1) % fanOut + 1);
+            if (!region.exec()) std::abort();
+        }
+    }
+    // Region `i` and every region below it, breadth first.
+    QVariantList AndBelow(int i) const {
+        QVariantList ids{Id(i)};
+        QList<int> open{i};
+        while (!open.isEmpty()) {
+            const int p = open.takeFirst();
+            for (int c = p * fanOut + 1; c <= p * fanOut + fanOut && c <= count; ++c) {
+                ids << Id(c);
+                open << c;
+            }
+        }
+        return ids;
+    }
+};
+
+// `statement` run with its values bound into `model`.
+inline void RunBound(QSqlQueryModel* model, const QSqlDatabase& connection, const TSqlCondition& statement) {
+    QSqlQuery q(connection);
+    q.prepare(statement.text);
+    for (const QVariant& v : statement.params) q.addBindValue(v);
+    q.exec();
+    model->setQuery(std::move(q));
 }
 
 // The window created and shown, the sort question answered with `sortIndex`,
@@ -88,14 +213,15 @@ void MeasureListOpen(benchmark::State& state, Open open) {
     state.counters["rows"] = rows;
 }
 
-// The baseline of MeasureListOpen: the bare view over `sql`, to its first
-// painted frame.
-inline void MeasureBareListOpen(benchmark::State& state, const QString& sql, const QSqlDatabase& connection) {
+// The baseline of MeasureListOpen: the bare view over `statement` with its
+// values bound, to its first painted frame.
+inline void MeasureBareListOpen(benchmark::State& state, const TSqlCondition& statement,
+                                const QSqlDatabase& connection) {
     int rows = 0;
     for (auto _ : state) {
         QSqlQueryModel* model = nullptr;
         auto w = BareListWindow(model);
-        model->setQuery(sql, connection);
+        RunBound(model, connection, statement);
         w->show();
         w->grab();
         state.PauseTiming();

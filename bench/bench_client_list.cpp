@@ -37,8 +37,8 @@
 namespace {
 
 constexpr int kClients = 100000;
-constexpr int kRegions = 200;
-constexpr int kFanOut = 4;  // region i hangs below (i - 1) / 4: four levels for 200
+// Region i hangs below (i - 1) / 4: four levels for 200.
+const bench::RegionTree kRegions{200, 4};
 constexpr int kSearchRegion = 5;  // second level: 21-24 below it, 85-100 below those
 const char* const kSurnames[] = {"张", "王", "李", "赵", "陈", "刘", "杨", "黄"};
 const char* const kGiven[] = {"伟", "芳", "娜", "敏", "静", "磊", "洋", "勇", "艳", "军"};
@@ -46,22 +46,12 @@ const char* const kGiven[] = {"伟", "芳", "娜", "敏", "静", "磊", "洋", "
 bench::TempDatabase* g_db = nullptr;
 QString g_listSql;  // the window's statement, as it opened
 
-QString RegionId(int i) { return QStringLiteral("R%1").arg(i, 4, 10, QLatin1Char('0')); }
 QString Postcode(int i) { return QStringLiteral("3100%1").arg(i % 10, 2, 10, QLatin1Char('0')); }
 
 void Fill(QSqlDatabase c) {
     QSqlQuery q(c);
     q.exec("BEGIN");
-    QSqlQuery region(c);
-    region.prepare("INSERT INTO QX_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, CLIENT_REGION_NAME, ORDER_ID) "
-                   "VALUES (?, ?, ?, ?)");
-    for (int i = 1; i <= kRegions; ++i) {
-        region.addBindValue(RegionId(i));
-        region.addBindValue(i <= kFanOut ? QStringLiteral("G001") : RegionId((i - 1) / kFanOut));
-        region.addBindValue(QStringLiteral("区域%1").arg(i));
-        region.addBindValue((i - 1) % kFanOut + 1);
-        region.exec();
-    }
+    kRegions.Fill(c);
     QSqlQuery client(c);
     client.prepare("INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME, "
                    "CLIENT_RELATION_NAME, CLIENT_PHONE, CLIENT_PHONE_NEW, TEXT_FIELD4, TEXT_FIELD1, "
@@ -76,7 +66,7 @@ void Fill(QSqlDatabase c) {
         const double real = (i * 37) % 100000 / 100.0;
         const double paid = i % 3 ? real : real / 2;
         client.addBindValue(QStringLiteral("K%1").arg(i, 11, 10, QLatin1Char('0')));
-        client.addBindValue(RegionId(1 + i % kRegions));
+        client.addBindValue(bench::RegionTree::Id(1 + i % kRegions.count));
         client.addBindValue(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
         client.addBindValue(name);
         client.addBindValue(QString::fromUtf8(kSurnames[i % 8]) + QStringLiteral("经理"));
@@ -103,37 +93,16 @@ std::unique_ptr<TClientForm> OpenList() {
 void BM_OpenClientForm(benchmark::State& state) { bench::MeasureListOpen(state, &OpenList); }
 
 void BM_OpenClientForm_Baseline(benchmark::State& state) {
-    bench::MeasureBareListOpen(state, g_listSql, g_db->Db().Connection());
+    bench::MeasureBareListOpen(state, {g_listSql, {}}, g_db->Db().Connection());
 }
 
 TClientForm* g_form = nullptr;
 
 // One search by the window's find command, the dialog answered as a user
-// would: the two conditions added one after the other, then confirmed.
+// would.
 void SearchInWindow() {
-    TQXFindForm* find = g_form->FindFormDialog->Window();
-    bench::WhenModal<TQXFindForm>([find](TQXFindForm*) {
-        // The dialog keeps the last search's conditions.
-        while (!find->Lines.isEmpty()) {
-            find->ListBox1->item(0)->setSelected(true);
-            find->ClearButtonClick();
-        }
-        const struct {
-            const char* field;
-            const char* relation;
-            QString value;
-        } lines[] = {{"客户名称", "相似", QStringLiteral("张")}, {"邮编", "等于", Postcode(4)}};
-        for (const auto& l : lines) {
-            // A later condition joins the earlier ones by "并且".
-            if (!find->Lines.isEmpty()) find->AndButton->setChecked(true);
-            find->ComboBox1->setCurrentIndex(find->ComboBox1->findText(QString::fromUtf8(l.field)));
-            find->ComboBox2->setCurrentIndex(find->ComboBox2->findText(QString::fromUtf8(l.relation)));
-            find->TextEdit->setText(l.value);
-            find->DownButton->click();
-        }
-        bench::AnswerSort(1);
-        find->SureButton->click();
-    });
+    bench::AnswerFind({{"客户名称", "相似", QStringLiteral("张")}, {"邮编", "等于", Postcode(4)}},
+                      [] { bench::AnswerSort(1); });
     g_form->button_findClick();
     g_form->grab();
 }
@@ -143,26 +112,11 @@ void BM_SearchClientForm(benchmark::State& state) {
     state.counters["rows"] = g_form->Query->RecordCount();
 }
 
-// The region and the regions below it, as the hand-written statement
-// names them.
-QVariantList SearchRegionIds() {
-    QVariantList ids{RegionId(kSearchRegion)};
-    QList<int> open{kSearchRegion};
-    while (!open.isEmpty()) {
-        const int p = open.takeFirst();
-        for (int c = p * kFanOut + 1; c <= p * kFanOut + kFanOut && c <= kRegions; ++c) {
-            ids << RegionId(c);
-            open << c;
-        }
-    }
-    return ids;
-}
-
 void BM_SearchClientForm_Baseline(benchmark::State& state) {
     QSqlQueryModel* model = nullptr;
     auto w = bench::BareListWindow(model);
     w->show();
-    const QVariantList ids = SearchRegionIds();
+    const QVariantList ids = kRegions.AndBelow(kSearchRegion);
     QStringList marks;
     for (qsizetype i = 1; i < ids.size(); ++i) marks << QStringLiteral("?");
     const QString sql =

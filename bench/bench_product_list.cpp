@@ -107,7 +107,7 @@ std::unique_ptr<TBenchProductForm> OpenList() {
 void BM_OpenEndProductForm(benchmark::State& state) { bench::MeasureListOpen(state, &OpenList); }
 
 void BM_OpenEndProductForm_Baseline(benchmark::State& state) {
-    bench::MeasureBareListOpen(state, g_openSql, g_db->Db().Connection());
+    bench::MeasureBareListOpen(state, {g_openSql, {}}, g_db->Db().Connection());
 }
 
 void BM_SearchSecondLevel(benchmark::State& state) {

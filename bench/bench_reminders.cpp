@@ -25,14 +25,10 @@
 #include "framework/trees/QXTreeViewUnit.h"
 #include "shell/MainFormUnit.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QRadioButton>
 #include <QSqlQuery>
-#include <QDir>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include <memory>
 
@@ -72,47 +68,21 @@ void Fill(QSqlDatabase c) {
     std::printf("%d reminders\n", q.value(0).toInt());
 }
 
-// The bare view on `statement`, to its first painted frame.
-std::unique_ptr<QMainWindow> BareView(const TSqlCondition& statement) {
-    QSqlQueryModel* model = nullptr;
-    auto w = bench::BareListWindow(model);
-    QSqlQuery q(g_db->Connection());
-    q.prepare(statement.text);
-    for (const QVariant& v : statement.params) q.addBindValue(v);
-    q.exec();
-    model->setQuery(std::move(q));
-    w->show();
-    w->grab();
-    return w;
-}
-
-// Each iteration: the window `open` makes, to its first painted frame; it
-// is freed outside the timing.
-template <class Open>
-void EachOpening(benchmark::State& state, Open open) {
-    for (auto _ : state) {
-        auto w = open();
-        state.PauseTiming();
-        w.reset();
-        bench::Settle();
-        state.ResumeTiming();
-    }
-}
-
 // A window through the launch table, shown and painted.
-std::unique_ptr<QWidget> Painted(QWidget* w) {
-    std::unique_ptr<QWidget> owned(w);
+std::unique_ptr<TClientAwakeForm> Painted(QWidget* w) {
+    std::unique_ptr<TClientAwakeForm> owned(qobject_cast<TClientAwakeForm*>(w));
+    if (!owned) std::abort();
     owned->show();
     owned->grab();
     return owned;
 }
 
 void BM_OpenAwakeForm(benchmark::State& state) {
-    EachOpening(state, [] { return Painted(g_launch.Create(QStringLiteral("ClientAwakeForm"), nullptr)); });
+    bench::MeasureListOpen(state, [] { return Painted(g_launch.Create(QStringLiteral("ClientAwakeForm"), nullptr)); });
 }
 
 void BM_OpenAwakeForm_Baseline(benchmark::State& state) {
-    EachOpening(state, [] { return BareView(ReminderPeriods::ListStatement({}, 0, kToday)); });
+    bench::MeasureBareListOpen(state, ReminderPeriods::ListStatement({}, 0, kToday), g_db->Connection());
 }
 
 void BM_MonthNode(benchmark::State& state) {
@@ -132,11 +102,7 @@ void BM_MonthNode_Baseline(benchmark::State& state) {
     w->show();
     const TSqlCondition statement = ReminderPeriods::ListStatement({}, 7, kToday);
     for (auto _ : state) {
-        QSqlQuery q(g_db->Connection());
-        q.prepare(statement.text);
-        for (const QVariant& v : statement.params) q.addBindValue(v);
-        q.exec();
-        model->setQuery(std::move(q));
+        bench::RunBound(model, g_db->Connection(), statement);
         w->grab();
     }
 }
@@ -144,11 +110,11 @@ void BM_MonthNode_Baseline(benchmark::State& state) {
 const TSqlCondition kValidOnly{QStringLiteral("STATUS = '有效提醒'"), {}};
 
 void BM_StartUpOpener(benchmark::State& state) {
-    EachOpening(state, [] { return Painted(g_launch.AwakeStart()(nullptr, {kValidOnly.text, 0, true})); });
+    bench::MeasureListOpen(state, [] { return Painted(g_launch.AwakeStart()(nullptr, {kValidOnly.text, 0, true})); });
 }
 
 void BM_StartUpOpener_Baseline(benchmark::State& state) {
-    EachOpening(state, [] { return BareView(ReminderPeriods::ListStatement(kValidOnly, 0, kToday)); });
+    bench::MeasureBareListOpen(state, ReminderPeriods::ListStatement(kValidOnly, 0, kToday), g_db->Connection());
 }
 
 void AnswerRange(int option) {
@@ -195,10 +161,8 @@ BENCHMARK(BM_AskAwakeRange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AskAwakeRange_Baseline)->Unit(benchmark::kMillisecond);
 
 struct Fixture {
-    QTemporaryDir runtime;
-    QTemporaryDir root;
     // The program's data module: the main window's question counts through it.
-    std::unique_ptr<TDM> dm;
+    bench::ProgramData data;
     std::unique_ptr<TClientAwakeForm> form;
     std::unique_ptr<TMainForm> main;
 };
@@ -206,21 +170,10 @@ struct Fixture {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    RegisterAllSchemas();
-    return bench::Main<QApplication>(
+    return bench::ProgramMain<Fixture>(
         argc, argv,
-        [] {
-            auto f = std::make_shared<Fixture>();
-            qputenv("XDG_RUNTIME_DIR", f->runtime.path().toUtf8());
-            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, f->root.filePath("settings"));
-            QStandardPaths::setTestModeEnabled(true);
-            QDir(f->root.path()).mkpath("Data");
-            db::Aliases::Set(QString::fromLatin1(kAliasName), f->root.filePath("Data"));
-            f->dm = std::make_unique<TDM>();
-            f->dm->DataModuleCreate();
-            f->dm->MainDatabase()->Open();
-            g_db = f->dm->MainDatabase();
+        [](Fixture& f) {
+            g_db = f.data.Db();
             Fill(g_db->Connection());
             bench::ListWindowContext();
             SetClock([] { return QDateTime(kToday, QTime(9, 30)); });
@@ -230,14 +183,13 @@ int main(int argc, char** argv) {
                        "DELETE_RIGHT, BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES ('0001', 1, 7, "
                        "'是', '是', '是', '是', '是', '是', '是')");
             RegisterCareWindows(g_launch);
-            f->form.reset(TForm::Create<TClientAwakeForm>());
-            f->form->show();
-            g_form = f->form.get();
-            f->main.reset(TForm::Create<TMainForm>(g_launch));
-            f->main->LoadRunContext();
-            g_main = f->main.get();
+            f.form.reset(TForm::Create<TClientAwakeForm>());
+            f.form->show();
+            g_form = f.form.get();
+            f.main.reset(TForm::Create<TMainForm>(g_launch));
+            f.main->LoadRunContext();
+            g_main = f.main.get();
             std::printf("%d reminders due in the window\n", static_cast<int>(g_form->Query->RecordCount()));
-            return f;
         },
         {{"BM_OpenAwakeForm", bench::AtMost(1.5)},
          {"BM_MonthNode", bench::AtMost(1.5)},

@@ -36,35 +36,24 @@ namespace {
 
 constexpr int kRecords = 100000;
 constexpr int kClients = 20000;
-constexpr int kRegions = 200;
-constexpr int kFanOut = 4;  // region i hangs below (i - 1) / 4: four levels for 200
+// Region i hangs below (i - 1) / 4: four levels for 200.
+const bench::RegionTree kRegions{200, 4};
 const char* const kSurnames[] = {"张", "王", "李", "赵", "陈", "刘", "杨", "黄"};
 const char* const kFeedback[] = {"满意", "一般", "需要回访", "已解决", "待处理"};
 
 bench::TempDatabase* g_db = nullptr;
 QString g_sortText;
 
-QString RegionId(int i) { return QStringLiteral("R%1").arg(i, 4, 10, QLatin1Char('0')); }
-
 void Fill(QSqlDatabase c) {
     QSqlQuery q(c);
     q.exec("BEGIN");
-    QSqlQuery region(c);
-    region.prepare("INSERT INTO QX_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, CLIENT_REGION_NAME, ORDER_ID) "
-                   "VALUES (?, ?, ?, ?)");
-    for (int i = 1; i <= kRegions; ++i) {
-        region.addBindValue(RegionId(i));
-        region.addBindValue(i <= kFanOut ? QStringLiteral("G001") : RegionId((i - 1) / kFanOut));
-        region.addBindValue(QStringLiteral("区域%1").arg(i));
-        region.addBindValue((i - 1) % kFanOut + 1);
-        region.exec();
-    }
+    kRegions.Fill(c);
     QSqlQuery client(c);
     client.prepare("INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME, "
                    "CLIENT_RELATION_NAME, CLIENT_PHONE, CLIENT_ADD) VALUES (?, ?, ?, ?, ?, ?, ?)");
     for (int i = 1; i <= kClients; ++i) {
         client.addBindValue(QStringLiteral("K%1").arg(i, 11, 10, QLatin1Char('0')));
-        client.addBindValue(RegionId(1 + i % kRegions));
+        client.addBindValue(bench::RegionTree::Id(1 + i % kRegions.count));
         client.addBindValue(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
         client.addBindValue(QString::fromUtf8(kSurnames[i % 8]) + QStringLiteral("氏商行%1").arg(i));
         client.addBindValue(QString::fromUtf8(kSurnames[(i / 8) % 8]) + QStringLiteral("经理"));
@@ -121,13 +110,7 @@ TSqlCondition Statement(const QString& regionId) {
                                          ServiceList::RegionFilter(regionId), g_sortText);
 }
 
-void RunBare(QSqlQueryModel* model, const TSqlCondition& s) {
-    QSqlQuery q(g_db->Db().Connection());
-    q.prepare(s.text);
-    for (const QVariant& v : s.params) q.addBindValue(v);
-    q.exec();
-    model->setQuery(std::move(q));
-}
+void RunBare(QSqlQueryModel* model, const TSqlCondition& s) { bench::RunBound(model, g_db->Db().Connection(), s); }
 
 void BM_OpenClientDemandForm(benchmark::State& state) {
     int rows = 0;

@@ -1,5 +1,6 @@
 #include "CareServices.h"
 
+#include "CardGiftQueryFormUnit.h"
 #include "ClientAwakeFormUnit.h"
 #include "ClientGiftFormUnit.h"
 #include "GiftNameFormUnit.h"
@@ -51,6 +52,7 @@ void RegisterCareWindows(TLaunchTable& table) {
     table.Register(QStringLiteral("ClientAwakeForm"), &MakeLaunchedWindow<TClientAwakeForm>);
     table.Register(QStringLiteral("ClientGiftForm"), &MakeLaunchedWindow<TClientGiftForm>);
     table.Register(QStringLiteral("GiftNameForm"), &MakeLaunchedWindow<TGiftNameForm>);
+    table.Register(QStringLiteral("CardGiftQueryForm"), &MakeLaunchedWindow<TCardGiftQueryForm>);
     table.RegisterAwakeStart([](QWidget* owner, const TAwakeStart& start) -> QWidget* {
         std::unique_ptr<TClientAwakeForm> form(new TClientAwakeForm(owner));
         form->DoCreate();

@@ -17,7 +17,6 @@
 #include "framework/search/FindFormDialogUnit.h"
 #include "framework/search/PickListUnit.h"
 #include "framework/trees/QXTreeViewUnit.h"
-#include "framework/trees/TreeWindowUnit.h"
 #include "reports/chooser/PrintTableRequest.h"
 #include "staff/StaffServices.h"
 
@@ -49,21 +48,11 @@ TClientGiftForm::TClientGiftForm(QWidget* owner) : TQXDForm(owner) {
     DS->ButtonSave = nullptr;
     DS->ButtonCancel = nullptr;
 
-    auto* body = new QHBoxLayout(Panel1);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(2);
-    TreeWindow::AddTreePanel(Panel1, body, TreeView1);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-
-    auto* right = new QFrame(Panel1);
-    right->setObjectName(QStringLiteral("Panel_Right"));
-    auto* column = new QVBoxLayout(right);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    body->addWidget(right, 1);
-    QX3DLabel1 = new QLabel(right);
-    QX3DLabel1->setObjectName(QStringLiteral("QX3DLabel1"));
-    column->addWidget(QX3DLabel1, 0, Qt::AlignHCenter);
+    const TRegionPanes panes = AddRegionPanes(Panel1);
+    TreeView1 = panes.Tree;
+    QX3DLabel1 = panes.Condition;
+    QFrame* right = panes.Right;
+    QVBoxLayout* column = panes.Column;
     DBGrid1 = new TQXNDBGrid(right);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->SetDataSource(DS);
@@ -114,9 +103,6 @@ TClientGiftForm::TClientGiftForm(QWidget* owner) : TQXDForm(owner) {
         if (colour.Text.isValid()) canvas->setPen(colour.Text);
     };
     TreeView1->OnChange = [this](TQXTreeView*, QTreeWidgetItem* node) { TreeView1Change(node); };
-    TreeView1->OnExpanding = [this](TQXTreeView*, QTreeWidgetItem* node, bool&) {
-        ClientRegionTree::SetLoadingStatements(TreeView1, node);
-    };
 }
 
 TClientGiftForm::~TClientGiftForm() {
@@ -164,17 +150,7 @@ void TClientGiftForm::FormCreate() {
     DBGrid1->UserId = RunContext.UserId;
     AutoNumbering = IsSettingOn(QString::fromUtf8(GiftRules::kProgram));
 
-    FindFormDialog->SetFields(columns);
-    FindFormDialog->Caption = QStringLiteral("会员礼品赠送资料");
-    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM QX_CLIENT_GIFT_TABLE  ");
-    FindFormDialog->Color = QXFun::ColorFromRef(RunContext.WindowColor);
-    FindFormDialog->ColorNotOnFocus = QXFun::ColorFromRef(RunContext.EditColor);
-    FindFormDialog->ColorOnFocus = QXFun::ColorFromRef(RunContext.FocusColor);
-    FindFormDialog->PopupWindow = [this](QString& value, TSqlCondition& id, QString& fieldName) {
-        if (fieldName == u"GIFT_NAME") QXFun::SelectGiftName(value, id);
-        else if (fieldName == u"CLIENT_PHONE") BuildPhoneFilter(value, id, QStringLiteral("B"));
-        else if (fieldName == u"GIFT_EMPLOYEE_NAME") QXFun::SelectEmployeeNames(EmployeePicker()->Window(), value, id);
-    };
+    PrepareGiftSearch(FindFormDialog, columns, QStringLiteral("会员礼品赠送资料"), [this] { return EmployeePicker(); });
     m_creating = true;
     ClientRegionTree::Prepare(TreeView1);
 }

@@ -2,6 +2,8 @@
 
 #include "SelectGiftNameFormUnit.h"
 
+#include "clients/ClientRegionTreeUnit.h"
+#include "clients/ClientServices.h"
 #include "core/QXDataSourceUnit.h"
 #include "core/QXFun.h"
 #include "core/QXQueryUnit.h"
@@ -11,7 +13,12 @@
 #include "framework/lists/ConfiguredListUnit.h"
 #include "framework/lists/EmployeeChooserUnit.h"
 #include "framework/lists/RecordPickersUnit.h"
+#include "framework/search/FindFormDialogUnit.h"
+#include "framework/search/PickListUnit.h"
 #include "framework/search/SetStatusFormUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
+#include "framework/trees/TreeWindowUnit.h"
+#include "staff/StaffServices.h"
 
 #include "platform/db/DataSet.h"
 
@@ -19,7 +26,9 @@
 #include <QScopeGuard>
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 using GiftRules::TValueBox;
 
@@ -169,4 +178,42 @@ void ChangeGiftStatus(QWidget* owner, TQXQuery* gifts, db::UpdateSql* statusUpda
     const auto restore = qScopeGuard([gifts, full] { gifts->SetUpdateObject(full); });
     // One write: a failure rolls the row back as stored, its message shown once.
     gifts->VerifyRecord(*write);
+}
+
+void PrepareGiftSearch(TFindFormDialog* dialog, const TFieldsDataArray& fields, const QString& caption,
+                       std::function<TEmployeePicker*()> picker) {
+    dialog->SetFields(fields);
+    dialog->Caption = caption;
+    dialog->AllDataSQL = QStringLiteral("SELECT * FROM QX_CLIENT_GIFT_TABLE  ");
+    dialog->Color = QXFun::ColorFromRef(RunContext.WindowColor);
+    dialog->ColorNotOnFocus = QXFun::ColorFromRef(RunContext.EditColor);
+    dialog->ColorOnFocus = QXFun::ColorFromRef(RunContext.FocusColor);
+    dialog->PopupWindow = [picker](QString& value, TSqlCondition& id, QString& fieldName) {
+        if (fieldName == u"GIFT_NAME") QXFun::SelectGiftName(value, id);
+        else if (fieldName == u"CLIENT_PHONE") BuildPhoneFilter(value, id, QStringLiteral("B"));
+        else if (fieldName == u"GIFT_EMPLOYEE_NAME") QXFun::SelectEmployeeNames(picker()->Window(), value, id);
+    };
+}
+
+TRegionPanes AddRegionPanes(QWidget* body) {
+    TRegionPanes panes{};
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    TreeWindow::AddTreePanel(body, row, panes.Tree);
+    panes.Tree->setObjectName(QStringLiteral("TreeView1"));
+    TQXTreeView* tree = panes.Tree;
+    tree->OnExpanding = [tree](TQXTreeView*, QTreeWidgetItem* node, bool&) {
+        ClientRegionTree::SetLoadingStatements(tree, node);
+    };
+    panes.Right = new QFrame(body);
+    panes.Right->setObjectName(QStringLiteral("Panel_Right"));
+    panes.Column = new QVBoxLayout(panes.Right);
+    panes.Column->setContentsMargins(0, 0, 0, 0);
+    panes.Column->setSpacing(0);
+    row->addWidget(panes.Right, 1);
+    panes.Condition = new QLabel(panes.Right);
+    panes.Condition->setObjectName(QStringLiteral("QX3DLabel1"));
+    panes.Column->addWidget(panes.Condition, 0, Qt::AlignHCenter);
+    return panes;
 }

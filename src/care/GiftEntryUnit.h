@@ -8,7 +8,12 @@
 
 #include <functional>
 
+class QLabel;
+class QVBoxLayout;
 class TEmployeeChooser;
+class TEmployeePicker;
+class TQXTreeView;
+class TFindFormDialog;
 class TQXDataSource;
 class TQXDBComboEdit;
 class TQXDBEdit;
@@ -67,3 +72,22 @@ private:
 // the row as stored and is reported once, by the query.
 void ChangeGiftStatus(QWidget* owner, TQXQuery* gifts, db::UpdateSql* statusUpdate, bool preselectOther,
                       const std::function<void(TSetStatusForm*)>& beforeShow);
+
+// The search dialog of the gift record windows: `fields` under `caption`,
+// the all-data button, the window colours, and the value pickers of the
+// gift name (the catalogue), the phone (on the client alias "B") and the
+// employee (the window's picker, made on first use by `picker`).
+void PrepareGiftSearch(TFindFormDialog* dialog, const TFieldsDataArray& fields, const QString& caption,
+                       std::function<TEmployeePicker*()> picker);
+
+// The body of the gift windows over the client regions, in `body`: the
+// region tree ("TreeView1", its nodes read on expanding) at the left; at
+// the right ("Panel_Right") a column whose first item is the centred
+// condition label ("QX3DLabel1").
+struct TRegionPanes {
+    TQXTreeView* Tree;
+    QFrame* Right;
+    QVBoxLayout* Column;
+    QLabel* Condition;
+};
+TRegionPanes AddRegionPanes(QWidget* body);

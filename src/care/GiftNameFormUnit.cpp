@@ -16,10 +16,12 @@
 
 namespace {
 
-// The stock value comes with every row read, exact as the money columns.
+// The stock value comes with every row read, exact as the money columns;
+// the columns in the order of their descriptions, which the grid shows.
 const char* const kStatement =
-    "SELECT G.*, QX_MONEY_TIMES(G.GIFT_PRICE, G.GIFT_STORE_NUMBER) AS GIFT_MONEY_STOREROOM "
-    "FROM QX_GIFT_NAME_TABLE G ORDER BY G.GIFT_NAME";
+    "SELECT G.GIFT_NAME, G.GIFT_PRICE, G.GIFT_STORE_NUMBER, "
+    "QX_MONEY_TIMES(G.GIFT_PRICE, G.GIFT_STORE_NUMBER) AS GIFT_MONEY_STOREROOM, G.NOTE, G.EDIT_NAME, G.EDIT_DATE, "
+    "G.CREATE_NAME, G.CREATE_DATE FROM QX_GIFT_NAME_TABLE G ORDER BY G.GIFT_NAME";
 
 }  // namespace
 

@@ -110,12 +110,15 @@ TPrintFieldsArray RegisterPrintFields(const TClientCaption& clientCaption) {
     return out;
 }
 
-TFieldsDataArray ClientColumns() {
-    static const char* const order[] = {"STATUS",     "GIFT_ID",     "GIFT_DATE",   "GIFT_NAME",
-                                        "GIFT_PRICE", "GIFT_NUMBER", "GIFT_MONEY",  "GIFT_EMPLOYEE_NAME",
-                                        "NOTE",       "VERIFY_NAME", "VERIFY_DATE", "EDIT_NAME",
-                                        "EDIT_DATE",  "CREATE_NAME", "CREATE_DATE", "CLIENT_RECORD_ID"};
-    TFieldsDataArray out(int(std::size(order)));
+namespace {
+
+// The register's columns named in `order`, for a list of its own: nothing
+// searched, no alias, only the record key hidden; the value in ledger
+// style, 16 wide with at least 9 boxes. A client column takes its caption
+// from `clientCaption`.
+TFieldsDataArray ListColumns(std::initializer_list<const char*> order, const TClientCaption& clientCaption,
+                             bool amountsRequired) {
+    TFieldsDataArray out(int(order.size()));
     int i = 0;
     for (const char* name : order) {
         for (const TColumn& c : kRegister) {
@@ -124,10 +127,12 @@ TFieldsDataArray ClientColumns() {
             own.find = "";
             own.alias = "";
             own.width = qstrcmp(name, "CLIENT_RECORD_ID") == 0 ? -1 : 0;
-            if (qstrcmp(name, "GIFT_PRICE") == 0 || qstrcmp(name, "GIFT_NUMBER") == 0 ||
-                qstrcmp(name, "GIFT_MONEY") == 0)
+            if (amountsRequired && (qstrcmp(name, "GIFT_PRICE") == 0 || qstrcmp(name, "GIFT_NUMBER") == 0 ||
+                                    qstrcmp(name, "GIFT_MONEY") == 0))
                 own.required = true;
-            out[i] = Entry(own, QString::fromUtf8(c.caption));
+            out[i] = Entry(own, c.caption       ? QString::fromUtf8(c.caption)
+                                : clientCaption ? clientCaption(QLatin1String(name))
+                                                : QString());
             if (qstrcmp(name, "STATUS") == 0)
                 out[i].ValueList = QString::fromUtf8(kNotGiven) + QLatin1Char(';') + QString::fromUtf8(kGiven);
             if (qstrcmp(name, "GIFT_MONEY") == 0) {
@@ -139,6 +144,22 @@ TFieldsDataArray ClientColumns() {
         ++i;
     }
     return out;
+}
+
+}  // namespace
+
+TFieldsDataArray ClientColumns() {
+    return ListColumns({"STATUS", "GIFT_ID", "GIFT_DATE", "GIFT_NAME", "GIFT_PRICE", "GIFT_NUMBER", "GIFT_MONEY",
+                        "GIFT_EMPLOYEE_NAME", "NOTE", "VERIFY_NAME", "VERIFY_DATE", "EDIT_NAME", "EDIT_DATE",
+                        "CREATE_NAME", "CREATE_DATE", "CLIENT_RECORD_ID"},
+                       {}, true);
+}
+
+TFieldsDataArray DetailColumns(const TClientCaption& clientCaption) {
+    return ListColumns({"STATUS", "GIFT_ID", "GIFT_DATE", "CLIENT_ID", "CLIENT_NAME", "GIFT_NAME", "GIFT_PRICE",
+                        "GIFT_NUMBER", "GIFT_MONEY", "NOTE", "VERIFY_NAME", "VERIFY_DATE", "EDIT_NAME", "EDIT_DATE",
+                        "CREATE_NAME", "CREATE_DATE", "CLIENT_RECORD_ID"},
+                       clientCaption, false);
 }
 
 TInsertDataArray Inserts(bool autoNumbering) {
@@ -291,14 +312,31 @@ TSqlCondition RegionPart(const QString& selectedRegion) {
     return QXFun::GetTreeNodeAndSubIds(QXFun::TTreeKind::Region, selectedRegion, QStringLiteral("B"));
 }
 
+QString JoinedSelect(const QStringList& columns) {
+    static const QStringList client{
+        QStringLiteral("CLIENT_ID"),    QStringLiteral("CLIENT_NAME"), QStringLiteral("CLIENT_RELATION_NAME"),
+        QStringLiteral("CLIENT_PHONE"), QStringLiteral("CLIENT_ADD"),  QStringLiteral("CLIENT_REGION_ID")};
+    QStringList terms;
+    for (const QString& c : columns) {
+        if (c == u"CLIENT_REGION_NAME")
+            terms << QStringLiteral(
+                "(SELECT R.CLIENT_REGION_NAME FROM QX_CLIENT_REGION_TABLE R "
+                "WHERE R.CLIENT_REGION_ID = B.CLIENT_REGION_ID) AS CLIENT_REGION_NAME");
+        else terms << (client.contains(c) ? QStringLiteral("B.") : QStringLiteral("A.")) + c;
+    }
+    return QStringLiteral("SELECT ") + terms.join(QLatin1Char(',')) +
+           QStringLiteral(
+               " FROM QX_CLIENT_GIFT_TABLE A,QX_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID");
+}
+
 TSqlCondition RegisterStatement(const TSqlCondition& findCondition, const QString& selectedRegion,
                                 const QString& sortOrder) {
-    TSqlCondition out{QStringLiteral("SELECT B.CLIENT_REGION_ID,B.CLIENT_ID,B.CLIENT_NAME,B.CLIENT_RELATION_NAME,"
-                                     "B.CLIENT_PHONE,B.CLIENT_ADD,(SELECT R.CLIENT_REGION_NAME FROM QX_CLIENT_REGION_TABLE R "
-                                     "WHERE R.CLIENT_REGION_ID = B.CLIENT_REGION_ID) AS CLIENT_REGION_NAME,"
-                                     "A.* FROM QX_CLIENT_GIFT_TABLE A,QX_CLIENT_TABLE B "
-                                     "WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID"),
-                      {}};
+    // The register's columns in their order, which the grid shows, then
+    // the client's region the editor copies with the client.
+    QStringList columns;
+    for (const TColumn& c : kRegister) columns << QLatin1String(c.name);
+    columns << QStringLiteral("CLIENT_REGION_ID");
+    TSqlCondition out{JoinedSelect(columns), {}};
     for (const TSqlCondition& part : {findCondition, RegionPart(selectedRegion)}) {
         if (part.empty()) continue;
         out.text += QStringLiteral(" AND ") + part.text;

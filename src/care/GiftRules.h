@@ -45,6 +45,11 @@ TPrintFieldsArray RegisterPrintFields(const TClientCaption& clientCaption);
 // The 16 columns of the gifts of one client: price, quantity and value
 // required there.
 TFieldsDataArray ClientColumns();
+// The 17 columns of the gift detail list behind a total row: the record's
+// status, number, date, the client's number and name (captions from
+// `clientCaption`), the gift, its amounts, note and audit, the record key
+// hidden; read-only.
+TFieldsDataArray DetailColumns(const TClientCaption& clientCaption);
 
 // Insert rules: creator, creation date and gift date from the run context as
 // it is now, "未赠送"; with the numbering switch also GIFT_ID, the year and an
@@ -126,6 +131,12 @@ QString NoRowCondition();
 // The region part of a build: empty for the top node, otherwise the node and
 // all its descendants on B.CLIENT_REGION_ID (bound values).
 TSqlCondition RegionPart(const QString& selectedRegion);
+
+// "SELECT" the columns in their order "FROM" the join of gifts (A) and
+// clients (B): a client column from B, the region name by a sub-select,
+// every other from A. A grid shows the columns in the order the statement
+// returns them.
+QString JoinedSelect(const QStringList& columns);
 
 // The register's statement: the join of gifts (A) and clients (B), the
 // search condition and the region part joined by " AND ", then the order;

@@ -1,5 +1,12 @@
 #include "CareTestSupport.h"
 
+#include "platform/bandreport/Output.h"
+#include "reports/fixed/PrevFormUnit.h"
+
+#include <QPdfDocument>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
 CareTest::CareTest() {
     SetToday(QDate(2026, 1, 31));
     RunContext.UserId = QStringLiteral("0001");
@@ -69,4 +76,21 @@ void CareTest::AddEmployee(const QString& name) {
 
 QString CareTest::Column(const QString& id, const QString& column) {
     return Get(QString("SELECT %1 FROM QX_CLIENT_AWAKE_TABLE WHERE AWAKE_ID = ?").arg(column), {id});
+}
+
+QStringList PdfPageTexts(TPrevForm* form) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("report.pdf");
+    BandReport::WritePdf(*form->Document(), path);
+    QPdfDocument pdf;
+    EXPECT_EQ(pdf.load(path), QPdfDocument::Error::None);
+    QStringList pages;
+    for (int p = 0; p < pdf.pageCount(); ++p) pages << pdf.getAllText(p).text().remove(QRegularExpression("\\s"));
+    return pages;
+}
+
+QString OfBytes(int bytes, QChar c) {
+    QString s(bytes / 2, c);
+    if (bytes % 2) s += 'a';
+    return s;
 }

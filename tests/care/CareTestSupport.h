@@ -45,6 +45,14 @@ protected:
     QDate today;
 };
 
+class TPrevForm;
+
+// The texts of each page of the preview's document as PDF, blanks removed.
+QStringList PdfPageTexts(TPrevForm* form);
+
+// A text of `bytes` GBK bytes: Chinese characters, one ASCII letter when odd.
+QString OfBytes(int bytes, QChar c = QChar(0x4E00));
+
 // Runs `step` on the first modal window of type T once it is up (polling
 // past others), then `close` on it when it is still shown, so a test never
 // hangs; a test fails when none comes.

@@ -80,6 +80,15 @@ TEST_F(GiftCatalogue, TheStockValueComesWithEveryRowReadAndSaved) {
     EXPECT_EQ(Get("SELECT GIFT_PRICE FROM QX_GIFT_NAME_TABLE WHERE GIFT_NAME = '茶叶'"), "2.5");
 }
 
+// The grid shows the columns in the order the statement returns them: the
+// stock value beside the stock, as described.
+TEST_F(GiftCatalogue, TheColumnsStandInTheirDescribedOrder) {
+    Gift("台历", 12.5, 3);
+    Open();
+    EXPECT_EQ(ShownCaptions(form->DBGrid1), (QStringList{"礼品名称", "礼品单价", "库存数量", "价值金额", "备注",
+                                                         "修改人员", "修改日期", "建档人员", "建档日期"}));
+}
+
 TEST_F(GiftCatalogue, ANameMustBeUniqueOnlyWhenItChanges) {
     Gift("台历", 12.5, 3);
     Gift("茶叶", 3, 4);

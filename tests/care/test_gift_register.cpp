@@ -11,6 +11,7 @@
 #include "care/GiftRules.h"
 #include "care/SelectClientGiftShowEditFormUnit.h"
 #include "framework/controls/QXEditUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
 #include "framework/search/FindFormDialogUnit.h"
 #include "framework/search/QXFindFormUnit.h"
 #include "framework/search/SetStatusFormUnit.h"
@@ -118,6 +119,18 @@ TEST_F(GiftRegister, EveryBuildListsTheSelectedRegionAndTheRegionsBelowIt) {
     SelectNode(form->TreeView1, "G001");
     EXPECT_EQ(Ids().size(), 2);
     EXPECT_TRUE(rec->Texts().isEmpty()) << rec->Texts().join('|').toStdString();
+}
+
+// The grid shows the columns in the order the statement returns them: the
+// register's order, the status first and the related client columns
+// hidden.
+TEST_F(GiftRegister, TheColumnsStandInTheRegistersOrder) {
+    Open(true, 1);
+    EXPECT_EQ(ShownCaptions(form->DBGrid1),
+              (QStringList{"状态", "赠送编号", "赠送日期", "客户编号", "客户名称", "礼品名称", "礼品单价", "赠送数量",
+                           "礼品价值", "经办人员", "备注", "审核人员", "审核日期", "建档人员", "建档日期", "修改人员",
+                           "修改日期"}));
+    EXPECT_EQ(form->Query->FieldByName("CLIENT_REGION_ID")->AsString(), "R2");
 }
 
 TEST_F(GiftRegister, StatusWritesOnceAndAFailedWriteLeavesTheRowAsStored) {

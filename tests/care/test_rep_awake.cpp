@@ -23,26 +23,8 @@ protected:
     std::unique_ptr<db::DataSet> Reminders() {
         return QXFun::OpenSql(t.Name(), "SELECT * FROM QX_CLIENT_AWAKE_TABLE ORDER BY AWAKE_DATE,AWAKE_ID");
     }
-    // The texts of each page of the preview's document, blanks removed.
-    QStringList PdfTexts(TPrevForm* form) {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("awake.pdf");
-        BandReport::WritePdf(*form->Document(), path);
-        QPdfDocument pdf;
-        EXPECT_EQ(pdf.load(path), QPdfDocument::Error::None);
-        QStringList pages;
-        for (int p = 0; p < pdf.pageCount(); ++p)
-            pages << pdf.getAllText(p).text().remove(QRegularExpression("\\s"));
-        return pages;
-    }
+    QStringList PdfTexts(TPrevForm* form) { return PdfPageTexts(form); }
 };
-
-// A text of `bytes` GBK bytes: Chinese characters, one ASCII letter when odd.
-QString OfBytes(int bytes, QChar c = QChar(0x4E00)) {
-    QString s(bytes / 2, c);
-    if (bytes % 2) s += 'a';
-    return s;
-}
 
 }  // namespace
 
