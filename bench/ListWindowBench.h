@@ -7,6 +7,7 @@
 
 #include "BenchSupport.h"
 
+#include "core/QXFunRecords.h"
 #include "core/RunContext.h"
 #include "framework/forms/FormUnit.h"
 #include "framework/search/SelectItemFormUnit.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QTimer>
@@ -82,6 +84,35 @@ void MeasureListOpen(benchmark::State& state, Open open) {
         state.PauseTiming();
         rows = f->Query->RecordCount();
         f.reset();
+        Settle();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+}
+
+// Runs the statement, its values bound, in the bare view's model.
+inline void RunBare(QSqlQueryModel* model, const TSqlCondition& s, const QSqlDatabase& connection) {
+    QSqlQuery q(connection);
+    q.prepare(s.text);
+    for (const QVariant& v : s.params) q.addBindValue(v);
+    q.exec();
+    model->setQuery(std::move(q));
+}
+
+// The baseline of MeasureListOpen over a statement with bound values.
+inline void MeasureBareListOpen(benchmark::State& state, const TSqlCondition& statement,
+                                const QSqlDatabase& connection) {
+    int rows = 0;
+    for (auto _ : state) {
+        QSqlQueryModel* model = nullptr;
+        auto w = BareListWindow(model);
+        RunBare(model, statement, connection);
+        w->show();
+        w->grab();
+        state.PauseTiming();
+        while (model->canFetchMore()) model->fetchMore();
+        rows = model->rowCount();
+        w.reset();
         Settle();
         state.ResumeTiming();
     }
