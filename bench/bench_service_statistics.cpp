@@ -112,7 +112,10 @@ void BM_StatisticsRegion_Baseline(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 
+// The four number columns are offered for sorting: the question is
+// answered with the first.
 std::unique_ptr<TSelectClientDemandForm> OpenClientRecords() {
+    bench::AnswerSort(0);
     std::unique_ptr<TSelectClientDemandForm> f(TForm::Create<TSelectClientDemandForm>());
     f->ClientRecordId = bench::ServiceClientId(1);
     f->ClientRegionId = bench::ServiceRegionId(2);

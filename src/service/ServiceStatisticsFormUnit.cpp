@@ -128,6 +128,13 @@ void TServiceStatisticsForm::ChooseListOrder() {
                                 QStringLiteral("排序方式选择")));
 }
 
+void TServiceStatisticsForm::ListOpened() {
+    // One row per client: read them all now, so that the footer sums come
+    // from the rows instead of running the grouping a second time.
+    Query->RecordCount();
+    Query->RefreshFooterSums();
+}
+
 bool TServiceStatisticsForm::RunSearch() {
     if (!FindFormDialog->Execute()) return false;
     m_search = FindFormDialog->GetAllData() ? TSqlCondition() : FindFormDialog->GetCondition();

@@ -63,6 +63,7 @@ protected:
     QString ListSource() const override;
     QString ListGrouping() const override { return ServiceList::StatisticsGrouping(); }
     void ChooseListOrder() override;
+    void ListOpened() override;
     const QStringList& SortCaptions() const override { return m_none; }
     const QStringList& SortTerms() const override { return m_none; }
     QString DefaultOrder() const override { return {}; }

@@ -165,6 +165,7 @@ void TConfiguredListForm::BuildQuery() {
     ChooseListOrder();
     ConfiguredList::OpenList(Query,
                              ConfiguredList::ListStatement(ListSource(), m_search, filter, ListGrouping() + m_sortText));
+    ListOpened();
 }
 
 void TConfiguredListForm::ChooseListOrder() {

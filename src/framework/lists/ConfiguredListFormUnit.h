@@ -78,6 +78,8 @@ protected:
     // Fills the sort text while none is chosen: the sort question over the
     // captions, the default order after it.
     virtual void ChooseListOrder();
+    // Run after the list opened.
+    virtual void ListOpened() {}
     void ShowConditionLabel();
     // The tool bar of these lists: navigation and "设 置" shown, save and
     // cancel as asked, the confirm button captioned `checkCaption`.
