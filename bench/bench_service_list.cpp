@@ -11,6 +11,7 @@
 
 #include "BenchSupport.h"
 #include "ListWindowBench.h"
+#include "ServiceFixture.h"
 
 #include "app/AllSchemas.h"
 #include "core/DMUnit.h"
@@ -34,65 +35,8 @@
 
 namespace {
 
-constexpr int kRecords = 100000;
-constexpr int kClients = 20000;
-// Region i hangs below (i - 1) / 4: four levels for 200.
-const bench::RegionTree kRegions{200, 4};
-const char* const kSurnames[] = {"张", "王", "李", "赵", "陈", "刘", "杨", "黄"};
-const char* const kFeedback[] = {"满意", "一般", "需要回访", "已解决", "待处理"};
-
 bench::TempDatabase* g_db = nullptr;
 QString g_sortText;
-
-void Fill(QSqlDatabase c) {
-    QSqlQuery q(c);
-    q.exec("BEGIN");
-    kRegions.Fill(c);
-    QSqlQuery client(c);
-    client.prepare("INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME, "
-                   "CLIENT_RELATION_NAME, CLIENT_PHONE, CLIENT_ADD) VALUES (?, ?, ?, ?, ?, ?, ?)");
-    for (int i = 1; i <= kClients; ++i) {
-        client.addBindValue(QStringLiteral("K%1").arg(i, 11, 10, QLatin1Char('0')));
-        client.addBindValue(bench::RegionTree::Id(1 + i % kRegions.count));
-        client.addBindValue(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
-        client.addBindValue(QString::fromUtf8(kSurnames[i % 8]) + QStringLiteral("氏商行%1").arg(i));
-        client.addBindValue(QString::fromUtf8(kSurnames[(i / 8) % 8]) + QStringLiteral("经理"));
-        client.addBindValue(QStringLiteral("0571 8%1").arg(i, 7, 10, QLatin1Char('0')));
-        client.addBindValue(QStringLiteral("浙江省杭州市文一路%1号").arg(i % 500));
-        client.exec();
-    }
-    QSqlQuery record(c);
-    record.prepare("INSERT INTO QX_CLIENT_DEMAND_TABLE (DEMAND_RECORD_ID, CLIENT_RECORD_ID, DEMAND_ID, DEMAND_DATE, "
-                   "DEMAND_TIME, TRANSACT_DATE, TRANSACT_TIME, DEMAND_TEXT_FIELD1, DEMAND_TEXT_FIELD2, "
-                   "DEMAND_NUMBER_FIELD1, DEMAND_NUMBER_FIELD2, DEMAND_NUMBER_FIELD3, DEMAND_NUMBER_FIELD4, STATUS, "
-                   "CREATE_NAME, CREATE_DATE) VALUES (?, ?, ?, ?, '09:30', ?, '10:00', ?, ?, ?, ?, ?, ?, ?, '张三', "
-                   "'2026-10-01')");
-    for (int i = 1; i <= kRecords; ++i) {
-        const QString date = QStringLiteral("2026-%1-%2").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10,
-                                                                                                    QLatin1Char('0'));
-        record.addBindValue(QStringLiteral("S%1").arg(i, 12, 10, QLatin1Char('0')));
-        record.addBindValue(QStringLiteral("K%1").arg(1 + i % kClients, 11, 10, QLatin1Char('0')));
-        record.addBindValue(QStringLiteral("2026%1").arg(i, 6, 10, QLatin1Char('0')));
-        record.addBindValue(date);
-        record.addBindValue(date);
-        record.addBindValue(QString::fromUtf8(kFeedback[i % 5]));
-        record.addBindValue(QString::fromUtf8(kFeedback[(i / 5) % 5]));
-        for (int n = 1; n <= 4; ++n) record.addBindValue((i * (7 + n)) % 1000 / 10.0);
-        record.addBindValue(i % 3 ? QStringLiteral("已审核") : QStringLiteral("未审核"));
-        record.exec();
-    }
-    QSqlQuery field(c);
-    field.prepare("INSERT INTO SYS_CLIENT_DEMAND_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, "
-                  "FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) "
-                  "VALUES (?, ?, 'Float', 0, 10, 'T', '是', ?)");
-    for (int n = 1; n <= 4; ++n) {
-        field.addBindValue(QStringLiteral("DEMAND_NUMBER_FIELD%1").arg(n));
-        field.addBindValue(QStringLiteral("费用%1").arg(n));
-        field.addBindValue(5 + n);
-        field.exec();
-    }
-    q.exec("COMMIT");
-}
 
 // The window as the main window opens it: the search answered with all
 // data, the sort question with its first key.
@@ -112,35 +56,10 @@ TSqlCondition Statement(const QString& regionId) {
 
 void RunBare(QSqlQueryModel* model, const TSqlCondition& s) { bench::RunBound(model, g_db->Db().Connection(), s); }
 
-void BM_OpenClientDemandForm(benchmark::State& state) {
-    int rows = 0;
-    for (auto _ : state) {
-        auto f = OpenList();
-        state.PauseTiming();
-        rows = f->Query->RecordCount();
-        f.reset();
-        bench::Settle();
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = rows;
-}
+void BM_OpenClientDemandForm(benchmark::State& state) { bench::MeasureListOpen(state, OpenList); }
 
 void BM_OpenClientDemandForm_Baseline(benchmark::State& state) {
-    int rows = 0;
-    const TSqlCondition s = Statement(QStringLiteral("G001"));
-    for (auto _ : state) {
-        QSqlQueryModel* model = nullptr;
-        auto w = bench::BareListWindow(model);
-        RunBare(model, s);
-        w->show();
-        w->grab();
-        state.PauseTiming();
-        rows = model->rowCount();
-        w.reset();
-        bench::Settle();
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = rows;
+    bench::MeasureBareListOpen(state, Statement(QStringLiteral("G001")), g_db->Db().Connection());
 }
 
 TClientDemandForm* g_form = nullptr;
@@ -192,7 +111,7 @@ int main(int argc, char** argv) {
             f->database = std::make_unique<bench::TempDatabase>(QString::fromLatin1(kDatabaseName));
             g_db = f->database.get();
             RecordKind::SeedFieldTable(FirstKindProfile());
-            Fill(g_db->Db().Connection());
+            bench::FillServiceRecords(g_db->Db().Connection(), {});
             bench::ListWindowContext();
             RunContext.IsAdministrator = true;
             // The first opening seeds the field table and gives the order

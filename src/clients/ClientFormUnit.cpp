@@ -398,11 +398,11 @@ TCheckDataArray ClientFormUnit::ClientUniqueChecks() {
 
 bool TClientForm::ListEmpty() const { return !Query->Active() || Query->IsEmpty(); }
 
-TClientRecordCall TClientForm::RelatedCall(QPushButton* button) const {
-    TClientRecordCall call =
-        ClientRecords::CurrentClientCall(const_cast<TClientForm*>(this), Query, Rights, button);
+TClientRecordCall TClientForm::RelatedCall(QPushButton* button) {
+    TClientRecordCall call = ClientRecords::CurrentClientCall(this, Query, Rights, button);
     call.RegionQuery = QyClientRegion;
     call.ServiceFields = m_columns.ServiceFields;
+    call.PrintFields = &m_columns.ServiceFields;
     return call;
 }
 

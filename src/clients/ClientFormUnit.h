@@ -129,7 +129,7 @@ private:
     void PrepareRegionQuery();
     void EnableCommands();
     void OpenRelated(QPushButton* button, TClientRecordKind kind);
-    TClientRecordCall RelatedCall(QPushButton* button) const;
+    TClientRecordCall RelatedCall(QPushButton* button);
     bool ListEmpty() const;
     bool LocateRegion(const QString& id);
     // The window's add right (else the prompt) and a region node selected.

@@ -92,6 +92,11 @@ struct TClientRecordCall {
     TQXQuery* RegionQuery = nullptr;
     QPushButton* Button = nullptr;
     QList<TPrintFields> ServiceFields;
+    // The caller's own print array, which the service-record windows'
+    // printing rewrites from entry 28 on; none: they print without it.
+    QList<TPrintFields>* PrintFields = nullptr;
+    // The name the caller's templates know its client dataset by.
+    QString ClientDataName = QStringLiteral("ClientForm.Query");
 };
 
 // Shows the window modally for the call and frees it.

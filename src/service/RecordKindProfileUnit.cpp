@@ -93,6 +93,8 @@ const TRecordKindProfile& FirstKindProfile() {
         p.ResetMark = QStringLiteral("GDEMAND_SHOW_NAME");
         p.ListTemplateKey = QStringLiteral("ClientDemandForm");
         p.SideTemplateKey = QStringLiteral("SelectClientDemandForm");
+        p.ReportTemplateKey = QStringLiteral("ClientDemandQueryForm");
+        p.CountColumn = QStringLiteral("DEMAND_NUMBER");
         const QString s = QStringLiteral("String");
         const QString t = QStringLiteral("T");
         p.Seeds = {

@@ -87,7 +87,9 @@ struct TRecordKindProfile {
     QString ReportLayoutTable, ReportFormKey;
     QString FileLayoutTable, FileFormKey;
     QString ResetMark;
-    QString ListTemplateKey, SideTemplateKey;
+    QString ListTemplateKey, SideTemplateKey, ReportTemplateKey;
+    // The statistics' count of a client's records.
+    QString CountColumn;
 
     QList<TKindSeedRow> Seeds;
     QList<TKindColumn> Columns;

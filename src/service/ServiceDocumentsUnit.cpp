@@ -2,6 +2,10 @@
 
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
+#include "framework/attachments/AttachmentStoreUnit.h"
+#include "platform/Exceptions.h"
+
+#include "platform/db/Database.h"
 
 #include <algorithm>
 
@@ -33,6 +37,22 @@ TAttachmentProfile KindFileProfile(const TRecordKindProfile& kind) {
                       RunContext.ClientNameCaption + QStringLiteral(":")};
     p.HeaderSeparator = QStringLiteral("  ");
     return p;
+}
+
+void DeleteRecordDocuments(const TRecordKindProfile& kind, db::DataSet& records) {
+    db::Database& database = db::Database::Require(QString::fromLatin1(kDatabaseName));
+    const TAttachmentProfile files = KindFileProfile(kind);
+    const QString id = records.FieldByName(kind.KeyColumn)->AsString();
+    try {
+        QStringList removed = OrphanAttachments(database, files, kind.RecordTable);
+        removed << DeleteOwnerAttachments(database, files, id);
+        RemoveStoredFilesAfterCommit(database, TAttachmentStore(), files.Table, files.IdColumn, files.TitleColumn,
+                                     removed);
+    } catch (const Exception&) {
+        // The query rolls back and shows this once it has.
+        QXFun::ShowPrompt(QStringLiteral("该") + RecordKind::Title(kind) + QStringLiteral("的电子文档记录删除过程发生错误"));
+        Abort();
+    }
 }
 
 QStringList KindFileHeader(const QString& recordNumber, const QString& clientId, const QString& clientName) {

@@ -6,6 +6,10 @@
 
 #include <QStringList>
 
+namespace db {
+class DataSet;
+}
+
 // The documents of a service record: one member of the attachment family
 // per kind, its profile made from the kind's profile when a window is
 // created, so the captions carry the kind's title of that moment and the
@@ -21,6 +25,13 @@ TAttachmentProfile KindFileProfile(const TRecordKindProfile& kind);
 // The header texts a caller hands over: record number, client number and
 // client name.
 QStringList KindFileHeader(const QString& recordNumber, const QString& clientId, const QString& clientName);
+
+// Run inside a record query's delete transaction for its current record:
+// the record's document rows go with it, or nothing goes (a failure shows
+// "该" + title + "的电子文档记录删除过程发生错误" once the query has rolled
+// back); their files, and those of rows whose record is gone, are removed
+// once the transaction has committed.
+void DeleteRecordDocuments(const TRecordKindProfile& kind, db::DataSet& records);
 
 // The first kind's document list and edit window.
 class TSelectClientDemandFileForm : public TSelectAttachmentForm {

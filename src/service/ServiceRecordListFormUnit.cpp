@@ -3,6 +3,7 @@
 #include "EditServiceRecordFormUnit.h"
 #include "ServiceDocumentsUnit.h"
 #include "ServiceFieldFormsUnit.h"
+#include "ServiceWindowPartsUnit.h"
 
 #include "clients/ClientRecordsUnit.h"
 #include "clients/ClientRegionTreeUnit.h"
@@ -10,16 +11,12 @@
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
 #include "core/RecordRulesUnit.h"
-#include "framework/attachments/AttachmentStoreUnit.h"
 #include "framework/grid/QXNDBGridUnit.h"
 #include "framework/lists/ConfiguredListUnit.h"
 #include "framework/search/FindFormDialogUnit.h"
 #include "framework/search/PickListUnit.h"
 #include "framework/trees/QXTreeViewUnit.h"
-#include "platform/Exceptions.h"
 #include "reports/chooser/PrintTableRequest.h"
-
-#include "platform/db/Database.h"
 
 #include <QAction>
 #include <QLabel>
@@ -31,7 +28,6 @@
 namespace {
 
 constexpr int kButtonWidth = 137;
-const QColor kUnverifiedColour(255, 210, 255);
 
 }  // namespace
 
@@ -55,15 +51,7 @@ TServiceRecordListForm::TServiceRecordListForm(const TRecordKindProfile& profile
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
             [this] { RunGuarded(this, [this] { DBGrid1DblClick(); }); });
     DBGrid1->OnApplyCellAttr = [this](TQXNDBGrid*, db::Field*, QPainter* canvas, TGridDrawState state) {
-        const int row = DBGrid1->PaintingRow();
-        const db::Field* status = Query->FindField(QStringLiteral("STATUS"));
-        if (row < 0 || !status || Query->ValueAt(row, status->Index()).toString() != u"未审核") return;
-        if (state & gdSelected) {
-            canvas->setPen(kUnverifiedColour);
-        } else {
-            canvas->setBrush(kUnverifiedColour);
-            canvas->setPen(DBGrid1->palette().color(QPalette::WindowText));
-        }
+        ServiceWindows::PaintUnverified(DBGrid1, Query, canvas, state);
     };
     QyClientField = new db::DataSet(this);
     QyClientField->setObjectName(QStringLiteral("QyClientField"));
@@ -176,9 +164,13 @@ void TServiceRecordListForm::FindFormDialogPopupWindow(QString& value, TSqlCondi
         BuildPhoneFilter(value, id, QStringLiteral("B"));
         return;
     }
-    const TKindColumn* column = m_profile.FindColumn(fieldName);
+    PickKindTextValue(m_profile, value, id, fieldName);
+}
+
+void PickKindTextValue(const TRecordKindProfile& profile, QString& value, TSqlCondition& id, const QString& fieldName) {
+    const TKindColumn* column = profile.FindColumn(fieldName);
     if (!column || column->Role != TKindColumnRole::Text) return;
-    QXFun::SelectTextField(m_profile.PickLists, column->Index, value, id, RecordKind::FieldCaption(m_profile, fieldName));
+    QXFun::SelectTextField(profile.PickLists, column->Index, value, id, RecordKind::FieldCaption(profile, fieldName));
 }
 
 // ---- records ------------------------------------------------------------------------
@@ -186,18 +178,14 @@ void TServiceRecordListForm::FindFormDialogPopupWindow(QString& value, TSqlCondi
 bool TServiceRecordListForm::ListEmpty() const { return !Query->Active() || Query->IsEmpty(); }
 
 void TServiceRecordListForm::OpenEditor(bool add, bool edit) {
-    RefreshToday();
-    std::unique_ptr<TEditServiceRecordForm> window(NewEditor());
-    window->DataSet = Query;
-    window->FieldsQuery = QyFieldName;
-    window->ClientFieldsQuery = QyClientField;
-    window->Rights = Rights;
-    window->AddOnShow = add;
-    window->EditOnShow = edit;
-    window->CheckData = Query->CheckData();
-    if (OnEditWindow) OnEditWindow(window.get());
-    QXFun::ForceFocus(window.get());
-    window->ShowModal();
+    ServiceWindows::TEditorCall call;
+    call.Records = Query;
+    call.Fields = QyFieldName;
+    call.ClientFields = QyClientField;
+    call.Rights = Rights;
+    call.Add = add;
+    call.Edit = edit;
+    ServiceWindows::ShowEditor(std::unique_ptr<TEditServiceRecordForm>(NewEditor()), call, OnEditWindow);
 }
 
 void TServiceRecordListForm::button_addClick() { OpenEditor(true, false); }
@@ -220,40 +208,12 @@ void TServiceRecordListForm::button_checkClick() {
     VerifyServiceRecord(this, Query);
 }
 
-void TServiceRecordListForm::QueryBeforeDelete(db::DataSet& records) {
-    db::Database& database = db::Database::Require(QString::fromLatin1(kDatabaseName));
-    const TAttachmentProfile files = KindFileProfile(m_profile);
-    const QString id = records.FieldByName(m_profile.KeyColumn)->AsString();
-    try {
-        QStringList removed = OrphanAttachments(database, files, m_profile.RecordTable);
-        removed << DeleteOwnerAttachments(database, files, id);
-        RemoveStoredFilesAfterCommit(database, TAttachmentStore(), files.Table, files.IdColumn, files.TitleColumn,
-                                     removed);
-    } catch (const Exception&) {
-        // The query rolls back and shows this once it has.
-        QXFun::ShowPrompt(QStringLiteral("该") + RecordKind::Title(m_profile) +
-                          QStringLiteral("的电子文档记录删除过程发生错误"));
-        Abort();
-    }
-}
+void TServiceRecordListForm::QueryBeforeDelete(db::DataSet& records) { DeleteRecordDocuments(m_profile, records); }
 
 // ---- settings and printing ---------------------------------------------------------------
 
 void TServiceRecordListForm::Button_OtherClick() {
-    if (!RunContext.IsAdministrator) {
-        QXFun::ShowPrompt(QStringLiteral("只有系统管理员才能设置"));
-        return;
-    }
-    bool changed = false;
-    {
-        std::unique_ptr<TServiceFieldSettingsForm> settings(NewSettings());
-        settings->FieldQuery = QyFieldName;
-        if (OnSettingsWindow) OnSettingsWindow(settings.get());
-        QXFun::ForceFocus(settings.get());
-        settings->exec();
-        changed = settings->FieldsChanged;
-    }
-    if (!changed) return;
+    if (!ServiceWindows::RunSettings([this] { return NewSettings(); }, QyFieldName, OnSettingsWindow)) return;
     Panel_Grid->setCurrentWidget(Panel_Wait);
     const auto gridAgain = qScopeGuard([this] { Panel_Grid->setCurrentWidget(DBGrid1); });
     QyFieldName->Close();
@@ -291,21 +251,15 @@ void TServiceRecordListForm::SpeedButton1Click() {
 }
 
 void TServiceRecordListForm::SpeedButton2Click() {
-    const QString title = RecordKind::Title(m_profile);
-    if (ListEmpty()) {
-        QXFun::ShowPrompt(QStringLiteral("没有") + title + QStringLiteral("记录,不能有") + title +
-                          QStringLiteral("电子文档"));
-        return;
-    }
-    auto text = [this](const QString& column) { return Query->FieldByName(column)->AsString(); };
     TAttachmentHandOver handOver;
-    handOver.OwnerId = text(m_profile.KeyColumn);
-    handOver.HeaderTexts =
-        KindFileHeader(text(m_profile.NumberColumn), text(QStringLiteral("CLIENT_ID")), text(QStringLiteral("CLIENT_NAME")));
+    const bool listed = Query->Active() && !Query->IsEmpty();
+    auto text = [this, listed](const char* column) {
+        return listed ? Query->FieldByName(QLatin1String(column))->AsString() : QString();
+    };
     // The list's add right decides adding, editing and deleting documents.
-    handOver.MayChange = Rights.Add;
-    handOver.MayPrint = Rights.Print;
-    handOver.MayVerify = Rights.Verify;
+    if (!ServiceWindows::DocumentsHandOver(m_profile, Query, text("CLIENT_ID"), text("CLIENT_NAME"), Rights, Rights.Add,
+                                           handOver))
+        return;
     SpeedButton2->setEnabled(false);
     const auto enableAgain = qScopeGuard([this] { SpeedButton2->setEnabled(true); });
     OpenFiles(handOver);

@@ -14,6 +14,10 @@ class QTreeWidgetItem;
 class TEditServiceRecordForm;
 class TServiceFieldSettingsForm;
 
+// The search dialogs' value help of a kind's windows: a text column's pick
+// list (titled by the column's caption); other columns have none.
+void PickKindTextValue(const TRecordKindProfile& profile, QString& value, TSqlCondition& id, const QString& fieldName);
+
 // The module window of a service-record kind: the client regions on the
 // left; on the right the search banner, the kind's records of the chosen
 // region and the regions below it, with the columns the kind's field table

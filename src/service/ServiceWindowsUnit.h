@@ -1,6 +1,12 @@
 #pragma once
 
+struct TClientRecordCall;
 class TLaunchTable;
 
-// The service-record windows for the main window's launch table.
+// The service-record windows for the main window's launch table, and the
+// client windows' opener of a client's records of the first kind.
 void RegisterServiceWindows(TLaunchTable& table);
+
+// The first kind's records of the call's client (TSelectClientDemandForm),
+// modally; the window is freed after it closed.
+void OpenClientDemands(const TClientRecordCall& call);

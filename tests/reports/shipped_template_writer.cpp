@@ -1,9 +1,10 @@
-// Draws the installation templates of the service-record list and the gift
+// Draws the installation templates of the service-record windows and the gift
 // register through the report model and writes them with the template
 // stream, so that what ships in src/reports/templates can be made again from
 // this source:
 //
-//   shipped_template_writer write FOLDER    writes 200900000006, 200900000007 and 200900000016
+//   shipped_template_writer write FOLDER    writes 200900000006, 200900000007, 200900000008,
+//                                           200900000014 and 200900000016
 //   shipped_template_writer dump FILE...    lists the lines and cells of templates
 //
 // The placeholders are the captions of each window's print fields with its
@@ -94,6 +95,19 @@ private:
 
 const TLogFont kTitleFont = Font(29, true);
 
+// Two master values on a line, each behind its caption and a colon.
+void MasterPair(TSheet& s, const char* first, const char* second, int caption, const TLogFont& font, bool ruled,
+                int height) {
+    const int w = s.Width();
+    const int half = (w - 2 * caption) / 2;
+    const QString a = QString::fromUtf8(first), b = QString::fromUtf8(second);
+    s.Add({{{a + ':', caption, kRight},
+            {'{' + a + '}', half},
+            {b + ':', caption, kRight},
+            {'{' + b + '}', w - 2 * caption - half}},
+           font, ruled, height});
+}
+
 // "客户回访单": the record the list stands on, as a form of caption and
 // value cells. It has no detail line, so it prints that one record.
 QByteArray DemandSlip() {
@@ -104,15 +118,7 @@ QByteArray DemandSlip() {
     s.Banner(QString(), Font(16), kLeft, 10);
 
     const int caption = 96;
-    const int half = (w - 2 * caption) / 2;
-    auto pair = [&](const char* first, const char* second) {
-        const QString a = QString::fromUtf8(first), b = QString::fromUtf8(second);
-        s.Add({{{a + ':', caption, kRight},
-                {'{' + a + '}', half},
-                {b + ':', caption, kRight},
-                {'{' + b + '}', w - 2 * caption - half}},
-               Font(16), true, 30});
-    };
+    auto pair = [&](const char* first, const char* second) { MasterPair(s, first, second, caption, Font(16), true, 30); };
     auto whole = [&](const char* name, int height) {
         const QString a = QString::fromUtf8(name);
         s.Add({{{a + ':', caption, kRight}, {'{' + a + '}', w - caption}}, Font(16), true, height,
@@ -143,17 +149,20 @@ struct TColumn {
     int width;  // 0: what the others leave
 };
 
-// A list of every record under its title, company and print date: bold
-// ruled heads, one numbered line per record, the page number under them.
-QByteArray ListOf(const QString& title, std::initializer_list<TColumn> columns) {
-    TSheet s;
+// A title, then the company and the print date.
+void Heading(TSheet& s, const QString& title) {
     const int w = s.Width();
     s.Banner(title, kTitleFont, kCentre, 48);
     s.Add({{{QStringLiteral("<单位名称>"), w - 240, kLeft},
             {QStringLiteral("打印日期:"), 90, kRight},
             {QStringLiteral("<DATE>"), 150, kLeft}},
            Font(13), false, 26});
+}
 
+// Bold ruled heads, one numbered line per record, the page number under
+// them.
+void NumberedLines(TSheet& s, std::initializer_list<TColumn> columns) {
+    const int w = s.Width();
     const int serial = 40;
     int rest = w - serial;
     for (const TColumn& c : columns) rest -= c.width;
@@ -168,6 +177,13 @@ QByteArray ListOf(const QString& title, std::initializer_list<TColumn> columns) 
     s.Add(heads);
     s.Add(detail);
     s.Add({{{QStringLiteral("<PAGENUM/>"), w, kCentre}}, Font(13), false, 30});
+}
+
+// A list of every record under its title, company and print date.
+QByteArray ListOf(const QString& title, std::initializer_list<TColumn> columns) {
+    TSheet s;
+    Heading(s, title);
+    NumberedLines(s, columns);
     return s.Stream();
 }
 
@@ -175,6 +191,23 @@ QByteArray ListOf(const QString& title, std::initializer_list<TColumn> columns) 
 QByteArray DemandList() {
     return ListOf(QStringLiteral("客户回访单资料"),
                   {{"回访编号", 96}, {"客户名称", 118}, {"回访时间", 120}, {"客户反馈", 132}, {"处理结果", 0}});
+}
+
+// "客户回访资料报表": one client's records under the client (the master
+// rows of the calling window), one numbered line per record.
+QByteArray ClientDemandList() {
+    TSheet s;
+    Heading(s, QStringLiteral("客户回访资料报表"));
+    MasterPair(s, "客户编号", "客户名称", 80, Font(13), false, 24);
+    MasterPair(s, "联系人员", "联系电话", 80, Font(13), false, 24);
+    s.Banner(QString(), Font(13), kLeft, 6);
+    NumberedLines(s, {{"状态", 56}, {"回访编号", 96}, {"回访时间", 130}, {"客户反馈", 0}, {"处理结果", 150}});
+    return s.Stream();
+}
+
+// "客户回访统计报表": per client its number, name and count of records.
+QByteArray DemandStatistics() {
+    return ListOf(QStringLiteral("客户回访统计报表"), {{"客户编号", 140}, {"客户名称", 0}, {"客户回访数量", 120}});
 }
 
 // "礼品赠送资料": every gift of the register.
@@ -192,6 +225,8 @@ QByteArray GiftList() {
 const std::pair<const char*, std::function<QByteArray()>> kTemplates[] = {
     {"200900000006", DemandSlip},
     {"200900000007", DemandList},
+    {"200900000008", DemandStatistics},
+    {"200900000014", ClientDemandList},
     {"200900000016", GiftList},
 };
 

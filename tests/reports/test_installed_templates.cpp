@@ -63,6 +63,35 @@ TPrintFieldsArray ServiceListFields() {
                                 .PrintFields);
 }
 
+// One client's records over the seeded field table, under the client
+// list's service fields as the client list hands them.
+TPrintFieldsArray OneClientFields() {
+    const TRecordKindProfile& kind = FirstKindProfile();
+    RecordKind::SeedFieldTable(kind);
+    auto rows = QXFun::OpenSql(QString::fromLatin1(kDatabaseName),
+                               QStringLiteral("SELECT * FROM %1 ORDER BY FIELD_ORDER").arg(kind.FieldTable));
+    QStringList columns;
+    auto empty = QXFun::OpenSql(QString::fromLatin1(kDatabaseName), QStringLiteral("SELECT * FROM QX_CLIENT_TABLE LIMIT 0"));
+    for (db::Field* f : empty->FieldList()) columns << f->FieldName();
+    const QList<TPrintFields> clients =
+        ClientList::BuildColumns(ClientFields::DefaultRows(), columns, false).ServiceFields;
+    const ServiceList::TColumns records =
+        ServiceList::BuildColumns(kind, ServiceList::ReadFieldRows(rows.get()), {}, false,
+                                  ServiceList::TRecordsWindow::OneClient);
+    return PrintFieldsArray(ServiceList::CallerPrintArray(clients, records.PrintFields));
+}
+
+// The statistics over the seeded field table.
+TPrintFieldsArray StatisticsFields() {
+    const TRecordKindProfile& kind = FirstKindProfile();
+    RecordKind::SeedFieldTable(kind);
+    auto rows = QXFun::OpenSql(QString::fromLatin1(kDatabaseName),
+                               QStringLiteral("SELECT * FROM %1 ORDER BY FIELD_ORDER").arg(kind.FieldTable));
+    return PrintFieldsArray(ServiceList::BuildStatistics(kind, ServiceList::ReadFieldRows(rows.get()),
+                                                         ServiceList::ClientCaptions(QList<QPair<QString, QString>>{}))
+                                .PrintFields);
+}
+
 // The gift register's print fields, its client columns captioned as the
 // register captions them.
 TPrintFieldsArray GiftRegisterFields() { return GiftRules::RegisterPrintFields(&TClientGiftForm::ClientFieldCaption); }
@@ -75,6 +104,8 @@ const QMap<QString, std::function<TPrintFieldsArray()>>& WindowFields() {
         {QStringLiteral("200900000004"), ClientListFields},
         {QStringLiteral("200900000006"), ServiceListFields},
         {QStringLiteral("200900000007"), ServiceListFields},
+        {QStringLiteral("200900000008"), StatisticsFields},
+        {QStringLiteral("200900000014"), OneClientFields},
         {QStringLiteral("200900000016"), GiftRegisterFields},
     };
     return fields;
@@ -90,7 +121,8 @@ protected:
 
 TEST_F(InstalledTemplates, EachLoadsAndNamesOnlyItsWindowsPrintFields) {
     const QStringList ids = TemplateStore::ShippedIds();
-    for (const char* id : {"200900000013", "200900000004", "200900000006", "200900000007", "200900000016"}) ASSERT_TRUE(ids.contains(id)) << ids.join(',').toStdString();
+    for (const char* id : {"200900000013", "200900000004", "200900000006", "200900000007", "200900000008",
+                           "200900000014", "200900000016"}) ASSERT_TRUE(ids.contains(id)) << ids.join(',').toStdString();
     for (const QString& id : ids) {
         SCOPED_TRACE(id.toStdString());
         ASSERT_TRUE(WindowFields().contains(id)) << "no window's print fields for this template";

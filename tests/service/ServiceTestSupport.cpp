@@ -46,6 +46,8 @@ const TRecordKindProfile& SecondKindTestProfile() {
         p.ResetMark = QStringLiteral("GTRUCK_SHOW_NAME");
         p.ListTemplateKey = QStringLiteral("ClientTruckForm");
         p.SideTemplateKey = QStringLiteral("SelectClientTruckForm");
+        p.ReportTemplateKey = QStringLiteral("ClientTruckQueryForm");
+        p.CountColumn = QStringLiteral("TRUCK_NUMBER");
         const QString s = QStringLiteral("String");
         const QString t = QStringLiteral("T");
         p.Seeds = {
@@ -59,6 +61,34 @@ const TRecordKindProfile& SecondKindTestProfile() {
         return p;
     }();
     return profile;
+}
+
+ServiceList::TFieldRow FieldRow(const char* name, const char* caption, double order, const char* orderType,
+                                const char* type, const char* find) {
+    ServiceList::TFieldRow r;
+    r.FieldName = QString::fromUtf8(name);
+    r.DisplayName = QString::fromUtf8(caption);
+    r.FieldType = QString::fromLatin1(type);
+    r.FindType = QString::fromLatin1(find);
+    r.OrderType = QString::fromUtf8(orderType);
+    r.DisplayWidth = 12;
+    r.Order = order;
+    return r;
+}
+
+QList<ServiceList::TFieldRow> SeedFieldRows(const TRecordKindProfile& kind) {
+    QList<ServiceList::TFieldRow> rows;
+    for (const TKindSeedRow& s : kind.Seeds) {
+        ServiceList::TFieldRow r;
+        r.FieldName = s.FieldName;
+        r.DisplayName = s.DisplayName;
+        r.FieldType = s.FieldType;
+        r.FindType = s.FindType;
+        r.DisplayWidth = s.DisplayWidth;
+        r.Order = s.Order;
+        rows << r;
+    }
+    return rows;
 }
 
 ServiceTest::ServiceTest() {

@@ -5,6 +5,7 @@
 
 #include "core/QXQueryUnit.h"
 #include "service/RecordKindProfileUnit.h"
+#include "service/ServiceListUnit.h"
 
 #include "platform/db/DataSet.h"
 
@@ -12,6 +13,12 @@
 #include <QVariantList>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+// A field-table row as the builders read it (display width 12).
+ServiceList::TFieldRow FieldRow(const char* name, const char* caption, double order, const char* orderType = "",
+                                const char* type = "String", const char* find = "T");
+// The kind's seed rows as the builders read them.
+QList<ServiceList::TFieldRow> SeedFieldRows(const TRecordKindProfile& kind);
 
 // The second kind's names over the module's routines, with its field and
 // document tables made from the one template: the first kind's code run

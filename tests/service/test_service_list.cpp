@@ -42,31 +42,10 @@ const TRecordKindProfile& First() { return FirstKindProfile(); }
 
 ServiceList::TFieldRow Row(const char* name, const char* caption, double order, const char* orderType = "",
                            const char* type = "String", const char* find = "T") {
-    ServiceList::TFieldRow r;
-    r.FieldName = QString::fromUtf8(name);
-    r.DisplayName = QString::fromUtf8(caption);
-    r.FieldType = QString::fromLatin1(type);
-    r.FindType = QString::fromLatin1(find);
-    r.OrderType = QString::fromUtf8(orderType);
-    r.DisplayWidth = 12;
-    r.Order = order;
-    return r;
+    return FieldRow(name, caption, order, orderType, type, find);
 }
 
-QList<ServiceList::TFieldRow> SeedRows() {
-    QList<ServiceList::TFieldRow> rows;
-    for (const TKindSeedRow& s : First().Seeds) {
-        ServiceList::TFieldRow r;
-        r.FieldName = s.FieldName;
-        r.DisplayName = s.DisplayName;
-        r.FieldType = s.FieldType;
-        r.FindType = s.FindType;
-        r.DisplayWidth = s.DisplayWidth;
-        r.Order = s.Order;
-        rows << r;
-    }
-    return rows;
-}
+QList<ServiceList::TFieldRow> SeedRows() { return SeedFieldRows(First()); }
 
 QStringList Names(const TFieldsDataArray& d, bool visible) { return DescribedNames(d, visible); }
 

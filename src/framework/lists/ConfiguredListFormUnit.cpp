@@ -162,8 +162,14 @@ void TConfiguredListForm::BuildQuery() {
     if (Query->Active() && m_selected.Id == m_lastBuiltNode) return;
     const TSqlCondition filter = NodeFilter(m_selected.Id);
     m_lastBuiltNode = m_selected.Id;
+    ChooseListOrder();
+    ConfiguredList::OpenList(Query,
+                             ConfiguredList::ListStatement(ListSource(), m_search, filter, ListGrouping() + m_sortText));
+    ListOpened();
+}
+
+void TConfiguredListForm::ChooseListOrder() {
     ConfiguredList::ChooseOrder(m_sortText, SortCaptions(), SortTerms(), DefaultOrder(), SortAlias());
-    ConfiguredList::OpenList(Query, ConfiguredList::ListStatement(ListSource(), m_search, filter, m_sortText));
 }
 
 void TConfiguredListForm::QXTreeViewChange(QTreeWidgetItem* node) {

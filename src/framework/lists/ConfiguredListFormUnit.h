@@ -72,6 +72,14 @@ protected:
     // The alias the chosen sort column stands behind; none by default.
     virtual QString SortAlias() const { return {}; }
     virtual int ConditionLabelWidth() const = 0;
+    // What stands between the conditions and the order (a grouping); none
+    // by default.
+    virtual QString ListGrouping() const { return {}; }
+    // Fills the sort text while none is chosen: the sort question over the
+    // captions, the default order after it.
+    virtual void ChooseListOrder();
+    // Run after the list opened.
+    virtual void ListOpened() {}
     void ShowConditionLabel();
     // The tool bar of these lists: navigation and "设 置" shown, save and
     // cancel as asked, the confirm button captioned `checkCaption`.
