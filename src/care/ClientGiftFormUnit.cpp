@@ -1,4 +1,5 @@
 #include "ClientGiftFormUnit.h"
+#include "CareListUnit.h"
 
 #include "CareServices.h"
 #include "GiftEntryUnit.h"
@@ -55,37 +56,13 @@ TClientGiftForm::TClientGiftForm(QWidget* owner) : TQXDForm(owner) {
     TreeWindow::AddTreePanel(Panel1, body, TreeView1);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
 
-    auto* right = new QFrame(Panel1);
-    right->setObjectName(QStringLiteral("Panel_Right"));
-    auto* column = new QVBoxLayout(right);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    body->addWidget(right, 1);
-    QX3DLabel1 = new QLabel(right);
-    QX3DLabel1->setObjectName(QStringLiteral("QX3DLabel1"));
-    column->addWidget(QX3DLabel1, 0, Qt::AlignHCenter);
-    DBGrid1 = new TQXNDBGrid(right);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->SetDataSource(DS);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Query->DBNGride = DBGrid1;
-    column->addWidget(DBGrid1, 1);
-    Panel_Bottom = new QFrame(right);
-    Panel_Bottom->setObjectName(QStringLiteral("Panel_Bottom"));
-    Panel_Bottom->setFixedHeight(26);
-    auto* strip = new QHBoxLayout(Panel_Bottom);
-    strip->setContentsMargins(0, 2, 0, 2);
-    strip->addStretch(1);
-    SpeedButton1 = new QPushButton(QStringLiteral("相关客户资料"), Panel_Bottom);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton2 = new QPushButton(QStringLiteral("事务提醒资料"), Panel_Bottom);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    for (QPushButton* b : {SpeedButton1, SpeedButton2}) {
-        b->setFixedWidth(137);
-        strip->addWidget(b);
-    }
-    strip->addStretch(1);
-    column->addWidget(Panel_Bottom);
+    const ConfiguredList::TRightColumn column = ConfiguredList::AddRightColumn(
+        Panel1, body, CareList::RightColumn(QStringLiteral("相关客户资料"), QStringLiteral("事务提醒资料"), QString()),
+        [this](QWidget* at) { return DBGrid1 = CareList::AddGrid(at, DS, Query); });
+    QX3DLabel1 = column.Label;
+    Panel_Bottom = column.Strip;
+    SpeedButton1 = column.Buttons[0];
+    SpeedButton2 = column.Buttons[1];
 
     FindFormDialog = new TFindFormDialog(this);
     QyClientFieldName = new db::DataSet(this);
