@@ -1,4 +1,5 @@
 #include "CardGiftQueryFormUnit.h"
+#include "CareListUnit.h"
 
 #include "ClientGiftFormUnit.h"
 #include "GiftEntryUnit.h"
@@ -52,33 +53,37 @@ TCardGiftQueryForm::TCardGiftQueryForm(QWidget* owner) : TQXAnalyzeForm(owner) {
     auto* body = new QFrame(this);
     body->setObjectName(QStringLiteral("Panel1"));
     ClientLayout()->addWidget(body, 1);
-    const TRegionPanes panes = AddRegionPanes(body);
-    TreeView1 = panes.Tree;
-    QX3DLabel1 = panes.Condition;
-    QFrame* right = panes.Right;
-    QVBoxLayout* column = panes.Column;
-    DBGrid1 = new TQXNDBGrid(right);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->SetDataSource(DS);
-    Query->DBNGride = DBGrid1;
-    DBGrid2 = new TQXNDBGrid(right);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->SetDataSource(DSClient);
-    QueryClient->DBNGride = DBGrid2;
-    DBGrid2->hide();
-    for (TQXNDBGrid* g : {DBGrid1, DBGrid2}) {
-        g->setSelectionBehavior(QAbstractItemView::SelectRows);
-        column->addWidget(g, 1);
-    }
-    auto* strip = new QHBoxLayout();
-    strip->setContentsMargins(0, 2, 0, 2);
-    strip->addStretch(1);
-    Button1 = new QPushButton(QStringLiteral("赠送明细资料"), right);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setFixedWidth(137);
-    strip->addWidget(Button1);
-    strip->addStretch(1);
-    column->addLayout(strip);
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    TreeView1 = AddRegionTree(body, row);
+
+    // The two groupings' grids stand in one place; one shows at a time.
+    ConfiguredList::TRightColumnParts parts = CareList::RightColumn(QStringLiteral("赠送明细资料"), QString(), QString());
+    parts.Buttons = {{QStringLiteral("Button1"), QStringLiteral("赠送明细资料")}};
+    const ConfiguredList::TRightColumn column = ConfiguredList::AddRightColumn(body, row, parts, [this](QWidget* at) {
+        auto* grids = new QWidget(at);
+        auto* stack = new QVBoxLayout(grids);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(0);
+        DBGrid1 = new TQXNDBGrid(grids);
+        DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+        DBGrid1->SetDataSource(DS);
+        Query->DBNGride = DBGrid1;
+        DBGrid2 = new TQXNDBGrid(grids);
+        DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+        DBGrid2->SetDataSource(DSClient);
+        QueryClient->DBNGride = DBGrid2;
+        DBGrid2->hide();
+        for (TQXNDBGrid* g : {DBGrid1, DBGrid2}) {
+            g->setSelectionBehavior(QAbstractItemView::SelectRows);
+            stack->addWidget(g, 1);
+        }
+        return grids;
+    });
+    QX3DLabel1 = column.Label;
+    Button1 = column.Buttons[0];
+    QFrame* right = column.Panel;
     auto* choices = new QHBoxLayout();
     choices->setContentsMargins(0, 2, 0, 4);
     choices->addStretch(1);
@@ -91,7 +96,7 @@ TCardGiftQueryForm::TCardGiftQueryForm(QWidget* owner) : TQXAnalyzeForm(owner) {
     choices->addSpacing(40);
     choices->addWidget(RadioButton2);
     choices->addStretch(1);
-    column->addLayout(choices);
+    static_cast<QVBoxLayout*>(right->layout())->addLayout(choices);
 
     FindFormDialog = new TFindFormDialog(this);
 

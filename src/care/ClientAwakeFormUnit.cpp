@@ -1,4 +1,5 @@
 #include "ClientAwakeFormUnit.h"
+#include "CareListUnit.h"
 
 #include "EditRoomAwakeFormUnit.h"
 #include "ReminderEntryUnit.h"
@@ -59,32 +60,12 @@ TClientAwakeForm::TClientAwakeForm(QWidget* owner) : TQXDForm(owner) {
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setRootIsDecorated(false);
 
-    auto* right = new QFrame(Panel1);
-    right->setObjectName(QStringLiteral("Panel_Right"));
-    auto* column = new QVBoxLayout(right);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    body->addWidget(right, 1);
-    QX3DLabel1 = new QLabel(kConditionHead, right);
-    QX3DLabel1->setObjectName(QStringLiteral("QX3DLabel1"));
-    column->addWidget(QX3DLabel1, 0, Qt::AlignHCenter);
-    DBGrid1 = new TQXNDBGrid(right);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->SetDataSource(DS);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Query->DBNGride = DBGrid1;
-    column->addWidget(DBGrid1, 1);
-    Panel_Bottom = new QFrame(right);
-    Panel_Bottom->setObjectName(QStringLiteral("Panel_Bottom"));
-    Panel_Bottom->setFixedHeight(26);
-    auto* strip = new QHBoxLayout(Panel_Bottom);
-    strip->setContentsMargins(0, 2, 0, 2);
-    SpeedButton1 = new QPushButton(QStringLiteral("相关客户资料"), Panel_Bottom);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setFixedWidth(137);
-    // The layout keeps it centred whatever the strip's width.
-    strip->addWidget(SpeedButton1, 0, Qt::AlignHCenter);
-    column->addWidget(Panel_Bottom);
+    const ConfiguredList::TRightColumn column =
+        ConfiguredList::AddRightColumn(Panel1, body, CareList::RightColumn(QStringLiteral("相关客户资料"), QString(), kConditionHead),
+                                       [this](QWidget* at) { return DBGrid1 = CareList::AddGrid(at, DS, Query); });
+    QX3DLabel1 = column.Label;
+    Panel_Bottom = column.Strip;
+    SpeedButton1 = column.Buttons[0];
 
     FindFormDialog = new TFindFormDialog(this);
     QyClientFieldName = new db::DataSet(this);

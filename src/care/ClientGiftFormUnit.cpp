@@ -1,4 +1,5 @@
 #include "ClientGiftFormUnit.h"
+#include "CareListUnit.h"
 
 #include "CareServices.h"
 #include "GiftEntryUnit.h"
@@ -48,33 +49,18 @@ TClientGiftForm::TClientGiftForm(QWidget* owner) : TQXDForm(owner) {
     DS->ButtonSave = nullptr;
     DS->ButtonCancel = nullptr;
 
-    const TRegionPanes panes = AddRegionPanes(Panel1);
-    TreeView1 = panes.Tree;
-    QX3DLabel1 = panes.Condition;
-    QFrame* right = panes.Right;
-    QVBoxLayout* column = panes.Column;
-    DBGrid1 = new TQXNDBGrid(right);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->SetDataSource(DS);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Query->DBNGride = DBGrid1;
-    column->addWidget(DBGrid1, 1);
-    Panel_Bottom = new QFrame(right);
-    Panel_Bottom->setObjectName(QStringLiteral("Panel_Bottom"));
-    Panel_Bottom->setFixedHeight(26);
-    auto* strip = new QHBoxLayout(Panel_Bottom);
-    strip->setContentsMargins(0, 2, 0, 2);
-    strip->addStretch(1);
-    SpeedButton1 = new QPushButton(QStringLiteral("相关客户资料"), Panel_Bottom);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton2 = new QPushButton(QStringLiteral("事务提醒资料"), Panel_Bottom);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    for (QPushButton* b : {SpeedButton1, SpeedButton2}) {
-        b->setFixedWidth(137);
-        strip->addWidget(b);
-    }
-    strip->addStretch(1);
-    column->addWidget(Panel_Bottom);
+    auto* body = new QHBoxLayout(Panel1);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(2);
+    TreeView1 = AddRegionTree(Panel1, body);
+
+    const ConfiguredList::TRightColumn column = ConfiguredList::AddRightColumn(
+        Panel1, body, CareList::RightColumn(QStringLiteral("相关客户资料"), QStringLiteral("事务提醒资料"), QString()),
+        [this](QWidget* at) { return DBGrid1 = CareList::AddGrid(at, DS, Query); });
+    QX3DLabel1 = column.Label;
+    Panel_Bottom = column.Strip;
+    SpeedButton1 = column.Buttons[0];
+    SpeedButton2 = column.Buttons[1];
 
     FindFormDialog = new TFindFormDialog(this);
     QyClientFieldName = new db::DataSet(this);

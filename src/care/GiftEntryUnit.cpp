@@ -195,25 +195,12 @@ void PrepareGiftSearch(TFindFormDialog* dialog, const TFieldsDataArray& fields, 
     };
 }
 
-TRegionPanes AddRegionPanes(QWidget* body) {
-    TRegionPanes panes{};
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    TreeWindow::AddTreePanel(body, row, panes.Tree);
-    panes.Tree->setObjectName(QStringLiteral("TreeView1"));
-    TQXTreeView* tree = panes.Tree;
+TQXTreeView* AddRegionTree(QWidget* body, QBoxLayout* row) {
+    TQXTreeView* tree = nullptr;
+    TreeWindow::AddTreePanel(body, row, tree);
+    tree->setObjectName(QStringLiteral("TreeView1"));
     tree->OnExpanding = [tree](TQXTreeView*, QTreeWidgetItem* node, bool&) {
         ClientRegionTree::SetLoadingStatements(tree, node);
     };
-    panes.Right = new QFrame(body);
-    panes.Right->setObjectName(QStringLiteral("Panel_Right"));
-    panes.Column = new QVBoxLayout(panes.Right);
-    panes.Column->setContentsMargins(0, 0, 0, 0);
-    panes.Column->setSpacing(0);
-    row->addWidget(panes.Right, 1);
-    panes.Condition = new QLabel(panes.Right);
-    panes.Condition->setObjectName(QStringLiteral("QX3DLabel1"));
-    panes.Column->addWidget(panes.Condition, 0, Qt::AlignHCenter);
-    return panes;
+    return tree;
 }

@@ -8,8 +8,7 @@
 
 #include <functional>
 
-class QLabel;
-class QVBoxLayout;
+class QBoxLayout;
 class TEmployeeChooser;
 class TEmployeePicker;
 class TQXTreeView;
@@ -80,14 +79,6 @@ void ChangeGiftStatus(QWidget* owner, TQXQuery* gifts, db::UpdateSql* statusUpda
 void PrepareGiftSearch(TFindFormDialog* dialog, const TFieldsDataArray& fields, const QString& caption,
                        std::function<TEmployeePicker*()> picker);
 
-// The body of the gift windows over the client regions, in `body`: the
-// region tree ("TreeView1", its nodes read on expanding) at the left; at
-// the right ("Panel_Right") a column whose first item is the centred
-// condition label ("QX3DLabel1").
-struct TRegionPanes {
-    TQXTreeView* Tree;
-    QFrame* Right;
-    QVBoxLayout* Column;
-    QLabel* Condition;
-};
-TRegionPanes AddRegionPanes(QWidget* body);
+// The client region tree of the gift windows ("TreeView1", its nodes read
+// on expanding), added at the left of `row` in `body`.
+TQXTreeView* AddRegionTree(QWidget* body, QBoxLayout* row);

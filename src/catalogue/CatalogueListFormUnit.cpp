@@ -3,6 +3,7 @@
 #include "CatalogueDelete.h"
 #include "CatalogueReportUnit.h"
 #include "EditCatalogueFormUnit.h"
+#include "SelectEndproductExcelIntoFormUnit.h"
 
 #include "core/AppExceptionUnit.h"
 #include "core/DMUnit.h"
@@ -95,13 +96,29 @@ TFieldsDataArray Fields(const TCatalogueProfile& p, bool costRight) {
     return a;
 }
 
+namespace {
+TCheckData IdentifierUnique(const TCatalogueProfile& p) {
+    return RecordRules::Unique(p.Table, p.IdColumn, {p.IdColumn}, QStringLiteral("纪录编号重复"));
+}
+}  // namespace
+
+TCheckDataArray Checks(const TCatalogueProfile& p, const QString& nameDuplicate) {
+    TCheckDataArray checks(2);
+    checks[0] = RecordRules::Unique(p.Table, p.IdColumn, {p.NameColumn}, nameDuplicate);
+    checks[1] = IdentifierUnique(p);
+    return checks;
+}
+
+TCheckDataArray IdentifierCheck(const TCatalogueProfile& p) {
+    TCheckDataArray checks(1);
+    checks[0] = IdentifierUnique(p);
+    return checks;
+}
+
 void PrepareQuery(TQXQuery* query, db::UpdateSql* update, const TCatalogueProfile* p, const QString& nameDuplicate,
                   const TreeWindow::TNodeChoice* selected) {
     query->SetTableName(p->Table);
-    TCheckDataArray checks(2);
-    checks[0] = RecordRules::Unique(p->Table, p->IdColumn, {p->NameColumn}, nameDuplicate);
-    checks[1] = RecordRules::Unique(p->Table, p->IdColumn, {p->IdColumn}, QStringLiteral("纪录编号重复"));
-    query->SetCheckData(checks);
+    query->SetCheckData(Checks(*p, nameDuplicate));
     // Nothing checks sales: the attachments go with the row.
     query->BeforeDelete = [p](db::DataSet& rows) { CatalogueDelete::BeforeRowDelete(rows, *p); };
     query->AfterInsert = [p, selected](db::DataSet& rows) {
@@ -463,8 +480,19 @@ void TCatalogueListForm::BatchImport() {
         QXFun::ShowPrompt(m_profile.NodeRequired());
         return;
     }
-    // The import window comes with the spreadsheet import; until then the
-    // choice ends here without effect.
+    // Names already in the catalogue come in too: only the identifier is
+    // checked while importing, the name again afterwards.
+    Query->SetCheckData(CatalogueList::IdentifierCheck(m_profile));
+    const auto checksAfter = qScopeGuard([this] { Query->SetCheckData(CatalogueList::Checks(m_profile, m_profile.NameDuplicate)); });
+    TSelectEndproductExcelIntoForm import(this, *Query, m_selected.Id);
+    QXFun::ForceFocus(&import);
+    const bool accepted = import.exec() == QDialog::Accepted;
+    // Imported products show their type's name once the list is read
+    // again; a failed import has closed it.
+    if (!accepted && Query->Active()) return;
+    Query->CloseQuery();
+    m_lastBuiltNode.clear();
+    BuildQuery();
 }
 
 TEndProductForm::TEndProductForm(QWidget* owner) : TCatalogueListForm(CatalogueProfiles::Endproduct(), owner) {}

@@ -28,6 +28,10 @@ TSqlCondition Statement(const TCatalogueProfile& profile, const QString& nodeId,
 // The fourteen column descriptions; the cost columns are shown only with
 // the cost right, and without it never, whatever a stored layout says.
 TFieldsDataArray Fields(const TCatalogueProfile& profile, bool costRight);
+// The uniqueness checks of a save: the name (refused with `nameDuplicate`),
+// then the record identifier ("纪录编号重复"); an import keeps the second only.
+TCheckDataArray Checks(const TCatalogueProfile& profile, const QString& nameDuplicate);
+TCheckDataArray IdentifierCheck(const TCatalogueProfile& profile);
 // The query's table, uniqueness checks (the name with `nameDuplicate`),
 // the delete with the attachments, the new row's type from the selected
 // node and the write statements; the profile and the node outlive it.

@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace CatalogueList {
@@ -131,6 +132,13 @@ void TSelectCatalogueEditForm::FormShow() {
         }
     }
     BuildQuery();
+}
+
+void TSelectCatalogueEditForm::showEvent(QShowEvent* e) {
+    // Set by the first showing's FormShow.
+    const bool again = m_treeLoaded;
+    TQXAppPopForm::showEvent(e);
+    if (again && !e->spontaneous()) RunGuarded(this, [this] { FormShow(); });
 }
 
 void TSelectCatalogueEditForm::ApplyCostRight() {

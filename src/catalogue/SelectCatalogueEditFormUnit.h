@@ -55,6 +55,12 @@ public:
     // Reads the list for the selected node unless it was read for it.
     void BuildQuery();
 
+protected:
+    // The per-form component runs FormShow on the first showing only; a
+    // picker is kept and shown for every choice, so the later showings run
+    // it here.
+    void showEvent(QShowEvent* e) override;
+
 private:
     void QXTreeViewChange(QTreeWidgetItem* node);
     void ApplyCostRight();

@@ -122,3 +122,12 @@ CREATE TABLE IF NOT EXISTS QX_ADJUNCT_MASTER_FILE_TABLE (
   CREATE_DATE DATETEXT
 );
 CREATE INDEX IF NOT EXISTS QX_ADJUNCT_MASTER_FILE_TABLE_OWNER ON QX_ADJUNCT_MASTER_FILE_TABLE (ADJUNCT_RECORD_ID);
+
+-- The one stored mapping of the product import: which sheet caption feeds
+-- which product column, in the dialog's order. The caption is as long as a
+-- sheet caption may be, so a stored one always matches its sheet again.
+CREATE TABLE IF NOT EXISTS QX_INTO_ENDPRODUCT_FIELD_TABLE (
+  TABLE_FIELD_NAME VARCHAR(30) NOT NULL PRIMARY KEY CHECK (length(TABLE_FIELD_NAME) <= 30),
+  EXCEL_FIELD_NAME VARCHAR(255) CHECK (length(EXCEL_FIELD_NAME) <= 255),
+  FIELD_ORDER REAL
+);

@@ -1,38 +1,15 @@
 #pragma once
 
-#include "ClientDialogUnit.h"
 #include "SelectClientExcelFieldFormUnit.h"
 
 #include "core/QXQueryUnit.h"
-
-#include "platform/sheet/SheetReader.h"
-
-#include <QStringList>
+#include "framework/imports/SelectExcelIntoFormUnit.h"
 
 #include <functional>
 #include <memory>
 
-class QLineEdit;
-class QProgressBar;
-class QTableView;
-class QToolButton;
-
-// What an import did.
-struct TSheetImportResult {
-    int Imported = 0;
-    int Failed = 0;
-    // The lines for the message window, failed rows only.
-    QStringList Log;
-};
-
-// The sheet's rows appended to the target (a client query with its insert
-// rules) into the region, through the mapping, inside one transaction for
-// the file and a savepoint per row: a row that fails is rolled back to its
-// savepoint, logged with its sheet row, column and reason, and the rest
-// go on; a failure that is not the row's own (the engine's) escapes and
-// rolls the whole file back. Blank rows count over the whole sheet, and
-// the hundredth ends the import; the target is closed every 50 data rows.
-// `progress` hears the row counter before each row.
+// The sheet's rows into the region through the client import (see
+// SheetImport::ImportRows).
 TSheetImportResult ImportSheetRows(const sheet::SheetTable& sheet, const QList<TImportPair>& mapping, TQXQuery& target,
                                    const QString& regionId, const std::function<void(int)>& progress = {});
 
@@ -46,36 +23,15 @@ struct TImportTarget {
 };
 std::unique_ptr<TImportTarget> MakeImportTarget(QWidget* owner, const QString& databaseName);
 
-// "客户资料从Excel文件导入窗口": chooses a sheet, shows it, and imports its
-// rows into the region through the mapping dialog.
-class TSelectClientExcelIntoForm : public TClientDialog {
+// "客户资料从Excel文件导入窗口": its empty grid is headed by the captions the
+// user gave the client columns.
+class TSelectClientExcelIntoForm : public TSelectExcelIntoForm {
     Q_OBJECT
 public:
     TSelectClientExcelIntoForm(QWidget* parent, TQXQuery& target, const QString& regionId);
-    ~TSelectClientExcelIntoForm() override;
-
-    QLineEdit* QXComboEdit1;
-    QToolButton* QXComboEdit1Button;
-    QTableView* DBGrid1;     // the sheet
-    QTableView* QXDBGrid1;   // the placeholder while no sheet is open
-    QProgressBar* ProgressBar1;
-    QPushButton* Button_ok;
-    QPushButton* Button_Close;
 
     void FormShow() override;
-    void QXComboEdit1ButtonClick();
-    void Button_okClick();
-    void Button_CloseClick();
 
-    bool SheetOpen() const { return m_sheet != nullptr; }
-    const sheet::SheetTable* Sheet() const { return m_sheet.get(); }
-
-private:
-    void CloseSheet();
-    void ShowSheet();
-
-    TQXQuery& m_target;
-    QString m_regionId;
-    std::unique_ptr<sheet::SheetTable> m_sheet;
-    int m_rowCounter = 0;
+protected:
+    std::unique_ptr<TSelectExcelFieldForm> NewFieldForm() override;
 };

@@ -275,3 +275,17 @@ TEST_F(GiftRegister, TheInstalledTemplatePreviewsTheRegistersRecords) {
     EXPECT_EQ(pages[0][5], "第 1/1 页");
     EXPECT_TRUE(rec->Texts().isEmpty()) << rec->Texts().join('|').toStdString();
 }
+
+// The strip below the grid keeps its two buttons side by side and centred
+// whatever its width, the odd pixel to the right.
+TEST_F(GiftRegister, TheStripKeepsItsButtonsCentred) {
+    Open(false);
+    for (int width : {600, 601, 1000}) {
+        form->Panel_Bottom->resize(width, 26);
+        const QPoint first = form->SpeedButton1->mapTo(form->Panel_Bottom, QPoint());
+        const QPoint second = form->SpeedButton2->mapTo(form->Panel_Bottom, QPoint());
+        EXPECT_EQ(first, QPoint((width - 280) / 2, 2)) << width;
+        EXPECT_EQ(second, first + QPoint(143, 0)) << width;
+        EXPECT_EQ(form->SpeedButton2->size(), QSize(137, 22));
+    }
+}

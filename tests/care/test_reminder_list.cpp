@@ -252,3 +252,13 @@ TEST_F(ReminderList, TheFunctionKeysAddAndPrintAndTheExportHasSevenColumns) {
     EXPECT_EQ(cells.value("H1").value, "");
     EXPECT_TRUE(rec->entries.isEmpty()) << rec->Texts().join('|').toStdString();
 }
+
+// The strip below the grid keeps "相关客户资料" centred whatever its width.
+TEST_F(ReminderList, TheStripKeepsItsButtonCentred) {
+    Open();
+    for (int width : {600, 601}) {
+        form->Panel_Bottom->resize(width, 26);
+        EXPECT_EQ(form->SpeedButton1->mapTo(form->Panel_Bottom, QPoint()), QPoint((width - 137) / 2, 2)) << width;
+        EXPECT_EQ(form->SpeedButton1->size(), QSize(137, 22));
+    }
+}

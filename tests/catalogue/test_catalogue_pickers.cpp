@@ -5,7 +5,10 @@
 #include "framework/search/PickListUnit.h"
 #include "framework/controls/QXEditUnit.h"
 #include "framework/grid/QXNDBGridUnit.h"
+#include "framework/search/FindSimpleDialogUnit.h"
+#include "framework/search/QXFindSimpleFormUnit.h"
 
+#include <QComboBox>
 #include <QPushButton>
 
 namespace {
@@ -140,4 +143,91 @@ TEST_F(CataloguePicker, TheSearchNameRoutinesTakeTheRealPickers) {
         EXPECT_FALSE(c.select(picker.get(), none, id));
         EXPECT_TRUE(none.isEmpty());
     }
+}
+
+// A quote in the searched text is a value like any other, bound; a
+// cancelled search leaves the list as it was and reads nothing.
+TEST_F(CataloguePicker, TheSearchBindsAQuoteAndACancelledOneChangesNothing) {
+    Product("P4", "A1", "O'Neil机", 1, 10, 20);
+    std::unique_ptr<TSelectEndproductEditForm> picker(TForm::Create<TSelectEndproductEditForm>());
+    QStringList found, afterCancel;
+    QStringList foundTexts, cancelTexts;
+    int cancelReads = -1;
+    RunModal(picker.get(), [&] {
+        SelectNode(picker->QXTreeView, "A");
+        TQXFindSimpleForm* w = picker->FindSimpleFormDialog->Window();
+        QTimer::singleShot(0, w, [w] {
+            w->ComboBox1->setCurrentIndex(w->ComboBox1->findText("产品名称"));
+            w->ComboBox2->setCurrentIndex(w->ComboBox2->findText("相似"));
+            w->TextEdit->setText("O'N");
+            w->SureButtonClick();
+        });
+        rec->Clear();
+        KeyTo(picker.get(), Qt::Key_F10);
+        found = Names(picker.get());
+        foundTexts = rec->Texts();
+        log.Clear();
+        rec->Clear();
+        QTimer::singleShot(0, w, [w] { w->CloseButton->click(); });
+        KeyTo(picker.get(), Qt::Key_F10);
+        afterCancel = Names(picker.get());
+        cancelTexts = rec->Texts();
+        cancelReads = log.Count("FROM BOM_ENDPRODUCT_TABLE P");
+        KeyTo(picker.get(), Qt::Key_F12);
+    });
+    EXPECT_EQ(found, QStringList{"O'Neil机"});
+    EXPECT_EQ(foundTexts, QStringList{"共找到 1 个符合条件的纪录"});
+    EXPECT_EQ(afterCancel, found);
+    EXPECT_TRUE(cancelTexts.isEmpty()) << cancelTexts.join('|').toStdString();
+    EXPECT_EQ(cancelReads, 0);
+}
+
+// The row's delete fails in the database: the row, its document row and
+// its stored file stay, and so does the list.
+TEST_F(CataloguePicker, AFailedDeleteKeepsTheRowItsDocumentAndTheList) {
+    Exec("INSERT INTO QX_ENDPRODUCT_MASTER_FILE_TABLE (FILE_RECORD_ID, ENDPRODUCT_RECORD_ID, FILE_TITLE_NAME) "
+         "VALUES ('I1', 'P1', 'a.doc')");
+    WriteStored("I1");
+    Exec("CREATE TRIGGER keep_p1 BEFORE DELETE ON BOM_ENDPRODUCT_TABLE WHEN OLD.ENDPRODUCT_RECORD_ID = 'P1' "
+         "BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    std::unique_ptr<TSelectEndproductEditForm> picker(TForm::Create<TSelectEndproductEditForm>());
+    QStringList listed;
+    RunModal(picker.get(), [&] {
+        FindNode(picker->QXTreeView, "A")->setExpanded(true);
+        SelectNode(picker->QXTreeView, "A1");
+        picker->Query->First();
+        rec->answers = {true};
+        KeyTo(picker.get(), Qt::Key_F7);
+        listed = Names(picker.get());
+        EXPECT_FALSE(picker->Query->Editing());
+        KeyTo(picker.get(), Qt::Key_F12);
+    });
+    EXPECT_EQ(rec->Texts().value(0), "请确认是否删除 ?");
+    EXPECT_GE(rec->Texts().size(), 2) << "the failure was not shown";
+    EXPECT_EQ(listed, (QStringList{"二号机", "三号机"}));
+    EXPECT_EQ(Get("SELECT COUNT(*) FROM BOM_ENDPRODUCT_TABLE WHERE ENDPRODUCT_RECORD_ID = 'P1'"), "1");
+    EXPECT_EQ(Get("SELECT COUNT(*) FROM QX_ENDPRODUCT_MASTER_FILE_TABLE WHERE FILE_RECORD_ID = 'I1'"), "1");
+    EXPECT_TRUE(QFile::exists(QDir(Store()).filePath("I1")));
+}
+
+// Every showing reads the rights again: the cost right taken away between
+// two showings hides the cost column and the cost button.
+TEST_F(CataloguePicker, RightsChangedBetweenTwoShowingsAreSeen) {
+    std::unique_ptr<TSelectEndproductEditForm> picker(TForm::Create<TSelectEndproductEditForm>());
+    int costFirst = -1, costSecond = -1;
+    bool hiddenSecond = false;
+    RunModal(picker.get(), [&] {
+        costFirst = picker->Rights.Currency;
+        KeyTo(picker.get(), Qt::Key_F12);
+    });
+    SetRight("CURRENCY_RIGHT", false);
+    ASSERT_EQ(Get("SELECT CURRENCY_RIGHT FROM SYS_RIGHT_TABLE WHERE COMPOSE_ID = 3 AND PROGRAM_ID = 2"), "否");
+    RunModal(picker.get(), [&] {
+        costSecond = picker->Rights.Currency;
+        hiddenSecond = picker->DBGrid->isColumnHidden(picker->DBGrid->ColumnOf("COST_PRICE"));
+        KeyTo(picker.get(), Qt::Key_F12);
+    });
+    EXPECT_EQ(costFirst, 1);
+    EXPECT_EQ(costSecond, 0);
+    EXPECT_TRUE(hiddenSecond);
 }

@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
+#include "XlsxReadBack.h"  // WriteWorkbook
 
 #include "clients/ClientFieldsUnit.h"
 #include "core/RunContext.h"
@@ -77,9 +78,6 @@ void WhenUp(std::function<void(T*)> step, int tries = 200) {
     });
 }
 
-// Writes a workbook of text cells with the spreadsheet writer; true when
-// it was written.
-bool WriteWorkbook(const QString& path, const QList<QStringList>& rows);
 
 // Types text as key presses; Chinese characters have no key of their own.
 inline void TypeText(QWidget* w, const QString& text) {

@@ -3,6 +3,7 @@
 // row, and the two windows driven through the message recorder and the
 // file chooser.
 #include "ClientTestSupport.h"
+#include "SheetImportTestSupport.h"
 
 #include "clients/ClientServices.h"
 #include "clients/SelectClientExcelFieldFormUnit.h"
@@ -102,6 +103,21 @@ TEST_F(Import, ATakenIdentifierIsGeneratedAnew) {
     EXPECT_EQ(r.Failed, 0) << r.Log.join("\n").toStdString();
     EXPECT_EQ(Clients(), 2);
     EXPECT_NE(Get("SELECT CLIENT_RECORD_ID FROM QX_CLIENT_TABLE WHERE CLIENT_ID = 'K1'"), taken);
+}
+
+// A stored pair may name any column: the identifier, the region and the
+// audit values stay the import's own.
+TEST_F(Import, TheRecordRegionAndAuditColumnsAreNeverTakenFromTheSheet) {
+    for (const char* column : {"CLIENT_RECORD_ID", "CLIENT_REGION_ID", "CREATE_NAME", "CREATE_DATE"}) {
+        SCOPED_TRACE(column);
+        Exec("DELETE FROM QX_CLIENT_TABLE");
+        const TSheetImportResult r =
+            Run(Sheet({{"编号", "外来"}, {"K1", "X9"}}), {{"CLIENT_ID", "编号"}, {QString::fromLatin1(column), "外来"}});
+        EXPECT_EQ(r.Imported, 1) << r.Log.join("\n").toStdString();
+        EXPECT_NE(Column(column).value(0), "X9");
+    }
+    EXPECT_EQ(Column("CLIENT_REGION_ID"), QStringList{"G00101"});
+    EXPECT_EQ(Column("CREATE_NAME"), QStringList{"张三"});
 }
 
 TEST_F(Import, TrimmedAndLongCaptionsAreReadFromTheColumnThatMatched) {
@@ -246,43 +262,14 @@ TEST_F(Import, ConfirmingAMappingReplacesItInOneTransaction) {
 
 namespace {
 
-class ImportWindow : public Import {
+class ImportWindow : public Import, protected SheetImportFiles {
 protected:
-    void SetUp() override {
-        Import::SetUp();
-        previous = SetFileChooser([this](const TFileChoice& c) {
-            choices << c.Caption + " | " + c.Filter;
-            return chosen;
-        });
-    }
-    void TearDown() override {
-        SetFileChooser(previous);
-        Import::TearDown();
-    }
-    // A workbook written by the spreadsheet writer, rows of texts.
-    QString Workbook(const QList<QStringList>& rows) {
-        const QString path = dir.filePath(QStringLiteral("clients%1.xlsx").arg(++written));
-        EXPECT_TRUE(WriteWorkbook(path, rows));
-        return path;
-    }
     std::unique_ptr<TSelectClientExcelIntoForm> Window() {
         auto w = std::make_unique<TSelectClientExcelIntoForm>(&owner, target->query, QStringLiteral("G00101"));
         w->show();
         w->FormShow();
         return w;
     }
-    // Picks in the mapping dialog: sheet caption -> client column caption.
-    static void Pair(TSelectClientExcelFieldForm* d, const char* excel, const char* client) {
-        d->ComboBox_Excel->setCurrentIndex(d->ComboBox_Excel->findText(QString::fromUtf8(excel)));
-        d->ComboBox_Client->setCurrentIndex(d->ComboBox_Client->findText(QString::fromUtf8(client)));
-        d->Button_Add->click();
-    }
-
-    QTemporaryDir dir;
-    int written = 0;
-    QString chosen;
-    QStringList choices;
-    TFileChooser previous;
 };
 
 }  // namespace
@@ -301,7 +288,7 @@ TEST_F(ImportWindow, AChosenSheetImportsThroughTheMappingDialog) {
     WhenModal([&](QWidget* d) {
         auto* mapping = static_cast<TSelectClientExcelFieldForm*>(d);
         // The region column is never offered.
-        EXPECT_EQ(mapping->ComboBox_Client->findText("客户区域"), -1);
+        EXPECT_EQ(mapping->ComboBox_Field->findText("客户区域"), -1);
         Pair(mapping, "编号", "客户编号");
         Pair(mapping, "名称", "客户名称");
         Pair(mapping, "电话", "联系电话");
@@ -412,14 +399,14 @@ TEST_F(ImportWindow, RefusalsOfTheWindowAndTheMappingDialog) {
     d.show();
     d.FormShow();
     ASSERT_EQ(d.ListBox_Excel->count(), 1);
-    EXPECT_EQ(d.ListBox_Client->item(0)->text(), "客户编号");
+    EXPECT_EQ(d.ListBox_Field->item(0)->text(), "客户编号");
     rec->Clear();
     d.Button_Add->click();
     d.ComboBox_Excel->setCurrentIndex(0);
     d.Button_Add->click();
     Pair(&d, "编号", "客户名称");
     Pair(&d, "名称", "客户编号");
-    d.ListBox_Client->setCurrentRow(0);
+    d.ListBox_Field->setCurrentRow(0);
     EXPECT_EQ(d.ListBox_Excel->currentRow(), 0);
     d.Button_Delete->click();
     EXPECT_EQ(d.ListBox_Excel->count(), 0);

@@ -4,8 +4,14 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
-// Reading back the workbooks the exports write.
+// Reading back the workbooks the exports write, and writing the ones the
+// imports read.
+
+// Writes a workbook of text cells with the spreadsheet writer; true when
+// it was written.
+bool WriteWorkbook(const QString& path, const QList<QStringList>& rows);
 
 // One member of a zip archive, read through its central directory (stored
 // or deflated); empty when missing. QuaZip cannot be used here: it exports

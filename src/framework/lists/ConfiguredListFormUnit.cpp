@@ -29,49 +29,34 @@ TConfiguredListForm::TConfiguredListForm(QWidget* owner, const QList<QPair<QStri
     body->setSpacing(2);
     Panel_Tree = TreeWindow::AddTreePanel(Panel1, body, QXTreeView);
 
-    Panel_Right = new QFrame(Panel1);
-    Panel_Right->setObjectName(QStringLiteral("Panel_Right"));
-    auto* right = new QVBoxLayout(Panel_Right);
-    right->setContentsMargins(0, 0, 0, 0);
-    right->setSpacing(0);
-    body->addWidget(Panel_Right, 1);
-    Label_Condition = new QLabel(kConditionHead, Panel_Right);
-    Label_Condition->setObjectName(QStringLiteral("Label_Condition"));
-    Label_Condition->setAlignment(Qt::AlignCenter);
-    right->addWidget(Label_Condition, 0, Qt::AlignHCenter);
-
-    Panel_Grid = new QStackedWidget(Panel_Right);
-    Panel_Grid->setObjectName(QStringLiteral("Panel_Grid"));
-    DBGrid1 = new TQXNDBGrid(Panel_Grid);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->SetDataSource(DS);
-    Query->DBNGride = DBGrid1;
-    Panel_Wait = new QLabel(QStringLiteral("正在处理数据......"), Panel_Grid);
-    Panel_Wait->setObjectName(QStringLiteral("Panel_Wait"));
-    Panel_Wait->setAlignment(Qt::AlignCenter);
-    Panel_Grid->addWidget(DBGrid1);
-    Panel_Grid->addWidget(Panel_Wait);
-    Panel_Grid->setCurrentWidget(DBGrid1);
-    right->addWidget(Panel_Grid, 1);
-
-    Panel6 = new QFrame(Panel_Right);
-    Panel6->setObjectName(QStringLiteral("Panel6"));
-    Panel6->setFixedHeight(stripHeight);
-    Panel7 = new QFrame(Panel6);
-    Panel7->setObjectName(QStringLiteral("Panel7"));
-    int left = 0;
-    for (const auto& [name, caption] : buttons) {
-        auto* b = new QPushButton(caption, Panel7);
-        b->setObjectName(name);
-        b->setGeometry(left, 0, buttonWidth, stripHeight);
-        left += buttonWidth;
-        m_buttons << b;
-    }
-    Panel7->setFixedSize(left, stripHeight);
-    right->addWidget(Panel6);
-    m_hooks << new TEventHook(Panel6, [this](QEvent* e) {
-        if (e->type() == QEvent::Resize) Panel6Resize();
+    ConfiguredList::TRightColumnParts parts;
+    parts.LabelName = QStringLiteral("Label_Condition");
+    parts.LabelText = kConditionHead;
+    parts.StripName = QStringLiteral("Panel6");
+    parts.ButtonsName = QStringLiteral("Panel7");
+    parts.StripHeight = parts.ButtonHeight = stripHeight;
+    parts.ButtonWidth = buttonWidth;
+    parts.Buttons = buttons;
+    const ConfiguredList::TRightColumn column = ConfiguredList::AddRightColumn(Panel1, body, parts, [this](QWidget* at) {
+        Panel_Grid = new QStackedWidget(at);
+        Panel_Grid->setObjectName(QStringLiteral("Panel_Grid"));
+        DBGrid1 = new TQXNDBGrid(Panel_Grid);
+        DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+        DBGrid1->SetDataSource(DS);
+        Query->DBNGride = DBGrid1;
+        Panel_Wait = new QLabel(QStringLiteral("正在处理数据......"), Panel_Grid);
+        Panel_Wait->setObjectName(QStringLiteral("Panel_Wait"));
+        Panel_Wait->setAlignment(Qt::AlignCenter);
+        Panel_Grid->addWidget(DBGrid1);
+        Panel_Grid->addWidget(Panel_Wait);
+        Panel_Grid->setCurrentWidget(DBGrid1);
+        return Panel_Grid;
     });
+    Panel_Right = column.Panel;
+    Label_Condition = column.Label;
+    Panel6 = column.Strip;
+    Panel7 = column.ButtonFrame;
+    m_buttons = column.Buttons;
     m_hooks << new TEventHook(Panel_Right, [this](QEvent* e) {
         if (e->type() == QEvent::Resize) ShowConditionLabel();
     });

@@ -6,7 +6,10 @@
 #include "core/QXQueryUnit.h"
 
 #include <QEvent>
+#include <QBoxLayout>
+#include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 
 #include <cmath>
 
@@ -64,7 +67,51 @@ void ShowConditionLabel(QLabel* label, const QString& text, int width) {
 }
 
 void CentreInStrip(QWidget* strip, QWidget* inner) {
-    inner->move(static_cast<int>(std::lround((strip->width() - inner->width()) / 2.0)), 0);
+    inner->move(static_cast<int>(std::lround((strip->width() - inner->width()) / 2.0)), inner->y());
+}
+
+TRightColumn AddRightColumn(QWidget* parent, QBoxLayout* body, const TRightColumnParts& parts,
+                            const std::function<QWidget*(QWidget* column)>& grid) {
+    TRightColumn c;
+    c.Panel = new QFrame(parent);
+    c.Panel->setObjectName(QStringLiteral("Panel_Right"));
+    auto* column = new QVBoxLayout(c.Panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    body->addWidget(c.Panel, 1);
+    c.Label = new QLabel(parts.LabelText, c.Panel);
+    c.Label->setObjectName(parts.LabelName);
+    c.Label->setAlignment(Qt::AlignCenter);
+    column->addWidget(c.Label, 0, Qt::AlignHCenter);
+    column->addWidget(grid(c.Panel), 1);
+
+    c.Strip = new QFrame(c.Panel);
+    c.Strip->setObjectName(parts.StripName);
+    c.Strip->setFixedHeight(parts.StripHeight);
+    c.ButtonFrame = new QFrame(c.Strip);
+    if (!parts.ButtonsName.isEmpty()) c.ButtonFrame->setObjectName(parts.ButtonsName);
+    int left = 0;
+    for (const auto& [name, caption] : parts.Buttons) {
+        if (left > 0) left += parts.ButtonGap;
+        auto* b = new QPushButton(caption, c.ButtonFrame);
+        b->setObjectName(name);
+        b->setGeometry(left, 0, parts.ButtonWidth, parts.ButtonHeight);
+        left += parts.ButtonWidth;
+        c.Buttons << b;
+    }
+    c.ButtonFrame->setFixedSize(left, parts.ButtonHeight);
+    c.ButtonFrame->move(0, parts.ButtonTop);
+    column->addWidget(c.Strip);
+    QFrame* strip = c.Strip;
+    QFrame* buttons = c.ButtonFrame;
+    // A child of the strip: it goes with it.
+    const bool oddRight = parts.OddPixelRight;
+    new TEventHook(strip, [strip, buttons, oddRight](QEvent* e) {
+        if (e->type() != QEvent::Resize) return;
+        if (oddRight) buttons->move((strip->width() - buttons->width()) / 2, buttons->y());
+        else CentreInStrip(strip, buttons);
+    });
+    return c;
 }
 
 int ChooseBatch(bool right, const QString& refusal) {

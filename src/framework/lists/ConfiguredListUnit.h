@@ -5,13 +5,17 @@
 
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class QBoxLayout;
 class QEvent;
+class QFrame;
 class QLabel;
+class QPushButton;
 class QWidget;
 class TQXQuery;
 
@@ -61,6 +65,36 @@ void ShowConditionLabel(QLabel* label, const QString& text, int width);
 
 // Keeps `inner` centred in its parent strip.
 void CentreInStrip(QWidget* strip, QWidget* inner);
+
+// What the right column of a list window is made of: the condition label
+// over the grid and a strip of buttons below it, kept centred.
+struct TRightColumnParts {
+    QString LabelName;  // "Label_Condition", "QX3DLabel1"
+    QString LabelText;
+    QString StripName;    // "Panel6", "Panel_Bottom"
+    QString ButtonsName;  // the buttons' frame inside the strip, if named
+    int StripHeight = 22;
+    int ButtonTop = 0;  // within the strip
+    int ButtonHeight = 22;
+    int ButtonWidth = 137;
+    int ButtonGap = 0;
+    // An odd pixel left over goes to the right, as a box layout centres;
+    // otherwise the half is rounded.
+    bool OddPixelRight = false;
+    QList<QPair<QString, QString>> Buttons;  // object name, caption
+};
+struct TRightColumn {
+    QFrame* Panel = nullptr;  // "Panel_Right"
+    QLabel* Label = nullptr;
+    QFrame* Strip = nullptr;
+    QFrame* ButtonFrame = nullptr;
+    QList<QPushButton*> Buttons;
+};
+// Builds the column into `body` with the stretch; `grid` makes the widget
+// between label and strip on the column it is handed. The strip centres
+// its buttons whenever it is resized.
+TRightColumn AddRightColumn(QWidget* parent, QBoxLayout* body, const TRightColumnParts& parts,
+                            const std::function<QWidget*(QWidget* column)>& grid);
 
 // The opening of a list's batch: the backup question (No ends it), the
 // right (without it `refusal`), then the choice of "批量移动" (1), "批量删除"

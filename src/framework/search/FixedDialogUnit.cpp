@@ -1,7 +1,7 @@
-#include "ClientDialogUnit.h"
+#include "FixedDialogUnit.h"
 
 #include "framework/forms/FormUnit.h"
-#include "framework/search/SelectItemFormUnit.h"
+#include "SelectItemFormUnit.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -10,8 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TClientDialog::TClientDialog(QWidget* parent, const QString& name, const QString& caption, int width, int height,
-                             Qt::WindowFlags flags)
+TFixedDialog::TFixedDialog(QWidget* parent, const QString& name, const QString& caption, int width, int height,
+                           Qt::WindowFlags flags)
     : QDialog(parent, flags) {
     setObjectName(name);
     setWindowTitle(caption);
@@ -21,7 +21,7 @@ TClientDialog::TClientDialog(QWidget* parent, const QString& name, const QString
     setFixedSize(width, height);
 }
 
-QPushButton* TClientDialog::AddButton(const QString& name, const QString& caption, const QRect& place) {
+QPushButton* TFixedDialog::AddButton(const QString& name, const QString& caption, const QRect& place) {
     auto* b = new QPushButton(caption, this);
     b->setObjectName(name);
     // Enter moves between the edits; a button takes it only while focused.
@@ -30,16 +30,16 @@ QPushButton* TClientDialog::AddButton(const QString& name, const QString& captio
     return b;
 }
 
-QLabel* TClientDialog::AddLabel(const QString& text, int left, int top) {
+QLabel* TFixedDialog::AddLabel(const QString& text, int left, int top) {
     auto* l = new QLabel(text, this);
     l->move(left, top);
     l->adjustSize();
     return l;
 }
 
-void TClientDialog::SetEscButton(QPushButton* button) { m_escButton = button; }
+void TFixedDialog::SetEscButton(QPushButton* button) { m_escButton = button; }
 
-void TClientDialog::keyPressEvent(QKeyEvent* event) {
+void TFixedDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         if (m_escButton && m_escButton->isEnabled()) m_escButton->click();
         event->accept();
@@ -59,7 +59,7 @@ void TClientDialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TClientDialog::showEvent(QShowEvent* event) {
+void TFixedDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
     CentreOnScreen(this);
