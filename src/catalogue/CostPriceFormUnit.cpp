@@ -54,15 +54,16 @@ void TCostPriceForm::Button_OkClick() {
     setModalResult(mrOk);
 }
 
-void EditCostPrice(QWidget* owner, TQXQuery& query, const QString& caption, const QString& noRecord) {
+void EditCostPrice(QWidget* owner, TQXQuery& query, const QString& caption, const QString& noRecord,
+                   const QString& column) {
     if (!query.Active() || query.IsEmpty()) {
         QXFun::ShowPrompt(noRecord);
         return;
     }
     std::unique_ptr<TCostPriceForm> dialog(TForm::Create<TCostPriceForm>(owner));
     dialog->setWindowTitle(caption);
-    dialog->Value = query.FieldByName(QStringLiteral("COST_PRICE"))->AsString();
+    dialog->Value = query.FieldByName(column)->AsString();
     dialog->Editable = query.Editing();
     if (dialog->ShowModal() != mrOk || !query.Editing()) return;
-    query.FieldByName(QStringLiteral("COST_PRICE"))->SetAsString(dialog->Value);
+    query.FieldByName(column)->SetAsString(dialog->Value);
 }

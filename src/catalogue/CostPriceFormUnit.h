@@ -27,7 +27,9 @@ public:
 class TQXQuery;
 
 // The cost-price button of a selling-price field, for the editors and
-// pickers of both catalogues: on an empty query the prompt `noRecord`;
-// otherwise the dialog over the current row's COST_PRICE, changeable while
-// the row is added or edited, written back on OK while it still is.
-void EditCostPrice(QWidget* owner, TQXQuery& query, const QString& caption, const QString& noRecord);
+// pickers of both catalogues and the sale editor: on an empty query the
+// prompt `noRecord`; otherwise the dialog over the current row's cost
+// column, changeable while the row is added or edited, written back on OK
+// while it still is.
+void EditCostPrice(QWidget* owner, TQXQuery& query, const QString& caption, const QString& noRecord,
+                   const QString& column = QStringLiteral("COST_PRICE"));

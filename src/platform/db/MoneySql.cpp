@@ -94,6 +94,31 @@ void TimesStep(sqlite3_context* context, int, sqlite3_value** args) {
     }
 }
 
+// One term of the exact product and difference; NULL and a blank text
+// count as 0, as the money parser reads an empty field.
+Money Term(sqlite3_value* v) {
+    Money amount;
+    return Factor(v, amount) ? amount : Money();
+}
+
+// Both keep Money's four decimals: the calculated columns they make are
+// not rounded to cents.
+void ProductStep(sqlite3_context* context, int, sqlite3_value** args) {
+    try {
+        sqlite3_result_double(context, Term(args[0]).Times(Term(args[1]), Money::kDecimals).ToDouble());
+    } catch (...) {
+        sqlite3_result_null(context);
+    }
+}
+
+void DifferenceStep(sqlite3_context* context, int, sqlite3_value** args) {
+    try {
+        sqlite3_result_double(context, (Term(args[0]) - Term(args[1])).ToDouble());
+    } catch (...) {
+        sqlite3_result_null(context);
+    }
+}
+
 }  // namespace
 
 void RegisterMoneyFunctions(sqlite3* connection) {
@@ -102,6 +127,10 @@ void RegisterMoneyFunctions(sqlite3* connection) {
                                SumStep, SumFinal, nullptr);
     sqlite3_create_function_v2(connection, "QX_MONEY_TIMES", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, TimesStep,
                                nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(connection, "QX_MONEY_PRODUCT", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               ProductStep, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(connection, "QX_MONEY_DIFFERENCE", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               DifferenceStep, nullptr, nullptr, nullptr);
 }
 
 }  // namespace db

@@ -9,7 +9,10 @@ namespace db {
 // the one the grid computes over the rows it holds. Answers MoneyTotal's
 // text ("1203.75", "0.60"), NULL when no row has a value. The scalar
 // QX_MONEY_TIMES(a, b): the exact product rounded once to two decimals
-// (Money::Times), NULL when either factor is NULL or blank. Every
+// (Money::Times), NULL when either factor is NULL or blank. The scalars
+// QX_MONEY_PRODUCT(a, b) and QX_MONEY_DIFFERENCE(a, b): the exact product
+// (to Money's four decimals) and a - b, NULL and blank counting as 0, NULL
+// out of range. Every
 // connection of a database gets them: the writing one and each pooled
 // reader.
 void RegisterMoneyFunctions(sqlite3* connection);
