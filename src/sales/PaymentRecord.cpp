@@ -105,8 +105,13 @@ void SetStatusStatements(db::UpdateSql* update) {
 }
 
 TSqlCondition SalePayments(const QString& clientRecordId, const QString& sellRecordId) {
-    return {QStringLiteral("SELECT * FROM QX_CLIENT_PAY_MONEY_TABLE WHERE CLIENT_RECORD_ID = ? AND SELL_RECORD_ID = ? "
-                           "ORDER BY PAY_MONEY_DATE, PAY_MONEY_ID"),
+    // Every column, listed in the order of the descriptions: the grid shows
+    // a dataset's columns in its order, the status first.
+    QStringList columns;
+    for (const TColumn& c : kColumns) columns << QString::fromLatin1(c.name);
+    return {QStringLiteral("SELECT %1 FROM QX_CLIENT_PAY_MONEY_TABLE WHERE CLIENT_RECORD_ID = ? AND SELL_RECORD_ID = ? "
+                           "ORDER BY PAY_MONEY_DATE, PAY_MONEY_ID")
+                .arg(columns.join(QLatin1Char(','))),
             {clientRecordId, sellRecordId}};
 }
 

@@ -33,7 +33,8 @@ void SetStatements(db::UpdateSql* update);
 // PAY_RECORD_ID (UpStatus).
 void SetStatusStatements(db::UpdateSql* update);
 
-// The payments of one sale of one client by date, then bill number.
+// The payments of one sale of one client by date, then bill number, every
+// column in the order of Fields().
 TSqlCondition SalePayments(const QString& clientRecordId, const QString& sellRecordId);
 
 // Sets `query` up as a payment window's query: table, descriptions, rules,

@@ -88,6 +88,10 @@ TEST_F(SalePayments, ReadOnlyModeLeavesTheCloseButtonAloneAndTheKeysDoNothing) {
         EXPECT_EQ(f->windowTitle(), "产品销售收款资料录入编辑窗口");
         EXPECT_EQ(f->Label_RealMoney->text(), "实售金额:255");
         EXPECT_EQ(ColumnValues(f->Query, "PAY_RECORD_ID"), QStringList{"P1"});
+        // The grid in the order of the descriptions, the status first.
+        EXPECT_EQ(ShownCaptions(f->DBGrid),
+                  (QStringList{"状态", "付款日期", "付款方式", "付款金额", "帐款名称", "票据编号", "收款人员", "备注",
+                               "建档人员", "建档日期", "修改人员", "修改日期", "审核人员", "审核日期"}));
     });
     InWindow(true, [this](TSelectClientSellMneyEditForm* f) {
         EXPECT_TRUE(f->ReadOnly());
