@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 
+#include <QHash>
 #include <QScopeGuard>
 
 #include <optional>
@@ -142,12 +143,17 @@ public:
 private:
     bool Usable() const { return m_query && m_query->Active() && !m_query->IsEmpty(); }
 
+    // The columns of the table, as "SELECT *" gives them; the schema does
+    // not change while the program runs.
     QStringList Columns(db::Database& database) const {
+        static QHash<QString, QStringList> known;
+        if (const auto it = known.constFind(m_table); it != known.cend()) return *it;
         QStringList names;
         db::Statement s;
         if (s.Exec(database, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {m_table}))
             do names << s.Value(0).toString();
             while (s.Next());
+        if (!names.isEmpty()) known.insert(m_table, names);
         return names;
     }
 

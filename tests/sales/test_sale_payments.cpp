@@ -259,3 +259,29 @@ TEST_F(RepPay, TheExportPutsTheTotalUnderTheAmountWithOrWithoutTheSerial) {
         EXPECT_EQ(columnOf("状态"), serial ? "B" : "A");
     }
 }
+
+TEST_F(SalePayments, AMistypedDateIsRefusedAndOffersTheCalendar) {
+    struct Case {
+        const char* typed;
+        bool refused;
+    } const cases[] = {{"2023-02-30", true}, {"18/09/2000", true}, {"2026-05-04", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QString offered;
+        InWindow(false, [&](TSelectClientSellMneyEditForm* f) {
+            KeyTo(f, Qt::Key_F5);
+            ASSERT_EQ(f->focusWidget(), f->QXDBComboEdit1);
+            Retype(f->QXDBComboEdit1, c.typed);
+            // The calendar is closed without a date.
+            if (c.refused) WhenModal([&](QWidget* w) { offered = w->windowTitle(); });
+            KeyTo(f, Qt::Key_Return);
+            EXPECT_EQ(f->focusWidget(), c.refused ? static_cast<QWidget*>(f->QXDBComboEdit1) : f->QXDBEdit1);
+        });
+        EXPECT_EQ(offered, c.refused ? "日期选择窗口" : "");
+        EXPECT_EQ(rec->entries.size(), c.refused ? 1 : 0);
+        if (c.refused) {
+            EXPECT_TRUE(rec->entries[0].text.contains("错误的日期格式")) << rec->entries[0].text.toStdString();
+        }
+        rec->Clear();
+    }
+}
