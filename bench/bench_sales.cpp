@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -160,7 +161,11 @@ public:
 // nest as savepoints), as the hand-written baseline does.
 void AddAndVerify(benchmark::State& state, bool oneTransaction) {
     TSaleWindow& w = *g_window;
+    // Where the time goes: the sale, its lines, the status change.
+    qint64 saleNs = 0, linesNs = 0, verifyNs = 0;
+    QElapsedTimer phase;
     for (auto _ : state) {
+        phase.start();
         std::optional<db::Transaction> outer;
         if (oneTransaction) outer.emplace(*g_db);
         w.sales.AppendRecord();
@@ -175,6 +180,8 @@ void AddAndVerify(benchmark::State& state, bool oneTransaction) {
         w.sales.SaveRecord();
         if (!w.sales.Done) state.SkipWithError("sale not stored");
         const QString sale = w.sales.FieldByName(QStringLiteral("SELL_RECORD_ID"))->AsString();
+        saleNs += phase.nsecsElapsed();
+        phase.start();
         w.OpenLines(sale);
         for (int k = 0; k < kLines; ++k) {
             w.lines.AppendRecord();
@@ -186,11 +193,18 @@ void AddAndVerify(benchmark::State& state, bool oneTransaction) {
             w.lines.SaveRecord();
             if (!w.lines.Done) state.SkipWithError("line not stored");
         }
+        linesNs += phase.nsecsElapsed();
+        phase.start();
         if (!SaleVerification::ChangeSaleStatus(nullptr, {&w.sales, w.updates.UpStatus, {}},
                                                 QString::fromUtf8(SaleVerification::kVerified)))
             state.SkipWithError("not verified");
         if (outer) outer->commit();
+        verifyNs += phase.nsecsElapsed();
     }
+    const double n = double(state.iterations()) * 1e6;
+    state.counters["sale_ms"] = double(saleNs) / n;
+    state.counters["lines_ms"] = double(linesNs) / n;
+    state.counters["verify_ms"] = double(verifyNs) / n;
     state.counters["sales"] = w.sales.RecordCount();
 }
 
