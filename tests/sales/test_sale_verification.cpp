@@ -225,6 +225,8 @@ TEST_F(SaleVerificationTest, ARowChangedOrGoneElsewhereIsRefusedAndRolledBack) {
     } const cases[] = {
         {"sale changed", "UPDATE QX_CLIENT_BUY_TABLE SET NOTE = '别处' WHERE SELL_RECORD_ID = 'S2'",
          "数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"},
+        {"sale gone", "DELETE FROM QX_CLIENT_BUY_TABLE WHERE SELL_RECORD_ID = 'S2'",
+         "该记录已被其它用户删除或在其它窗口被删除"},
         {"client gone", "DELETE FROM QX_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'C1'",
          "修改客户资料里该客户销售数据发生错误"},
     };
