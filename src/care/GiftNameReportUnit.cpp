@@ -61,24 +61,11 @@ std::unique_ptr<TPrevForm> GiftNamePrevForm(QWidget* owner, TQXQuery& catalogue)
                              QStringLiteral("GIFT_STORE_NUMBER"), QStringLiteral("GIFT_MONEY_STOREROOM")};
     auto rows = std::make_shared<BandReport::RowSnapshot>(BandReport::RowSnapshot::FromDataSet(catalogue, fields));
     std::unique_ptr<TPrevForm> form(TForm::Create<TPrevForm>(owner));
-    struct TExportColumn {
-        const char* field;
-        const char* title;
-        const char* footer;
-    };
     // Footer entry i stands under data column i behind the serial column.
-    static const TExportColumn columns[] = {{"GIFT_NAME", "礼品名称", "合计："},
-                                            {"GIFT_STORE_NUMBER", "库存数量", "{plain:stock}"},
-                                            {"GIFT_PRICE", "礼品单价", ""},
-                                            {"GIFT_MONEY_STOREROOM", "价值金额", "{plain:value}"}};
-    const int n = static_cast<int>(std::size(columns));
-    form->ExcelColumns = TExcelFieldArray(n);
-    form->ExcelFooter = TExcelFieldArray(n);
-    for (int i = 0; i < n; ++i) {
-        form->ExcelColumns[i].FieldName = QString::fromLatin1(columns[i].field);
-        form->ExcelColumns[i].Title = QString::fromUtf8(columns[i].title);
-        form->ExcelFooter[i].FieldName = QString::fromUtf8(columns[i].footer);
-    }
+    form->SetExportColumns({{QStringLiteral("GIFT_NAME"), QStringLiteral("礼品名称"), QStringLiteral("合计：")},
+                            {QStringLiteral("GIFT_STORE_NUMBER"), QStringLiteral("库存数量"), QStringLiteral("{plain:stock}")},
+                            {QStringLiteral("GIFT_PRICE"), QStringLiteral("礼品单价"), QString()},
+                            {QStringLiteral("GIFT_MONEY_STOREROOM"), QStringLiteral("价值金额"), QStringLiteral("{plain:value}")}});
     form->ExcelSerial = true;
     form->QXExcel->SetDataSet(&catalogue);
     form->QXExcel->SetReportName(kTitle);

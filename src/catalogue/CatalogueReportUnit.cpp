@@ -93,11 +93,7 @@ std::unique_ptr<TPrevForm> CataloguePrevForm(QWidget* owner, const TCataloguePro
     auto rows = std::make_shared<BandReport::RowSnapshot>(BandReport::RowSnapshot::FromDataSet(list, fields));
 
     std::unique_ptr<TPrevForm> form(TForm::Create<TPrevForm>(owner));
-    struct TExportColumn {
-        QString field;
-        QString title;
-        QString footer;
-    };
+    using TExportColumn = TPrevForm::TExportColumn;
     QList<TExportColumn> columns{{p.TypeNameColumn, p.TypeCaption(), QStringLiteral("合计：")},
                                  {p.NameColumn, p.NameCaption(), {}},
                                  {p.StoreColumn, QStringLiteral("库存数量"), QStringLiteral("{plain:stock}")}};
@@ -105,13 +101,7 @@ std::unique_ptr<TPrevForm> CataloguePrevForm(QWidget* owner, const TCataloguePro
     columns << TExportColumn{QStringLiteral("SELL_PRICE"), QStringLiteral("销售价格"), {}};
     if (costRight) columns << TExportColumn{QString::fromLatin1(kCost), QStringLiteral("成本金额"), QStringLiteral("{plain:cost}")};
     columns << TExportColumn{QString::fromLatin1(kSell), QStringLiteral("售价金额"), QStringLiteral("{plain:sell}")};
-    form->ExcelColumns = TExcelFieldArray(static_cast<int>(columns.size()));
-    form->ExcelFooter = TExcelFieldArray(static_cast<int>(columns.size()));
-    for (int i = 0; i < columns.size(); ++i) {
-        form->ExcelColumns[i].FieldName = columns[i].field;
-        form->ExcelColumns[i].Title = columns[i].title;
-        form->ExcelFooter[i].FieldName = columns[i].footer;
-    }
+    form->SetExportColumns(columns);
     // Footer entry i stands under data column i behind the serial column.
     form->ExcelSerial = true;
     form->QXExcel->SetDataSet(&list);

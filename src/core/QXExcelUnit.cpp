@@ -417,8 +417,9 @@ void BuildExcelRows(db::DataSet& dataSet, bool id, const TFieldsDataArray& colum
         hand();
     }
 
-    // Footer block in the row after the last record; footer entries start in
-    // column 2, under the first data column of an exported "序号" sheet.
+    // Footer block in the row after the last record; footer entry i stands
+    // under data column i, behind the "序号" column when there is one (a
+    // total would otherwise land one column right of its figures).
     const int f = r;
     bool anyFooterTitle = false;
     start(f, TExcelRowRole::Footer);
@@ -426,10 +427,10 @@ void BuildExcelRows(db::DataSet& dataSet, bool id, const TFieldsDataArray& colum
         const TExcelFieldName& e = footers[i];
         if (e.FieldName.isEmpty()) continue;
         if (e.Title.isEmpty()) {
-            row.Cells.push_back(ValueCell(i + 2, e.FieldName));
+            row.Cells.push_back(ValueCell(first + i, e.FieldName));
         } else {
             anyFooterTitle = true;
-            row.Cells.push_back(TextCell(i + 2, e.Title, false));
+            row.Cells.push_back(TextCell(first + i, e.Title, false));
         }
     }
     hand();
@@ -437,7 +438,7 @@ void BuildExcelRows(db::DataSet& dataSet, bool id, const TFieldsDataArray& colum
         start(f + 1, TExcelRowRole::Footer);
         for (int i = 0; i < footers.size(); ++i)
             if (!footers[i].FieldName.isEmpty() && !footers[i].Title.isEmpty())
-                row.Cells.push_back(ValueCell(i + 2, footers[i].FieldName));
+                row.Cells.push_back(ValueCell(first + i, footers[i].FieldName));
         hand();
     }
 }

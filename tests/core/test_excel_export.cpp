@@ -239,6 +239,24 @@ TEST_F(ExcelLayout, FooterCellsGoBelowTheLastRecordFromColumnTwo) {
     EXPECT_EQ(rows.back().Role, TExcelRowRole::Footer);
 }
 
+TEST_F(ExcelLayout, WithoutTheSerialColumnEachFooterEntryStandsUnderItsOwnColumn) {
+    const auto footers = Entries({{"合计：", ""}, {"12.5", ""}});
+    for (bool serial : {false, true}) {
+        SCOPED_TRACE(serial);
+        const auto rows =
+            ExcelRows(ds, serial, Columns({{"CODE", "编号"}, {"QTY", "数量"}}), {}, footers);
+        const int first = serial ? 2 : 1;
+        // Header 1, records 2 and 3: the footer in row 4.
+        EXPECT_EQ(CellAt(rows, 1, first + 1)->Text, "数量");
+        const TExcelCell* caption = CellAt(rows, 4, first);
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->Text, "合计：");
+        const TExcelCell* total = CellAt(rows, 4, first + 1);
+        ASSERT_NE(total, nullptr);
+        EXPECT_EQ(total->Number, 12.5);
+    }
+}
+
 TEST_F(ExcelLayout, UnknownFieldFailsBeforeAnyRow) {
     int handed = 0;
     EXPECT_THROW(BuildExcelRows(ds, false, Columns({{"CODE", "编号"}, {"NO_SUCH", "无"}}), {}, {},

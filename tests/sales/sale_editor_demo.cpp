@@ -1,7 +1,9 @@
 // The sale editor over a fixture sale, for looking at it on a screen (not a
 // test): the editor above the client's sales, the sale put into editing,
 // with the product, type and employee pickers and the cost right; "browse"
-// leaves the sale browsed, "pick" opens the product picker.
+// leaves the sale browsed, "pick" opens the product picker. The buttons
+// open the sale's payments, its documents and its status change;
+// "payments" and "files" open the first two at once (over a browsed sale).
 
 #include "SalesTestSupport.h"
 
@@ -11,8 +13,11 @@
 #include "core/QXQueryUnit.h"
 #include "framework/grid/QXNDBGridUnit.h"
 #include "framework/trees/TreeFilterUnit.h"
+#include "sales/SaleDocumentsUnit.h"
 #include "sales/SaleEditorUnit.h"
 #include "sales/SaleRecord.h"
+#include "sales/SaleVerification.h"
+#include "sales/SelectClientSellMneyEditFormUnit.h"
 #include "staff/StaffServices.h"
 
 #include <QApplication>
@@ -42,6 +47,28 @@ public:
                                  {"ENDPRODUCT_SELL_PRICE", 7999}, {"ENDPRODUCT_SELL_NUMBER", 1},
                                  {"ENDPRODUCT_SELL_MONEY", 7999}, {"ENDPRODUCT_REAL_MONEY", 7999},
                                  {"ENDPRODUCT_PAY_MONEY", 7999}, {"ENDPRODUCT_OWE_MONEY", 0}});
+        // Every right in the payments of a sale.
+        RunContext.UserId = QStringLiteral("0001");
+        Exec("INSERT OR REPLACE INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, "
+             "DELETE_RIGHT, BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) SELECT '0001', P.COMPOSE_ID, "
+             "P.PROGRAM_ID, '是', '是', '是', '是', '是', '是', '是' FROM SYS_PROGRAM_TABLE P JOIN SYS_COMPOSE_TABLE C "
+             "ON C.COMPOSE_ID = P.COMPOSE_ID WHERE C.COMPOSE_NAME = '客户服务管理' AND P.PROGRAM_NAME = '客户付款资料管理'");
+        Exec("INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) VALUES "
+             "('K1', 'G001', '0001', '甲公司')");
+        const char* const payments =
+            "INSERT INTO QX_CLIENT_PAY_MONEY_TABLE (SELL_RECORD_ID, PAY_RECORD_ID, CLIENT_RECORD_ID, PAY_MONEY_DATE, "
+            "PAY_MONEY_NUMBER, PAY_MODEL, PAY_MONEY_NAME, PAY_MONEY_ID, PAY_EMPLOYEE_NAME, NOTE, STATUS, VERIFY_NAME, "
+            "VERIFY_DATE, CREATE_NAME, CREATE_DATE) VALUES (?, ?, 'K1', ?, ?, ?, ?, ?, '王五', ?, ?, ?, ?, '张三', ?)";
+        Exec(payments, {"260501093000", "260501100000", "2026-05-01", 10000, "转帐", "首付款", "PJ-0001", "",
+                        "已审核", "张三", "2026-05-01", "2026-05-01"});
+        Exec(payments, {"260501093000", "260503143000", "2026-05-03", 5000, "现金", "第二期", "PJ-0002",
+                        "待财务确认", "未审核", QVariant(), QVariant(), "2026-05-03"});
+        Exec("INSERT INTO QX_PAY_MODEL_TABLE (PAY_MODEL) VALUES ('现金'), ('转帐'), ('支票')");
+        Exec("INSERT INTO QX_PAY_MONEY_NAME_TABLE (PAY_MONEY_NAME) VALUES ('首付款'), ('第二期'), ('尾款')");
+        Exec("INSERT INTO QX_CLIENT_BUY_MASTER_FILE_TABLE (FILE_RECORD_ID, SELL_RECORD_ID, FILE_TITLE_NAME, NOTE, "
+             "FILE_ORDER, CREATE_NAME, CREATE_DATE) VALUES ('E260501120000', '260501093000', '销售合同.doc', "
+             "'双方盖章', 1, '张三', '2026-05-01'), ('E260501120500', '260501093000', '保修卡.pdf', '', 2, '张三', "
+             "'2026-05-01')");
     }
 };
 
@@ -70,7 +97,7 @@ int main(int argc, char** argv) {
     TQXQuery query(&window);
     TQXDataSource source(&window);
     db::UpdateSql update;
-    SaleRecord::PrepareQuery(query, &update, QString());
+    const SaleRecord::TSaleUpdates updates = SaleRecord::PrepareQuery(query, &update, QString());
     source.SetDataSet(&query);
     query.QXDS = &source;
     source.ActiveColor = true;
@@ -86,10 +113,52 @@ int main(int argc, char** argv) {
     grid->SetDataSource(&source);
     query.DBNGride = grid;
 
+    auto* employees = new TEmployeePicker(&window);
+    // The payments of the current sale; the sale query writes only the paid
+    // and owed amounts while they are open.
+    auto openPayments = [&] {
+        if (query.IsEmpty() || query.Editing()) return;
+        std::unique_ptr<TSelectClientSellMneyEditForm> payments(TForm::Create<TSelectClientSellMneyEditForm>(&window));
+        payments->ClientNumber = QStringLiteral("0001");
+        payments->ClientName = QStringLiteral("甲公司");
+        payments->ClientRecordId = query.FieldByName(QStringLiteral("CLIENT_RECORD_ID"))->AsString();
+        payments->SellRecordId = query.FieldByName(QStringLiteral("SELL_RECORD_ID"))->AsString();
+        auto plain = [&](const char* column) { return query.FieldByName(QString::fromLatin1(column))->AsString(); };
+        payments->RealMoney = plain("ENDPRODUCT_REAL_MONEY");
+        payments->PayMoney = plain("ENDPRODUCT_PAY_MONEY");
+        payments->OweMoney = plain("ENDPRODUCT_OWE_MONEY");
+        payments->EmployeePicker = employees;
+        payments->Sales = &query;
+        payments->SaleMoneyUpdate = updates.UpMoney;
+        query.SetUpdateObject(updates.UpMoney);
+        payments->LoadPayments();
+        payments->ShowModal();
+        query.SetUpdateObject(&update);
+    };
+    auto openFiles = [&] {
+        if (query.IsEmpty()) return;
+        OpenSaleFiles(&window, {query.FieldByName(QStringLiteral("SELL_RECORD_ID"))->AsString(),
+                                SaleFileHeader(QStringLiteral("0001"), QStringLiteral("甲公司"),
+                                               query.FieldByName(QStringLiteral("ENDPRODUCT_NAME"))->AsString()),
+                                true});
+    };
     auto* edit = new QPushButton(QStringLiteral("编辑[F6]"), &window);
     auto* save = new QPushButton(QStringLiteral("保存[F8]"), &window);
     auto* cancel = new QPushButton(QStringLiteral("取消[F9]"), &window);
-    for (QPushButton* b : {edit, save, cancel}) buttons->addWidget(b);
+    auto* verify = new QPushButton(QStringLiteral("审核[F3]"), &window);
+    auto* pay = new QPushButton(QStringLiteral("付款资料"), &window);
+    auto* files = new QPushButton(QStringLiteral("电子文档"), &window);
+    for (QPushButton* b : {edit, save, cancel, verify, pay, files}) buttons->addWidget(b);
+    QObject::connect(verify, &QPushButton::clicked, &window, [&] {
+        RunGuarded(&window, [&] {
+            if (query.IsEmpty() || query.Editing()) return;
+            const QString chosen =
+                SaleVerification::ChooseStatus(&window, query.FieldByName(QStringLiteral("STATUS"))->AsString());
+            SaleVerification::ChangeSaleStatus(&window, {&query, updates.UpStatus, {}}, chosen);
+        });
+    });
+    QObject::connect(pay, &QPushButton::clicked, &window, [&] { RunGuarded(&window, openPayments); });
+    QObject::connect(files, &QPushButton::clicked, &window, [&] { RunGuarded(&window, openFiles); });
     buttons->addStretch(1);
     QObject::connect(edit, &QPushButton::clicked, &window, [&] { RunGuarded(&window, [&] { query.EditRecord(); }); });
     QObject::connect(save, &QPushButton::clicked, &window, [&] { RunGuarded(&window, [&] { query.SaveRecord(); }); });
@@ -102,7 +171,11 @@ int main(int argc, char** argv) {
     source.Activate();
     window.show();
     const QStringList args = app.arguments();
-    if (!args.contains(QStringLiteral("browse"))) query.EditRecord();
+    const bool opensAtOnce = args.contains(QStringLiteral("payments")) || args.contains(QStringLiteral("files"));
+    if (!args.contains(QStringLiteral("browse")) && !opensAtOnce) query.EditRecord();
+    if (args.contains(QStringLiteral("payments")))
+        QTimer::singleShot(300, &window, [&] { RunGuarded(&window, openPayments); });
+    if (args.contains(QStringLiteral("files"))) QTimer::singleShot(300, &window, [&] { RunGuarded(&window, openFiles); });
     if (args.contains(QStringLiteral("pick")))
         QTimer::singleShot(300, panel, [panel] { RunGuarded(panel, [panel] { panel->QXDBComboEdit4ButtonClick(); }); });
     return app.exec();

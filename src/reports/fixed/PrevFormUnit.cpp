@@ -348,4 +348,15 @@ void TPrevForm::btnExcelClick() {
     QXExcel->Export(columns, ExcelHeader, footer);
 }
 
+void TPrevForm::SetExportColumns(const QList<TExportColumn>& columns) {
+    const int n = static_cast<int>(columns.size());
+    ExcelColumns = TExcelFieldArray(n);
+    ExcelFooter = TExcelFieldArray(n);
+    for (int i = 0; i < n; ++i) {
+        ExcelColumns[i].FieldName = columns[i].Field;
+        ExcelColumns[i].Title = columns[i].Title;
+        ExcelFooter[i].FieldName = columns[i].Footer;
+    }
+}
+
 void TPrevForm::mnuPrinterSetupClick() { ReportPrintDialogs().Setup(this, m_printer); }

@@ -96,6 +96,15 @@ public:
     TExcelFieldArray ExcelHeader;
     TExcelFieldArray ExcelFooter;
     bool ExcelSerial = false;
+    // One export column: its field, its title and the footer entry that
+    // stands under it (empty: none).
+    struct TExportColumn {
+        QString Field;
+        QString Title;
+        QString Footer;
+    };
+    // ExcelColumns and ExcelFooter from one list.
+    void SetExportColumns(const QList<TExportColumn>& columns);
 
     // ---- controls ------------------------------------------------------------
     TReportPreview* OwnQRPre;
