@@ -109,6 +109,7 @@ void TOneClientRecordsForm::FormCreate() {
     DBGrid->DataBaseName = QString::fromLatin1(kDatabaseName);
     DBGrid->UserId = RunContext.UserId;
     RecordKind::SetRecordStatements(Query, UpdateSQL1, m_profile);
+    ServiceList::FollowMoments(*Query, m_profile, QStringLiteral("  "));
     Query->SetStatusEditValue(QStringLiteral("未审核"));
     if (m_mode == TMode::Editable)
         Query->BeforeDelete = [this](db::DataSet& records) { DeleteRecordDocuments(m_profile, records); };

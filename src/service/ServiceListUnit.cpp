@@ -257,6 +257,21 @@ QString ListSource(const TRecordKindProfile& p, const QStringList& leading, cons
         .arg(select.join(QStringLiteral(", ")), p.RecordTable);
 }
 
+void FollowMoments(db::DataSet& records, const TRecordKindProfile& p, const QString& momentGap) {
+    const QList<QStringList> moments{{p.StartMoment, p.StartDate, p.StartTime}, {p.EndMoment, p.EndDate, p.EndTime}};
+    QObject::connect(&records, &db::DataSet::RecordChanged, &records, [&records, moments, momentGap](db::Field* f) {
+        if (!f || !records.Editing()) return;
+        for (const QStringList& m : moments) {
+            if (m.value(0).isEmpty() || (f->FieldName() != m[1] && f->FieldName() != m[2])) continue;
+            db::Field* moment = records.FindField(m[0]);
+            db::Field* date = records.FindField(m[1]);
+            db::Field* time = records.FindField(m[2]);
+            if (!moment || !date || !time) continue;
+            moment->SetAsString(date->AsString() + momentGap + time->AsString());
+        }
+    });
+}
+
 QStringList DescribedColumns(const TFieldsDataArray& descriptions) {
     QStringList names;
     for (const TFieldsData& d : descriptions)

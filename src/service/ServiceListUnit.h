@@ -86,6 +86,11 @@ TColumns BuildColumns(const TRecordKindProfile& profile, const QList<TFieldRow>&
 // `momentGap` stands between a moment's date and time.
 QString ListSource(const TRecordKindProfile& profile, const QStringList& leading = {},
                    const QString& momentGap = QStringLiteral(" "));
+// Keeps the calculated moments of the row being added or edited in step
+// with its dates and times, written as `momentGap` in ListSource writes
+// them, so a saved row shows what the statement would read.
+void FollowMoments(db::DataSet& records, const TRecordKindProfile& profile,
+                   const QString& momentGap = QStringLiteral(" "));
 // The names of the descriptions, in their order.
 QStringList DescribedColumns(const TFieldsDataArray& descriptions);
 

@@ -73,6 +73,7 @@ void TServiceRecordListForm::FormCreate() {
     DBGrid1->UserId = RunContext.UserId;
 
     RecordKind::SetRecordStatements(Query, UpdateSQL1, m_profile);
+    ServiceList::FollowMoments(*Query, m_profile);
     Query->SetCheckData(RecordKind::RecordChecks(m_profile, QString()));
     Query->SetStatusEditValue(QStringLiteral("未审核"));
     Query->BeforeDelete = [this](db::DataSet& records) { QueryBeforeDelete(records); };

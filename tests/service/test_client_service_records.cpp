@@ -294,6 +294,9 @@ TEST_F(OneClientRecords, ARecordAddedBelongsToTheCallersClientWithoutPrefixAndNu
                   "WHERE DEMAND_ID = 'R-100'"),
               "C'3/张三/未审核");
     EXPECT_EQ(Numbers(), (QStringList{"R-004", "R-100"}));
+    // The saved row shows its moment as a new reading of the list would.
+    EXPECT_EQ(ColumnValues(form->Query, "DEMAND_DATE_TIME").value(1),
+              Get("SELECT DEMAND_DATE || '  ' || DEMAND_TIME FROM QX_CLIENT_DEMAND_TABLE WHERE DEMAND_ID = 'R-100'"));
 
     // A number taken by another client's record is refused with its caption.
     AddThroughEditor("R-001");

@@ -390,6 +390,10 @@ TEST_F(ServiceListWindow, ARecordAddedHereGetsAnSKeyAndTheNumberByTheSwitch) {
                   "DEMAND_RECORD_ID = ?",
                   {key}),
               "2026000001/未审核/张三");
+    // The saved row shows its moment, one blank apart, as the statement reads it.
+    EXPECT_EQ(form->Query->FieldByName("DEMAND_DATE_TIME")->AsString(),
+              Get("SELECT DEMAND_DATE || ' ' || DEMAND_TIME FROM QX_CLIENT_DEMAND_TABLE WHERE DEMAND_RECORD_ID = ?",
+                  {key}));
 }
 
 TEST_F(ServiceListWindow, ASettingsChangeDropsEveryUsersLayoutsAndRebuildsTheColumns) {
