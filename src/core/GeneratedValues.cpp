@@ -31,6 +31,9 @@ TTableNumbers::TTableNumbers(QString databaseName, QString table, db::StatementC
 QString TTableNumbers::Largest(const TCounterQuery& query) {
     QString sql = QStringLiteral("SELECT MAX(") + query.counted + QStringLiteral(") FROM ") + m_table;
     if (!query.rows.empty()) sql += QStringLiteral(" WHERE ") + query.rows.text;
+    // A query saving row after row asks the same text each time: kept prepared.
+    db::Database* database = m_statements ? db::Database::Find(m_databaseName) : nullptr;
+    if (database) return QXFun::SqlValueText(m_statements->First(*database, sql, query.rows.params));
     return QXFun::GetString(m_databaseName, sql, query.rows.params);
 }
 

@@ -113,6 +113,8 @@ int MinOf(int a, int b);
 bool ExecSql(const QString& databaseName, const QString& sql, const QVariantList& params = {});
 // First column of the first row as text; empty text when there is no row.
 QString GetString(const QString& databaseName, const QString& sql, const QVariantList& params = {});
+// A read value as GetString gives it: empty for null, a double in 15 digits.
+QString SqlValueText(const QVariant& v);
 // First value read through MoneyTextToFloat; 0 when there is no row.
 double GetNumber(const QString& databaseName, const QString& sql, const QVariantList& params = {});
 // One column: its value; several: a QVariantList of the first row; no row: a

@@ -25,13 +25,15 @@ QSqlQuery Run(const QString& databaseName, const QString& sql, const QVariantLis
     return q;
 }
 
-QString ValueText(const QVariant& v) {
+QString ValueText(const QVariant& v) { return SqlValueText(v); }
+
+}  // namespace
+
+QString SqlValueText(const QVariant& v) {
     if (v.isNull()) return QString();
     if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
     return v.toString();
 }
-
-}  // namespace
 
 bool ExecSql(const QString& databaseName, const QString& sql, const QVariantList& params) {
     try {

@@ -81,4 +81,11 @@ bool StatementCache::Finds(Database& database, const QString& sql, const QVarian
     return found;
 }
 
+QVariant StatementCache::First(Database& database, const QString& sql, const QVariantList& params) {
+    Statement& s = Of(sql);
+    const QVariant value = s.Exec(database, sql, params) ? s.Value(0) : QVariant();
+    s.Reset();
+    return value;
+}
+
 }  // namespace db

@@ -62,6 +62,8 @@ public:
     Statement& Of(const QString& sql);
     // Runs a query on the database's own connection: true when a row came.
     bool Finds(Database& database, const QString& sql, const QVariantList& params);
+    // The first column of the first row, null without a row.
+    QVariant First(Database& database, const QString& sql, const QVariantList& params);
 
 private:
     std::unordered_map<QString, std::unique_ptr<Statement>> m_statements;
