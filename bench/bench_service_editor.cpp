@@ -4,7 +4,8 @@
 // with its header line, against QDataWidgetMapper over QSqlTableModel on
 // the same rows with as many line edits at the same places. Then the
 // layout engine alone: one pass over the same field rows, as a share of
-// the editor's opening time.
+// the editor's opening time. The whole run is made once for each kind,
+// each kind's editor over its own tables.
 
 #include "BenchSupport.h"
 #include "RecordStepBench.h"
@@ -15,6 +16,7 @@
 #include "core/QXQueryUnit.h"
 #include "framework/forms/QXBaseFormUnit.h"
 #include "service/EditClientDemandFormUnit.h"
+#include "service/EditClientTruckFormUnit.h"
 #include "service/RecordKindProfileUnit.h"
 #include "service/ServiceLayoutUnit.h"
 
@@ -38,7 +40,8 @@ constexpr int kRecords = 100000;
 constexpr int kClients = 2000;
 constexpr int kSteps = 999;  // each way
 
-const TRecordKindProfile& Kind() { return FirstKindProfile(); }
+const TRecordKindProfile* g_kind = &FirstKindProfile();
+const TRecordKindProfile& Kind() { return *g_kind; }
 
 // Every slot used: the number, the start, the end, both dates, the twelve
 // texts (three from their pick lists), three numbers and the note.
@@ -79,10 +82,11 @@ struct Fixture {
         {
             db::Transaction t(*d);
             QSqlQuery q(c);
-            q.exec("INSERT INTO QX_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, CLIENT_REGION_NAME, ORDER_ID) "
+            // The clients serve both kinds' runs.
+            q.exec("INSERT OR IGNORE INTO QX_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, CLIENT_REGION_NAME, ORDER_ID) "
                    "VALUES ('R1', 'G001', '华东', 1)");
             bench::InsertRows(c,
-                              "INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME, "
+                              "INSERT OR IGNORE INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME, "
                               "CLIENT_PHONE, CLIENT_ADD) VALUES (?, 'R1', ?, ?, ?, ?)",
                               kClients, [](int i) {
                                   return QVariantList{QStringLiteral("C%1").arg(i), QStringLiteral("K%1").arg(i, 6, 10, QChar('0')),
@@ -143,8 +147,10 @@ Fixture* g_fixture = nullptr;
 using bench::Settle;
 
 // The editor over the records, shown and painted once.
-std::unique_ptr<TEditClientDemandForm> OpenEditor(Fixture& f) {
-    std::unique_ptr<TEditClientDemandForm> w(TForm::Create<TEditClientDemandForm>(&f.owner));
+std::unique_ptr<TEditServiceRecordForm> OpenEditor(Fixture& f) {
+    std::unique_ptr<TEditServiceRecordForm> w;
+    if (Kind().Kind == TServiceKind::Second) w.reset(TForm::Create<TEditClientTruckForm>(&f.owner));
+    else w.reset(TForm::Create<TEditClientDemandForm>(&f.owner));
     w->DataSet = &f.records;
     w->FieldsQuery = &f.fields;
     w->Rights.Add = w->Rights.Verify = 1;
@@ -156,7 +162,7 @@ std::unique_ptr<TEditClientDemandForm> OpenEditor(Fixture& f) {
 void BM_ServiceEditor(benchmark::State& state) {
     Fixture& f = *g_fixture;
     for (auto _ : state) {
-        std::unique_ptr<TEditClientDemandForm> w = OpenEditor(f);
+        std::unique_ptr<TEditServiceRecordForm> w = OpenEditor(f);
         benchmark::DoNotOptimize(w->HeaderText());
         state.PauseTiming();
         w.reset();
@@ -168,7 +174,7 @@ void BM_ServiceEditor(benchmark::State& state) {
 void BM_StepThroughRecords(benchmark::State& state) {
     Fixture& f = *g_fixture;
     for (auto _ : state) {
-        std::unique_ptr<TEditClientDemandForm> w = OpenEditor(f);
+        std::unique_ptr<TEditServiceRecordForm> w = OpenEditor(f);
         bench::StepButtons(w.get(), w->button1_next, w->button1_prior, kSteps);
         state.PauseTiming();
         if (f.records.RecNo() != 1) state.SkipWithError("the steps did not come back to the first record");
@@ -182,7 +188,7 @@ void BM_StepThroughRecords_Baseline(benchmark::State& state) {
     Fixture& f = *g_fixture;
     for (auto _ : state) {
         int row = 0;
-        std::unique_ptr<QWidget> w = bench::StepMappedEdits(&f.owner, f.model, f.places, QSize(807, 266), kSteps, row);
+        std::unique_ptr<QWidget> w = bench::StepMappedEdits(&f.owner, f.model, f.places, QSize(807, 32 + Kind().EditorPanelHeight + 72), kSteps, row);
         state.PauseTiming();
         if (row != 0) state.SkipWithError("the steps did not come back to the first row");
         w.reset();
@@ -218,26 +224,32 @@ int main(int argc, char** argv) {
     RunContext.ClientIdCaption = QStringLiteral("客户编号");
     RunContext.ClientNameCaption = QStringLiteral("客户名称");
     RefreshToday();
-    Fixture fixture;
-    g_fixture = &fixture;
-    bench::RatioReporter reporter;
-    reporter.SetGoal("BM_StepThroughRecords", bench::AtMost(2.0));
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    const double window = reporter.TimeOf("BM_ServiceEditor");
-    const double engine = reporter.TimeOf("BM_LayoutEngine");
-    if (window > 0 && engine > 0) {
-        // The reporter keeps each time in its benchmark's own unit.
-        const double share = engine / 1000.0 / window * 100.0;
-        std::printf("\nlayout engine, one pass over every slot used: %.2f us, %.4f%% of the editor's %.2f ms to its first frame\n",
-                    engine, share, window);
-        bench::PrintVerdict("engine share of the open time", share, bench::AtMost(1.0), "%");
+    for (const TRecordKindProfile* kind : {&FirstKindProfile(), &SecondKindProfile()}) {
+        g_kind = kind;
+        std::printf("\n== %s (%s)\n", qPrintable(kind->DefaultTitle), qPrintable(kind->RecordTable));
+        Fixture fixture;
+        g_fixture = &fixture;
+        bench::RatioReporter reporter;
+        reporter.SetGoal("BM_StepThroughRecords", bench::AtMost(2.0));
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        reporter.PrintRatios();
+        const double window = reporter.TimeOf("BM_ServiceEditor");
+        const double engine = reporter.TimeOf("BM_LayoutEngine");
+        if (window > 0 && engine > 0) {
+            // The reporter keeps each time in its benchmark's own unit.
+            const double share = engine / 1000.0 / window * 100.0;
+            std::printf("\nlayout engine, one pass over every slot used: %.2f us, %.4f%% of the editor's %.2f ms to its "
+                        "first frame\n",
+                        engine, share, window);
+            bench::PrintVerdict("engine share of the open time", share, bench::AtMost(1.0), "%");
+        }
+        const double steps = reporter.TimeOf("BM_StepThroughRecords/");
+        const double stepsBase = reporter.TimeOf("BM_StepThroughRecords_Baseline");
+        if (steps > 0 && stepsBase > 0)
+            std::printf("\nstepping through 100,000 records: %.3f ms a move (opening included) against %.3f ms\n",
+                        steps / (2 * kSteps), stepsBase / (2 * kSteps));
+        g_fixture = nullptr;
     }
-    const double steps = reporter.TimeOf("BM_StepThroughRecords/");
-    const double stepsBase = reporter.TimeOf("BM_StepThroughRecords_Baseline");
-    if (steps > 0 && stepsBase > 0)
-        std::printf("\nstepping through 100,000 records: %.3f ms a move (opening included) against %.3f ms\n",
-                    steps / (2 * kSteps), stepsBase / (2 * kSteps));
     benchmark::Shutdown();
     return 0;
 }

@@ -132,7 +132,8 @@ void BM_ClientRecords_Baseline(benchmark::State& state) {
     const TRecordKindProfile& kind = FirstKindProfile();
     std::unique_ptr<TSelectClientDemandForm> probe = OpenClientRecords();
     const TSqlCondition s = ServiceList::ClientRecordsStatement(
-        kind, ServiceList::DescribedColumns(probe->Columns().Descriptions), bench::ServiceClientId(1), probe->SortText());
+        kind, ServiceList::DescribedColumns(probe->Columns().Descriptions), bench::ServiceClientId(1), probe->SortText(),
+        kind.SideMomentGap);
     probe.reset();
     bench::MeasureBareListOpen(state, s, g_db->Db().Connection());
 }

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kGridHeight = 162;
 constexpr int kButtonHeight = 72;
 constexpr int kStatusHeight = 24;
 const char* const kUnverified = "未审核";
@@ -56,10 +55,11 @@ struct TEditServiceRecordForm::TClientColumns {
 
 TEditServiceRecordForm::TEditServiceRecordForm(const TRecordKindProfile& profile, QWidget* owner)
     : TQXBasePopEditShowForm(owner), m_profile(profile), m_catalogue(ServiceLayout::EditorCatalogue(profile)) {
-    setFixedSize(807, 32 + kGridHeight + kButtonHeight);
+    const int gridHeight = m_profile.EditorPanelHeight;
+    setFixedSize(807, 32 + gridHeight + kButtonHeight);
     Label_Header = AddRecordBand(this, static_cast<QVBoxLayout*>(layout()), Panel_Top);
     Label_Header->setObjectName(QStringLiteral("Label_Header"));
-    Panel1->setFixedHeight(kGridHeight);
+    Panel1->setFixedHeight(gridHeight);
     Panel2->setFixedHeight(kButtonHeight);
 
     m_panel = std::make_unique<TSlotPanel>(Panel1, DS, ServiceLayout::EditProfile());
@@ -77,7 +77,7 @@ TEditServiceRecordForm::TEditServiceRecordForm(const TRecordKindProfile& profile
 
     Label_Status = new QLabel(Panel1);
     Label_Status->setObjectName(QStringLiteral("Label_Status"));
-    Label_Status->setGeometry(0, kGridHeight - kStatusHeight, 807, kStatusHeight);
+    Label_Status->setGeometry(0, gridHeight - kStatusHeight, 807, kStatusHeight);
     Label_Status->setAlignment(Qt::AlignCenter);
 
     Button_Client = new QPushButton(QStringLiteral("客户资料"), Panel2);

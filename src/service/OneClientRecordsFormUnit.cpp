@@ -104,7 +104,8 @@ void TOneClientRecordsForm::FormCreate() {
     if (m_mode == TMode::Editable) Rights.Add = 1;
     Query->SetDatabaseName(QString::fromLatin1(kDatabaseName));
     Query->SetTableName(m_profile.RecordTable);
-    DBGrid->FormName = m_profile.SideFormKey;
+    // The read-only list keeps its layout apart where the kind says so.
+    DBGrid->FormName = m_mode == TMode::Editable ? m_profile.SideFormKey : m_profile.BrowseFormKey;
     DBGrid->LayoutTable = m_profile.SideLayoutTable;
     DBGrid->DataBaseName = QString::fromLatin1(kDatabaseName);
     DBGrid->UserId = RunContext.UserId;
@@ -165,7 +166,8 @@ void TOneClientRecordsForm::BuildQuery() {
     }
     ConfiguredList::OpenList(Query, ServiceList::ClientRecordsStatement(
                                         m_profile, ServiceList::DescribedColumns(m_columns.Descriptions),
-                                        ClientRecordId, m_sortText));
+                                        ClientRecordId, m_sortText,
+                                        m_mode == TMode::Editable ? m_profile.SideMomentGap : m_profile.BrowseMomentGap));
 }
 
 void TOneClientRecordsForm::StateChanged() {

@@ -105,6 +105,90 @@ const TRecordKindProfile& FirstKindProfile() {
             {QStringLiteral("DEMAND_TEXT_FIELD2"), QStringLiteral("处理结果"), s, t, 50, 40, 5},
             {QStringLiteral("DEMAND_TEXT_NOTE"), QStringLiteral("备注"), s, t, 160, 80, 21},
         };
+        p.SettingsHint = QStringLiteral("备注字段和字符字段12 可以输入160英文字符,其他字符字段可以输入50个英文字符");
+        p.SettingsDefaults = {
+            {1, TSlotDefaultWhen::Always, p.Seeds[0]},
+            {2, TSlotDefaultWhen::Always, {QStringLiteral("DEMAND_DATE_TIME"), QStringLiteral("回访时间"), s, t, 17, 17, 2}},
+            {3, TSlotDefaultWhen::Always, {QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), s, t, 50, 30, 3}},
+            {21, TSlotDefaultWhen::Always, p.Seeds[5]},
+        };
+        p.Columns = KindColumns(p.ColumnPrefix, p.NumberColumn, p.StartMoment, p.EndMoment, p.NoteColumn);
+        return p;
+    }();
+    return profile;
+}
+
+const TRecordKindProfile& SecondKindProfile() {
+    static const TRecordKindProfile profile = [] {
+        TRecordKindProfile p = FirstKindProfile();
+        p.Kind = TServiceKind::Second;
+        p.DefaultTitle = QString::fromUtf8(kSecondKindDefaultTitle);
+        p.ManageProgram = 4;
+        p.ReportProgram = 3;
+        p.ListMenuEntry = QStringLiteral("N14");
+        p.ListToolButton = QStringLiteral("ToolButton1");
+        p.ReportMenuEntry = QStringLiteral("N16");
+        p.Title = &TRunContext::SecondKindTitle;
+        p.ManageCaption = &TRunContext::SecondKindManageCaption;
+        p.ReportCaption = &TRunContext::SecondKindReportCaption;
+        p.RecordTable = QStringLiteral("QX_CLIENT_TRUCK_TABLE");
+        p.ColumnPrefix = QStringLiteral("TRUCK_");
+        p.KeyColumn = QStringLiteral("TRUCK_RECORD_ID");
+        p.NumberColumn = QStringLiteral("TRUCK_ID");
+        p.StartDate = QStringLiteral("TRUCK_DATE");
+        p.StartTime = QStringLiteral("TRUCK_TIME");
+        p.EndDate = QStringLiteral("FINISH_DATE");
+        p.EndTime = QStringLiteral("FINISH_TIME");
+        p.StartMoment = QStringLiteral("TRUCK_DATE_TIME");
+        p.EndMoment = QStringLiteral("FINISH_DATE_TIME");
+        p.NoteColumn = QStringLiteral("TRUCK_TEXT_NOTE");
+        p.FieldTable = QStringLiteral("SYS_CLIENT_TRUCK_FIELD_TABLE");
+        p.PickLists = TTextFieldKind::Truck;
+        p.FileTable = QStringLiteral("QX_TRUCK_MASTER_FILE_TABLE");
+        p.FileDetailTable = QStringLiteral("QX_TRUCK_DETAIL_FILE_TABLE");
+        p.FilePrefix = QStringLiteral("D");
+        p.NumberingSwitch = QString::fromUtf8(kSecondKindNumberingKey);
+        p.DuplicateNumberMessage = QStringLiteral("客户投诉编号重复");
+        p.DefaultOrder = QStringLiteral(" ORDER BY A.TRUCK_ID,A.TRUCK_DATE");
+        // The list and the window of one client's records keep the first
+        // kind's form keys (their layout tables keep the kinds apart); the
+        // read-only list has a key of its own.
+        p.ListLayoutTable = QStringLiteral("SYS_CLIENT_TRUCK_TABLE");
+        p.SideLayoutTable = QStringLiteral("SYS_SELECT_CLIENT_TRUCK_TABLE");
+        p.BrowseFormKey = QStringLiteral("SelectClientTruckForm");
+        p.ReportLayoutTable = QStringLiteral("SYS_CLIENT_TRUCK_QUERY_TABLE");
+        p.ReportFormKey = QStringLiteral("ClientTruckQueryForm");
+        p.FileLayoutTable = QStringLiteral("SYS_SELECT_CLIENT_TRUCK_FILE_TABLE");
+        p.ResetMark = QStringLiteral("GTRUCK_SHOW_NAME");
+        p.ListTemplateKey = QStringLiteral("ClientTruckForm");
+        p.SideTemplateKey = QStringLiteral("SelectClientTruckForm");
+        p.ReportTemplateKey = QStringLiteral("ClientTruckQueryForm");
+        p.CountColumn = QStringLiteral("TRUCK_NUMBER");
+        p.BrowseMomentGap = QStringLiteral(" ");
+        p.EditorPanelHeight = 163;
+        p.SettingsHint = QStringLiteral("备注字段 和字符字段12 可以输入160英文字符,其他字符字段可以输入50个英文字符");
+        p.SettingsHintLeft = 176;
+        p.TitleButtonClosesSettings = true;
+        p.FieldDialogEscConfirms = true;
+        const QString s = QStringLiteral("String");
+        const QString t = QStringLiteral("T");
+        p.Seeds = {
+            {QStringLiteral("TRUCK_ID"), QStringLiteral("投诉编号"), s, t, 20, 13, 1},
+            {QStringLiteral("TRUCK_DATE_TIME"), QStringLiteral("投诉时间"), s, QStringLiteral("D"), 17, 17, 2},
+            {QStringLiteral("TRUCK_TEXT_FIELD1"), QStringLiteral("投诉原因"), s, t, 50, 40, 3},
+            {QStringLiteral("TRUCK_TEXT_FIELD2"), QStringLiteral("处理结果"), s, t, 50, 40, 5},
+            {QStringLiteral("TRUCK_TEXT_NOTE"), QStringLiteral("备注"), s, t, 160, 80, 21},
+        };
+        // Without rows at opening the dialogs offer another layout than the
+        // seed rows; the captions are the kind's own.
+        p.SettingsDefaults = {
+            {1, TSlotDefaultWhen::Always, {p.NumberColumn, QStringLiteral("往来编号"), s, t, 20, 13, 1}},
+            {2, TSlotDefaultWhen::WithRows, {p.StartMoment, QStringLiteral("往来时间"), s, t, 17, 17, 2}},
+            {6, TSlotDefaultWhen::WithoutRows, {p.EndMoment, QStringLiteral("结束时间"), s, t, 17, 17, 6}},
+            {7, TSlotDefaultWhen::WithoutRows, {p.TextColumn(1), QStringLiteral("客户反馈"), s, t, 50, 40, 7}},
+            {9, TSlotDefaultWhen::WithoutRows, {p.TextColumn(2), QStringLiteral("处理结果"), s, t, 50, 40, 9}},
+            {21, TSlotDefaultWhen::Always, {p.NoteColumn, QStringLiteral("备注"), s, t, 160, 80, 21}},
+        };
         p.Columns = KindColumns(p.ColumnPrefix, p.NumberColumn, p.StartMoment, p.EndMoment, p.NoteColumn);
         return p;
     }();

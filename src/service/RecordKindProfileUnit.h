@@ -53,6 +53,16 @@ struct TKindSeedRow {
     int Order = 0;
 };
 
+// A value the field settings window hands its dialog for a slot that has
+// no row: always, only while the field table held rows at opening, or only
+// when it was empty then.
+enum class TSlotDefaultWhen { Always, WithRows, WithoutRows };
+struct TKindSlotDefault {
+    int Slot = 0;
+    TSlotDefaultWhen When = TSlotDefaultWhen::Always;
+    TKindSeedRow Row;
+};
+
 struct TRecordKindProfile {
     TServiceKind Kind = TServiceKind::First;
     QString DefaultTitle;
@@ -91,6 +101,24 @@ struct TRecordKindProfile {
     // The statistics' count of a client's records.
     QString CountColumn;
 
+    // What stands between a moment's date and time in the list window, in
+    // the window of one client's records and in the read-only list.
+    QString ListMomentGap = QStringLiteral(" ");
+    QString SideMomentGap = QStringLiteral("  ");
+    QString BrowseMomentGap = QStringLiteral("  ");
+
+    // The editor's field panel (the window is 32 + this + 72 high).
+    int EditorPanelHeight = 162;
+
+    // The settings window: its hint under the slot grid, and whether
+    // "修改标题" also closes it.
+    QString SettingsHint;
+    int SettingsHintLeft = 185;
+    bool TitleButtonClosesSettings = false;
+    // Whether Esc in the field dialog confirms it (else it cancels).
+    bool FieldDialogEscConfirms = false;
+    QList<TKindSlotDefault> SettingsDefaults;
+
     QList<TKindSeedRow> Seeds;
     QList<TKindColumn> Columns;
 
@@ -109,6 +137,8 @@ struct TRecordKindProfile {
 
 // The first kind: "客户回访".
 const TRecordKindProfile& FirstKindProfile();
+// The second kind: "客户投诉", the first kind's module over its own tables.
+const TRecordKindProfile& SecondKindProfile();
 
 // The catalogue of a kind of the usual shape, from its names: the record
 // number, the start and end moments, two dates, twelve texts, four numbers

@@ -67,11 +67,17 @@ SlotFieldDialog::TSlotFieldRules KindSlotRules(const TRecordKindProfile& p) {
 // ---- the field dialog ------------------------------------------------------------------
 
 TServiceFieldDialog::TServiceFieldDialog(const TRecordKindProfile& profile, QWidget* parent)
-    : TSlotFieldForm(parent, QStringLiteral("ServiceFieldDialog"), KindSlotRules(profile), false) {}
+    : TSlotFieldForm(parent, QStringLiteral("ServiceFieldDialog"), KindSlotRules(profile),
+                     profile.FieldDialogEscConfirms) {}
 
 TSelectClientDemandFieldForm::TSelectClientDemandFieldForm(QWidget* parent)
     : TServiceFieldDialog(FirstKindProfile(), parent) {
     setObjectName(QStringLiteral("SelectClientDemandFieldForm"));
+}
+
+TSelectClientTruckFieldForm::TSelectClientTruckFieldForm(QWidget* parent)
+    : TServiceFieldDialog(SecondKindProfile(), parent) {
+    setObjectName(QStringLiteral("SelectClientTruckFieldForm"));
 }
 
 // ---- the settings window ---------------------------------------------------------------
@@ -80,8 +86,7 @@ TServiceFieldSettingsForm::TServiceFieldSettingsForm(const TRecordKindProfile& p
     : TSlotSettingsForm(parent, ServiceLayout::PreviewProfile(),
                         {QStringLiteral("ServiceFieldSettingsForm"),
                          RecordKind::Title(profile) + QStringLiteral("资料字段设置窗口"), 227, 157, kNoteButton,
-                         QStringLiteral("备注字段和字符字段12 可以输入160英文字符,其他字符字段可以输入50个英文字符"),
-                         QPoint(185, 138)}),
+                         profile.SettingsHint, QPoint(profile.SettingsHintLeft, 138)}),
       m_kind(profile),
       m_catalogue(ServiceLayout::PreviewCatalogue(profile)) {
     using K = ServiceLayout::TControlKind;
@@ -145,23 +150,16 @@ void TServiceFieldSettingsForm::SpeedButtonClick(int index) {
     // Read afresh: earlier dialogs of this opening may have written.
     const bool found = m_hasRows && SlotFieldDialog::ReadSlotRow(dialog->Rules(), key, *dialog, dialog->CheckBox1);
     if (!found) {
-        auto seedOf = [this](const QString& column) {
-            for (const TKindSeedRow& s : m_kind.Seeds)
-                if (s.FieldName == column) return s;
-            return TKindSeedRow{column, QString(), QStringLiteral("String"), QString(), 0, 0, 0};
-        };
-        TKindSeedRow d;
-        if (index == 1) d = seedOf(m_kind.NumberColumn);
-        else if (index == 2) d = seedOf(m_kind.StartMoment);
-        else if (index == kNoteButton) d = seedOf(m_kind.NoteColumn);
-        else if (index == 3) d = {QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), QString(), QString(), 50, 30, 3};
-        if (!d.FieldName.isEmpty()) {
-            dialog->FieldName = d.FieldName;
-            dialog->DisplayName = d.DisplayName;
-            dialog->FieldType = QStringLiteral("String");
-            dialog->FindType = QStringLiteral("T");
-            dialog->FieldWidth = QString::number(d.Width);
-            dialog->DisplayWidth = QString::number(d.DisplayWidth);
+        const TSlotDefaultWhen now = m_hasRows ? TSlotDefaultWhen::WithRows : TSlotDefaultWhen::WithoutRows;
+        for (const TKindSlotDefault& d : m_kind.SettingsDefaults) {
+            if (d.Slot != index || (d.When != TSlotDefaultWhen::Always && d.When != now)) continue;
+            dialog->FieldName = d.Row.FieldName;
+            dialog->DisplayName = d.Row.DisplayName;
+            dialog->FieldType = d.Row.FieldType;
+            dialog->FindType = d.Row.FindType;
+            dialog->FieldWidth = QString::number(d.Row.Width);
+            dialog->DisplayWidth = QString::number(d.Row.DisplayWidth);
+            break;
         }
     }
     dialog->SlotNumber = QString::number(index);
@@ -185,9 +183,15 @@ void TServiceFieldSettingsForm::BitBtn1Click() {
     else dialog.SecondTitle = RecordKind::Title(m_kind);
     QXFun::ForceFocus(&dialog);
     dialog.exec();
+    if (m_kind.TitleButtonClosesSettings) reject();
 }
 
 TSetClientDemandFieldForm::TSetClientDemandFieldForm(QWidget* parent)
     : TServiceFieldSettingsForm(FirstKindProfile(), parent) {
     setObjectName(QStringLiteral("SetClientDemandFieldForm"));
+}
+
+TSetClientTruckFieldForm::TSetClientTruckFieldForm(QWidget* parent)
+    : TServiceFieldSettingsForm(SecondKindProfile(), parent) {
+    setObjectName(QStringLiteral("SetClientTruckFieldForm"));
 }

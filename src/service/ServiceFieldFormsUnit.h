@@ -36,6 +36,13 @@ public:
     explicit TSelectClientDemandFieldForm(QWidget* parent = nullptr);
 };
 
+// The second kind's dialog.
+class TSelectClientTruckFieldForm : public TServiceFieldDialog {
+    Q_OBJECT
+public:
+    explicit TSelectClientTruckFieldForm(QWidget* parent = nullptr);
+};
+
 // title + "资料字段设置窗口": the editor's slot grid of a kind as an inert
 // preview in which every caption is a button; a slot's button opens the
 // field dialog for that slot, which writes the slot's row, and the preview
@@ -76,4 +83,14 @@ public:
 
 protected:
     TServiceFieldDialog* NewFieldDialog() override { return new TSelectClientDemandFieldForm(this); }
+};
+
+// The second kind's settings window.
+class TSetClientTruckFieldForm : public TServiceFieldSettingsForm {
+    Q_OBJECT
+public:
+    explicit TSetClientTruckFieldForm(QWidget* parent = nullptr);
+
+protected:
+    TServiceFieldDialog* NewFieldDialog() override { return new TSelectClientTruckFieldForm(this); }
 };

@@ -289,8 +289,8 @@ TSqlCondition NoRows(const TRecordKindProfile& p) {
 }
 
 TSqlCondition ClientRecordsStatement(const TRecordKindProfile& profile, const QStringList& leading,
-                                     const QString& clientRecordId, const QString& order) {
-    return {ListSource(profile, leading, QStringLiteral("  ")) + QStringLiteral(" WHERE A.CLIENT_RECORD_ID = ?") + order,
+                                     const QString& clientRecordId, const QString& order, const QString& momentGap) {
+    return {ListSource(profile, leading, momentGap) + QStringLiteral(" WHERE A.CLIENT_RECORD_ID = ?") + order,
             {clientRecordId}};
 }
 

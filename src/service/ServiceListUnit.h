@@ -104,9 +104,9 @@ TSqlCondition NoRows(const TRecordKindProfile& profile);
 // ---- one client's records ----------------------------------------------------------
 
 // The records of the client with CLIENT_RECORD_ID `clientRecordId` (bound),
-// date and time two blanks apart, in `order`.
+// date and time `momentGap` apart, in `order`.
 TSqlCondition ClientRecordsStatement(const TRecordKindProfile& profile, const QStringList& leading,
-                                     const QString& clientRecordId, const QString& order);
+                                     const QString& clientRecordId, const QString& order, const QString& momentGap);
 
 // The sort clause of one client's records: asked (ChooseSortOrder, caption
 // "排序方式选择", behind `alias` when given) only with more than one key;

@@ -136,7 +136,8 @@ void TServiceRecordListForm::OrderQueryFields() {
     // ones in slot order with what the descriptions put between them.
     const QList<ServiceList::TFieldRow> rows = ServiceList::ReadFieldRows(QyFieldName);
     const ServiceList::TColumns columns = ServiceList::BuildColumns(m_profile, rows, {}, false);
-    m_source = ServiceList::ListSource(m_profile, ServiceList::DescribedColumns(columns.Descriptions));
+    m_source =
+        ServiceList::ListSource(m_profile, ServiceList::DescribedColumns(columns.Descriptions), m_profile.ListMomentGap);
 }
 
 void TServiceRecordListForm::SetupGridColumns() {

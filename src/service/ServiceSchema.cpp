@@ -44,6 +44,7 @@ QByteArray KindSchemaSql(const TRecordKindProfile& profile) {
 }
 
 void RegisterServiceSchema() {
-    static const QByteArray sql = QByteArray(ServiceSchemaSql()) + KindSchemaSql(FirstKindProfile());
-    db::Schema::Register(QStringLiteral("service"), 2, sql.constData());
+    static const QByteArray sql =
+        QByteArray(ServiceSchemaSql()) + KindSchemaSql(FirstKindProfile()) + KindSchemaSql(SecondKindProfile());
+    db::Schema::Register(QStringLiteral("service"), 3, sql.constData());
 }

@@ -1,5 +1,7 @@
 #include "SetTitleNameFormUnit.h"
 
+#include "RecordKindProfileUnit.h"
+
 #include "core/QXFun.h"
 #include "core/RunContext.h"
 #include "core/SettingTablesUnit.h"
@@ -20,18 +22,6 @@ namespace {
 
 // Nine Chinese characters.
 constexpr int kTitleBytes = 18;
-
-struct TTitleSlots {
-    QString TRunContext::*Title;
-    QString TRunContext::*Manage;
-    QString TRunContext::*Report;
-};
-
-TTitleSlots SlotsOf(TServiceKind kind) {
-    if (kind == TServiceKind::First)
-        return {&TRunContext::FirstKindTitle, &TRunContext::FirstKindManageCaption, &TRunContext::FirstKindReportCaption};
-    return {&TRunContext::SecondKindTitle, &TRunContext::SecondKindManageCaption, &TRunContext::SecondKindReportCaption};
-}
 
 }  // namespace
 
@@ -105,10 +95,7 @@ void TSetTitleNameForm::Button_SaveClick() {
         QXFun::ShowPrompt(QStringLiteral("设置保存错误"));
         return;
     }
-    const TTitleSlots s = SlotsOf(kind);
-    RunContext.*s.Title = title;
-    RunContext.*s.Manage = title + QString::fromUtf8(kManageSuffix);
-    RunContext.*s.Report = title + QString::fromUtf8(kReportSuffix);
+    RecordKind::SetTitle(kind == TServiceKind::First ? FirstKindProfile() : SecondKindProfile(), title);
     PostKindCaptions();
     done(QDialog::Accepted);
 }

@@ -2,66 +2,16 @@
 
 #include "core/RecordRulesUnit.h"
 #include "core/RunContext.h"
+#include "framework/controls/QXEditUnit.h"
 #include "framework/forms/QXBaseFormUnit.h"
-#include "service/ServiceSchema.h"
+#include "service/EditClientDemandFormUnit.h"
+#include "service/EditClientTruckFormUnit.h"
+#include "service/ServiceFieldFormsUnit.h"
 
-const TRecordKindProfile& SecondKindTestProfile() {
-    static const TRecordKindProfile profile = [] {
-        TRecordKindProfile p = FirstKindProfile();
-        p.Kind = TServiceKind::Second;
-        p.DefaultTitle = QStringLiteral("客户投诉");
-        p.ManageProgram = 4;
-        p.ReportProgram = 3;
-        p.ListMenuEntry = QStringLiteral("N14");
-        p.ListToolButton = QStringLiteral("ToolButton1");
-        p.ReportMenuEntry = QStringLiteral("N16");
-        p.Title = &TRunContext::SecondKindTitle;
-        p.ManageCaption = &TRunContext::SecondKindManageCaption;
-        p.ReportCaption = &TRunContext::SecondKindReportCaption;
-        p.RecordTable = QStringLiteral("QX_CLIENT_TRUCK_TABLE");
-        p.ColumnPrefix = QStringLiteral("TRUCK_");
-        p.KeyColumn = QStringLiteral("TRUCK_RECORD_ID");
-        p.NumberColumn = QStringLiteral("TRUCK_ID");
-        p.StartDate = QStringLiteral("TRUCK_DATE");
-        p.StartTime = QStringLiteral("TRUCK_TIME");
-        p.EndDate = QStringLiteral("FINISH_DATE");
-        p.EndTime = QStringLiteral("FINISH_TIME");
-        p.StartMoment = QStringLiteral("TRUCK_DATE_TIME");
-        p.EndMoment = QStringLiteral("FINISH_DATE_TIME");
-        p.NoteColumn = QStringLiteral("TRUCK_TEXT_NOTE");
-        p.FieldTable = QStringLiteral("SYS_CLIENT_TRUCK_FIELD_TABLE");
-        p.PickLists = TTextFieldKind::Truck;
-        p.FileTable = QStringLiteral("QX_TRUCK_MASTER_FILE_TABLE");
-        p.FileDetailTable = QStringLiteral("QX_TRUCK_DETAIL_FILE_TABLE");
-        p.FilePrefix = QStringLiteral("D");
-        p.NumberingSwitch = QStringLiteral("客户投诉编号");
-        p.DuplicateNumberMessage = QStringLiteral("客户投诉编号重复");
-        p.DefaultOrder = QStringLiteral(" ORDER BY A.TRUCK_ID,A.TRUCK_DATE");
-        p.ListLayoutTable = QStringLiteral("SYS_CLIENT_TRUCK_TABLE");
-        p.SideLayoutTable = QStringLiteral("SYS_SELECT_CLIENT_TRUCK_TABLE");
-        p.BrowseFormKey = QStringLiteral("SelectClientTruckForm");
-        p.ReportLayoutTable = QStringLiteral("SYS_CLIENT_TRUCK_QUERY_TABLE");
-        p.ReportFormKey = QStringLiteral("ClientTruckQueryForm");
-        p.FileLayoutTable = QStringLiteral("SYS_SELECT_CLIENT_TRUCK_FILE_TABLE");
-        p.ResetMark = QStringLiteral("GTRUCK_SHOW_NAME");
-        p.ListTemplateKey = QStringLiteral("ClientTruckForm");
-        p.SideTemplateKey = QStringLiteral("SelectClientTruckForm");
-        p.ReportTemplateKey = QStringLiteral("ClientTruckQueryForm");
-        p.CountColumn = QStringLiteral("TRUCK_NUMBER");
-        const QString s = QStringLiteral("String");
-        const QString t = QStringLiteral("T");
-        p.Seeds = {
-            {QStringLiteral("TRUCK_ID"), QStringLiteral("投诉编号"), s, t, 20, 13, 1},
-            {QStringLiteral("TRUCK_DATE_TIME"), QStringLiteral("投诉时间"), s, QStringLiteral("D"), 17, 17, 2},
-            {QStringLiteral("TRUCK_TEXT_FIELD1"), QStringLiteral("投诉原因"), s, t, 50, 40, 3},
-            {QStringLiteral("TRUCK_TEXT_FIELD2"), QStringLiteral("处理结果"), s, t, 50, 40, 5},
-            {QStringLiteral("TRUCK_TEXT_NOTE"), QStringLiteral("备注"), s, t, 160, 80, 21},
-        };
-        p.Columns = KindColumns(p.ColumnPrefix, p.NumberColumn, p.StartMoment, p.EndMoment, p.NoteColumn);
-        return p;
-    }();
-    return profile;
-}
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 ServiceList::TFieldRow FieldRow(const char* name, const char* caption, double order, const char* orderType,
                                 const char* type, const char* find) {
@@ -101,10 +51,6 @@ ServiceTest::ServiceTest() {
     RunContext.ClientNameCaption = QStringLiteral("客户名称");
     RunContext.FirstKindTitle = QStringLiteral("客户回访");
     RunContext.SecondKindTitle = QStringLiteral("客户投诉");
-    for (const char* statement : KindSchemaSql(SecondKindTestProfile()).split(';')) {
-        const QString sql = QString::fromUtf8(statement).trimmed();
-        if (!sql.isEmpty()) Exec(sql);
-    }
     Exec("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, STOP_RIGHT) VALUES ('0001', '张三', '有效')");
     Exec("INSERT INTO QX_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, CLIENT_REGION_NAME, ORDER_ID) VALUES "
          "('R1', 'G001', '华东', 1), ('R11', 'R1', '上海', 1)");
@@ -113,7 +59,7 @@ ServiceTest::ServiceTest() {
          "('C2', 'R1', 'A002', '乙公司', '李经理', '010-2', '长安街2号')");
 }
 
-ServiceTest::~ServiceTest() { RecordKind::State(FirstKindProfile()) = {}; RecordKind::State(SecondKindTestProfile()) = {}; }
+ServiceTest::~ServiceTest() { RecordKind::State(FirstKindProfile()) = {}; RecordKind::State(SecondKindProfile()) = {}; }
 
 void ServiceTest::Exec(const QString& sql, const QVariantList& params) {
     ASSERT_TRUE(QXFun::ExecSql(t.Name(), sql, params)) << sql.toStdString();
@@ -142,6 +88,77 @@ void ServiceTest::SetFields(const TRecordKindProfile& kind, const QList<TRow>& r
                  .arg(kind.FieldTable),
              {QString::fromUtf8(r.name), QString::fromUtf8(r.caption), QString::fromUtf8(r.findType),
               QString::fromUtf8(r.order)});
+}
+
+QString ServiceTest::FieldRowText(const TRecordKindProfile& kind, const QString& column) {
+    return Get(QStringLiteral("SELECT FIELD_DISPLAY_NAME || '/' || FIELD_TYPE || '/' || FIELD_FIND_TYPE || '/' || "
+                              "COALESCE(FIELD_ORDER_TYPE, '') || '/' || FIELD_ORDER FROM %1 WHERE FIELD_NAME = ?")
+                   .arg(kind.FieldTable),
+               {column});
+}
+
+ServiceTest::TSlotDialogResult ServiceTest::ConfirmSlot(TServiceFieldDialog& d, const TRecordKindProfile& kind,
+                                                        int slot, const QString& name, const char* item,
+                                                        const char* mode, bool sort, bool byEsc) {
+    rec->Clear();
+    const QVariant key = slot == 1    ? QVariant(kind.NumberColumn)
+                         : slot == 21 ? QVariant(kind.NoteColumn)
+                                      : QVariant(slot);
+    SlotFieldDialog::ReadSlotRow(d.Rules(), key, d, d.CheckBox1);
+    d.SlotNumber = QString::number(slot);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.QXEdit1->setText(name);
+    if (item) d.QXComboBox1->setCurrentIndex(d.QXComboBox1->findText(QString::fromUtf8(item)));
+    if (mode) d.QXComboBox2->setCurrentIndex(d.QXComboBox2->findText(QString::fromUtf8(mode)));
+    d.CheckBox1->setChecked(sort);
+    // Through the button or the key: a database error goes to the central handler.
+    if (byEsc) KeyTo(&d, Qt::Key_Escape);
+    else d.Button_ok->click();
+    TSlotDialogResult r;
+    r.ok = d.result() == QDialog::Accepted;
+    r.prompts = rec->Texts();
+    if (QWidget* f = QApplication::focusWidget()) r.focus = f->objectName();
+    r.returnedName = d.DisplayName;
+    r.returnedColumn = d.FieldName;
+    r.returnedFind = d.FindType;
+    return r;
+}
+
+ServiceEditorTest::ServiceEditorTest() {
+    owner.resize(1000, 700);
+    owner.show();
+}
+
+ServiceEditorTest::~ServiceEditorTest() = default;
+
+TEditServiceRecordForm* ServiceEditorTest::Open(const TRecordKindProfile& kind, bool rights, db::DataSet* client) {
+    if (!list || &list->kind != &kind) list = std::make_unique<RecordList>(kind, &owner);
+    if (kind.Kind == TServiceKind::First) form.reset(TForm::Create<TEditClientDemandForm>(&owner));
+    else form.reset(TForm::Create<TEditClientTruckForm>(&owner));
+    form->DataSet = &list->query;
+    form->FieldsQuery = &list->fields;
+    if (rights) form->Rights.Add = form->Rights.Print = form->Rights.Verify = 1;
+    if (client) {
+        form->ClientData = client;
+        form->ClientButtonShown = false;
+    }
+    form->show();
+    // Focus changes, which hand a control's text to the row, need an
+    // active window.
+    QApplication::setActiveWindow(form.get());
+    return form.get();
+}
+
+TQXDBEdit* ServiceEditorTest::Number() const { return form->NumberEdit(); }
+
+QString ServiceEditorTest::Field(const char* column) const {
+    return list->query.FieldByName(QLatin1String(column))->AsString();
+}
+
+void ServiceEditorTest::Type(QLineEdit* e, const QString& text) {
+    e->setFocus();
+    Retype(e, text);
 }
 
 RecordList::RecordList(const TRecordKindProfile& k, QWidget* owner, const QString& keyPrefix, bool numbering)

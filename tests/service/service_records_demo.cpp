@@ -1,12 +1,16 @@
 // Opens the first kind's record editor over three records of two clients,
 // on the seed rows or, with "all", with every slot used; with "files", the
-// document list of the first record with two documents. For looking at the
-// windows on a screen until the list window opens them in the program.
+// document list of the first record with two documents; with "settings",
+// the field settings window instead of the editor. "second" does the same
+// for the second kind. For looking at the windows on a screen until the
+// list windows open them in the program.
 
 #include "ServiceTestSupport.h"
 
 #include "core/RunContext.h"
 #include "service/EditClientDemandFormUnit.h"
+#include "service/EditClientTruckFormUnit.h"
+#include "service/ServiceFieldFormsUnit.h"
 #include "service/ServiceDocumentsUnit.h"
 
 #include <QApplication>
@@ -30,23 +34,31 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("DIZEZEZEZU"));
     QApplication::setApplicationName(QStringLiteral("dozarizi-demo"));
     Demo d;
-    const TRecordKindProfile& kind = FirstKindProfile();
-    if (app.arguments().contains(QStringLiteral("all"))) {
-        QList<Demo::TRow> rows{{"DEMAND_ID", "回访编号", "T", "1"},      {"DEMAND_DATE_TIME", "回访时间", "D", "2"},
-                                      {"TRANSACT_DATE_TIME", "结束时间", "D", "3"}, {"DEMAND_DATE_FIELD1", "下次回访", "D", "4"},
-                                      {"DEMAND_DATE_FIELD2", "到期日期", "D", "5"},  {"DEMAND_TEXT_NOTE", "备注", "T", "21"}};
+    const QStringList args = app.arguments();
+    const bool second = args.contains(QStringLiteral("second"));
+    const TRecordKindProfile& kind = second ? SecondKindProfile() : FirstKindProfile();
+    static QList<QByteArray> names;  // the rows point into these
+    auto name = [](const QString& column) {
+        names.append(column.toLatin1());
+        return names.last().constData();
+    };
+    if (args.contains(QStringLiteral("all"))) {
+        QList<Demo::TRow> rows{{name(kind.NumberColumn), second ? "投诉编号" : "回访编号", "T", "1"},
+                               {name(kind.StartMoment), second ? "投诉时间" : "回访时间", "D", "2"},
+                               {name(kind.EndMoment), "结束时间", "D", "3"},
+                               {name(kind.DateColumn(1)), second ? "回复期限" : "下次回访", "D", "4"},
+                               {name(kind.DateColumn(2)), "到期日期", "D", "5"},
+                               {name(kind.NoteColumn), "备注", "T", "21"}};
         static const char* const texts[] = {"回访方式", "联系人", "客户反馈", "处理结果", "满意程度", "产品型号",
                                             "故障现象", "维修人员", "配件更换", "费用说明", "客户建议", "跟进事项"};
         static QByteArray orders[20];
         for (int n = 1; n <= 12; ++n) {
             orders[n] = QByteArray::number(5 + n);
-            static QByteArray names[13];
-            names[n] = QStringLiteral("DEMAND_TEXT_FIELD%1").arg(n).toLatin1();
-            rows.append({names[n].constData(), texts[n - 1], n == 1 ? "DT" : "T", orders[n].constData()});
+            rows.append({name(kind.TextColumn(n)), texts[n - 1], n == 1 ? "DT" : "T", orders[n].constData()});
         }
-        rows.append({"DEMAND_NUMBER_FIELD1", "回访次数", "T", "18"});
-        rows.append({"DEMAND_NUMBER_FIELD2", "服务费用", "T", "19"});
-        rows.append({"DEMAND_NUMBER_FIELD3", "评分", "T", "20"});
+        rows.append({name(kind.NumberValueColumn(1)), "回访次数", "T", "18"});
+        rows.append({name(kind.NumberValueColumn(2)), "服务费用", "T", "19"});
+        rows.append({name(kind.NumberValueColumn(3)), "评分", "T", "20"});
         d.SetFields(kind, rows);
     } else {
         RecordKind::SeedFieldTable(kind);
@@ -54,13 +66,24 @@ int main(int argc, char** argv) {
     d.AddRecord(kind, "S261001080000", "C1", "2026000001");
     d.AddRecord(kind, "S261002080000", "C1", "2026000002", QStringLiteral("已审核"));
     d.AddRecord(kind, "S261003080000", "C2", "2026000003");
-    d.Exec("UPDATE QX_CLIENT_DEMAND_TABLE SET DEMAND_TEXT_FIELD1 = '电话回访', DEMAND_TEXT_FIELD2 = '客户满意，已解决', "
-           "TRANSACT_DATE = '2026-10-01', TRANSACT_TIME = '10:15', DEMAND_TEXT_NOTE = '下月再次回访'");
+    d.Exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = '2026-10-01', %5 = '10:15', %6 = ?")
+               .arg(kind.RecordTable, kind.TextColumn(1), kind.TextColumn(2), kind.EndDate, kind.EndTime,
+                    kind.NoteColumn),
+           {second ? QStringLiteral("产品质量问题") : QStringLiteral("电话回访"), QStringLiteral("客户满意，已解决"),
+            second ? QStringLiteral("已上门更换") : QStringLiteral("下月再次回访")});
     QWidget owner;
     owner.resize(1100, 700);
     owner.show();
     RecordList list(kind, &owner);
-    if (app.arguments().contains(QStringLiteral("files"))) {
+    if (args.contains(QStringLiteral("settings"))) {
+        std::unique_ptr<TServiceFieldSettingsForm> settings;
+        if (second) settings = std::make_unique<TSetClientTruckFieldForm>(&owner);
+        else settings = std::make_unique<TSetClientDemandFieldForm>(&owner);
+        settings->FieldQuery = &list.fields;
+        settings->exec();
+        return 0;
+    }
+    if (!second && args.contains(QStringLiteral("files"))) {
         d.Exec("INSERT INTO QX_DEMAND_MASTER_FILE_TABLE (FILE_RECORD_ID, DEMAND_RECORD_ID, FILE_TITLE_NAME, FILE_ORDER, "
                "NOTE, CREATE_NAME, CREATE_DATE) VALUES ('C261001090000', 'S261001080000', '回访记录表.doc', 1, "
                "'客户签字', '张三', '2026-10-01'), ('C261001090100', 'S261001080000', '现场照片.jpg', 2, '', "
@@ -68,7 +91,9 @@ int main(int argc, char** argv) {
         OpenClientDemandFiles(&owner, {QStringLiteral("S261001080000"), KindFileHeader("2026000001", "A001", "甲公司"), true});
         return 0;
     }
-    std::unique_ptr<TEditClientDemandForm> form(TForm::Create<TEditClientDemandForm>(&owner));
+    std::unique_ptr<TEditServiceRecordForm> form;
+    if (second) form.reset(TForm::Create<TEditClientTruckForm>(&owner));
+    else form.reset(TForm::Create<TEditClientDemandForm>(&owner));
     form->DataSet = &list.query;
     form->FieldsQuery = &list.fields;
     form->Rights.Add = form->Rights.Verify = 1;

@@ -12,6 +12,7 @@
 #include "framework/search/SelectEditFormUnit.h"
 #include "framework/search/SetStatusFormUnit.h"
 #include "service/EditClientDemandFormUnit.h"
+#include "service/EditClientTruckFormUnit.h"
 
 #include <QApplication>
 #include <QImage>
@@ -27,41 +28,17 @@ const TRecordKindProfile& First() { return FirstKindProfile(); }
 
 // The editor over a list-shaped record query of the first kind: the seed
 // rows, two records of 甲公司 and one of 乙公司, every right handed over.
-class EditServiceRecord : public ServiceTest {
+class EditServiceRecord : public ServiceEditorTest {
 protected:
     EditServiceRecord() {
         RecordKind::SeedFieldTable(First());
         AddRecord(First(), "K1", "C1", "R-001");
         AddRecord(First(), "K2", "C1", "R-002", QStringLiteral("已审核"));
         AddRecord(First(), "K3", "C2", "R-003");
-        owner.resize(1000, 700);
-        owner.show();
     }
-    // The first kind's own class; the second kind's the plain editor over its profile.
     TEditServiceRecordForm* Open(const TRecordKindProfile& kind = First(), bool rights = true) {
-        if (!list || &list->kind != &kind) list = std::make_unique<RecordList>(kind, &owner);
-        TEditServiceRecordForm* f = &kind == &First() ? TForm::Create<TEditClientDemandForm>(&owner)
-                                                      : TForm::Create<TEditServiceRecordForm>(kind, &owner);
-        form.reset(f);
-        form->DataSet = &list->query;
-        form->FieldsQuery = &list->fields;
-        if (rights) form->Rights.Add = form->Rights.Print = form->Rights.Verify = 1;
-        form->show();
-        // Focus changes, which hand a control's text to the row, need an
-        // active window.
-        QApplication::setActiveWindow(form.get());
-        return f;
+        return ServiceEditorTest::Open(kind, rights);
     }
-    TQXDBEdit* Number() const { return form->NumberEdit(); }
-    QString Field(const char* column) const { return list->query.FieldByName(QLatin1String(column))->AsString(); }
-    static void Type(QLineEdit* e, const QString& text) {
-        e->setFocus();
-        Retype(e, text);
-    }
-
-    QWidget owner;
-    std::unique_ptr<RecordList> list;
-    std::unique_ptr<TEditServiceRecordForm> form;
 };
 
 // Runs `act` on the first modal window of class T to come up (polling, as
@@ -446,7 +423,7 @@ TEST_F(EditServiceRecord, TheClientButtonOnAnEmptyListSaysSo) {
 }
 
 TEST_F(EditServiceRecord, TheSecondKindRunsTheSameEditorOverItsProfile) {
-    const TRecordKindProfile& second = SecondKindTestProfile();
+    const TRecordKindProfile& second = SecondKindProfile();
     RecordKind::SeedFieldTable(second);
     AddRecord(second, "T1", "C1", "TS-1");
     Open(second);

@@ -17,7 +17,7 @@ const TRecordKindProfile& First() { return FirstKindProfile(); }
 // kind's the family's plain windows over its profile.
 void OpenSecondKindFiles(QWidget* owner, const TAttachmentHandOver& handOver) {
     std::unique_ptr<TSelectAttachmentForm> list(
-        TForm::Create<TSelectAttachmentForm>(KindFileProfile(SecondKindTestProfile()), owner));
+        TForm::Create<TSelectAttachmentForm>(KindFileProfile(SecondKindProfile()), owner));
     list->HandOver = handOver;
     list->ShowModal();
 }
@@ -29,7 +29,7 @@ protected:
         SetClock([] { return QDateTime(QDate(2026, 11, 2), QTime(10, 11, 12)); });
         GeneratedValues::LastIssuedStamp() = QDateTime();
         RecordKind::SeedFieldTable(First());
-        RecordKind::SeedFieldTable(SecondKindTestProfile());
+        RecordKind::SeedFieldTable(SecondKindProfile());
     }
     ~ServiceDocuments() override { RunContext.TempFolder.clear(); }
 

@@ -33,46 +33,14 @@ protected:
              "('DEMAND_TEXT_FIELD4', '联系结果', 'String', 50, 20, 'T', '否', 8), "
              "('DEMAND_NUMBER_FIELD1', '费用', 'Float', 0, 10, 'T', '否', 10)");
     }
-    struct TResult {
-        bool ok = false;
-        QStringList prompts;
-        QString focus;
-        QString returnedName, returnedColumn, returnedFind;
-    };
-    // The dialog of a slot as the settings window hands it the slot's row
-    // (read from the table), then the user's entries and "确定".
+    using TResult = TSlotDialogResult;
+    // The first kind's dialog of a slot with the user's entries, confirmed.
     TResult Confirm(int slot, const char* name, const char* item = nullptr, const char* mode = nullptr,
                     bool sort = false) {
-        rec->Clear();
         TSelectClientDemandFieldForm d;
-        const QVariant key = slot == 1    ? QVariant(First().NumberColumn)
-                             : slot == 21 ? QVariant(First().NoteColumn)
-                                          : QVariant(slot);
-        SlotFieldDialog::ReadSlotRow(d.Rules(), key, d, d.CheckBox1);
-        d.SlotNumber = QString::number(slot);
-        d.show();
-        QApplication::setActiveWindow(&d);
-        d.QXEdit1->setText(QString::fromUtf8(name));
-        if (item) d.QXComboBox1->setCurrentIndex(d.QXComboBox1->findText(QString::fromUtf8(item)));
-        if (mode) d.QXComboBox2->setCurrentIndex(d.QXComboBox2->findText(QString::fromUtf8(mode)));
-        d.CheckBox1->setChecked(sort);
-        // Through the button: a database error goes to the central handler.
-        d.Button_ok->click();
-        TResult r;
-        r.ok = d.result() == QDialog::Accepted;
-        r.prompts = rec->Texts();
-        if (QWidget* f = QApplication::focusWidget()) r.focus = f->objectName();
-        r.returnedName = d.DisplayName;
-        r.returnedColumn = d.FieldName;
-        r.returnedFind = d.FindType;
-        return r;
+        return ConfirmSlot(d, First(), slot, QString::fromUtf8(name), item, mode, sort);
     }
-    QString RowOf(const char* column) {
-        return Get("SELECT FIELD_DISPLAY_NAME || '/' || FIELD_TYPE || '/' || FIELD_FIND_TYPE || '/' || "
-                   "COALESCE(FIELD_ORDER_TYPE, '') || '/' || FIELD_ORDER FROM SYS_CLIENT_DEMAND_FIELD_TABLE WHERE "
-                   "FIELD_NAME = ?",
-                   {QString::fromLatin1(column)});
-    }
+    QString RowOf(const char* column) { return FieldRowText(First(), QString::fromLatin1(column)); }
 };
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include "service/ServiceLayoutUnit.h"
 
+#include <list>
+#include <string_view>
+
 using ServiceLayout::TLayoutRow;
 using namespace SlotLayout;
 
@@ -195,7 +198,7 @@ TEST(ServiceEditorLayout, TheFirstRowAndTheFocusChainWithoutAnyRow) {
 }
 
 TEST(ServiceEditorLayout, TheSecondKindLaysOutItsOwnSeedRows) {
-    const TRecordKindProfile& second = SecondKindTestProfile();
+    const TRecordKindProfile& second = SecondKindProfile();
     const TLayoutResult r = LayOut(ServiceLayout::PlaceEditorRows(second, Seeded(second)));
     ExpectPlaces(r,
                  {{"QXDBEdit_TRUCK_ID", 63, 10, 135},
@@ -257,4 +260,124 @@ TEST(ServicePreviewLayout, PlacesWithoutTidyingAndKeepsTheDesignPlaces) {
             EXPECT_TRUE(r.SlotCaptions[slot].Visible) << slot;
         }
     }
+}
+
+namespace {
+
+// A first-kind name under the second kind.
+QString SecondKindName(QString name) {
+    name.replace(QLatin1String("DEMAND_"), QLatin1String("TRUCK_"));
+    name.replace(QLatin1String("TRANSACT_"), QLatin1String("FINISH_"));
+    return name;
+}
+
+// A case with rows of the second kind (names kept for the expectations).
+struct SecondCase {
+    const char* what;
+    QList<TLayoutRow> rows;
+    QList<TExpectedPlace> places;
+    QList<const char*> hidden;
+    QList<std::pair<int, const char*>> captions;
+    int noteCaptionTop;
+};
+
+void ExpectSecondKindLayout(const SecondCase& c) {
+    SCOPED_TRACE(c.what);
+    const TLayoutResult r = LayOut(ServiceLayout::PlaceEditorRows(SecondKindProfile(), c.rows));
+    ExpectPlaces(r, c.places, {});
+    ExpectHidden(r, c.hidden);
+    ExpectShownCaptions(r, c.captions);
+    const TCaptionPlace& note = r.FullRowCaptions[ServiceLayout::kNoteRow];
+    EXPECT_EQ(note.Visible ? note.Top : 0, c.noteCaptionTop);
+}
+
+}  // namespace
+
+TEST(ServiceEditorLayout, TheSecondKindRunsTheFirstKindsCasesUnderItsNames) {
+    for (const LayoutCase& c : EditorCases()) {
+        // The seed rows differ between the kinds: the second kind's are tested on their own.
+        if (std::string_view(c.what) == "the seed rows") continue;
+        std::list<QByteArray> names;  // the expectations point into these
+        auto name = [&names](const char* first) {
+            names.push_back(SecondKindName(QLatin1String(first)).toLatin1());
+            return names.back().constData();
+        };
+        SecondCase s{c.what, {}, {}, {}, c.captions, c.noteCaptionTop};
+        for (TLayoutRow row : c.rows) {
+            row.FieldName = SecondKindName(row.FieldName);
+            s.rows << row;
+        }
+        for (const TExpectedPlace& p : c.places) s.places << TExpectedPlace{name(p.control), p.left, p.top, p.width};
+        for (const char* h : c.hidden) s.hidden << name(h);
+        ExpectSecondKindLayout(s);
+    }
+}
+
+TEST(ServiceEditorLayout, TheSecondKindsOwnEdgeCases) {
+    auto with = [](std::initializer_list<TLayoutRow> more) {
+        QList<TLayoutRow> rows{Row("TRUCK_ID", "T", 1, "投诉编号"), Row("TRUCK_DATE_TIME", "D", 2, "投诉时间")};
+        rows << QList<TLayoutRow>(more) << Row("TRUCK_TEXT_NOTE", "T", 21, "备注");
+        return rows;
+    };
+    const SecondCase cases[] = {
+        {"an empty table: number and start in row 1, everything else out of view",
+         {},
+         {{"QXDBEdit_TRUCK_ID", 63, 10, 135}, {"QXDBComboEdit_TRUCK_DATE", 264, 10, 96}, {"QXDBEdit_TRUCK_TIME", 360, 10, 39}},
+         {"QXDBEdit_TRUCK_TEXT_NOTE", "QXDBComboEdit_FINISH_DATE", "QXDBEdit_FINISH_TIME", "QXDBEdit_TRUCK_TEXT_FIELD1"},
+         {},
+         0},
+        {"a pick-list text in slot 20 never widens; rows 2 and 3 empty lift the note to 30",
+         with({Row("TRUCK_TEXT_FIELD3", "DT", 20, "类别")}),
+         {{"QXDBComboEdit_TRUCK_TEXT_FIELD3", 666, 90, 135}, {"QXDBEdit_TRUCK_TEXT_NOTE", 63, 30, 738}},
+         {"QXDBEdit_TRUCK_TEXT_FIELD3"},
+         {{20, "类别"}},
+         34},
+        {"a date in slot 5 keeps 135; row 2 used, row 3 empty: the note to 50",
+         with({Row("TRUCK_DATE_FIELD1", "D", 5, "日期")}),
+         {{"QXDBComboEdit_TRUCK_DATE_FIELD1", 63, 30, 135}, {"QXDBEdit_TRUCK_TEXT_NOTE", 63, 50, 738}},
+         {},
+         {{5, "日期"}},
+         54},
+        {"the end time in slot 7 with its time box beside it",
+         with({Row("FINISH_DATE_TIME", "D", 7, "结束时间")}),
+         {{"QXDBComboEdit_FINISH_DATE", 465, 30, 96},
+          {"QXDBEdit_FINISH_TIME", 561, 30, 39},
+          {"QXDBEdit_TRUCK_TEXT_NOTE", 63, 50, 738}},
+         {},
+         {{7, "结束时间"}},
+         54},
+        {"row 5 empty, row 4 used: the note to 90",
+         with({Row("TRUCK_TEXT_FIELD1", "T", 13, "四")}),
+         {{"QXDBEdit_TRUCK_TEXT_FIELD1", 63, 70, 738}, {"QXDBEdit_TRUCK_TEXT_NOTE", 63, 90, 738}},
+         {},
+         {{13, "四"}},
+         94},
+        {"the start in slot 7 stays in row 1 and captions slot 2",
+         {Row("TRUCK_ID", "T", 1, "投诉编号"), Row("TRUCK_DATE_TIME", "D", 7, "受理时间"),
+          Row("TRUCK_TEXT_NOTE", "T", 21, "备注")},
+         {{"QXDBComboEdit_TRUCK_DATE", 264, 10, 96}, {"QXDBEdit_TRUCK_TIME", 360, 10, 39}},
+         {},
+         {},
+         34},
+        {"orders that name no slot, names outside the catalogue, a lower-case find type: placed nowhere",
+         with({Row("TRUCK_TEXT_FIELD1", "T", 22, "过"), Row("TRUCK_TEXT_FIELD2", "T", 0, "空"),
+               Row("TRUCK_TEXT_FIELD3", "dt", 6, "小"), Row("CLIENT_NAME", "T", 7, "客户"), Row("X", "T", 8, "怪")}),
+         {{"QXDBEdit_TRUCK_TEXT_NOTE", 63, 30, 738}},
+         {"QXDBEdit_TRUCK_TEXT_FIELD1", "QXDBEdit_TRUCK_TEXT_FIELD2", "QXDBEdit_TRUCK_TEXT_FIELD3",
+          "QXDBComboEdit_TRUCK_TEXT_FIELD3"},
+         {},
+         34},
+        {"row 4 empty, row 3 used: the note to 70",
+         with({Row("TRUCK_TEXT_FIELD1", "T", 9, "三")}),
+         {{"QXDBEdit_TRUCK_TEXT_NOTE", 63, 70, 738}},
+         {},
+         {{9, "三"}},
+         74},
+    };
+    for (const SecondCase& c : cases) ExpectSecondKindLayout(c);
+    const TLayoutResult moved = LayOut(ServiceLayout::PlaceEditorRows(
+        SecondKindProfile(), {Row("TRUCK_DATE_TIME", "D", 7, "受理时间"), Row("CLIENT_NAME", "T", 3, "客户")}));
+    EXPECT_EQ(moved.SlotCaptions[2].Text, QStringLiteral("受理时间"));
+    EXPECT_FALSE(moved.SlotCaptions[7].Visible);
+    EXPECT_FALSE(moved.SlotCaptions[3].Visible);
 }

@@ -1,0 +1,5 @@
+#include "EditClientTruckFormUnit.h"
+
+TEditClientTruckForm::TEditClientTruckForm(QWidget* owner) : TEditServiceRecordForm(SecondKindProfile(), owner) {
+    setObjectName(QStringLiteral("EditClientTruckForm"));
+}
