@@ -108,6 +108,11 @@ struct TSaleWindow {
             d.FieldByName(QStringLiteral("CLIENT_RECORD_ID"))->SetAsString(kClient);
         };
         sales.OpenQuery();
+        // A shown window reads its rows to the end between events; without
+        // an event loop the open read would hold its snapshot for the whole
+        // run, and the log could never start again at a commit.
+        sales.Last();
+        sales.First();
 
         lineUpdate = new db::UpdateSql(&lines);
         RecordRules::SetWriteStatements(
