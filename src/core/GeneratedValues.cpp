@@ -41,8 +41,20 @@ bool TTableNumbers::IsIssued(const QString& column, const QVariant& value, const
     if (m_table.isEmpty() || !IsSqlName(m_table) || !IsSqlName(column)) return false;
     QVariantList params{value};
     params += condition.params;
-    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?%3")
-                            .arg(m_table, column, condition.empty() ? QString() : QStringLiteral(" AND ") + condition.text);
+    // The text is made again only for another table, column or condition:
+    // a time stamp asks for every row an import adds.
+    struct Made {
+        QString table, column, condition, sql;
+        bool made = false;
+    };
+    thread_local Made made;
+    if (!made.made || made.table != m_table || made.column != column || made.condition != condition.text) {
+        made = {m_table, column, condition.text,
+                QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?%3")
+                    .arg(m_table, column, condition.empty() ? QString() : QStringLiteral(" AND ") + condition.text),
+                true};
+    }
+    const QString sql = made.sql;
     db::Database* database = m_statements ? db::Database::Find(m_databaseName) : nullptr;
     if (database) return m_statements->Finds(*database, sql, params);
     return !QXFun::GetString(m_databaseName, sql, params).isEmpty();

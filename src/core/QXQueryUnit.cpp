@@ -50,9 +50,9 @@ void TQXQuery::RefreshRunValues() { RefreshRunValues(Now()); }
 void TQXQuery::RefreshRunValues(const QDateTime& now) {
     UserName = RunContext.UserName;
     const QDate today = now.date();
-    Today = RunContext.Today.isEmpty() ? today.toString(QStringLiteral("yyyy-MM-dd")) : RunContext.Today;
+    Today = RunContext.Today.isEmpty() ? DayText(today, QStringLiteral("yyyy-MM-dd")) : RunContext.Today;
     YearMonth = QString(Today).remove(QLatin1Char('-')).left(6);
-    DayKey = today.toString(QStringLiteral("yyyyMMdd"));
+    DayKey = DayText(today, QStringLiteral("yyyyMMdd"));
 }
 
 // ---- events --------------------------------------------------------------------
@@ -561,14 +561,17 @@ bool TQXQuery::SaveBySql(const TSqlCondition& key, bool changed) {
     if (!IsSqlName(m_tableName)) throw EDatabaseError(QStringLiteral("Invalid table name"));
     try {
         return RunWrite(*database, [&] {
-            db::DataSet inner;
+            // The stored row is read for a changed row only: a new one is
+            // written with the table's shape, and an import adds thousands.
+            std::optional<db::DataSet> inner;
             QueryStatements::TRowImage row;
             if (changed) {
-                if (!ReadStoredRow(inner, QueryStatements::SelectStored(m_tableName, key), true)) {
+                inner.emplace();
+                if (!ReadStoredRow(*inner, QueryStatements::SelectStored(m_tableName, key), true)) {
                     if (InternalChange) CancelRecord();
                     RefuseWrite(QString::fromUtf8(kDeletedMeanwhile));
                 }
-                row = QueryStatements::RowToWrite(inner, true, *this, true);
+                row = QueryStatements::RowToWrite(*inner, true, *this, true);
             } else {
                 // A new row whose key is stored already: never overwrite it.
                 if (StoredRowExists(*database, m_tableName, key))
@@ -578,7 +581,7 @@ bool TQXQuery::SaveBySql(const TSqlCondition& key, bool changed) {
             const TSqlCondition write = changed ? QueryStatements::Update(m_innerUpdate->ModifySQL, row)
                                                 : QueryStatements::Insert(m_innerUpdate->InsertSQL, row);
             db::RequireOneRow(m_statements.Of(write.text).Write(*database, write.text, write.params));
-            inner.Close();
+            if (inner) inner->Close();
             if (!changed && !StoredRowExists(*database, m_tableName, BuildKeyWhere(true)))
                 RefuseWrite(QStringLiteral("数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引"));
         });

@@ -4,13 +4,29 @@
 
 #include "platform/db/DataSet.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 
 bool IsSqlName(const QString& s) {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
-    return re.match(s).hasMatch();
+    // A name, or a table and a name joined by one dot, of ASCII letters,
+    // digits and underscores, not starting with a digit. Scanned by hand:
+    // every save and generated value asks, row after row of an import.
+    auto letter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; };
+    auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    bool partStart = true;
+    bool dotSeen = false;
+    for (const QChar ch : s) {
+        const char16_t c = ch.unicode();
+        if (c == u'.') {
+            if (partStart || dotSeen) return false;
+            dotSeen = true;
+            partStart = true;
+        } else if (letter(c) || (!partStart && digit(c))) {
+            partStart = false;
+        } else {
+            return false;
+        }
+    }
+    return !partStart;
 }
 
 namespace {

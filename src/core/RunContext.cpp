@@ -22,9 +22,37 @@ void RefreshToday() {
     RefreshToday(Now());
 }
 
+QString DayText(const QDate& day, const QString& format) {
+    struct Made {
+        QDate day;
+        QString format;
+        QString text;
+    };
+    // Two formats (the set day and the day key) take turns row after row.
+    thread_local Made made[2];
+    for (const Made& m : made)
+        if (m.day == day && m.format == format) return m.text;
+    thread_local int next = 0;
+    Made& m = made[next];
+    next = 1 - next;
+    m = {day, format, day.toString(format)};
+    return m.text;
+}
+
 void RefreshToday(const QDateTime& now) {
-    RunContext.Today = now.date().toString(QStringLiteral("yyyy-MM-dd"));
-    RunContext.NowTime = now.time().toString(QStringLiteral("HH:mm"));
+    RunContext.Today = DayText(now.date(), QStringLiteral("yyyy-MM-dd"));
+    // The minute's text likewise is made again only when the minute moves.
+    thread_local bool madeMinute = false;
+    thread_local QTime minute;
+    thread_local QString minuteText;
+    const QTime time = now.time();
+    const QTime atMinute = time.isValid() ? QTime(time.hour(), time.minute()) : QTime();
+    if (!madeMinute || atMinute != minute) {
+        madeMinute = true;
+        minute = atMinute;
+        minuteText = time.toString(QStringLiteral("HH:mm"));
+    }
+    RunContext.NowTime = minuteText;
 }
 
 QString DataRootOf(const QString& databaseFolder) {

@@ -78,6 +78,9 @@ void RefreshToday();
 void RefreshToday(const QDateTime& now);
 // Sets only today (the splash window's creation does this).
 void SetTodayFromClock();
+// The day's text in `format`, made again only when the day or the format
+// differs from the last asked for: the queries ask for every row they add.
+QString DayText(const QDate& day, const QString& format);
 
 // Physical folder of the alias -> data root: trailing separators removed,
 // then everything before the last one ("C:\APP\DATA" -> "C:\APP").

@@ -215,6 +215,9 @@ TEST(QueryConditions, PlainSqlNames) {
     const struct { const char* name; bool plain; } cases[] = {
         {"QX_DOC", true}, {"A.DOC_ID", true}, {"_x1", true},      {"", false},
         {"1ABC", false},  {"A.B.C", false},   {"DOC ID", false}, {"DOC_ID;--", false},
+        {"A.", false},    {".A", false},      {"A..B", false},   {"A.1B", false},
+        {"A1.B_2", true}, {"z", true},        {"名称", false},   {"DOC_ID\n", false},
+        {"DOC\nID", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsSqlName(c.name), c.plain) << c.name;
 }

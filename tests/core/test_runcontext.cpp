@@ -21,6 +21,30 @@ TEST(RunContext, RefreshTodayReadsTheClock) {
     SetClock(nullptr);
 }
 
+TEST(RunContext, TheTextsFollowEveryReadingRowAfterRow) {
+    // Readings as an import's rows meet them: the same minute again, the
+    // next minute, the same time of day on another day, a day back.
+    const struct { QDateTime at; const char* today; const char* time; const char* dayKey; } cases[] = {
+        {QDateTime(QDate(2026, 3, 4), QTime(9, 15, 1)), "2026-03-04", "09:15", "20260304"},
+        {QDateTime(QDate(2026, 3, 4), QTime(9, 15, 59)), "2026-03-04", "09:15", "20260304"},
+        {QDateTime(QDate(2026, 3, 4), QTime(9, 16, 0)), "2026-03-04", "09:16", "20260304"},
+        {QDateTime(QDate(2026, 3, 5), QTime(9, 16, 0)), "2026-03-05", "09:16", "20260305"},
+        {QDateTime(QDate(2025, 12, 31), QTime(23, 59)), "2025-12-31", "23:59", "20251231"},
+        {QDateTime(QDate(2025, 12, 31), QTime(0, 0)), "2025-12-31", "00:00", "20251231"},
+        {QDateTime(), "", "", ""},
+        {QDateTime(QDate(2026, 3, 4), QTime(9, 15, 1)), "2026-03-04", "09:15", "20260304"},
+    };
+    for (const auto& c : cases) {
+        RefreshToday(c.at);
+        EXPECT_EQ(RunContext.Today, c.today) << c.today;
+        EXPECT_EQ(RunContext.NowTime, c.time) << c.today;
+        // The day key is asked for between the set day's texts, as a query does.
+        EXPECT_EQ(DayText(c.at.date(), QStringLiteral("yyyyMMdd")), c.dayKey) << c.today;
+        EXPECT_EQ(DayText(c.at.date(), QStringLiteral("yyyy-MM-dd")), c.today) << c.today;
+    }
+    RunContext = TRunContext();
+}
+
 TEST(RunContext, DataRootIsTheFolderAboveTheDatabaseFolder) {
     const struct { const char* folder; const char* root; } cases[] = {
         {"C:\\APP\\DATA", "C:\\APP"},

@@ -420,7 +420,10 @@ void Database::RestartLogPastLimit(sqlite3* handle, const char* schema, int page
 }
 
 QSqlDatabase Database::Connection() {
-    if (!Connected()) Open();
+    // One look-up in the connections while open (an absent one is not
+    // open): every statement asks for the handle.
+    if (QSqlDatabase c = QSqlDatabase::database(m_databaseName, false); c.isOpen()) return c;
+    Open();
     return QSqlDatabase::database(m_databaseName, false);
 }
 
@@ -470,20 +473,34 @@ void Database::RegisterDataset(DatasetHandle* d) {
 void Database::UnregisterDataset(DatasetHandle* d) { m_datasets.removeAll(d); }
 
 void Database::ExecTransactionStatement(const char* verb, int depth) {
-    QByteArray sql(verb);
-    if (depth >= 0) sql += " qx_" + QByteArray::number(depth);
+    // The text is put together on the stack and looked up without a copy:
+    // an import runs four of these for every row.
+    char text[64];
+    int size = 0;
+    for (const char* c = verb; *c && size < 40; ++c) text[size++] = *c;
+    if (depth >= 0) {
+        for (const char* c = " qx_"; *c; ++c) text[size++] = *c;
+        char digits[12];
+        int n = 0;
+        for (unsigned d = unsigned(depth); n == 0 || d > 0; d /= 10) digits[n++] = char('0' + d % 10);
+        while (n > 0) text[size++] = digits[--n];
+    }
+    const QByteArray sql = QByteArray::fromRawData(text, size);
     sqlite3* h = Handle();
     if (!h) throw EDBEngineError::Make(EngineCodes::kCannotOpen, 42, 18, QStringLiteral("no SQLite handle"));
     if (h != m_txHandle) {
         FinalizeTransactionStatements();
         m_txHandle = h;
     }
-    sqlite3_stmt*& stmt = m_txStatements[sql];
-    if (!stmt && sqlite3_prepare_v3(h, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-        const EDBEngineError error = EDBEngineError::FromSqlite(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
-        if (stmt) sqlite3_finalize(stmt);
-        m_txStatements.remove(sql);
-        throw error;
+    sqlite3_stmt* stmt = m_txStatements.value(sql, nullptr);
+    if (!stmt) {
+        if (sqlite3_prepare_v3(h, text, size, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+            const EDBEngineError error =
+                EDBEngineError::FromSqlite(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
+            if (stmt) sqlite3_finalize(stmt);
+            throw error;
+        }
+        m_txStatements.insert(QByteArray(text, size), stmt);  // the key a copy of its own
     }
     const int rc = sqlite3_step(stmt);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
