@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -127,7 +128,7 @@ const QColor kTypeBoxColour(Qt::blue);
 TSelectEndproductAdjunctForm::TSelectEndproductAdjunctForm(QWidget* owner) : TQXAppPopForm(owner) {
     setObjectName(QStringLiteral("SelectEndproductAdjunctForm"));
     setWindowTitle(QStringLiteral("产品配件资料录入编辑窗口"));
-    resize(760, 440);
+    resize(960, 480);
 
     auto* top = new QFrame(this);
     top->setObjectName(QStringLiteral("Panel_Top"));
@@ -152,7 +153,10 @@ TSelectEndproductAdjunctForm::TSelectEndproductAdjunctForm(QWidget* owner) : TQX
     QXDBComboEdit3 = PlaceBox<TQXDBComboEdit>(entry, grid, "QXDBComboEdit3", "保修期限", "ADJUNCT_REPAIR_DATE", 2, 1);
     QXDBEdit5 = PlaceBox<TQXDBEdit>(entry, grid, "QXDBEdit5", "序号", "ADJUNCT_ORDER", 2, 2);
     QXDBEdit6 = PlaceBox<TQXDBEdit>(entry, grid, "QXDBEdit6", "备注", "NOTE", 3, 0, 3);
-    QXDBComboEdit1->setColor(kTypeBoxColour);
+    // The type box's text in blue: filled by the pickers only.
+    QPalette typeText = QXDBComboEdit1->palette();
+    typeText.setColor(QPalette::Text, kTypeBoxColour);
+    QXDBComboEdit1->setPalette(typeText);
     QXDBComboEdit1->setDirectInput(false);
     for (TQXDBEdit* e : {QXDBEdit1, QXDBEdit2, QXDBEdit3}) {
         e->setEditType(etFloat);
@@ -181,7 +185,11 @@ TSelectEndproductAdjunctForm::TSelectEndproductAdjunctForm(QWidget* owner) : TQX
             else if (e->type() == QEvent::FocusOut) m_rules.Leave(box);
         });
     }
-    connect(DS, &db::DataSource::StateChanged, this, [this] { LoadRules(); });
+    connect(DS, &db::DataSource::StateChanged, this, [this] {
+        // A line being entered holds the grid on its row.
+        DBGrid->setEnabled(!Editing());
+        LoadRules();
+    });
 
     auto guarded = [this](void (TSelectEndproductAdjunctForm::*handler)()) {
         return [this, handler](QObject*) { RunGuarded(this, [this, handler] { (this->*handler)(); }); };

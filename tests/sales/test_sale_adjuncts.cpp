@@ -122,9 +122,18 @@ TEST_F(SaleAdjuncts, TheCounterStartsAtOneAndTakesTheLargestPlusOnePastGapsWithi
             NewLine(f);
             EXPECT_EQ(f->QXDBEdit5->text(), QString::number(c.expected));
             EXPECT_EQ(f->focusWidget(), f->QXDBComboEdit1);
+            EXPECT_FALSE(f->DBGrid->isEnabled());
+            // The window stays while the line is neither saved nor cancelled:
+            // F12 is off, and closing is refused.
+            EXPECT_FALSE(f->button_close->isEnabled());
+            f->close();
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_EQ(rec->Texts().value(0), "必须先保存或取消新增的数据或修改后的数据");
+            rec->entries.clear();
             TypeInto(f->QXDBEdit1, "2");
             KeyTo(f, Qt::Key_F8);
             EXPECT_FALSE(f->Query->Editing()) << rec->Texts().join('|').toStdString();
+            EXPECT_TRUE(f->DBGrid->isEnabled());
         });
         EXPECT_EQ(Get("SELECT CREATE_NAME || ' ' || CREATE_DATE FROM QX_CLIENT_BUY_ADJUNCT_TABLE WHERE "
                       "SELL_RECORD_ID = ? AND ADJUNCT_ORDER = ?",
