@@ -2,6 +2,9 @@
 
 #include "core/RecordRulesUnit.h"
 
+#include <QFrame>
+#include <QVBoxLayout>
+
 TFieldsDataArray DescribeColumns(std::span<const TSaleColumn> columns) {
     TFieldsDataArray out(int(columns.size()));
     int i = 0;
@@ -19,4 +22,21 @@ TFieldsDataArray DescribeColumns(std::span<const TSaleColumn> columns) {
         out[i++] = d;
     }
     return out;
+}
+
+TSalePopBands AddSalePopBands(QWidget* form) {
+    auto* top = new QFrame(form);
+    top->setObjectName(QStringLiteral("Panel_Top"));
+    auto* header = new QHBoxLayout(top);
+    header->setContentsMargins(6, 2, 6, 2);
+    auto* entry = new QFrame(form);
+    entry->setObjectName(QStringLiteral("Panel_Entry"));
+    auto* boxes = new QGridLayout(entry);
+    boxes->setContentsMargins(6, 2, 6, 2);
+    boxes->setVerticalSpacing(2);
+    if (auto* layout = qobject_cast<QVBoxLayout*>(form->layout())) {
+        layout->insertWidget(0, top);
+        layout->insertWidget(1, entry);
+    }
+    return {top, header, entry, boxes};
 }

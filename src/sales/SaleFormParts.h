@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/AppExceptionUnit.h"
 #include "core/QXFunRecords.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QString>
 
@@ -39,4 +41,26 @@ Box* PlaceBox(QWidget* panel, QGridLayout* grid, const char* name, const char* c
     box->setDataField(QString::fromLatin1(field));
     grid->addWidget(box, row, column * 2 + 1, 1, span * 2 - 1);
     return box;
+}
+
+// The two bands a sale pop-up shows above its grid: a header row for its
+// labels ("Panel_Top") and a grid for its captioned boxes ("Panel_Entry"),
+// put in front of what the pop-up's layout holds.
+struct TSalePopBands {
+    QWidget* Top;
+    QHBoxLayout* Header;
+    QWidget* Entry;
+    QGridLayout* Boxes;
+};
+TSalePopBands AddSalePopBands(QWidget* form);
+
+// A box's button and Enter handlers of a window, each run guarded: a
+// failure shows its prompt.
+template <class Form>
+auto GuardedHandler(Form* form, void (Form::*handler)()) {
+    return [form, handler](QObject*) { RunGuarded(form, [form, handler] { (form->*handler)(); }); };
+}
+template <class Form>
+auto GuardedSelect(Form* form, void (Form::*handler)(bool&)) {
+    return [form, handler](QObject*, bool& keep) { RunGuarded(form, [&] { (form->*handler)(keep); }); };
 }

@@ -47,10 +47,9 @@ TSelectClientSellMneyEditForm::TSelectClientSellMneyEditForm(QWidget* owner) : T
     setWindowTitle(QStringLiteral("产品销售收款资料录入编辑窗口"));
     setFixedSize(680, 400);
 
-    auto* top = new QFrame(this);
-    top->setObjectName(QStringLiteral("Panel_Top"));
-    auto* row = new QHBoxLayout(top);
-    row->setContentsMargins(6, 2, 6, 2);
+    const TSalePopBands bands = AddSalePopBands(this);
+    QWidget* top = bands.Top;
+    QHBoxLayout* row = bands.Header;
     Label_ClientNumber = HeaderLabel(top, row, "Label_ClientNumber");
     Label_ClientName = HeaderLabel(top, row, "Label_ClientName");
     Label_RealMoney = HeaderLabel(top, row, "Label_RealMoney");
@@ -58,11 +57,8 @@ TSelectClientSellMneyEditForm::TSelectClientSellMneyEditForm(QWidget* owner) : T
     Label_OweMoney = HeaderLabel(top, row, "Label_OweMoney");
     row->addStretch(1);
 
-    auto* entry = new QFrame(this);
-    entry->setObjectName(QStringLiteral("Panel_Entry"));
-    auto* grid = new QGridLayout(entry);
-    grid->setContentsMargins(6, 2, 6, 2);
-    grid->setVerticalSpacing(2);
+    QWidget* entry = bands.Entry;
+    QGridLayout* grid = bands.Boxes;
     QXDBComboEdit1 = PlaceBox<TQXDBComboEdit>(entry, grid, "QXDBComboEdit1", "付款日期", "PAY_MONEY_DATE", 0, 0);
     QXDBEdit1 = PlaceBox<TQXDBEdit>(entry, grid, "QXDBEdit1", "付款金额", "PAY_MONEY_NUMBER", 0, 1);
     QXDBComboEdit2 = PlaceBox<TQXDBComboEdit>(entry, grid, "QXDBComboEdit2", "付款方式", "PAY_MODEL", 0, 2);
@@ -86,16 +82,8 @@ TSelectClientSellMneyEditForm::TSelectClientSellMneyEditForm(QWidget* owner) : T
         box->setDataSource(DS);
     for (TQXDBEdit* box : {QXDBEdit1, QXDBEdit2, QXDBEdit3}) box->setDataSource(DS);
 
-    auto* layout = static_cast<QVBoxLayout*>(this->layout());
-    layout->insertWidget(0, top);
-    layout->insertWidget(1, entry);
-
-    auto guarded = [this](void (TSelectClientSellMneyEditForm::*handler)()) {
-        return [this, handler](QObject*) { RunGuarded(this, [this, handler] { (this->*handler)(); }); };
-    };
-    auto guardedSelect = [this](void (TSelectClientSellMneyEditForm::*handler)(bool&)) {
-        return [this, handler](QObject*, bool& keep) { RunGuarded(this, [&] { (this->*handler)(keep); }); };
-    };
+    auto guarded = [this](void (TSelectClientSellMneyEditForm::*handler)()) { return GuardedHandler(this, handler); };
+    auto guardedSelect = [this](void (TSelectClientSellMneyEditForm::*handler)(bool&)) { return GuardedSelect(this, handler); };
     QXDBComboEdit1->OnButtonClick = guarded(&TSelectClientSellMneyEditForm::QXDBComboEdit1ButtonClick);
     QXDBComboEdit1->OnSelect = guardedSelect(&TSelectClientSellMneyEditForm::QXDBComboEdit1Select);
     QXDBComboEdit2->OnButtonClick = guarded(&TSelectClientSellMneyEditForm::QXDBComboEdit2ButtonClick);

@@ -130,20 +130,16 @@ TSelectEndproductAdjunctForm::TSelectEndproductAdjunctForm(QWidget* owner) : TQX
     setWindowTitle(QStringLiteral("产品配件资料录入编辑窗口"));
     resize(960, 480);
 
-    auto* top = new QFrame(this);
-    top->setObjectName(QStringLiteral("Panel_Top"));
-    auto* row = new QHBoxLayout(top);
-    row->setContentsMargins(6, 2, 6, 2);
+    const TSalePopBands bands = AddSalePopBands(this);
+    QWidget* top = bands.Top;
+    QHBoxLayout* row = bands.Header;
     Label_ProductName = new QLabel(top);
     Label_ProductName->setObjectName(QStringLiteral("Label_ProductName"));
     row->addWidget(Label_ProductName);
     row->addStretch(1);
 
-    auto* entry = new QFrame(this);
-    entry->setObjectName(QStringLiteral("Panel_Entry"));
-    auto* grid = new QGridLayout(entry);
-    grid->setContentsMargins(6, 2, 6, 2);
-    grid->setVerticalSpacing(2);
+    QWidget* entry = bands.Entry;
+    QGridLayout* grid = bands.Boxes;
     QXDBComboEdit1 = PlaceBox<TQXDBComboEdit>(entry, grid, "QXDBComboEdit1", "配件类别", "ADJUNCT_TYPE_NAME", 0, 0);
     QXDBComboEdit2 = PlaceBox<TQXDBComboEdit>(entry, grid, "QXDBComboEdit2", "配件名称", "ADJUNCT_NAME", 0, 1, 2);
     QXDBEdit1 = PlaceBox<TQXDBEdit>(entry, grid, "QXDBEdit1", "数量", "ADJUNCT_NUMBER", 1, 0);
@@ -173,10 +169,6 @@ TSelectEndproductAdjunctForm::TSelectEndproductAdjunctForm(QWidget* owner) : TQX
     for (TQXDBComboEdit* box : {QXDBComboEdit1, QXDBComboEdit2, QXDBComboEdit3}) box->setDataSource(DS);
     for (TQXDBEdit* box : {QXDBEdit1, QXDBEdit2, QXDBEdit3, QXDBEdit4, QXDBEdit5, QXDBEdit6}) box->setDataSource(DS);
 
-    auto* layout = static_cast<QVBoxLayout*>(this->layout());
-    layout->insertWidget(0, top);
-    layout->insertWidget(1, entry);
-
     for (TAdjunctBox box : {TAdjunctBox::Number, TAdjunctBox::Price, TAdjunctBox::Amount}) {
         QLineEdit* edit = BoxOf(box);
         connect(edit, &QLineEdit::textChanged, this, [this, box](const QString& text) { BoxChanged(box, text); });
@@ -191,11 +183,9 @@ TSelectEndproductAdjunctForm::TSelectEndproductAdjunctForm(QWidget* owner) : TQX
         LoadRules();
     });
 
-    auto guarded = [this](void (TSelectEndproductAdjunctForm::*handler)()) {
-        return [this, handler](QObject*) { RunGuarded(this, [this, handler] { (this->*handler)(); }); };
-    };
+    auto guarded = [this](void (TSelectEndproductAdjunctForm::*handler)()) { return GuardedHandler(this, handler); };
     auto guardedSelect = [this](void (TSelectEndproductAdjunctForm::*handler)(bool&)) {
-        return [this, handler](QObject*, bool& keep) { RunGuarded(this, [&] { (this->*handler)(keep); }); };
+        return GuardedSelect(this, handler);
     };
     QXDBComboEdit1->OnButtonClick = guarded(&TSelectEndproductAdjunctForm::QXDBComboEdit1ButtonClick);
     QXDBComboEdit2->OnButtonClick = guarded(&TSelectEndproductAdjunctForm::QXDBComboEdit2ButtonClick);
