@@ -2,13 +2,7 @@
 
 #include "platform/Money.h"
 
-#include <QScopedValueRollback>
-
 namespace {
-
-// The guards end every chain within a few writes; the bound only keeps a
-// fault from becoming an endless recursion.
-constexpr int kMaxDepth = 32;
 
 int FocusIndex(TSaleBox box) {
     switch (box) {
@@ -59,28 +53,7 @@ bool TSaleMoneyRules::Focused(TSaleBox box) const {
     return i >= 0 && m_focus[i];
 }
 
-QList<TSaleMoneyRules::TWrite> TSaleMoneyRules::Changed(TSaleBox box, const QString& text) {
-    m_writes.clear();
-    QString& slot = Slot(box);
-    if (slot == text) return {};
-    slot = text;
-    if (!m_editing) return {};
-    Run(box);
-    return m_writes;
-}
-
-void TSaleMoneyRules::Write(TSaleBox box, const QString& text) {
-    QString& slot = Slot(box);
-    // An edit shown the text it has already fires no change.
-    if (slot == text) return;
-    slot = text;
-    m_writes.append({box, text});
-    Run(box);
-}
-
-void TSaleMoneyRules::Run(TSaleBox box) {
-    if (m_depth >= kMaxDepth) return;
-    const QScopedValueRollback<int> depth(m_depth, m_depth + 1);
+void TSaleMoneyRules::Rule(TSaleBox box) {
     switch (box) {
     case TSaleBox::Number: GrossNetRate(); break;
     case TSaleBox::Price:
@@ -138,3 +111,38 @@ void TSaleMoneyRules::RateRule(const QString& gross, const QString& net) {
 }
 
 void TSaleMoneyRules::Owed() { Write(TSaleBox::Owed, Cents(Read(m_texts.Net) - Read(m_texts.Paid))); }
+
+QString& TAdjunctMoneyRules::Slot(TAdjunctBox box) {
+    switch (box) {
+    case TAdjunctBox::Number: return m_texts.Number;
+    case TAdjunctBox::Price: return m_texts.Price;
+    case TAdjunctBox::Amount: break;
+    }
+    return m_texts.Amount;
+}
+
+void TAdjunctMoneyRules::Enter(TAdjunctBox box) { SetFocus(box, true); }
+
+void TAdjunctMoneyRules::Leave(TAdjunctBox box) { SetFocus(box, false); }
+
+void TAdjunctMoneyRules::SetFocus(TAdjunctBox box, bool on) {
+    if (box == TAdjunctBox::Price) m_priceFocus = on;
+    else if (box == TAdjunctBox::Amount) m_amountFocus = on;
+}
+
+void TAdjunctMoneyRules::Rule(TAdjunctBox box) {
+    const Money quantity = Read(m_texts.Number);
+    switch (box) {
+    case TAdjunctBox::Price:
+        if (!m_priceFocus) break;
+        [[fallthrough]];
+    case TAdjunctBox::Number: Write(TAdjunctBox::Amount, Cents(Read(m_texts.Price).Times(quantity, 2))); break;
+    case TAdjunctBox::Amount:
+        if (!m_amountFocus) break;
+        // Unlike the sale's own price, an amount over no quantity empties
+        // the price.
+        Write(TAdjunctBox::Price,
+              quantity.IsZero() ? QString() : Cents(Read(m_texts.Amount).DividedRounded(quantity, 2)));
+        break;
+    }
+}

@@ -1,7 +1,62 @@
 #pragma once
 
 #include <QList>
+#include <QScopeGuard>
 #include <QString>
+
+// The chain both rule sets below run over the texts of their boxes: a new
+// text of a box runs its rule, and each write of a rule changes a box in
+// turn and runs that box's rule, answered in the order made. `TRules`
+// gives Slot(box), the text held for a box, and Rule(box).
+template <class TRules, class TBox>
+class TRuleChain {
+public:
+    struct TWrite {
+        TBox Box;
+        QString Text;
+        friend bool operator==(const TWrite&, const TWrite&) = default;
+    };
+
+    void SetEditing(bool editing) { m_editing = editing; }
+    bool Editing() const { return m_editing; }
+
+    // The box's text became `text`: runs the rules; answers the writes they
+    // made (none when the text is the one held, or while not editing).
+    QList<TWrite> Changed(TBox box, const QString& text) {
+        m_writes.clear();
+        QString& slot = Self().Slot(box);
+        if (slot == text) return {};
+        slot = text;
+        if (!m_editing) return {};
+        Run(box);
+        return m_writes;
+    }
+
+protected:
+    void Write(TBox box, const QString& text) {
+        QString& slot = Self().Slot(box);
+        // An edit shown the text it has already fires no change.
+        if (slot == text) return;
+        slot = text;
+        m_writes.append({box, text});
+        Run(box);
+    }
+
+private:
+    void Run(TBox box) {
+        // The guards end every chain within a few writes; the bound only
+        // keeps a fault from becoming an endless recursion.
+        if (m_depth >= 32) return;
+        ++m_depth;
+        const auto depth = qScopeGuard([this] { --m_depth; });
+        Self().Rule(box);
+    }
+    TRules& Self() { return static_cast<TRules&>(*this); }
+
+    bool m_editing = false;
+    QList<TWrite> m_writes;
+    int m_depth = 0;
+};
 
 // The boxes of a sale whose texts the money rules keep consistent.
 enum class TSaleBox { Price, Number, Gross, Rate, Discount, Net, Paid, Owed };
@@ -19,37 +74,24 @@ enum class TSaleBox { Price, Number, Gross, Rate, Discount, Net, Paid, Owed };
 // rate as its number ("90"), empty when it comes out 0 or 100 or the gross
 // is 0. The rules act only while the sale is being added or edited. An
 // amount beyond the exact type raises ERangeError, the chain stopping there.
-class TSaleMoneyRules {
+class TSaleMoneyRules : public TRuleChain<TSaleMoneyRules, TSaleBox> {
 public:
     struct TTexts {
         QString Price, Number, Gross, Rate, Discount, Net, Paid, Owed;
         friend bool operator==(const TTexts&, const TTexts&) = default;
     };
-    // One write of a rule, in the order made.
-    struct TWrite {
-        TSaleBox Box;
-        QString Text;
-        friend bool operator==(const TWrite&, const TWrite&) = default;
-    };
 
     void Load(const TTexts& texts) { m_texts = texts; }
     const TTexts& Texts() const { return m_texts; }
     const QString& Text(TSaleBox box) const;
-    void SetEditing(bool editing) { m_editing = editing; }
-    bool Editing() const { return m_editing; }
-
     void Enter(TSaleBox box);
     void Leave(TSaleBox box);
     bool Focused(TSaleBox box) const;
 
-    // The box's text became `text`: runs the rules; answers the writes they
-    // made (none when the text is the one held, or while not editing).
-    QList<TWrite> Changed(TSaleBox box, const QString& text);
-
 private:
+    friend class TRuleChain<TSaleMoneyRules, TSaleBox>;
     QString& Slot(TSaleBox box);
-    void Run(TSaleBox box);
-    void Write(TSaleBox box, const QString& text);
+    void Rule(TSaleBox box);
     // Rule 1 and 2's three steps: gross, net, rate.
     void GrossNetRate();
     // The rate from a gross and a net text.
@@ -57,8 +99,42 @@ private:
     void Owed();
 
     TTexts m_texts;
-    bool m_editing = false;
     bool m_focus[5] = {};
-    QList<TWrite> m_writes;
-    int m_depth = 0;
+};
+
+// The boxes of an accessory line whose texts its money rules keep
+// consistent.
+enum class TAdjunctBox { Number, Price, Amount };
+
+// The money rules of an accessory line over the texts of its quantity,
+// price and amount boxes and the focus flags of price and amount (set on
+// entering, cleared on leaving): a change of the quantity, or of the price
+// while it has the focus, gives amount = quantity x price; a change of the
+// amount while it has the focus gives price = amount / quantity, empty at
+// quantity 0. So a price written by a pick or by loading a row leaves the
+// amount as it was. Texts are read by the money parser (no number: 0);
+// results are rounded once to two decimals ("62.50"). The rules act only
+// while the line is being added or edited; an amount beyond the exact type
+// raises ERangeError.
+class TAdjunctMoneyRules : public TRuleChain<TAdjunctMoneyRules, TAdjunctBox> {
+public:
+    struct TTexts {
+        QString Number, Price, Amount;
+        friend bool operator==(const TTexts&, const TTexts&) = default;
+    };
+    void Load(const TTexts& texts) { m_texts = texts; }
+    const TTexts& Texts() const { return m_texts; }
+
+    void Enter(TAdjunctBox box);
+    void Leave(TAdjunctBox box);
+
+private:
+    friend class TRuleChain<TAdjunctMoneyRules, TAdjunctBox>;
+    QString& Slot(TAdjunctBox box);
+    void SetFocus(TAdjunctBox box, bool on);
+    void Rule(TAdjunctBox box);
+
+    TTexts m_texts;
+    bool m_priceFocus = false;
+    bool m_amountFocus = false;
 };

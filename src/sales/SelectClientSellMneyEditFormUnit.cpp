@@ -2,6 +2,7 @@
 
 #include "PaymentRecord.h"
 #include "RepPayUnit.h"
+#include "SaleFormParts.h"
 #include "SaleVerification.h"
 
 #include "core/DMUnit.h"
@@ -30,19 +31,6 @@ QLabel* HeaderLabel(QWidget* parent, QHBoxLayout* row, const char* name) {
     return l;
 }
 
-template <class Box>
-Box* Place(QWidget* panel, QGridLayout* grid, const char* name, const char* caption, const char* field, int row,
-           int column, int span = 1) {
-    auto* label = new QLabel(QString::fromUtf8(caption), panel);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(label, row, column * 2);
-    auto* box = new Box(panel);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setDataField(QString::fromLatin1(field));
-    grid->addWidget(box, row, column * 2 + 1, 1, span * 2 - 1);
-    return box;
-}
-
 // A stored amount as the header shows it: the plain number text.
 QString PlainAmount(const QVariant& value) {
     MoneyTotal t;
@@ -59,10 +47,9 @@ TSelectClientSellMneyEditForm::TSelectClientSellMneyEditForm(QWidget* owner) : T
     setWindowTitle(QStringLiteral("产品销售收款资料录入编辑窗口"));
     setFixedSize(680, 400);
 
-    auto* top = new QFrame(this);
-    top->setObjectName(QStringLiteral("Panel_Top"));
-    auto* row = new QHBoxLayout(top);
-    row->setContentsMargins(6, 2, 6, 2);
+    const TSalePopBands bands = AddSalePopBands(this);
+    QWidget* top = bands.Top;
+    QHBoxLayout* row = bands.Header;
     Label_ClientNumber = HeaderLabel(top, row, "Label_ClientNumber");
     Label_ClientName = HeaderLabel(top, row, "Label_ClientName");
     Label_RealMoney = HeaderLabel(top, row, "Label_RealMoney");
@@ -70,18 +57,15 @@ TSelectClientSellMneyEditForm::TSelectClientSellMneyEditForm(QWidget* owner) : T
     Label_OweMoney = HeaderLabel(top, row, "Label_OweMoney");
     row->addStretch(1);
 
-    auto* entry = new QFrame(this);
-    entry->setObjectName(QStringLiteral("Panel_Entry"));
-    auto* grid = new QGridLayout(entry);
-    grid->setContentsMargins(6, 2, 6, 2);
-    grid->setVerticalSpacing(2);
-    QXDBComboEdit1 = Place<TQXDBComboEdit>(entry, grid, "QXDBComboEdit1", "付款日期", "PAY_MONEY_DATE", 0, 0);
-    QXDBEdit1 = Place<TQXDBEdit>(entry, grid, "QXDBEdit1", "付款金额", "PAY_MONEY_NUMBER", 0, 1);
-    QXDBComboEdit2 = Place<TQXDBComboEdit>(entry, grid, "QXDBComboEdit2", "付款方式", "PAY_MODEL", 0, 2);
-    QXDBComboEdit3 = Place<TQXDBComboEdit>(entry, grid, "QXDBComboEdit3", "帐款名称", "PAY_MONEY_NAME", 1, 0);
-    QXDBEdit2 = Place<TQXDBEdit>(entry, grid, "QXDBEdit2", "票据编号", "PAY_MONEY_ID", 1, 1);
-    QXDBComboEdit4 = Place<TQXDBComboEdit>(entry, grid, "QXDBComboEdit4", "收款人员", "PAY_EMPLOYEE_NAME", 1, 2);
-    QXDBEdit3 = Place<TQXDBEdit>(entry, grid, "QXDBEdit3", "备注", "NOTE", 2, 0, 3);
+    QWidget* entry = bands.Entry;
+    QGridLayout* grid = bands.Boxes;
+    QXDBComboEdit1 = PlaceBox<TQXDBComboEdit>(entry, grid, "QXDBComboEdit1", "付款日期", "PAY_MONEY_DATE", 0, 0);
+    QXDBEdit1 = PlaceBox<TQXDBEdit>(entry, grid, "QXDBEdit1", "付款金额", "PAY_MONEY_NUMBER", 0, 1);
+    QXDBComboEdit2 = PlaceBox<TQXDBComboEdit>(entry, grid, "QXDBComboEdit2", "付款方式", "PAY_MODEL", 0, 2);
+    QXDBComboEdit3 = PlaceBox<TQXDBComboEdit>(entry, grid, "QXDBComboEdit3", "帐款名称", "PAY_MONEY_NAME", 1, 0);
+    QXDBEdit2 = PlaceBox<TQXDBEdit>(entry, grid, "QXDBEdit2", "票据编号", "PAY_MONEY_ID", 1, 1);
+    QXDBComboEdit4 = PlaceBox<TQXDBComboEdit>(entry, grid, "QXDBComboEdit4", "收款人员", "PAY_EMPLOYEE_NAME", 1, 2);
+    QXDBEdit3 = PlaceBox<TQXDBEdit>(entry, grid, "QXDBEdit3", "备注", "NOTE", 2, 0, 3);
     QXDBComboEdit1->setEditType(etDate);
     QXDBEdit1->setEditType(etFloat);
     QXDBEdit1->setMaxLength(12);
@@ -98,16 +82,8 @@ TSelectClientSellMneyEditForm::TSelectClientSellMneyEditForm(QWidget* owner) : T
         box->setDataSource(DS);
     for (TQXDBEdit* box : {QXDBEdit1, QXDBEdit2, QXDBEdit3}) box->setDataSource(DS);
 
-    auto* layout = static_cast<QVBoxLayout*>(this->layout());
-    layout->insertWidget(0, top);
-    layout->insertWidget(1, entry);
-
-    auto guarded = [this](void (TSelectClientSellMneyEditForm::*handler)()) {
-        return [this, handler](QObject*) { RunGuarded(this, [this, handler] { (this->*handler)(); }); };
-    };
-    auto guardedSelect = [this](void (TSelectClientSellMneyEditForm::*handler)(bool&)) {
-        return [this, handler](QObject*, bool& keep) { RunGuarded(this, [&] { (this->*handler)(keep); }); };
-    };
+    auto guarded = [this](void (TSelectClientSellMneyEditForm::*handler)()) { return GuardedHandler(this, handler); };
+    auto guardedSelect = [this](void (TSelectClientSellMneyEditForm::*handler)(bool&)) { return GuardedSelect(this, handler); };
     QXDBComboEdit1->OnButtonClick = guarded(&TSelectClientSellMneyEditForm::QXDBComboEdit1ButtonClick);
     QXDBComboEdit1->OnSelect = guardedSelect(&TSelectClientSellMneyEditForm::QXDBComboEdit1Select);
     QXDBComboEdit2->OnButtonClick = guarded(&TSelectClientSellMneyEditForm::QXDBComboEdit2ButtonClick);
