@@ -72,7 +72,7 @@ void Fill(QSqlDatabase c) {
                           "ENDPRODUCT_TYPE_ID, ENDPRODUCT_NAME, ENDPRODUCT_SELL_NUMBER, ENDPRODUCT_SELL_PRICE, "
                           "ENDPRODUCT_SELL_MONEY, ENDPRODUCT_REAL_MONEY, ENDPRODUCT_PAY_MONEY, ENDPRODUCT_OWE_MONEY, "
                           "SELL_EMPLOYEE_NAME) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
-                          "%1) SELECT printf('S%011d', i), CASE WHEN i % %2 = 0 THEN '%3' ELSE 'K' || (1 + i % %4) END, "
+                          "%1) SELECT 'S' || i, CASE WHEN i % %2 = 0 THEN '%3' ELSE 'K' || (1 + i % %4) END, "
                           "CASE WHEN i % 3 = 0 THEN '已审核' ELSE '未审核' END, date('2020-01-01', '+' || (i % 2000) || "
                           "' days'), 'T01', '笔记本' || (i % 50), 2, 99.5, 199, 199, 100, 99, '王五' FROM n")
             .arg(kSales)
