@@ -138,3 +138,60 @@ void TSaleMoneyRules::RateRule(const QString& gross, const QString& net) {
 }
 
 void TSaleMoneyRules::Owed() { Write(TSaleBox::Owed, Cents(Read(m_texts.Net) - Read(m_texts.Paid))); }
+
+QString& TAdjunctMoneyRules::Slot(TAdjunctBox box) {
+    switch (box) {
+    case TAdjunctBox::Number: return m_texts.Number;
+    case TAdjunctBox::Price: return m_texts.Price;
+    case TAdjunctBox::Amount: break;
+    }
+    return m_texts.Amount;
+}
+
+void TAdjunctMoneyRules::Enter(TAdjunctBox box) { SetFocus(box, true); }
+
+void TAdjunctMoneyRules::Leave(TAdjunctBox box) { SetFocus(box, false); }
+
+void TAdjunctMoneyRules::SetFocus(TAdjunctBox box, bool on) {
+    if (box == TAdjunctBox::Price) m_priceFocus = on;
+    else if (box == TAdjunctBox::Amount) m_amountFocus = on;
+}
+
+QList<TAdjunctMoneyRules::TWrite> TAdjunctMoneyRules::Changed(TAdjunctBox box, const QString& text) {
+    m_writes.clear();
+    QString& slot = Slot(box);
+    if (slot == text) return {};
+    slot = text;
+    if (!m_editing) return {};
+    Run(box);
+    return m_writes;
+}
+
+void TAdjunctMoneyRules::Write(TAdjunctBox box, const QString& text) {
+    QString& slot = Slot(box);
+    if (slot == text) return;
+    slot = text;
+    m_writes.append({box, text});
+    Run(box);
+}
+
+void TAdjunctMoneyRules::Run(TAdjunctBox box) {
+    if (m_depth >= kMaxDepth) return;
+    const QScopedValueRollback<int> depth(m_depth, m_depth + 1);
+    const Money quantity = Read(m_texts.Number);
+    switch (box) {
+    case TAdjunctBox::Price:
+        if (!m_priceFocus) break;
+        [[fallthrough]];
+    case TAdjunctBox::Number:
+        Write(TAdjunctBox::Amount, Cents(Read(m_texts.Price).Times(quantity, 2)));
+        break;
+    case TAdjunctBox::Amount:
+        if (!m_amountFocus) break;
+        // Unlike the sale's own price, an amount over no quantity empties
+        // the price.
+        Write(TAdjunctBox::Price,
+              quantity.IsZero() ? QString() : Cents(Read(m_texts.Amount).DividedRounded(quantity, 2)));
+        break;
+    }
+}

@@ -62,3 +62,53 @@ private:
     QList<TWrite> m_writes;
     int m_depth = 0;
 };
+
+// The boxes of an accessory line whose texts its money rules keep
+// consistent.
+enum class TAdjunctBox { Number, Price, Amount };
+
+// The money rules of an accessory line over the texts of its quantity,
+// price and amount boxes and the focus flags of price and amount (set on
+// entering, cleared on leaving): a change of the quantity, or of the price
+// while it has the focus, gives amount = quantity x price; a change of the
+// amount while it has the focus gives price = amount / quantity, empty at
+// quantity 0. So a price written by a pick or by loading a row leaves the
+// amount as it was. Texts are read by the money parser (no number: 0);
+// results are rounded once to two decimals ("62.50"). The rules act only
+// while the line is being added or edited; an amount beyond the exact type
+// raises ERangeError.
+class TAdjunctMoneyRules {
+public:
+    struct TTexts {
+        QString Number, Price, Amount;
+        friend bool operator==(const TTexts&, const TTexts&) = default;
+    };
+    struct TWrite {
+        TAdjunctBox Box;
+        QString Text;
+        friend bool operator==(const TWrite&, const TWrite&) = default;
+    };
+
+    void Load(const TTexts& texts) { m_texts = texts; }
+    const TTexts& Texts() const { return m_texts; }
+    void SetEditing(bool editing) { m_editing = editing; }
+
+    void Enter(TAdjunctBox box);
+    void Leave(TAdjunctBox box);
+
+    // The box's text became `text`: answers the writes the rules made.
+    QList<TWrite> Changed(TAdjunctBox box, const QString& text);
+
+private:
+    QString& Slot(TAdjunctBox box);
+    void SetFocus(TAdjunctBox box, bool on);
+    void Run(TAdjunctBox box);
+    void Write(TAdjunctBox box, const QString& text);
+
+    TTexts m_texts;
+    bool m_editing = false;
+    bool m_priceFocus = false;
+    bool m_amountFocus = false;
+    QList<TWrite> m_writes;
+    int m_depth = 0;
+};

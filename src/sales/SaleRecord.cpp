@@ -1,5 +1,7 @@
 #include "SaleRecord.h"
 
+#include "SaleFormParts.h"
+
 #include "core/QXQueryUnit.h"
 #include "core/RecordRulesUnit.h"
 #include "core/RunContext.h"
@@ -21,18 +23,8 @@ const QString kKeyWhere = QStringLiteral("where SELL_RECORD_ID = :OLD_SELL_RECOR
 
 QString Table() { return QString::fromLatin1(kTable); }
 
-struct TColumn {
-    const char* name;
-    const char* caption;
-    const char* kind;
-    bool required;
-    bool shown;
-    const char* footer;
-    bool ledger;
-};
-
 // The sale grid's columns in their order.
-const TColumn kColumns[] = {
+const TSaleColumn kColumns[] = {
     {"STATUS", "状态", "C", false, true, "合计:", false},
     {"SELL_DATE", "销售日期", "D", true, true, "@Count", false},
     {"ENDPRODUCT_TYPE_NAME", "产品类别", "C", false, true, "", false},
@@ -107,7 +99,7 @@ QStringList StoredColumns() {
 QString Rows() {
     // The columns in the order of their descriptions, which the grids show.
     QStringList columns;
-    for (const TColumn& c : kColumns) columns << QLatin1String(c.name);
+    for (const TSaleColumn& c : kColumns) columns << QLatin1String(c.name);
     // The type's name comes by a join rather than a second query: one
     // statement, and the name is there for every row as it is fetched.
     const QString cost = QStringLiteral("QX_MONEY_PRODUCT(S.ENDPRODUCT_SELL_NUMBER, S.ENDPRODUCT_COST_PRICE)");
@@ -125,23 +117,10 @@ TSqlCondition ClientSales(const QString& clientRecordId) {
 }
 
 TFieldsDataArray Fields() {
-    TFieldsDataArray out(int(std::size(kColumns)));
-    int i = 0;
-    for (const TColumn& c : kColumns) {
-        TFieldsData d = RecordRules::Described(QLatin1String(c.name), QString::fromUtf8(c.caption),
-                                               QLatin1String(c.kind), c.required, c.shown);
-        if (!c.shown) d.Width = -2;
-        d.FooterKind = QString::fromUtf8(c.footer);
-        if (!d.FooterKind.isEmpty()) d.FooterField = d.FieldName;
-        if (c.ledger) {
-            d.IsMoney = 1;
-            d.Width = 21;
-            d.MinDigits = 12;
-        }
-        if (d.FieldName == u"STATUS")
-            d.ValueList = QString::fromUtf8(kVerified) + QLatin1Char(';') + QString::fromUtf8(kUnverified);
-        out[i++] = d;
-    }
+    TFieldsDataArray out = DescribeColumns(kColumns);
+    for (int i = 0; i < out.size(); ++i)
+        if (out[i].FieldName == u"STATUS")
+            out[i].ValueList = QString::fromUtf8(kVerified) + QLatin1Char(';') + QString::fromUtf8(kUnverified);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "PaymentRecord.h"
 #include "RepPayUnit.h"
+#include "SaleFormParts.h"
 #include "SaleVerification.h"
 
 #include "core/DMUnit.h"
@@ -28,19 +29,6 @@ QLabel* HeaderLabel(QWidget* parent, QHBoxLayout* row, const char* name) {
     l->setObjectName(QString::fromLatin1(name));
     row->addWidget(l);
     return l;
-}
-
-template <class Box>
-Box* Place(QWidget* panel, QGridLayout* grid, const char* name, const char* caption, const char* field, int row,
-           int column, int span = 1) {
-    auto* label = new QLabel(QString::fromUtf8(caption), panel);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(label, row, column * 2);
-    auto* box = new Box(panel);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setDataField(QString::fromLatin1(field));
-    grid->addWidget(box, row, column * 2 + 1, 1, span * 2 - 1);
-    return box;
 }
 
 // A stored amount as the header shows it: the plain number text.
@@ -75,13 +63,13 @@ TSelectClientSellMneyEditForm::TSelectClientSellMneyEditForm(QWidget* owner) : T
     auto* grid = new QGridLayout(entry);
     grid->setContentsMargins(6, 2, 6, 2);
     grid->setVerticalSpacing(2);
-    QXDBComboEdit1 = Place<TQXDBComboEdit>(entry, grid, "QXDBComboEdit1", "付款日期", "PAY_MONEY_DATE", 0, 0);
-    QXDBEdit1 = Place<TQXDBEdit>(entry, grid, "QXDBEdit1", "付款金额", "PAY_MONEY_NUMBER", 0, 1);
-    QXDBComboEdit2 = Place<TQXDBComboEdit>(entry, grid, "QXDBComboEdit2", "付款方式", "PAY_MODEL", 0, 2);
-    QXDBComboEdit3 = Place<TQXDBComboEdit>(entry, grid, "QXDBComboEdit3", "帐款名称", "PAY_MONEY_NAME", 1, 0);
-    QXDBEdit2 = Place<TQXDBEdit>(entry, grid, "QXDBEdit2", "票据编号", "PAY_MONEY_ID", 1, 1);
-    QXDBComboEdit4 = Place<TQXDBComboEdit>(entry, grid, "QXDBComboEdit4", "收款人员", "PAY_EMPLOYEE_NAME", 1, 2);
-    QXDBEdit3 = Place<TQXDBEdit>(entry, grid, "QXDBEdit3", "备注", "NOTE", 2, 0, 3);
+    QXDBComboEdit1 = PlaceBox<TQXDBComboEdit>(entry, grid, "QXDBComboEdit1", "付款日期", "PAY_MONEY_DATE", 0, 0);
+    QXDBEdit1 = PlaceBox<TQXDBEdit>(entry, grid, "QXDBEdit1", "付款金额", "PAY_MONEY_NUMBER", 0, 1);
+    QXDBComboEdit2 = PlaceBox<TQXDBComboEdit>(entry, grid, "QXDBComboEdit2", "付款方式", "PAY_MODEL", 0, 2);
+    QXDBComboEdit3 = PlaceBox<TQXDBComboEdit>(entry, grid, "QXDBComboEdit3", "帐款名称", "PAY_MONEY_NAME", 1, 0);
+    QXDBEdit2 = PlaceBox<TQXDBEdit>(entry, grid, "QXDBEdit2", "票据编号", "PAY_MONEY_ID", 1, 1);
+    QXDBComboEdit4 = PlaceBox<TQXDBComboEdit>(entry, grid, "QXDBComboEdit4", "收款人员", "PAY_EMPLOYEE_NAME", 1, 2);
+    QXDBEdit3 = PlaceBox<TQXDBEdit>(entry, grid, "QXDBEdit3", "备注", "NOTE", 2, 0, 3);
     QXDBComboEdit1->setEditType(etDate);
     QXDBEdit1->setEditType(etFloat);
     QXDBEdit1->setMaxLength(12);

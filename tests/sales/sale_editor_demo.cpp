@@ -2,8 +2,9 @@
 // test): the editor above the client's sales, the sale put into editing,
 // with the product, type and employee pickers and the cost right; "browse"
 // leaves the sale browsed, "pick" opens the product picker. The buttons
-// open the sale's payments, its documents and its status change;
-// "payments" and "files" open the first two at once (over a browsed sale).
+// open the sale's payments, its documents, its accessory lines and its
+// status change; "payments", "files" and "adjuncts" open the first three
+// at once (over a browsed sale).
 
 #include "SalesTestSupport.h"
 
@@ -18,6 +19,7 @@
 #include "sales/SaleRecord.h"
 #include "sales/SaleVerification.h"
 #include "sales/SelectClientSellMneyEditFormUnit.h"
+#include "sales/SelectEndproductAdjunctFormUnit.h"
 #include "staff/StaffServices.h"
 
 #include <QApplication>
@@ -69,6 +71,18 @@ public:
              "FILE_ORDER, CREATE_NAME, CREATE_DATE) VALUES ('E260501120000', '260501093000', '销售合同.doc', "
              "'双方盖章', 1, '张三', '2026-05-01'), ('E260501120500', '260501093000', '保修卡.pdf', '', 2, '张三', "
              "'2026-05-01')");
+        Exec("INSERT INTO QX_ADJUNCT_TYPE_TABLE (ADJUNCT_TYPE_ID, ADJUNCT_TYPE_NAME, PRIOR_ID, ORDER_ID) VALUES "
+             "('A01', '电源', 'G001', 1), ('A02', '外设', 'G001', 2)");
+        Exec("INSERT INTO QX_ENDPRODUCT_ADJUNCT_TABLE (ADJUNCT_RECORD_ID, ADJUNCT_TYPE_ID, ADJUNCT_NAME, SELL_PRICE, "
+             "ADJUNCT_REPAIR_DATE) VALUES ('C260501000001', 'A01', '电源适配器 65W', 199, '一年'), "
+             "('C260501000002', 'A02', '无线鼠标', 89, '六个月')");
+        const char* const lines =
+            "INSERT INTO QX_CLIENT_BUY_ADJUNCT_TABLE (SELL_RECORD_ID, ADJUNCT_ORDER, ADJUNCT_TYPE_ID, ADJUNCT_NAME, "
+            "ADJUNCT_NUMBER, ADJUNCT_PRICE, ADJUNCT_SELL_MONEY, ADJUNCT_SERIAL_ID, ADJUNCT_REPAIR_DATE, NOTE, "
+            "CREATE_NAME, CREATE_DATE) VALUES ('260501093000', ?, ?, ?, ?, ?, ?, ?, ?, ?, '张三', '2026-05-01')";
+        Exec(lines, {1, "A01", "电源适配器 65W", 3, 199, 597, "PA-65-0012", "一年", "随机附带"});
+        Exec(lines, {2, "A02", "无线鼠标", 3, 89, 267, "MS-2026-88", "六个月", ""});
+        Exec(lines, {4, "A02", "鼠标垫", 3, 15, 45, "", "", "赠品"});
     }
 };
 
@@ -142,13 +156,22 @@ int main(int argc, char** argv) {
                                                query.FieldByName(QStringLiteral("ENDPRODUCT_NAME"))->AsString()),
                                 true});
     };
+    QPushButton* adjunctButton = nullptr;
+    // The accessory lines of the current sale, with its dataset for
+    // printing.
+    auto openAdjuncts = [&] {
+        OpenSaleAdjuncts(&window, adjunctButton,
+                         {&query, true, true, &query, QStringLiteral("M,ClientEndproductForm.Query")});
+    };
     auto* edit = new QPushButton(QStringLiteral("编辑[F6]"), &window);
     auto* save = new QPushButton(QStringLiteral("保存[F8]"), &window);
     auto* cancel = new QPushButton(QStringLiteral("取消[F9]"), &window);
     auto* verify = new QPushButton(QStringLiteral("审核[F3]"), &window);
     auto* pay = new QPushButton(QStringLiteral("付款资料"), &window);
     auto* files = new QPushButton(QStringLiteral("电子文档"), &window);
-    for (QPushButton* b : {edit, save, cancel, verify, pay, files}) buttons->addWidget(b);
+    adjunctButton = new QPushButton(QStringLiteral("配件"), &window);
+    for (QPushButton* b : {edit, save, cancel, verify, pay, files, adjunctButton}) buttons->addWidget(b);
+    QObject::connect(adjunctButton, &QPushButton::clicked, &window, [&] { RunGuarded(&window, openAdjuncts); });
     QObject::connect(verify, &QPushButton::clicked, &window, [&] {
         RunGuarded(&window, [&] {
             if (query.IsEmpty() || query.Editing()) return;
@@ -171,11 +194,14 @@ int main(int argc, char** argv) {
     source.Activate();
     window.show();
     const QStringList args = app.arguments();
-    const bool opensAtOnce = args.contains(QStringLiteral("payments")) || args.contains(QStringLiteral("files"));
+    const bool opensAtOnce = args.contains(QStringLiteral("payments")) || args.contains(QStringLiteral("files")) ||
+                             args.contains(QStringLiteral("adjuncts"));
     if (!args.contains(QStringLiteral("browse")) && !opensAtOnce) query.EditRecord();
     if (args.contains(QStringLiteral("payments")))
         QTimer::singleShot(300, &window, [&] { RunGuarded(&window, openPayments); });
     if (args.contains(QStringLiteral("files"))) QTimer::singleShot(300, &window, [&] { RunGuarded(&window, openFiles); });
+    if (args.contains(QStringLiteral("adjuncts")))
+        QTimer::singleShot(300, &window, [&] { RunGuarded(&window, openAdjuncts); });
     if (args.contains(QStringLiteral("pick")))
         QTimer::singleShot(300, panel, [panel] { RunGuarded(panel, [panel] { panel->QXDBComboEdit4ButtonClick(); }); });
     return app.exec();

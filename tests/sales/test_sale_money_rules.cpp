@@ -217,3 +217,87 @@ TEST(SaleMoneyRules, AmountsBeyondTheExactTypeRaise) {
     EXPECT_EQ(rules.Texts().Number, "999999999999");
     EXPECT_EQ(rules.Texts().Gross, "");
 }
+
+namespace {
+
+using TLineTexts = TAdjunctMoneyRules::TTexts;
+
+struct LineStep {
+    enum Kind { Enter, Leave, Text } kind;
+    TAdjunctBox box;
+    const char* text = "";
+};
+std::vector<LineStep> LineTyped(TAdjunctBox b, const char* text) {
+    return {{LineStep::Enter, b}, {LineStep::Text, b, text}, {LineStep::Leave, b}};
+}
+// A text written by a pick or by loading a row: no focus.
+std::vector<LineStep> LineWritten(TAdjunctBox b, const char* text) { return {{LineStep::Text, b, text}}; }
+
+std::vector<LineStep> LineJoin(std::initializer_list<std::vector<LineStep>> parts) {
+    std::vector<LineStep> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+constexpr TAdjunctBox LNumber = TAdjunctBox::Number;
+constexpr TAdjunctBox LPrice = TAdjunctBox::Price;
+constexpr TAdjunctBox LAmount = TAdjunctBox::Amount;
+
+}  // namespace
+
+TEST(AdjunctMoneyRules, StepsGiveTheseTexts) {
+    struct Case {
+        const char* what;
+        TLineTexts start;  // quantity, price, amount
+        bool editing;
+        std::vector<LineStep> steps;
+        TLineTexts expected;
+    } const cases[] = {
+        {"quantity 5 at 12.50", {"", "12.50", ""}, true, LineTyped(LNumber, "5"), {"5", "12.50", "62.50"}},
+        {"a typed price", {"2", "", ""}, true, LineTyped(LPrice, "7.5"), {"2", "7.5", "15.00"}},
+        {"amount 100 at quantity 3", {"3", "", ""}, true, LineTyped(LAmount, "100"), {"3", "33.33", "100"}},
+        {"an amount at quantity 0 empties the price", {"0", "12.50", "0.00"}, true, LineTyped(LAmount, "50"),
+         {"0", "", "50"}},
+        {"an amount without quantity empties the price", {"", "12.50", ""}, true, LineTyped(LAmount, "50"),
+         {"", "", "50"}},
+        {"a pick leaves the amount", {"2", "10", "20.00"}, true, LineWritten(LPrice, "15"), {"2", "15", "20.00"}},
+        {"then the quantity recomputes it", {"2", "10", "20.00"}, true,
+         LineJoin({LineWritten(LPrice, "15"), LineTyped(LNumber, "3")}), {"3", "15", "45.00"}},
+        {"a loaded amount leaves the price", {"2", "10", "20.00"}, true, LineWritten(LAmount, "99"),
+         {"2", "10", "99"}},
+        {"the quantity changed by no typing still counts", {"2", "10", "20.00"}, true, LineWritten(LNumber, "4"),
+         {"4", "10", "40.00"}},
+        {"a quantity that is no number", {"", "12.50", "9.00"}, true, LineTyped(LNumber, "abc"),
+         {"abc", "12.50", "0.00"}},
+        {"an empty quantity", {"2", "12.50", "25.00"}, true, LineTyped(LNumber, ""), {"", "12.50", "0.00"}},
+        {"0.1 x 3 exact", {"", "0.1", ""}, true, LineTyped(LNumber, "3"), {"3", "0.1", "0.30"}},
+        {"rounded once", {"", "1.005", ""}, true, LineTyped(LNumber, "1"), {"1", "1.005", "1.01"}},
+        {"separators and sign read by the parser", {"", "￥1,234.50", ""}, true, LineTyped(LNumber, "2"),
+         {"2", "￥1,234.50", "2469.00"}},
+        {"browsing computes nothing", {"2", "10", "20.00"}, false, LineTyped(LNumber, "5"), {"5", "10", "20.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TAdjunctMoneyRules rules;
+        rules.Load(c.start);
+        rules.SetEditing(c.editing);
+        for (const LineStep& s : c.steps) {
+            if (s.kind == LineStep::Enter) rules.Enter(s.box);
+            else if (s.kind == LineStep::Leave) rules.Leave(s.box);
+            else rules.Changed(s.box, QString::fromUtf8(s.text));
+        }
+        const TLineTexts& got = rules.Texts();
+        EXPECT_EQ(QStringList({got.Number, got.Price, got.Amount}),
+                  QStringList({c.expected.Number, c.expected.Price, c.expected.Amount}));
+    }
+}
+
+TEST(AdjunctMoneyRules, AnswersTheWritesAndRaisesBeyondTheExactType) {
+    TAdjunctMoneyRules rules;
+    rules.Load({"", "12.50", ""});
+    rules.SetEditing(true);
+    EXPECT_EQ(rules.Changed(LNumber, "5"), (QList<TAdjunctMoneyRules::TWrite>{{LAmount, "62.50"}}));
+    EXPECT_TRUE(rules.Changed(LNumber, "5").isEmpty());
+    rules.Load({"", "99999999999", ""});
+    EXPECT_THROW(rules.Changed(LNumber, "99999999999"), ERangeError);
+}

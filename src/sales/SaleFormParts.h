@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/QXFunRecords.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QString>
+
+#include <span>
+
+// What the sale windows build alike: their grid descriptions from a table
+// of columns, and their captioned boxes.
+
+// One column of a sale grid.
+struct TSaleColumn {
+    const char* name;
+    const char* caption;
+    const char* kind;
+    bool required;
+    bool shown;
+    const char* footer;  // "@Sum", "@Count", a text or empty
+    bool ledger;         // a ledger money column, 21 characters, 12 digit boxes
+};
+
+// The descriptions of the columns in their order; a column not shown is
+// dropped from the grid.
+TFieldsDataArray DescribeColumns(std::span<const TSaleColumn> columns);
+
+// A box bound to `field` in the grid's `row` and `column` (each a caption
+// and a box, `span` such pairs wide), its caption right-aligned before it.
+template <class Box>
+Box* PlaceBox(QWidget* panel, QGridLayout* grid, const char* name, const char* caption, const char* field, int row,
+              int column, int span = 1) {
+    auto* label = new QLabel(QString::fromUtf8(caption), panel);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(label, row, column * 2);
+    auto* box = new Box(panel);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setDataField(QString::fromLatin1(field));
+    grid->addWidget(box, row, column * 2 + 1, 1, span * 2 - 1);
+    return box;
+}
