@@ -2,6 +2,7 @@
 
 #include "SaleDocumentsUnit.h"
 #include "SaleRecord.h"
+#include "SelectEndproductAdjunctFormUnit.h"
 
 #include "core/QXFun.h"
 #include "core/RunContext.h"
@@ -58,7 +59,8 @@ void DeleteDependents(db::Database& database, const QString& sellRecordId, const
     if (PaymentCount(database, sellRecordId) > 0)
         throw ESaleDeleteRefused(TStep::Payments, StepPrompt(TStep::Payments, adjunctsFailed));
     Step(TStep::Adjuncts, adjunctsFailed, [&] {
-        db::ExecWrite(database, QStringLiteral("DELETE FROM QX_CLIENT_BUY_ADJUNCT_TABLE WHERE SELL_RECORD_ID = ?"),
+        db::ExecWrite(database,
+                      QStringLiteral("DELETE FROM %1 WHERE SELL_RECORD_ID = ?").arg(QLatin1String(AdjunctLines::kTable)),
                       QVariantList{sellRecordId});
     });
     Step(TStep::Documents, adjunctsFailed, [&] {

@@ -6,6 +6,7 @@
 #include "SaleEditorUnit.h"
 #include "SaleVerification.h"
 #include "SelectClientSellMneyEditFormUnit.h"
+#include "SelectEndproductAdjunctFormUnit.h"
 
 #include "catalogue/CatalogueServices.h"
 #include "clients/ClientQueryUnit.h"
@@ -284,6 +285,14 @@ void OpenClientPurchases(const TClientRecordCall& call) {
 }
 
 void RegisterSaleOpeners(TSaleAdjunctOpener adjuncts) {
+    if (!adjuncts) {
+        adjuncts = [](const TSaleAdjunctCall& call) {
+            // The window's own button is already off while the lines are up.
+            OpenSaleAdjuncts(call.Owner, nullptr,
+                             {call.Master, call.Rights.Add != 0, call.Rights.Print != 0, call.SaleDataSet,
+                              call.SaleDataSetLine});
+        };
+    }
     AdjunctOpenerOfModule() = std::move(adjuncts);
     RegisterClientRecordOpener(TClientRecordKind::Purchases, &OpenClientPurchases);
 }

@@ -93,5 +93,6 @@ private:
 void OpenClientPurchases(const TClientRecordCall& call);
 
 // Registers the sales window of a client with the client windows; the
-// accessory lines opener goes to every such window.
+// accessory lines opener goes to every such window (none: the accessory
+// lines window of the sale, OpenSaleAdjuncts).
 void RegisterSaleOpeners(TSaleAdjunctOpener adjuncts = {});

@@ -20,6 +20,7 @@
 #include "sales/SaleEditorUnit.h"
 #include "sales/SelectClientSellEndProductFormUnit.h"
 #include "sales/SelectClientSellMneyEditFormUnit.h"
+#include "sales/SelectEndproductAdjunctFormUnit.h"
 
 #include <QPdfDocument>
 #include <QPushButton>
@@ -412,4 +413,33 @@ TEST_F(ClientSales, TheSalesReportPagesAndItsTotalsInThePreviewAndTheExport) {
         EXPECT_EQ(footer("成本金额"), "345");
         EXPECT_EQ(footer("销售利润"), "342.7");
     }));
+}
+
+// Registered without an opener of its own, the button opens the accessory
+// lines window of the current sale, printing over this window's query.
+TEST_F(ClientSales, TheProgramsOpenerShowsTheLinesWindowOfTheSale) {
+    RegisterSaleOpeners();
+    Exec("INSERT INTO QX_CLIENT_BUY_ADJUNCT_TABLE (SELL_RECORD_ID, ADJUNCT_ORDER, ADJUNCT_NAME) VALUES ('S1', 1, '鼠标'), "
+         "('S2', 1, '内存')");
+    ASSERT_TRUE(OnClient("K1"));
+    EXPECT_TRUE(InWindow([&](TSelectClientSellEndProductForm* f) {
+        ASSERT_TRUE(f->Query->Locate({"SELL_RECORD_ID"}, {"S1"}));
+        bool shown = false;
+        WhenModalUp([&](QWidget* w) {
+            auto* lines = qobject_cast<TSelectEndproductAdjunctForm*>(w);
+            ASSERT_TRUE(lines) << w->metaObject()->className();
+            shown = true;
+            EXPECT_EQ(lines->SaleRecordId, "S1");
+            EXPECT_EQ(lines->ProductName, "笔记本");
+            EXPECT_EQ(lines->SaleDataSet, f->Query);
+            EXPECT_EQ(lines->SaleDataSetLine, "M,SelectClientSellEndProductForm.Query");
+            EXPECT_EQ(ColumnValues(lines->Query, "ADJUNCT_NAME"), QStringList{"鼠标"});
+            EXPECT_FALSE(f->Button_Adjunct->isEnabled());
+            lines->button_close->click();
+        });
+        f->Button_Adjunct->click();
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(f->Button_Adjunct->isEnabled());
+    }));
+    EXPECT_TRUE(adjuncts.isEmpty());
 }
