@@ -84,9 +84,10 @@ BandReport::Report RepQuerySellItemLayout() {
     const double width = table.Width();
     BandReport::Band title;
     title.height = kTitleHeight;
-    title.Add(Cell::Label(QStringLiteral("{company}"), 0, 0, width, 9, Align::Center).Size(16).Bold());
-    title.Add(Cell::Label(QStringLiteral("{title}"), 0, 9, width, 7, Align::Center).Size(13));
-    title.Add(Cell::Label(QStringLiteral("{clientline}"), 0, 17, width, 6).Size(9));
+    // All above the frame's top edge.
+    title.Add(Cell::Label(QStringLiteral("{company}"), 0, 0, width, 8, Align::Center).Size(16).Bold());
+    title.Add(Cell::Label(QStringLiteral("{title}"), 0, 8, width, 6, Align::Center).Size(13));
+    title.Add(Cell::Label(QStringLiteral("{clientline}"), 0, 14, width, 6).Size(9));
     r.pageHeader = std::move(title);
     r.pageFooter = BandReport::StandardFooter(width);
     // The frame from the detail band's left edge, 78 units below the top

@@ -443,3 +443,16 @@ TEST_F(ClientSales, TheProgramsOpenerShowsTheLinesWindowOfTheSale) {
     }));
     EXPECT_TRUE(adjuncts.isEmpty());
 }
+
+// The heading stands above the frame, which starts 78 units below the top
+// of the title, so no ruled line crosses its texts.
+TEST(RepQuerySellItem, TheHeadingStandsAboveTheFrame) {
+    const BandReport::Report r = RepQuerySellItemLayout();
+    ASSERT_TRUE(r.pageHeader);
+    ASSERT_EQ(r.frames.size(), 1u);
+    EXPECT_DOUBLE_EQ(r.frames[0].top, BandReport::Px(78));
+    for (const BandReport::Cell& c : r.pageHeader->cells)
+        EXPECT_LE(c.top + c.height, r.frames[0].top) << c.text.toStdString();
+    EXPECT_EQ(r.rowsPerPage, 22);
+    EXPECT_EQ(r.page.orientation, BandReport::Orientation::Landscape);
+}
