@@ -11,6 +11,7 @@
 
 #include "app/AllSchemas.h"
 #include "core/DMUnit.h"
+#include "core/QXFun.h"
 #include "core/QXFunRecords.h"
 #include "core/RunContext.h"
 #include "framework/forms/FormUnit.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -47,6 +49,28 @@ void WhenModal(std::function<void(T*)> step) {
         else WhenModal<T>(step);
     });
 }
+
+// The data root of a temporary database (the folder above its database
+// folder) in force, with the attachment store beside the database folder;
+// answers the store's path.
+inline QString StoreBeside(TempDatabase& database) {
+    RunContext.DataRoot = QFileInfo(QFileInfo(database.FilePath()).absolutePath()).absolutePath();
+    const QString store = QDir(RunContext.DataRoot).filePath(QString::fromLatin1(db::kAttachmentFolder));
+    QDir().mkpath(store);
+    return store;
+}
+
+// Answers every question Yes (a delete's); any other message is kept in
+// `shown`, a failure of the run.
+class AnswerYes : public QXFun::MessagePresenter {
+public:
+    bool Show(QXFun::MessageKind kind, QWidget*, const QString&, const QString& text) override {
+        if (QXFun::IsQuestion(kind)) return true;
+        shown << text;
+        return false;
+    }
+    QStringList shown;
+};
 
 // Answers the next sort question with its choice `index` (from 0).
 inline void AnswerSort(int index) {

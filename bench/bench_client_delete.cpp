@@ -171,20 +171,8 @@ void BM_ClientDelete_Baseline(benchmark::State& state) {
     }
 }
 
-// Answers the delete question Yes; any other message is a failure of the
-// run.
-class AnswerYes : public QXFun::MessagePresenter {
-public:
-    bool Show(QXFun::MessageKind kind, QWidget*, const QString&, const QString& text) override {
-        if (QXFun::IsQuestion(kind)) return true;
-        shown << text;
-        return false;
-    }
-    QStringList shown;
-};
-
 TClientForm* g_form = nullptr;
-AnswerYes* g_answers = nullptr;
+bench::AnswerYes* g_answers = nullptr;
 
 // The window's list read again with the client back in it, the client's
 // row current.
@@ -243,12 +231,9 @@ int main(int argc, char** argv) {
             f->database = std::make_unique<bench::TempDatabase>(QString::fromLatin1(kDatabaseName));
             g_db = f->database.get();
             Fill(g_db->Db().Connection());
-            // The store lies beside the database folder, in the data root.
-            RunContext.DataRoot = QFileInfo(QFileInfo(g_db->FilePath()).absolutePath()).absolutePath();
-            g_store = QDir(RunContext.DataRoot).filePath(QString::fromLatin1(db::kAttachmentFolder));
-            QDir().mkpath(g_store);
+            g_store = bench::StoreBeside(*g_db);
             // The list window on the client's region, as a user has it.
-            auto answers = std::make_unique<AnswerYes>();
+            auto answers = std::make_unique<bench::AnswerYes>();
             g_answers = answers.get();
             f->previous = QXFun::SetMessagePresenter(std::move(answers));
             bench::ListWindowContext();

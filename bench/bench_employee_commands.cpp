@@ -292,9 +292,7 @@ int main(int argc, char** argv) {
             Fill(g_db->Db().Connection());
             bench::ListWindowContext();
             RefreshToday();
-            RunContext.DataRoot = QFileInfo(QFileInfo(g_db->FilePath()).absolutePath()).absolutePath();
-            g_store = QDir(RunContext.DataRoot).filePath(QString::fromLatin1(db::kAttachmentFolder));
-            QDir().mkpath(g_store);
+            g_store = bench::StoreBeside(*g_db);
             return f;
         },
         {{"BM_DeleteEmployee", bench::AtMost(1.5)}, {"BM_StepThroughEmployees", bench::AtMost(2.0)}});

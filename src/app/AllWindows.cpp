@@ -3,6 +3,7 @@
 #include "care/CareServices.h"
 #include "catalogue/CatalogueServices.h"
 #include "clients/ClientServices.h"
+#include "sales/SelectClientSellEndProductFormUnit.h"
 #include "service/ServiceWindowsUnit.h"
 #include "shell/ShellWindowsUnit.h"
 #include "staff/StaffWindowsUnit.h"
@@ -14,5 +15,6 @@ void RegisterAllWindows(TLaunchTable& table) {
     RegisterClientAttachmentOpeners();
     RegisterCatalogueWindows(table);
     RegisterCareWindows(table);
+    RegisterSaleOpeners();
     RegisterServiceWindows(table);
 }

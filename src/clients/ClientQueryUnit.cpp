@@ -20,11 +20,8 @@ QStringList WrittenColumns() {
     return c;
 }
 
-}  // namespace
-
-void SetClientStatements(TQXQuery* query, db::UpdateSql* update) {
-    query->SetTableName(QStringLiteral("QX_CLIENT_TABLE"));
-    const QStringList columns = WrittenColumns();
+// Update and delete by the old CLIENT_RECORD_ID, insert of `columns`.
+void FillStatements(db::UpdateSql* update, const QStringList& columns) {
     QStringList sets, marks;
     for (const QString& c : columns) {
         sets << QStringLiteral("  %1 = :%1").arg(c);
@@ -36,6 +33,19 @@ void SetClientStatements(TQXQuery* query, db::UpdateSql* update) {
                              QLatin1Char(')'),
                          QStringLiteral("VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')')};
     update->DeleteSQL = {QStringLiteral("DELETE FROM QX_CLIENT_TABLE WHERE CLIENT_RECORD_ID = :OLD_CLIENT_RECORD_ID")};
+}
+
+}  // namespace
+
+void SetClientMoneyStatements(db::UpdateSql* update) {
+    FillStatements(update, {QStringLiteral("CLIENT_REGION_ID"), QStringLiteral("CLIENT_RECORD_ID"),
+                            QStringLiteral("CLIENT_KICKBACK_MONEY"), QStringLiteral("CLIENT_REAL_MONEY"),
+                            QStringLiteral("CLIENT_PAY_MONEY"), QStringLiteral("CLIENT_OWE_MONEY")});
+}
+
+void SetClientStatements(TQXQuery* query, db::UpdateSql* update) {
+    query->SetTableName(QStringLiteral("QX_CLIENT_TABLE"));
+    FillStatements(update, WrittenColumns());
     query->SetUpdateObject(update);
 
     TInsertDataArray inserts(3);

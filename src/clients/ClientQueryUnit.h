@@ -12,3 +12,8 @@ class UpdateSql;
 // a time-stamp record identifier, its creator and creation date, an edited
 // one its editor and edit date.
 void SetClientStatements(TQXQuery* query, db::UpdateSql* update);
+
+// The client query's statements while a client's sales are open: only the
+// region, the record identifier and the four money totals are written
+// (update and delete by the old CLIENT_RECORD_ID, insert of the same six).
+void SetClientMoneyStatements(db::UpdateSql* update);

@@ -4,6 +4,7 @@
 #include "AttachmentTestSupport.h"
 #include "SaleMoneyTestSupport.h"
 
+#include "PreviewTexts.h"
 #include "XlsxReadBack.h"
 #include "core/QXExcelUnit.h"
 #include "core/RegistryUnit.h"
@@ -172,16 +173,6 @@ protected:
         if (value) WriteRegString(kRegReceiptPaper, *value);
         else if (auto key = OpenRegKey()) key->remove(kRegReceiptPaper);
     }
-    QStringList PdfTexts(TPrevForm* form) {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("pay.pdf");
-        BandReport::WritePdf(*form->Document(), path);
-        QPdfDocument pdf;
-        EXPECT_EQ(pdf.load(path), QPdfDocument::Error::None);
-        QStringList pages;
-        for (int p = 0; p < pdf.pageCount(); ++p) pages << pdf.getAllText(p).text().remove(QRegularExpression("\\s"));
-        return pages;
-    }
 };
 
 }  // namespace
@@ -215,7 +206,7 @@ TEST_F(RepPay, TheSettingChoosesThePaperAndItsRowsAPage) {
         EXPECT_EQ(d->Pages()[0].records, c.rows);
         EXPECT_EQ(form->ChoiceIndex, int(c.paper));
         EXPECT_EQ(form->ChoiceList, "A4;A5横向打印;自定义:210 ×140");
-        const QStringList pages = PdfTexts(form.get());
+        const QStringList pages = PreviewPdfTexts(form.get());
         ASSERT_EQ(pages.size(), c.pages);
         for (const char* s : {"示例公司", "产品销售收款记录", "客户编号:AC1客户名称:客户C1实售金额:255已付金额:100", "序号",
                               "付款日期", "帐款名称", "票据编号", "收款人员", "付款金额", "共" , "打印日期:2026-11-02"})
