@@ -50,13 +50,22 @@ Money AmountOf(const QVariant& value) {
 
 QString Verified() { return QString::fromUtf8(kVerified); }
 
+// Every status change runs the same few texts: kept prepared between
+// changes. A statement lets go of its connection when the database
+// disconnects and is prepared anew on its next run.
+db::StatementCache& Statements() {
+    static db::StatementCache cache;
+    return cache;
+}
+
 // The first row of a select on the database's own connection, which sees
 // what the open write transaction wrote. Our own statements fail with the
 // step's prompt alone: the engine's text would say nothing more to a user.
 QVariantList ReadRow(db::Database& database, const QString& sql, const QVariantList& params, int columns,
                      const char* prompt) {
     try {
-        db::Statement s;
+        db::Statement& s = Statements().Of(sql);
+        const auto reset = qScopeGuard([&s] { s.Reset(); });
         QVariantList row;
         if (s.Exec(database, sql, params))
             for (int i = 0; i < columns; ++i) row << s.Value(i);
@@ -70,7 +79,7 @@ QVariantList ReadRow(db::Database& database, const QString& sql, const QVariantL
 void WriteOne(db::Database& database, const QString& sql, const QVariantList& params, const char* prompt) {
     int changed = 0;
     try {
-        changed = db::ExecWrite(database, sql, params);
+        changed = Statements().Of(sql).Write(database, sql, params);
     } catch (const db::EDBEngineError&) {
         Fail(prompt);
     }
@@ -126,15 +135,15 @@ public:
         if (m_values.isEmpty()) return;
         QStringList terms;
         for (const QString& k : m_keys) terms << k + QStringLiteral(" = ?");
-        db::Statement s;
-        if (!s.Exec(database, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(m_table, terms.join(QStringLiteral(" AND "))),
-                    m_keyValues))
-            return;
+        const QString sql =
+            QStringLiteral("SELECT * FROM %1 WHERE %2").arg(m_table, terms.join(QStringLiteral(" AND ")));
+        db::Statement& s = Statements().Of(sql);
+        const auto reset = qScopeGuard([&s] { s.Reset(); });
+        if (!s.Exec(database, sql, m_keyValues)) return;
         QList<std::pair<db::Field*, QVariant>> stored;
         const QStringList columns = Columns(database);
         for (int i = 0; i < columns.size(); ++i)
             if (db::Field* f = m_query->FindField(columns[i])) stored.append({f, s.Value(i)});
-        s.Reset();
         Put([&stored] {
             for (const auto& [field, value] : stored) field->SetValue(value);
         });
