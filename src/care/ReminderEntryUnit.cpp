@@ -4,6 +4,7 @@
 #include "core/QXFun.h"
 #include "core/QXQueryUnit.h"
 #include "core/RunContext.h"
+#include "framework/controls/CaptionedBoxUnit.h"
 #include "framework/controls/QXEditUnit.h"
 #include "framework/forms/FormUnit.h"
 #include "framework/lists/EmployeeChooserUnit.h"
@@ -25,15 +26,8 @@ constexpr int kRowHeight = 20;
 template <class Box>
 Box* Place(QFrame* panel, const QString& name, const QString& caption, const QString& field, int left, int top,
            int width) {
-    auto* label = new QLabel(caption, panel);
-    label->setObjectName(QStringLiteral("Label_") + field);
-    label->setGeometry(left - 52, top + 3, 50, kRowHeight - 4);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* box = new Box(panel);
-    box->setObjectName(name);
-    box->setGeometry(left, top, width, kRowHeight);
-    box->setDataField(field);
-    return box;
+    return PlaceCaptionedBox<Box>(panel, name, caption, field, left, top, width, {50, 2, kRowHeight},
+                                  QStringLiteral("Label_") + field);
 }
 
 }  // namespace

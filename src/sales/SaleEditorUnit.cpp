@@ -6,6 +6,7 @@
 #include "core/QXFun.h"
 #include "core/QXQueryUnit.h"
 #include "core/RunContext.h"
+#include "framework/controls/CaptionedBoxUnit.h"
 #include "framework/controls/QXEditUnit.h"
 #include "framework/controls/QXLEditUnit.h"
 #include "framework/forms/FormUnit.h"
@@ -26,14 +27,8 @@ namespace {
 // A captioned box bound to `field`, the caption right-aligned before it.
 template <class Box>
 Box* Place(QFrame* panel, const char* name, const char* caption, const char* field, int left, int top, int width) {
-    auto* label = new QLabel(QString::fromUtf8(caption), panel);
-    label->setGeometry(left - 58, top + 3, 54, 16);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* box = new Box(panel);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(left, top, width, 21);
-    box->setDataField(QLatin1String(field));
-    return box;
+    return PlaceCaptionedBox<Box>(panel, QLatin1String(name), QString::fromUtf8(caption), QLatin1String(field), left,
+                                  top, width, {54, 4, 21});
 }
 
 const QString kCostNoRecord = QStringLiteral("没有销售纪录，不能显示成本价格");
