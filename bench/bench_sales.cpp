@@ -7,9 +7,8 @@
 // the same run.
 
 #include "BenchSupport.h"
+#include "ListWindowBench.h"
 
-#include "app/AllSchemas.h"
-#include "core/DMUnit.h"
 #include "core/QXFun.h"
 #include "core/QXQueryUnit.h"
 #include "core/RecordRulesUnit.h"
@@ -18,13 +17,9 @@
 #include "sales/SaleVerification.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -306,38 +301,23 @@ BENCHMARK(BM_AddAndVerifySaleSavedEach)->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_AddAndVerifySaleSavedEach_Baseline)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 struct Fixture {
-    QTemporaryDir runtime;
-    QTemporaryDir root;
-    std::unique_ptr<TDM> dm;
+    bench::ProgramData data;
     std::unique_ptr<TSaleWindow> window;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    RegisterAllSchemas();
-    const int rc = bench::Main<QApplication>(
+    return bench::ProgramMain<Fixture>(
         argc, argv,
-        [] {
-            auto f = std::make_shared<Fixture>();
-            qputenv("XDG_RUNTIME_DIR", f->runtime.path().toUtf8());
-            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, f->root.filePath("settings"));
-            QStandardPaths::setTestModeEnabled(true);
-            QDir(f->root.path()).mkpath("Data");
-            db::Aliases::Set(QString::fromLatin1(kAliasName), f->root.filePath("Data"));
-            f->dm = std::make_unique<TDM>();
-            f->dm->DataModuleCreate();
-            f->dm->MainDatabase()->Open();
-            g_db = f->dm->MainDatabase();
+        [](Fixture& f) {
+            g_db = f.data.Db();
             RunContext.UserName = QStringLiteral("张三");
             QXFun::SetMessagePresenter(std::make_unique<TFailingPresenter>());
             RefreshToday();
             Fill(g_db->Connection());
-            f->window = std::make_unique<TSaleWindow>();
-            g_window = f->window.get();
-            return f;
+            f.window = std::make_unique<TSaleWindow>();
+            g_window = f.window.get();
         },
         {{"BM_AddAndVerifySale", bench::AtMost(2.0)}, {"BM_AddAndVerifySaleSavedEach", bench::AtMost(2.0)}});
-    return rc;
 }
