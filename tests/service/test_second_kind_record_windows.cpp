@@ -216,10 +216,11 @@ TEST_F(TruckWindows, DeleteTakesTheDocumentsInOneTransactionOrNothing) {
         EXPECT_EQ(Count("QX_TRUCK_MASTER_FILE_TABLE", "TRUCK_RECORD_ID = 'T1'"), c.gone ? 0 : 1);
         EXPECT_EQ(Stored("D1"), !c.gone);
         EXPECT_EQ(Stored("D9"), !c.gone);
-        if (c.gone) EXPECT_TRUE(rec->entries.isEmpty()) << rec->Texts().join('|').toStdString();
-        else EXPECT_FALSE(rec->entries.isEmpty());
-        if (c.trigger && QByteArray(c.trigger).contains("FILE"))
+        // A refusal is shown; a delete that went through shows nothing.
+        EXPECT_EQ(rec->entries.isEmpty(), c.gone) << rec->Texts().join('|').toStdString();
+        if (c.trigger && QByteArray(c.trigger).contains("FILE")) {
             EXPECT_EQ(rec->Texts().value(0), "该客户投诉的电子文档记录删除过程发生错误");
+        }
         form.reset();
         if (c.trigger) Exec("DROP TRIGGER refuse");
     }
