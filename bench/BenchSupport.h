@@ -226,22 +226,31 @@ inline void FillBigTable(QSqlDatabase c, int rows, int textColumns, int moneyCol
     q.exec(QStringLiteral("COMMIT"));
 }
 
-// Runs the registered benchmarks with the ratio reporter; `goals` gives the
-// ratio goal of each benchmark that has one.
+// Runs the registered benchmarks with the ratio reporter once per round
+// (`setup(round)` makes the round's fixture, kept while it runs); `goals`
+// gives the ratio goal of each benchmark that has one.
 template <typename App, typename Setup>
-int Main(int argc, char** argv, Setup setup, const std::map<std::string, Goal>& goals = {}) {
+int MainRounds(int argc, char** argv, int rounds, Setup setup, const std::map<std::string, Goal>& goals = {}) {
     App app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("DIZEZEZEZU"));
     QCoreApplication::setApplicationName(QStringLiteral("dozarizi-bench"));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    auto keep = setup();
-    RatioReporter reporter;
-    for (const auto& [name, goal] : goals) reporter.SetGoal(name, goal);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    for (int round = 0; round < rounds; ++round) {
+        auto keep = setup(round);
+        RatioReporter reporter;
+        for (const auto& [name, goal] : goals) reporter.SetGoal(name, goal);
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        reporter.PrintRatios();
+    }
     benchmark::Shutdown();
     return 0;
+}
+
+// The same with one round.
+template <typename App, typename Setup>
+int Main(int argc, char** argv, Setup setup, const std::map<std::string, Goal>& goals = {}) {
+    return MainRounds<App>(argc, argv, 1, [&setup](int) { return setup(); }, goals);
 }
 
 }  // namespace bench

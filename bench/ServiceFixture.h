@@ -1,16 +1,20 @@
 #pragma once
 
 // The service-record benchmarks' data: clients in a region tree of four
-// levels (region i below region (i - 1) / 4), their records of the first
-// kind with two texts and four number columns, and the four number
+// levels (region i below region (i - 1) / 4), their records of a kind
+// (the first by default) with two texts and four number columns, and the four number
 // columns configured after the seed rows (offered for sorting). A client
 // may be given a run of records of its own.
 
 #include "ListWindowBench.h"
 
+#include "service/RecordKindProfileUnit.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+
+#include <cstdio>
 
 namespace bench {
 
@@ -24,7 +28,8 @@ struct TServiceFixtureSize {
 
 inline QString ServiceClientId(int i) { return QStringLiteral("K%1").arg(i, 11, 10, QLatin1Char('0')); }
 
-inline void FillServiceRecords(QSqlDatabase c, const TServiceFixtureSize& size) {
+inline void FillServiceRecords(QSqlDatabase c, const TServiceFixtureSize& size,
+                               const TRecordKindProfile& kind = FirstKindProfile()) {
     const char* const surnames[] = {"张", "王", "李", "赵", "陈", "刘", "杨", "黄"};
     const char* const feedback[] = {"满意", "一般", "需要回访", "已解决", "待处理"};
     QSqlQuery q(c);
@@ -44,11 +49,13 @@ inline void FillServiceRecords(QSqlDatabase c, const TServiceFixtureSize& size) 
         client.exec();
     }
     QSqlQuery record(c);
-    record.prepare("INSERT INTO QX_CLIENT_DEMAND_TABLE (DEMAND_RECORD_ID, CLIENT_RECORD_ID, DEMAND_ID, DEMAND_DATE, "
-                   "DEMAND_TIME, TRANSACT_DATE, TRANSACT_TIME, DEMAND_TEXT_FIELD1, DEMAND_TEXT_FIELD2, "
-                   "DEMAND_NUMBER_FIELD1, DEMAND_NUMBER_FIELD2, DEMAND_NUMBER_FIELD3, DEMAND_NUMBER_FIELD4, STATUS, "
-                   "CREATE_NAME, CREATE_DATE) VALUES (?, ?, ?, ?, '09:30', ?, '10:00', ?, ?, ?, ?, ?, ?, ?, '张三', "
-                   "'2026-10-01')");
+    record.prepare(QStringLiteral("INSERT INTO %1 (%2, CLIENT_RECORD_ID, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, "
+                                  "%13, STATUS, CREATE_NAME, CREATE_DATE) VALUES (?, ?, ?, ?, '09:30', ?, '10:00', ?, "
+                                  "?, ?, ?, ?, ?, ?, '张三', '2026-10-01')")
+                       .arg(kind.RecordTable, kind.KeyColumn, kind.NumberColumn, kind.StartDate, kind.StartTime,
+                            kind.EndDate, kind.EndTime, kind.TextColumn(1), kind.TextColumn(2))
+                       .arg(kind.NumberValueColumn(1), kind.NumberValueColumn(2), kind.NumberValueColumn(3),
+                            kind.NumberValueColumn(4)));
     for (int i = 1; i <= size.Records; ++i) {
         const QString date = QStringLiteral("2026-%1-%2").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10,
                                                                                                     QLatin1Char('0'));
@@ -65,16 +72,26 @@ inline void FillServiceRecords(QSqlDatabase c, const TServiceFixtureSize& size) 
         record.exec();
     }
     QSqlQuery field(c);
-    field.prepare("INSERT INTO SYS_CLIENT_DEMAND_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, "
-                  "FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) "
-                  "VALUES (?, ?, 'Float', 0, 10, 'T', '是', ?)");
+    field.prepare(QStringLiteral("INSERT INTO %1 (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, "
+                                 "FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) "
+                                 "VALUES (?, ?, 'Float', 0, 10, 'T', '是', ?)")
+                      .arg(kind.FieldTable));
     for (int n = 1; n <= 4; ++n) {
-        field.addBindValue(QStringLiteral("DEMAND_NUMBER_FIELD%1").arg(n));
+        field.addBindValue(kind.NumberValueColumn(n));
         field.addBindValue(QStringLiteral("费用%1").arg(n));
         field.addBindValue(5 + n);
         field.exec();
     }
     q.exec("COMMIT");
 }
+
+// The kinds the service benchmarks run over, one round each; the round's
+// heading names the kind.
+inline const TRecordKindProfile& ServiceRoundKind(int round) {
+    const TRecordKindProfile& kind = round == 0 ? FirstKindProfile() : SecondKindProfile();
+    std::printf("\n== %s (%s)\n", qPrintable(kind.DefaultTitle), qPrintable(kind.RecordTable));
+    return kind;
+}
+inline constexpr int kServiceRounds = 2;
 
 }  // namespace bench

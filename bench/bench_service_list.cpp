@@ -8,6 +8,7 @@
 //   and ORDER BY;
 // - a second-level region selected to the repaint, against the same
 //   statement with the region's filter run in the bare view.
+// Once per kind, each on its own database.
 
 #include "BenchSupport.h"
 #include "ListWindowBench.h"
@@ -22,6 +23,7 @@
 #include "framework/search/QXFindFormUnit.h"
 #include "framework/trees/QXTreeViewUnit.h"
 #include "service/ClientDemandFormUnit.h"
+#include "service/ClientTruckFormUnit.h"
 #include "service/ServiceListUnit.h"
 
 #include <QApplication>
@@ -36,33 +38,36 @@
 namespace {
 
 bench::TempDatabase* g_db = nullptr;
+const TRecordKindProfile* g_kind = &FirstKindProfile();
 QString g_sortText;
 
-// The window as the main window opens it: the search answered with all
-// data, the sort question with its first key.
-std::unique_ptr<TClientDemandForm> OpenList() {
+// The kind's window as the main window opens it: the search answered with
+// all data, the sort question with its first key.
+std::unique_ptr<TServiceRecordListForm> OpenList() {
     bench::WhenModal<TQXFindForm>([](TQXFindForm* find) { find->AllDataButton->click(); });
     bench::AnswerSort(0);
-    std::unique_ptr<TClientDemandForm> f(TForm::Create<TClientDemandForm>());
+    std::unique_ptr<TServiceRecordListForm> f;
+    if (g_kind->Kind == TServiceKind::Second) f.reset(TForm::Create<TClientTruckForm>());
+    else f.reset(TForm::Create<TClientDemandForm>());
     f->show();
     f->grab();
     return f;
 }
 
 TSqlCondition Statement(const QString& regionId) {
-    return ConfiguredList::ListStatement(ServiceList::ListSource(FirstKindProfile()), {},
+    return ConfiguredList::ListStatement(ServiceList::ListSource(*g_kind), {},
                                          ServiceList::RegionFilter(regionId), g_sortText);
 }
 
 void RunBare(QSqlQueryModel* model, const TSqlCondition& s) { bench::RunBound(model, g_db->Db().Connection(), s); }
 
-void BM_OpenClientDemandForm(benchmark::State& state) { bench::MeasureListOpen(state, OpenList); }
+void BM_OpenList(benchmark::State& state) { bench::MeasureListOpen(state, OpenList); }
 
-void BM_OpenClientDemandForm_Baseline(benchmark::State& state) {
+void BM_OpenList_Baseline(benchmark::State& state) {
     bench::MeasureBareListOpen(state, Statement(QStringLiteral("G001")), g_db->Db().Connection());
 }
 
-TClientDemandForm* g_form = nullptr;
+TServiceRecordListForm* g_form = nullptr;
 // Two second-level regions, taken in turn so that each selection rebuilds.
 QTreeWidgetItem* g_regions[2] = {};
 
@@ -89,14 +94,14 @@ void BM_SelectRegion_Baseline(benchmark::State& state) {
     state.counters["rows"] = model->rowCount();
 }
 
-BENCHMARK(BM_OpenClientDemandForm)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_OpenClientDemandForm_Baseline)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenList)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenList_Baseline)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SelectRegion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectRegion_Baseline)->Unit(benchmark::kMillisecond);
 
 struct Fixture {
     std::unique_ptr<bench::TempDatabase> database;
-    std::unique_ptr<TClientDemandForm> form;
+    std::unique_ptr<TServiceRecordListForm> form;
 };
 
 }  // namespace
@@ -104,14 +109,15 @@ struct Fixture {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     RegisterAllSchemas();
-    return bench::Main<QApplication>(
-        argc, argv,
-        [] {
+    return bench::MainRounds<QApplication>(
+        argc, argv, bench::kServiceRounds,
+        [](int round) {
+            g_kind = &bench::ServiceRoundKind(round);
             auto f = std::make_shared<Fixture>();
             f->database = std::make_unique<bench::TempDatabase>(QString::fromLatin1(kDatabaseName));
             g_db = f->database.get();
-            RecordKind::SeedFieldTable(FirstKindProfile());
-            bench::FillServiceRecords(g_db->Db().Connection(), {});
+            RecordKind::SeedFieldTable(*g_kind);
+            bench::FillServiceRecords(g_db->Db().Connection(), {}, *g_kind);
             bench::ListWindowContext();
             RunContext.IsAdministrator = true;
             // The first opening seeds the field table and gives the order
@@ -129,5 +135,5 @@ int main(int argc, char** argv) {
                         static_cast<int>(g_form->Query->RecordCount()));
             return f;
         },
-        {{"BM_OpenClientDemandForm", bench::AtMost(1.5)}, {"BM_SelectRegion", bench::AtMost(1.5)}});
+        {{"BM_OpenList", bench::AtMost(1.5)}, {"BM_SelectRegion", bench::AtMost(1.5)}});
 }

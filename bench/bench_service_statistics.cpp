@@ -10,6 +10,7 @@
 // - the first client's records in their window from its creation to its
 //   first painted frame, against a QMainWindow with a QTableView over
 //   QSqlQueryModel on the same SELECT and ORDER BY.
+// Once per kind, each on its own database.
 
 #include "BenchSupport.h"
 #include "ListWindowBench.h"
@@ -23,7 +24,9 @@
 #include "framework/search/QXFindFormUnit.h"
 #include "framework/trees/QXTreeViewUnit.h"
 #include "service/ClientDemandQueryFormUnit.h"
+#include "service/ClientTruckQueryFormUnit.h"
 #include "service/SelectClientDemandFormUnit.h"
+#include "service/SelectClientTruckFormUnit.h"
 #include "service/ServiceListUnit.h"
 
 #include <QApplication>
@@ -41,7 +44,8 @@ namespace {
 const bench::TServiceFixtureSize kSize{1000000, 100000, 200, 2000};
 
 bench::TempDatabase* g_db = nullptr;
-TClientDemandQueryForm* g_stats = nullptr;
+const TRecordKindProfile* g_kind = &FirstKindProfile();
+TServiceStatisticsForm* g_stats = nullptr;
 QTreeWidgetItem* g_top = nullptr;
 // Two second-level regions, taken in turn so that each selection rebuilds.
 QTreeWidgetItem* g_regions[2] = {};
@@ -56,10 +60,10 @@ void AnswerSearchAndOrder() {
 // The statement the window runs for a region, as by hand.
 TSqlCondition Statement(const QString& regionId) {
     const ServiceList::TStatistics& s = g_stats->Statistics();
-    return ConfiguredList::ListStatement(ServiceList::StatisticsSource(FirstKindProfile(), s.SumList), {},
+    return ConfiguredList::ListStatement(ServiceList::StatisticsSource(*g_kind, s.SumList), {},
                                          ServiceList::RegionFilter(regionId),
                                          ServiceList::StatisticsGrouping() +
-                                             ServiceList::StatisticsOrder(FirstKindProfile(), 1));
+                                             ServiceList::StatisticsOrder(*g_kind, 1));
 }
 
 // Runs it through QSqlQuery, every value of every row read.
@@ -114,9 +118,11 @@ void BM_StatisticsRegion_Baseline(benchmark::State& state) {
 
 // The four number columns are offered for sorting: the question is
 // answered with the first.
-std::unique_ptr<TSelectClientDemandForm> OpenClientRecords() {
+std::unique_ptr<TOneClientRecordsForm> OpenClientRecords() {
     bench::AnswerSort(0);
-    std::unique_ptr<TSelectClientDemandForm> f(TForm::Create<TSelectClientDemandForm>());
+    std::unique_ptr<TOneClientRecordsForm> f;
+    if (g_kind->Kind == TServiceKind::Second) f.reset(TForm::Create<TSelectClientTruckForm>());
+    else f.reset(TForm::Create<TSelectClientDemandForm>());
     f->ClientRecordId = bench::ServiceClientId(1);
     f->ClientRegionId = bench::RegionTree::Id(2);
     f->ClientId = QStringLiteral("000001");
@@ -129,8 +135,8 @@ std::unique_ptr<TSelectClientDemandForm> OpenClientRecords() {
 void BM_ClientRecords(benchmark::State& state) { bench::MeasureListOpen(state, OpenClientRecords); }
 
 void BM_ClientRecords_Baseline(benchmark::State& state) {
-    const TRecordKindProfile& kind = FirstKindProfile();
-    std::unique_ptr<TSelectClientDemandForm> probe = OpenClientRecords();
+    const TRecordKindProfile& kind = *g_kind;
+    std::unique_ptr<TOneClientRecordsForm> probe = OpenClientRecords();
     const TSqlCondition s = ServiceList::ClientRecordsStatement(
         kind, ServiceList::DescribedColumns(probe->Columns().Descriptions), bench::ServiceClientId(1), probe->SortText(),
         kind.SideMomentGap);
@@ -147,7 +153,7 @@ BENCHMARK(BM_ClientRecords_Baseline)->Unit(benchmark::kMillisecond)->Iterations(
 
 struct Fixture {
     std::unique_ptr<bench::TempDatabase> database;
-    std::unique_ptr<TClientDemandQueryForm> stats;
+    std::unique_ptr<TServiceStatisticsForm> stats;
 };
 
 }  // namespace
@@ -155,18 +161,20 @@ struct Fixture {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     RegisterAllSchemas();
-    return bench::Main<QApplication>(
-        argc, argv,
-        [] {
+    return bench::MainRounds<QApplication>(
+        argc, argv, bench::kServiceRounds,
+        [](int round) {
+            g_kind = &bench::ServiceRoundKind(round);
             auto f = std::make_shared<Fixture>();
             f->database = std::make_unique<bench::TempDatabase>(QString::fromLatin1(kDatabaseName));
             g_db = f->database.get();
-            RecordKind::SeedFieldTable(FirstKindProfile());
-            bench::FillServiceRecords(g_db->Db().Connection(), kSize);
+            RecordKind::SeedFieldTable(*g_kind);
+            bench::FillServiceRecords(g_db->Db().Connection(), kSize, *g_kind);
             bench::ListWindowContext();
             RunContext.IsAdministrator = true;
             AnswerSearchAndOrder();
-            f->stats.reset(TForm::Create<TClientDemandQueryForm>());
+            if (g_kind->Kind == TServiceKind::Second) f->stats.reset(TForm::Create<TClientTruckQueryForm>());
+            else f->stats.reset(TForm::Create<TClientDemandQueryForm>());
             g_stats = f->stats.get();
             g_stats->show();
             g_stats->grab();

@@ -62,6 +62,7 @@ TOneClientRecordsForm::TOneClientRecordsForm(const TRecordKindProfile& profile, 
             b->hide();
             b->setEnabled(false);
         }
+        if (!profile.BrowsePrints) Button_Print->hide();
     }
     DS->OnStateChange = [this](db::DataSource&) { StateChanged(); };
     DBGrid->OnApplyCellAttr = [this](TQXNDBGrid*, db::Field*, QPainter* canvas, TGridDrawState state) {
@@ -143,6 +144,7 @@ void TOneClientRecordsForm::SetupColumns() {
 
 void TOneClientRecordsForm::FormShow() {
     TQXAppPopForm::FormShow();
+    if (!MayPrint()) Button_Print->setEnabled(false);
     Query->SetInsertData(RecordKind::InsertRules(m_profile, QString(), m_autoNumber));
     Query->SetEditData(RecordRules::AuditEdits());
     QStringList banner{RunContext.ClientIdCaption + QStringLiteral(":") + ClientId,
@@ -160,9 +162,7 @@ void TOneClientRecordsForm::BuildQuery() {
     if (m_sortText.isEmpty()) {
         m_sortText = m_mode == TMode::Editable
                          ? ServiceList::ClientRecordsOrder(m_columns, QStringLiteral("A"), m_profile.DefaultOrder)
-                         : ServiceList::ClientRecordsOrder(m_columns, QString(),
-                                                           QStringLiteral(" ORDER BY ") + m_profile.StartDate +
-                                                               QLatin1Char(',') + m_profile.NumberColumn);
+                         : ServiceList::ClientRecordsOrder(m_columns, QString(), m_profile.BrowseDefaultOrder);
     }
     ConfiguredList::OpenList(Query, ServiceList::ClientRecordsStatement(
                                         m_profile, ServiceList::DescribedColumns(m_columns.Descriptions),
@@ -207,8 +207,11 @@ void TOneClientRecordsForm::button_editClick() {
     OpenEditor(false, true);
 }
 
+bool TOneClientRecordsForm::MayPrint() const { return m_mode == TMode::Editable || m_profile.BrowsePrints; }
+
 void TOneClientRecordsForm::DBGridDblClick() {
     if (ListEmpty()) return;
+    if (m_mode == TMode::ReadOnly && !m_profile.BrowseOpensEditor) return;
     OpenEditor(false, false);
 }
 
@@ -250,11 +253,12 @@ void TOneClientRecordsForm::Button_SettingsClick() {
 }
 
 void TOneClientRecordsForm::Button_PrintClick() {
+    if (!MayPrint()) return;
     Query->PrintRecords([this] {
         const QString title = RecordKind::Title(m_profile);
         const QList<TPrintFields> combined =
             ServiceList::CallerPrintArray(CallerPrintFields ? *CallerPrintFields : QList<TPrintFields>(),
-                                          m_columns.PrintFields);
+                                          m_columns.PrintFields, m_profile.CallerPrintFirst);
         if (CallerPrintFields) *CallerPrintFields = combined;
         TPrintTableRequest r;
         r.PrintIndex = m_profile.SideTemplateKey;

@@ -44,9 +44,9 @@ public:
     // the client of a record added here.
     QPointer<db::DataSet> ClientData;
     QString ClientDataName;
-    // The caller's print array (the client in its first 28 entries);
-    // printing writes this window's template entries into it from entry 28
-    // on. None: blank client entries.
+    // The caller's print array (the client in its first entries); printing
+    // writes this window's template entries into it from the kind's
+    // CallerPrintFirst on. None: blank client entries.
     QList<TPrintFields>* CallerPrintFields = nullptr;
     // The caller's button, captioned title + "资料" after a settings change.
     QPointer<QPushButton> CallerButton;
@@ -87,6 +87,7 @@ private:
     void SetupColumns();
     void OpenEditor(bool add, bool edit);
     bool ListEmpty() const;
+    bool MayPrint() const;
     void StateChanged();
 
     TRecordKindProfile m_profile;

@@ -81,6 +81,7 @@ const TRecordKindProfile& FirstKindProfile() {
         p.NumberingSwitch = QStringLiteral("客户回访编号");
         p.DuplicateNumberMessage = QStringLiteral("客户回访编号重复");
         p.DefaultOrder = QStringLiteral(" ORDER BY A.DEMAND_ID,A.DEMAND_DATE");
+        p.BrowseDefaultOrder = QStringLiteral(" ORDER BY DEMAND_DATE,DEMAND_ID");
         p.ListLayoutTable = QStringLiteral("SYS_CLIENT_DEMAND_TABLE");
         p.ListFormKey = QStringLiteral("ClientDemandForm");
         p.SideLayoutTable = QStringLiteral("SYS_SELECT_CLIENT_DEMAND_TABLE");
@@ -165,6 +166,11 @@ const TRecordKindProfile& SecondKindProfile() {
         p.ReportTemplateKey = QStringLiteral("ClientTruckQueryForm");
         p.CountColumn = QStringLiteral("TRUCK_NUMBER");
         p.BrowseMomentGap = QStringLiteral(" ");
+        p.CallerPrintFirst = 29;
+        p.BrowseDefaultOrder = QStringLiteral(" ORDER BY A.TRUCK_DATE,A.TRUCK_ID");
+        p.BrowsePrints = false;
+        p.BrowseOpensEditor = false;
+        p.BrowseClientsAfterStatus = true;
         p.EditorPanelHeight = 163;
         p.SettingsHint = QStringLiteral("备注字段 和字符字段12 可以输入160英文字符,其他字符字段可以输入50个英文字符");
         p.SettingsHintLeft = 176;

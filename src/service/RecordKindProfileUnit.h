@@ -107,6 +107,18 @@ struct TRecordKindProfile {
     QString SideMomentGap = QStringLiteral("  ");
     QString BrowseMomentGap = QStringLiteral("  ");
 
+    // Where one client's records start in the caller's print array (its
+    // client entries stand before).
+    int CallerPrintFirst = 28;
+    // The read-only list of one client's records: its order when none is
+    // chosen, whether it prints and opens the editor on a double click,
+    // and whether the hidden client entries follow the status when no
+    // record-number row places them.
+    QString BrowseDefaultOrder;
+    bool BrowsePrints = true;
+    bool BrowseOpensEditor = true;
+    bool BrowseClientsAfterStatus = false;
+
     // The editor's field panel (the window is 32 + this + 72 high).
     int EditorPanelHeight = 162;
 

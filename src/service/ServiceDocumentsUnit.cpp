@@ -76,3 +76,19 @@ TEditClientDemandFileForm::TEditClientDemandFileForm(QWidget* owner)
 void OpenClientDemandFiles(QWidget* owner, const TAttachmentHandOver& handOver) {
     ShowAttachmentList<TSelectClientDemandFileForm>(owner, handOver);
 }
+
+TSelectClientTruckFileForm::TSelectClientTruckFileForm(QWidget* owner)
+    : TSelectAttachmentForm(KindFileProfile(SecondKindProfile()), owner) {
+    setObjectName(QStringLiteral("SelectClientTruckFileForm"));
+}
+
+TEditAttachmentForm* TSelectClientTruckFileForm::NewEditForm() { return TForm::Create<TEditClientTruckFileForm>(this); }
+
+TEditClientTruckFileForm::TEditClientTruckFileForm(QWidget* owner)
+    : TEditAttachmentForm(KindFileProfile(SecondKindProfile()), owner) {
+    setObjectName(QStringLiteral("EditClientTruckFileForm"));
+}
+
+void OpenClientTruckFiles(QWidget* owner, const TAttachmentHandOver& handOver) {
+    ShowAttachmentList<TSelectClientTruckFileForm>(owner, handOver);
+}

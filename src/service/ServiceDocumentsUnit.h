@@ -51,3 +51,22 @@ public:
 
 // Shows the first kind's document list for the hand-over, modally.
 void OpenClientDemandFiles(QWidget* owner, const TAttachmentHandOver& handOver);
+
+// The second kind's document list and edit window.
+class TSelectClientTruckFileForm : public TSelectAttachmentForm {
+    Q_OBJECT
+public:
+    explicit TSelectClientTruckFileForm(QWidget* owner = nullptr);
+
+protected:
+    TEditAttachmentForm* NewEditForm() override;
+};
+
+class TEditClientTruckFileForm : public TEditAttachmentForm {
+    Q_OBJECT
+public:
+    explicit TEditClientTruckFileForm(QWidget* owner = nullptr);
+};
+
+// Shows the second kind's document list for the hand-over, modally.
+void OpenClientTruckFiles(QWidget* owner, const TAttachmentHandOver& handOver);

@@ -133,7 +133,14 @@ public:
         status.FooterKind = QStringLiteral("合计");
         Add(status, kBoth);
 
-        for (const TFieldRow& row : TakenRows(m_p, rows)) {
+        const QList<TFieldRow> taken = TakenRows(m_p, rows);
+        // Without a record-number row the client entries stand at the end,
+        // unless the kind's read-only list puts them after the status.
+        if (m_window == TRecordsWindow::ReadOnlyClient && m_p.BrowseClientsAfterStatus &&
+            std::none_of(taken.begin(), taken.end(),
+                         [this](const TFieldRow& r) { return r.FieldName == m_p.NumberColumn; }))
+            AddClients();
+        for (const TFieldRow& row : taken) {
             m_c.Taken << row;
             const QString name = row.FieldName;
             const bool moment = name == m_p.StartMoment || name == m_p.EndMoment;
@@ -301,9 +308,10 @@ QString ClientRecordsOrder(const TColumns& columns, const QString& alias, const 
     return order.isEmpty() ? fallback : order;
 }
 
-QList<TPrintFields> CallerPrintArray(const QList<TPrintFields>& caller, const QList<TPrintFields>& entries) {
-    QList<TPrintFields> a = caller.mid(0, kCallerPrintFirst);
-    while (a.size() < kCallerPrintFirst) a << TPrintFields{};
+QList<TPrintFields> CallerPrintArray(const QList<TPrintFields>& caller, const QList<TPrintFields>& entries,
+                                     int first) {
+    QList<TPrintFields> a = caller.mid(0, first);
+    while (a.size() < first) a << TPrintFields{};
     a << entries.mid(0, kDescriptionCount);
     while (a.size() < kCallerPrintCount) a << TPrintFields{};
     return a;

@@ -113,13 +113,14 @@ TSqlCondition ClientRecordsStatement(const TRecordKindProfile& profile, const QS
 // `fallback` when not asked or nothing was chosen.
 QString ClientRecordsOrder(const TColumns& columns, const QString& alias, const QString& fallback);
 
-// Where one client's records stand in the caller's print array.
-inline constexpr int kCallerPrintFirst = 28;
+// The size of the caller's print array.
 inline constexpr int kCallerPrintCount = 76;
-// The caller's print array with `entries` written from entry 28 on (at most
-// 38 of them): the caller's first 28 entries kept (blank ones where it has
-// fewer), the entries after them blank, 76 in all.
-QList<TPrintFields> CallerPrintArray(const QList<TPrintFields>& caller, const QList<TPrintFields>& entries);
+// The caller's print array with `entries` written from entry `first` on
+// (the kind's CallerPrintFirst; at most 38 of them): the caller's entries
+// before it kept (blank ones where it has fewer), the entries after them
+// blank, 76 in all.
+QList<TPrintFields> CallerPrintArray(const QList<TPrintFields>& caller, const QList<TPrintFields>& entries,
+                                     int first);
 
 // ---- the statistics ---------------------------------------------------------------------
 

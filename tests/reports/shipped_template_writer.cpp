@@ -4,7 +4,8 @@
 // this source:
 //
 //   shipped_template_writer write FOLDER    writes 200900000006, 200900000007, 200900000008,
-//                                           200900000014 and 200900000016
+//                                           200900000010, 200900000011, 200900000012,
+//                                           200900000014, 200900000015 and 200900000016
 //   shipped_template_writer dump FILE...    lists the lines and cells of templates
 //
 // The placeholders are the captions of each window's print fields with its
@@ -108,12 +109,26 @@ void MasterPair(TSheet& s, const char* first, const char* second, int caption, c
            font, ruled, height});
 }
 
-// "客户回访单": the record the list stands on, as a form of caption and
+// The captions a kind's seeded field configuration gives its templates.
+struct TKindCaptions {
+    const char* Title;   // "客户回访"
+    const char* Number;  // the record number
+    const char* Moment;  // the start moment
+    const char* End;     // the end moment; none: the slip has no such line
+    const char* FirstText;
+    const char* SecondText;
+};
+const TKindCaptions kFirstKind{"客户回访", "回访编号", "回访时间", "结束时间", "客户反馈", "处理结果"};
+const TKindCaptions kSecondKind{"客户投诉", "投诉编号", "投诉时间", nullptr, "投诉原因", "处理结果"};
+
+QString Titled(const TKindCaptions& k, const char* suffix) { return QString::fromUtf8(k.Title) + QString::fromUtf8(suffix); }
+
+// title + "单": the record the list stands on, as a form of caption and
 // value cells. It has no detail line, so it prints that one record.
-QByteArray DemandSlip() {
+QByteArray Slip(const TKindCaptions& k) {
     TSheet s;
     const int w = s.Width();
-    s.Banner(QStringLiteral("客户回访单"), kTitleFont, kCentre, 48);
+    s.Banner(Titled(k, "单"), kTitleFont, kCentre, 48);
     s.Banner(QStringLiteral("<单位名称>"), Font(16), kCentre, 30);
     s.Banner(QString(), Font(16), kLeft, 10);
 
@@ -124,14 +139,15 @@ QByteArray DemandSlip() {
         s.Add({{{a + ':', caption, kRight}, {'{' + a + '}', w - caption}}, Font(16), true, height,
                height > 30 ? kTop : 1});
     };
-    pair("回访编号", "状态");
-    pair("回访时间", "结束时间");
+    pair(k.Number, "状态");
+    if (k.End) pair(k.Moment, k.End);
+    else whole(k.Moment, 30);
     pair("客户编号", "客户区域");
     whole("客户名称", 30);
     pair("联系人员", "联系电话");
     whole("客户地址", 30);
-    whole("客户反馈", 150);
-    whole("处理结果", 150);
+    whole(k.FirstText, 150);
+    whole(k.SecondText, 150);
     whole("备注", 90);
     pair("建档人员", "建档日期");
     pair("审核人员", "审核日期");
@@ -187,27 +203,28 @@ QByteArray ListOf(const QString& title, std::initializer_list<TColumn> columns) 
     return s.Stream();
 }
 
-// "客户回访单资料": every record of the service-record list.
-QByteArray DemandList() {
-    return ListOf(QStringLiteral("客户回访单资料"),
-                  {{"回访编号", 96}, {"客户名称", 118}, {"回访时间", 120}, {"客户反馈", 132}, {"处理结果", 0}});
+// title + "单资料": every record of the service-record list.
+QByteArray KindList(const TKindCaptions& k) {
+    return ListOf(Titled(k, "单资料"),
+                  {{k.Number, 96}, {"客户名称", 118}, {k.Moment, 120}, {k.FirstText, 132}, {k.SecondText, 0}});
 }
 
-// "客户回访资料报表": one client's records under the client (the master
+// title + "资料报表": one client's records under the client (the master
 // rows of the calling window), one numbered line per record.
-QByteArray ClientDemandList() {
+QByteArray ClientKindList(const TKindCaptions& k) {
     TSheet s;
-    Heading(s, QStringLiteral("客户回访资料报表"));
+    Heading(s, Titled(k, "资料报表"));
     MasterPair(s, "客户编号", "客户名称", 80, Font(13), false, 24);
     MasterPair(s, "联系人员", "联系电话", 80, Font(13), false, 24);
     s.Banner(QString(), Font(13), kLeft, 6);
-    NumberedLines(s, {{"状态", 56}, {"回访编号", 96}, {"回访时间", 130}, {"客户反馈", 0}, {"处理结果", 150}});
+    NumberedLines(s, {{"状态", 56}, {k.Number, 96}, {k.Moment, 130}, {k.FirstText, 0}, {k.SecondText, 150}});
     return s.Stream();
 }
 
-// "客户回访统计报表": per client its number, name and count of records.
-QByteArray DemandStatistics() {
-    return ListOf(QStringLiteral("客户回访统计报表"), {{"客户编号", 140}, {"客户名称", 0}, {"客户回访数量", 120}});
+// title + "统计报表": per client its number, name and count of records.
+QByteArray KindStatistics(const TKindCaptions& k) {
+    const QByteArray count = Titled(k, "数量").toUtf8();
+    return ListOf(Titled(k, "统计报表"), {{"客户编号", 140}, {"客户名称", 0}, {count.constData(), 120}});
 }
 
 // "礼品赠送资料": every gift of the register.
@@ -223,10 +240,14 @@ QByteArray GiftList() {
 }
 
 const std::pair<const char*, std::function<QByteArray()>> kTemplates[] = {
-    {"200900000006", DemandSlip},
-    {"200900000007", DemandList},
-    {"200900000008", DemandStatistics},
-    {"200900000014", ClientDemandList},
+    {"200900000006", [] { return Slip(kFirstKind); }},
+    {"200900000007", [] { return KindList(kFirstKind); }},
+    {"200900000008", [] { return KindStatistics(kFirstKind); }},
+    {"200900000010", [] { return Slip(kSecondKind); }},
+    {"200900000011", [] { return KindList(kSecondKind); }},
+    {"200900000012", [] { return KindStatistics(kSecondKind); }},
+    {"200900000014", [] { return ClientKindList(kFirstKind); }},
+    {"200900000015", [] { return ClientKindList(kSecondKind); }},
     {"200900000016", GiftList},
 };
 

@@ -49,10 +49,9 @@ TPrintFieldsArray ClientListFields() {
             .PrintFieldsM);
 }
 
-// The first kind's record list over its seeded field table, its client
-// columns captioned by the seeded client field table.
-TPrintFieldsArray ServiceListFields() {
-    const TRecordKindProfile& kind = FirstKindProfile();
+// A kind's record list over its seeded field table, its client columns
+// captioned by the seeded client field table.
+TPrintFieldsArray ServiceListFields(const TRecordKindProfile& kind) {
     RecordKind::SeedFieldTable(kind);
     auto rows = QXFun::OpenSql(QString::fromLatin1(kDatabaseName),
                                QStringLiteral("SELECT * FROM %1 ORDER BY FIELD_ORDER").arg(kind.FieldTable));
@@ -65,8 +64,7 @@ TPrintFieldsArray ServiceListFields() {
 
 // One client's records over the seeded field table, under the client
 // list's service fields as the client list hands them.
-TPrintFieldsArray OneClientFields() {
-    const TRecordKindProfile& kind = FirstKindProfile();
+TPrintFieldsArray OneClientFields(const TRecordKindProfile& kind) {
     RecordKind::SeedFieldTable(kind);
     auto rows = QXFun::OpenSql(QString::fromLatin1(kDatabaseName),
                                QStringLiteral("SELECT * FROM %1 ORDER BY FIELD_ORDER").arg(kind.FieldTable));
@@ -78,12 +76,11 @@ TPrintFieldsArray OneClientFields() {
     const ServiceList::TColumns records =
         ServiceList::BuildColumns(kind, ServiceList::ReadFieldRows(rows.get()), {}, false,
                                   ServiceList::TRecordsWindow::OneClient);
-    return PrintFieldsArray(ServiceList::CallerPrintArray(clients, records.PrintFields));
+    return PrintFieldsArray(ServiceList::CallerPrintArray(clients, records.PrintFields, kind.CallerPrintFirst));
 }
 
 // The statistics over the seeded field table.
-TPrintFieldsArray StatisticsFields() {
-    const TRecordKindProfile& kind = FirstKindProfile();
+TPrintFieldsArray StatisticsFields(const TRecordKindProfile& kind) {
     RecordKind::SeedFieldTable(kind);
     auto rows = QXFun::OpenSql(QString::fromLatin1(kDatabaseName),
                                QStringLiteral("SELECT * FROM %1 ORDER BY FIELD_ORDER").arg(kind.FieldTable));
@@ -102,10 +99,14 @@ const QMap<QString, std::function<TPrintFieldsArray()>>& WindowFields() {
     static const QMap<QString, std::function<TPrintFieldsArray()>> fields = {
         {QStringLiteral("200900000013"), EmployeeRegisterFields},
         {QStringLiteral("200900000004"), ClientListFields},
-        {QStringLiteral("200900000006"), ServiceListFields},
-        {QStringLiteral("200900000007"), ServiceListFields},
-        {QStringLiteral("200900000008"), StatisticsFields},
-        {QStringLiteral("200900000014"), OneClientFields},
+        {QStringLiteral("200900000006"), [] { return ServiceListFields(FirstKindProfile()); }},
+        {QStringLiteral("200900000007"), [] { return ServiceListFields(FirstKindProfile()); }},
+        {QStringLiteral("200900000008"), [] { return StatisticsFields(FirstKindProfile()); }},
+        {QStringLiteral("200900000010"), [] { return ServiceListFields(SecondKindProfile()); }},
+        {QStringLiteral("200900000011"), [] { return ServiceListFields(SecondKindProfile()); }},
+        {QStringLiteral("200900000012"), [] { return StatisticsFields(SecondKindProfile()); }},
+        {QStringLiteral("200900000014"), [] { return OneClientFields(FirstKindProfile()); }},
+        {QStringLiteral("200900000015"), [] { return OneClientFields(SecondKindProfile()); }},
         {QStringLiteral("200900000016"), GiftRegisterFields},
     };
     return fields;
@@ -122,7 +123,8 @@ protected:
 TEST_F(InstalledTemplates, EachLoadsAndNamesOnlyItsWindowsPrintFields) {
     const QStringList ids = TemplateStore::ShippedIds();
     for (const char* id : {"200900000013", "200900000004", "200900000006", "200900000007", "200900000008",
-                           "200900000014", "200900000016"}) ASSERT_TRUE(ids.contains(id)) << ids.join(',').toStdString();
+                           "200900000010", "200900000011", "200900000012", "200900000014", "200900000015",
+                           "200900000016"}) ASSERT_TRUE(ids.contains(id)) << ids.join(',').toStdString();
     for (const QString& id : ids) {
         SCOPED_TRACE(id.toStdString());
         ASSERT_TRUE(WindowFields().contains(id)) << "no window's print fields for this template";

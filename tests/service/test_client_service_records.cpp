@@ -95,22 +95,27 @@ TEST(OneClientColumns, NoAliasTheClientHiddenAfterTheNumberAndTheTwoPrintArrays)
     EXPECT_TRUE(DescriptionOf(list.Descriptions, "CLIENT_ID")->Visible);
 }
 
-TEST(OneClientColumns, TheCallersPrintArrayKeepsItsClientAndTakesTheRecordsFrom28On) {
+TEST(OneClientColumns, TheCallersPrintArrayKeepsItsClientAndTakesTheRecordsFromTheKindsEntryOn) {
     QList<TPrintFields> caller;
     for (int i = 0; i < 14; ++i) caller << TPrintFields{QString("C%1").arg(i), "c", "M", true, false};
     const QList<TPrintFields> records{{"STATUS", "状态", "D", true, true}, {"DEMAND_ID", "回访编号", "D", true, true}};
-    const QList<TPrintFields> a = ServiceList::CallerPrintArray(caller, records);
-    ASSERT_EQ(a.size(), 76);
-    EXPECT_EQ(a[13].FieldName, "C13");
-    EXPECT_TRUE(a[14].FieldName.isEmpty() && a[27].FieldName.isEmpty());
-    EXPECT_EQ(a[28].FieldName, "STATUS");
-    EXPECT_EQ(a[29].FieldName, "DEMAND_ID");
-    EXPECT_TRUE(a[30].FieldName.isEmpty() && a[75].FieldName.isEmpty());
-    // Printing again over the rewritten array gives the same array.
-    QList<TPrintFields> again = ServiceList::CallerPrintArray(a, records);
-    EXPECT_EQ(Names(again), Names(a));
-    // None at all: blank client entries.
-    EXPECT_TRUE(ServiceList::CallerPrintArray({}, records)[0].FieldName.isEmpty());
+    // The first kind writes from entry 28, the second from entry 29.
+    for (const auto& [kind, first] : {std::pair{&First(), 28}, std::pair{&SecondKindProfile(), 29}}) {
+        SCOPED_TRACE(first);
+        ASSERT_EQ(kind->CallerPrintFirst, first);
+        const QList<TPrintFields> a = ServiceList::CallerPrintArray(caller, records, kind->CallerPrintFirst);
+        ASSERT_EQ(a.size(), 76);
+        EXPECT_EQ(a[13].FieldName, "C13");
+        EXPECT_TRUE(a[14].FieldName.isEmpty() && a[first - 1].FieldName.isEmpty());
+        EXPECT_EQ(a[first].FieldName, "STATUS");
+        EXPECT_EQ(a[first + 1].FieldName, "DEMAND_ID");
+        EXPECT_TRUE(a[first + 2].FieldName.isEmpty() && a[75].FieldName.isEmpty());
+        // Printing again over the rewritten array gives the same array.
+        QList<TPrintFields> again = ServiceList::CallerPrintArray(a, records, first);
+        EXPECT_EQ(Names(again), Names(a));
+        // None at all: blank client entries.
+        EXPECT_TRUE(ServiceList::CallerPrintArray({}, records, first)[0].FieldName.isEmpty());
+    }
 }
 
 TEST(ServiceStatisticsColumns, TheSumListTakesOnlyTheCataloguesNumberColumns) {

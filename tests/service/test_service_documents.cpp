@@ -13,15 +13,6 @@ namespace {
 
 const TRecordKindProfile& First() { return FirstKindProfile(); }
 
-// Either kind's document list: the first kind's own class, the second
-// kind's the family's plain windows over its profile.
-void OpenSecondKindFiles(QWidget* owner, const TAttachmentHandOver& handOver) {
-    std::unique_ptr<TSelectAttachmentForm> list(
-        TForm::Create<TSelectAttachmentForm>(KindFileProfile(SecondKindProfile()), owner));
-    list->HandOver = handOver;
-    list->ShowModal();
-}
-
 class ServiceDocuments : public ServiceTest {
 protected:
     ServiceDocuments() {
@@ -61,7 +52,7 @@ TEST_F(ServiceDocuments, EachRecordNumbersItsDocumentsAndTheFileIsStoredUnderC) 
         EXPECT_TRUE(QFile::exists(QDir(store).filePath(id))) << id.toStdString();
     }
     // The second kind's documents carry "D" in their own table.
-    AddThrough(&OpenSecondKindFiles, "T1", Source("投诉.doc", "four"));
+    AddThrough(&OpenClientTruckFiles, "T1", Source("投诉.doc", "four"));
     const QStringList second = Column("SELECT FILE_RECORD_ID || ':' || TRUCK_RECORD_ID FROM QX_TRUCK_MASTER_FILE_TABLE");
     ASSERT_EQ(second.size(), 1);
     EXPECT_TRUE(second[0].startsWith("D2611021011")) << second[0].toStdString();
@@ -105,30 +96,43 @@ TEST_F(ServiceDocuments, CaptionsAndHeaderFollowTheTitleAndTheNumberCaptionOfThe
     EXPECT_EQ(rec->Texts(), QStringList{"没有售后回访电子文档资料"});
     rec->Clear();
 
-    Seen second = look(&OpenSecondKindFiles);
+    Seen second = look(&OpenClientTruckFiles);
+    EXPECT_EQ(second.className, "TSelectClientTruckFileForm");
     EXPECT_EQ(second.caption, QStringLiteral("客户投诉电子文档保存浏览窗口"));
     EXPECT_EQ(second.header, QStringLiteral("投诉编号:R-7  客户编号:A001  客户名称:甲公司"));
     EXPECT_EQ(rec->Texts(), QStringList{"没有客户投诉电子文档资料"});
 }
 
 TEST_F(ServiceDocuments, TheEditWindowIsTheKindsAndComposesTheSameHeader) {
-    files.paths.push_back(Source("a.txt", "x"));
-    QString editClass, editCaption, editHeader, listHeader;
-    WithAttachmentList(&OpenClientDemandFiles, {"K1", KindFileHeader("R-1", "A001", "甲公司"), true},
-             [&](TSelectAttachmentForm* l) {
-                 listHeader = l->HeaderText();
-                 WhenModal([&](QWidget* w) {
-                     auto* e = qobject_cast<TEditAttachmentForm*>(w);
-                     ASSERT_TRUE(e);
-                     editClass = e->metaObject()->className();
-                     editCaption = e->windowTitle();
-                     editHeader = e->HeaderText;
-                     KeyTo(e, Qt::Key_F9);
-                 });
-                 KeyTo(l, Qt::Key_F5);
-             });
-    EXPECT_EQ(editClass, "TEditClientDemandFileForm");
-    EXPECT_EQ(editCaption, QStringLiteral("客户回访电子文档保存窗口"));
-    EXPECT_EQ(editHeader, listHeader);
-    EXPECT_EQ(Count("QX_DEMAND_MASTER_FILE_TABLE"), 0);
+    const struct {
+        TListOpener open;
+        const char* editClass;
+        const char* caption;
+        const char* table;
+    } cases[] = {
+        {&OpenClientDemandFiles, "TEditClientDemandFileForm", "客户回访电子文档保存窗口", "QX_DEMAND_MASTER_FILE_TABLE"},
+        {&OpenClientTruckFiles, "TEditClientTruckFileForm", "客户投诉电子文档保存窗口", "QX_TRUCK_MASTER_FILE_TABLE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.editClass);
+        files.paths.push_back(Source("a.txt", "x"));
+        QString editClass, editCaption, editHeader, listHeader;
+        WithAttachmentList(c.open, {"K1", KindFileHeader("R-1", "A001", "甲公司"), true},
+                           [&](TSelectAttachmentForm* l) {
+                               listHeader = l->HeaderText();
+                               WhenModal([&](QWidget* w) {
+                                   auto* e = qobject_cast<TEditAttachmentForm*>(w);
+                                   ASSERT_TRUE(e);
+                                   editClass = e->metaObject()->className();
+                                   editCaption = e->windowTitle();
+                                   editHeader = e->HeaderText;
+                                   KeyTo(e, Qt::Key_F9);
+                               });
+                               KeyTo(l, Qt::Key_F5);
+                           });
+        EXPECT_EQ(editClass, c.editClass);
+        EXPECT_EQ(editCaption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(editHeader, listHeader);
+        EXPECT_EQ(Count(c.table), 0);
+    }
 }
