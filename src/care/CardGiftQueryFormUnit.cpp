@@ -59,8 +59,8 @@ TCardGiftQueryForm::TCardGiftQueryForm(QWidget* owner) : TQXAnalyzeForm(owner) {
     TreeView1 = AddRegionTree(body, row);
 
     // The two groupings' grids stand in one place; one shows at a time.
-    ConfiguredList::TRightColumnParts parts = CareList::RightColumn(QStringLiteral("赠送明细资料"), QString(), QString());
-    parts.Buttons = {{QStringLiteral("Button1"), QStringLiteral("赠送明细资料")}};
+    const ConfiguredList::TRightColumnParts parts =
+        CareList::RightColumn({{QStringLiteral("Button1"), QStringLiteral("赠送明细资料")}});
     const ConfiguredList::TRightColumn column = ConfiguredList::AddRightColumn(body, row, parts, [this](QWidget* at) {
         auto* grids = new QWidget(at);
         auto* stack = new QVBoxLayout(grids);

@@ -6,7 +6,7 @@
 
 namespace CareList {
 
-ConfiguredList::TRightColumnParts RightColumn(const QString& first, const QString& second, const QString& labelText) {
+ConfiguredList::TRightColumnParts RightColumn(const QList<QPair<QString, QString>>& buttons, const QString& labelText) {
     ConfiguredList::TRightColumnParts parts;
     parts.LabelName = QStringLiteral("QX3DLabel1");
     parts.LabelText = labelText;
@@ -18,8 +18,7 @@ ConfiguredList::TRightColumnParts RightColumn(const QString& first, const QStrin
     parts.ButtonHeight = 22;
     parts.ButtonGap = 6;
     parts.OddPixelRight = true;
-    parts.Buttons = {{QStringLiteral("SpeedButton1"), first}};
-    if (!second.isEmpty()) parts.Buttons.append({QStringLiteral("SpeedButton2"), second});
+    parts.Buttons = buttons;
     return parts;
 }
 

@@ -7,13 +7,13 @@ class TQXDataSource;
 class TQXNDBGrid;
 class TQXQuery;
 
-// What the reminder list and the gift register share of their right
-// column: the condition label "QX3DLabel1", the strip "Panel_Bottom" of
-// 26 with its buttons ("SpeedButton1", and "SpeedButton2" when `second`
-// is given) centred, and the row-selecting grid of the window's query.
+// What the care windows share of their right column: the condition label
+// "QX3DLabel1", the strip "Panel_Bottom" of 26 with its buttons (object
+// name, caption) centred, and the row-selecting grid of the window's query.
 namespace CareList {
 
-ConfiguredList::TRightColumnParts RightColumn(const QString& first, const QString& second, const QString& labelText);
+ConfiguredList::TRightColumnParts RightColumn(const QList<QPair<QString, QString>>& buttons,
+                                              const QString& labelText = QString());
 // The grid "DBGrid1" on `at`, showing `query` through `source`.
 TQXNDBGrid* AddGrid(QWidget* at, TQXDataSource* source, TQXQuery* query);
 

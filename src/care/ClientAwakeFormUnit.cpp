@@ -3,14 +3,15 @@
 
 #include "EditRoomAwakeFormUnit.h"
 #include "ReminderEntryUnit.h"
-#include "RepAwakeUnit.h"
 #include "ReminderRules.h"
+#include "RepAwakeUnit.h"
 #include "SetAwakeAutoIDFormUnit.h"
 
 #include "clients/ClientServices.h"
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
 #include "core/ReminderPeriods.h"
+#include "framework/controls/QXEditUnit.h"
 #include "framework/grid/QXNDBGridUnit.h"
 #include "framework/lists/ConfiguredListUnit.h"
 #include "framework/search/FindFormDialogUnit.h"
@@ -18,7 +19,6 @@
 #include "framework/search/SetStatusFormUnit.h"
 #include "framework/trees/QXTreeViewUnit.h"
 #include "framework/trees/TreeWindowUnit.h"
-#include "framework/controls/QXEditUnit.h"
 #include "reports/fixed/PrevFormUnit.h"
 #include "staff/StaffServices.h"
 
@@ -60,9 +60,10 @@ TClientAwakeForm::TClientAwakeForm(QWidget* owner) : TQXDForm(owner) {
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setRootIsDecorated(false);
 
-    const ConfiguredList::TRightColumn column =
-        ConfiguredList::AddRightColumn(Panel1, body, CareList::RightColumn(QStringLiteral("相关客户资料"), QString(), kConditionHead),
-                                       [this](QWidget* at) { return DBGrid1 = CareList::AddGrid(at, DS, Query); });
+    const ConfiguredList::TRightColumn column = ConfiguredList::AddRightColumn(
+        Panel1, body,
+        CareList::RightColumn({{QStringLiteral("SpeedButton1"), QStringLiteral("相关客户资料")}}, kConditionHead),
+        [this](QWidget* at) { return DBGrid1 = CareList::AddGrid(at, DS, Query); });
     QX3DLabel1 = column.Label;
     Panel_Bottom = column.Strip;
     SpeedButton1 = column.Buttons[0];
@@ -218,9 +219,7 @@ void TClientAwakeForm::Button_OtherClick() {
     dialog.exec();
 }
 
-void TClientAwakeForm::button_checkClick() {
-    ChangeReminderStatus(this, Rights, Query, OnStatusDialog);
-}
+void TClientAwakeForm::button_checkClick() { ChangeReminderStatus(this, Rights, Query, OnStatusDialog); }
 
 void TClientAwakeForm::button_printClick() {
     if (!Query->Active() || Query->IsEmpty()) return;

@@ -55,7 +55,9 @@ TClientGiftForm::TClientGiftForm(QWidget* owner) : TQXDForm(owner) {
     TreeView1 = AddRegionTree(Panel1, body);
 
     const ConfiguredList::TRightColumn column = ConfiguredList::AddRightColumn(
-        Panel1, body, CareList::RightColumn(QStringLiteral("相关客户资料"), QStringLiteral("事务提醒资料"), QString()),
+        Panel1, body,
+        CareList::RightColumn({{QStringLiteral("SpeedButton1"), QStringLiteral("相关客户资料")},
+                               {QStringLiteral("SpeedButton2"), QStringLiteral("事务提醒资料")}}),
         [this](QWidget* at) { return DBGrid1 = CareList::AddGrid(at, DS, Query); });
     QX3DLabel1 = column.Label;
     Panel_Bottom = column.Strip;
@@ -101,9 +103,9 @@ QString TClientGiftForm::ClientFieldCaption(const QString& column) {
     auto any = QXFun::OpenSql(db, QStringLiteral("SELECT COUNT(*) AS N FROM SYS_CLIENT_FIELD_TABLE"), {});
     if (any->FieldByName(QStringLiteral("N"))->AsInteger() == 0) {
         static const QList<QPair<const char*, const char*>> fixed = {
-            {"CLIENT_ID", "客户编号"},      {"CLIENT_NAME", "客户名称"},          {"CLIENT_REGION_NAME", "客户区域"},
-            {"CLIENT_PHONE", "联系电话"},   {"CLIENT_RELATION_NAME", "联系人员"}, {"CLIENT_ADD", "客户地址"},
-            {"TEXT_FIELD1", "客户类别"},    {"DATE_FIELD1", "投诉日期"},          {"TEXT_FIELD4", "邮编"},
+            {"CLIENT_ID", "客户编号"},    {"CLIENT_NAME", "客户名称"},          {"CLIENT_REGION_NAME", "客户区域"},
+            {"CLIENT_PHONE", "联系电话"}, {"CLIENT_RELATION_NAME", "联系人员"}, {"CLIENT_ADD", "客户地址"},
+            {"TEXT_FIELD1", "客户类别"},  {"DATE_FIELD1", "投诉日期"},          {"TEXT_FIELD4", "邮编"},
             {"TEXT_NOTE", "备注"}};
         for (const auto& [name, caption] : fixed)
             if (column == QLatin1String(name)) return QString::fromUtf8(caption);

@@ -27,8 +27,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 using GiftRules::TValueBox;
 

@@ -1,5 +1,6 @@
 #include "ReminderEntryUnit.h"
 
+#include "ReminderRules.h"
 #include "core/QXDataSourceUnit.h"
 #include "core/QXFun.h"
 #include "core/QXQueryUnit.h"
@@ -10,8 +11,6 @@
 #include "framework/lists/EmployeeChooserUnit.h"
 #include "framework/lists/RecordPickersUnit.h"
 #include "framework/search/SetStatusFormUnit.h"
-#include "framework/controls/QXEditUnit.h"
-#include "ReminderRules.h"
 
 #include "framework/grid/QXNDBGridUnit.h"
 
@@ -107,7 +106,8 @@ bool TReminderEntryPanel::PickPhrase(const QString& column, const QString& capti
 }
 
 void TReminderEntryPanel::NameButtonClick() {
-    if (PickPhrase(QStringLiteral("AWAKE_NAME"), QStringLiteral("提醒内容"), QStringLiteral("QX_CLIENT_AWAKE_NAME_TABLE")))
+    if (PickPhrase(QStringLiteral("AWAKE_NAME"), QStringLiteral("提醒内容"),
+                   QStringLiteral("QX_CLIENT_AWAKE_NAME_TABLE")))
         QXDBComboEdit11->setFocus(Qt::OtherFocusReason);
 }
 
@@ -183,4 +183,18 @@ QLabel* AddTopLabel(QWidget* parent, QHBoxLayout* row, const QString& name, cons
     if (width > 0) label->setFixedWidth(width);
     row->addWidget(label);
     return label;
+}
+
+TClientBar AddClientBar(QWidget* parent, QVBoxLayout* column) {
+    auto* top = new QFrame(parent);
+    top->setObjectName(QStringLiteral("Panel_Top"));
+    auto* row = new QHBoxLayout(top);
+    row->setContentsMargins(6, 2, 6, 2);
+    AddTopLabel(top, row, QStringLiteral("Label1"), QStringLiteral("客户编号:"), 0);
+    QLabel* id = AddTopLabel(top, row, QStringLiteral("Label_ClientId"), QString(), 160);
+    AddTopLabel(top, row, QStringLiteral("Label2"), QStringLiteral("客户名称:"), 0);
+    QLabel* name = AddTopLabel(top, row, QStringLiteral("Label_ClientName"), QString(), 0);
+    row->addStretch(1);
+    column->addWidget(top);
+    return {id, name};
 }

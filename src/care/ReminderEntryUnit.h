@@ -7,6 +7,7 @@
 #include <functional>
 
 class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class TEmployeeChooser;
 class QPainter;
@@ -87,3 +88,11 @@ void ChangeReminderStatus(QWidget* owner, const TQXRights& rights, TQXQuery* rem
 // A label of a window's top bar that names the client, added to `row`.
 QLabel* AddTopLabel(QWidget* parent, QHBoxLayout* row, const QString& name, const QString& text = QString(),
                     int width = 0);
+
+// The top bar of a pop-up editor of the care windows ("Panel_Top"), added
+// to `column`: "客户编号:" and "客户名称:" with the labels that show them.
+struct TClientBar {
+    QLabel* ClientId;
+    QLabel* ClientName;
+};
+TClientBar AddClientBar(QWidget* parent, QVBoxLayout* column);

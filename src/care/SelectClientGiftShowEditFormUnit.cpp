@@ -30,16 +30,9 @@ TSelectClientGiftShowEditForm::TSelectClientGiftShowEditForm(QWidget* owner) : T
 
     auto* column = new QVBoxLayout(Panel1);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* top = new QFrame(Panel1);
-    top->setObjectName(QStringLiteral("Panel_Top"));
-    auto* row = new QHBoxLayout(top);
-    row->setContentsMargins(6, 2, 6, 2);
-    AddTopLabel(top, row, QStringLiteral("Label1"), QStringLiteral("客户编号:"), 0);
-    Label_ClientId = AddTopLabel(top, row, QStringLiteral("Label_ClientId"), QString(), 160);
-    AddTopLabel(top, row, QStringLiteral("Label2"), QStringLiteral("客户名称:"), 0);
-    Label_ClientName = AddTopLabel(top, row, QStringLiteral("Label_ClientName"), QString(), 0);
-    row->addStretch(1);
-    column->addWidget(top);
+    const TClientBar bar = AddClientBar(Panel1, column);
+    Label_ClientId = bar.ClientId;
+    Label_ClientName = bar.ClientName;
     Entry = new TGiftEntryPanel(Panel1);
     Entry->Bind(nullptr, DS);
     column->addWidget(Entry);
