@@ -11,10 +11,12 @@
 #include "framework/lists/RecordPickersUnit.h"
 #include "staff/StaffServices.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QVBoxLayout>
 
 TSelectClientMneyShowForm::TSelectClientMneyShowForm(QWidget* owner) : TPaymentPopForm(owner) {
     setObjectName(QStringLiteral("SelectClientMneyShowForm"));
@@ -26,9 +28,16 @@ TSelectClientMneyShowForm::TSelectClientMneyShowForm(QWidget* owner) : TPaymentP
     button_add->setVisible(false);
     button_add->setEnabled(false);
     DS->Button_Add = nullptr;
-    auto* row = static_cast<QHBoxLayout*>(Panel2->layout());
-    Button_Sale = AddBitButton(Panel2, row, QStringLiteral("Button_Sale"), QStringLiteral("相关产品销售资料"));
-    Button_Awake = AddBitButton(Panel2, row, QStringLiteral("Button_Awake"), QStringLiteral("事务提醒资料"));
+    // The related windows in a row of their own under the data buttons.
+    auto* related = new QFrame(Panel400);
+    related->setObjectName(QStringLiteral("Panel_Related"));
+    auto* row = new QHBoxLayout(related);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    Button_Sale = AddBitButton(related, row, QStringLiteral("Button_Sale"), QStringLiteral("相关产品销售资料"));
+    Button_Awake = AddBitButton(related, row, QStringLiteral("Button_Awake"), QStringLiteral("事务提醒资料"));
+    row->addStretch(1);
+    static_cast<QVBoxLayout*>(Panel400->layout())->addWidget(related);
     ConnectHandlers<TSelectClientMneyShowForm, QPushButton>(this, &QPushButton::clicked, {
         {Button_Sale, &TSelectClientMneyShowForm::Button_SaleClick},
         {Button_Awake, &TSelectClientMneyShowForm::Button_AwakeClick},

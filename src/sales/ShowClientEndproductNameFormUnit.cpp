@@ -31,6 +31,8 @@ TShowClientEndproductNameForm::TShowClientEndproductNameForm(QWidget* owner) : T
     DS->SetAutoEdit(false);
 
     auto* layout = new QVBoxLayout(this);
+    // The editor's boxes reach 756 of the 770.
+    layout->setContentsMargins(4, 4, 4, 4);
     auto* top = new QFrame(this);
     top->setObjectName(QStringLiteral("Panel_Top"));
     auto* header = new QHBoxLayout(top);

@@ -129,7 +129,13 @@ TEST_F(ClientPayments, TheListsButtonOpensTheClientsPaymentsWithoutAdd) {
         QStringList expected{"编辑[F6]", "删除[F7]", "保存[F8]", "取消[F9]",        "打印[F11]",
                              "审核[F3]", "关闭[F12]", "相关产品销售资料", "事务提醒资料"};
         expected.sort();
-        EXPECT_EQ(VisibleButtons(f->Panel2), expected);
+        EXPECT_EQ(VisibleButtons(f->Panel400), expected);
+        // Each caption shows whole.
+        for (QPushButton* b : f->Panel400->findChildren<QPushButton*>()) {
+            if (!b->isVisible()) continue;
+            EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->contentsRect().width())
+                << b->text().toStdString();
+        }
         KeyTo(f, Qt::Key_F5);
         EXPECT_FALSE(f->Query->Editing());
         EXPECT_EQ(f->Query->RecordCount(), 4);

@@ -18,6 +18,7 @@
 #include "staff/StaffServices.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -115,6 +116,11 @@ TEST_F(SaleView, TheSaleIsShownReadOnly) {
     EXPECT_EQ(v->Editor->QXDBEdit6->text(), "XS-01");
     EXPECT_EQ(v->Editor->QXDBComboEdit12->text(), "王五");
     v->show();
+    // Every box stands whole inside the editor's panel.
+    for (QLineEdit* box : v->Editor->findChildren<QLineEdit*>()) {
+        const QRect inPanel(box->mapTo(v->Editor, QPoint(0, 0)), box->size());
+        EXPECT_TRUE(v->Editor->rect().contains(inPanel)) << box->objectName().toStdString();
+    }
     v->Editor->QXDBEdit6->setFocus();
     QTest::keyClicks(v->Editor->QXDBEdit6, "X");
     QTest::keyClicks(v->Editor->QXDBEdit1, "9");
