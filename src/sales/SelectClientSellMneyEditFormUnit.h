@@ -1,16 +1,10 @@
 #pragma once
 
-#include "framework/forms/QXAppPopFormUnit.h"
+#include "PaymentPopFormUnit.h"
 
 #include <QString>
 
-#include <functional>
-
 class QLabel;
-class TEmployeePicker;
-class TQXDBComboEdit;
-class TQXDBEdit;
-class TSetStatusForm;
 
 // The payments of one sale ("产品销售收款资料录入编辑窗口"): entered, verified
 // and printed. The opener hands the client, the sale and its amounts, its
@@ -18,7 +12,7 @@ class TSetStatusForm;
 // modally; a payment's status change writes the sale's paid and owed
 // amounts and the client's totals with it. Hidden add button at show time:
 // the window only views.
-class TSelectClientSellMneyEditForm : public TQXAppPopForm {
+class TSelectClientSellMneyEditForm : public TPaymentPopForm {
     Q_OBJECT
 public:
     explicit TSelectClientSellMneyEditForm(QWidget* owner = nullptr);
@@ -32,61 +26,32 @@ public:
     QString RealMoney;
     QString PayMoney;
     QString OweMoney;
-    TEmployeePicker* EmployeePicker = nullptr;
     TQXQuery* Sales = nullptr;
     db::UpdateSql* SaleMoneyUpdate = nullptr;
     TQXQuery* Clients = nullptr;
     db::UpdateSql* ClientMoneyUpdate = nullptr;
-
-    db::UpdateSql* UpStatus;
 
     QLabel* Label_ClientNumber;
     QLabel* Label_ClientName;
     QLabel* Label_RealMoney;
     QLabel* Label_PayMoney;
     QLabel* Label_OweMoney;
-    TQXDBComboEdit* QXDBComboEdit1;  // PAY_MONEY_DATE
-    TQXDBEdit* QXDBEdit1;            // PAY_MONEY_NUMBER
-    TQXDBComboEdit* QXDBComboEdit2;  // PAY_MODEL
-    TQXDBComboEdit* QXDBComboEdit3;  // PAY_MONEY_NAME
-    TQXDBEdit* QXDBEdit2;            // PAY_MONEY_ID
-    TQXDBComboEdit* QXDBComboEdit4;  // PAY_EMPLOYEE_NAME
-    TQXDBEdit* QXDBEdit3;            // NOTE
 
+    // The sale of the current row of `sales` (its identifiers and amounts),
+    // which stays the sale dataset the recompute writes through
+    // `saleMoneyUpdate`.
+    void TakeSale(TQXQuery* sales, db::UpdateSql* saleMoneyUpdate);
     // The header labels from the values handed in, and the payments of the
     // client and the sale.
     void LoadPayments();
     bool ReadOnly() const { return m_readOnly; }
 
-    void FormCreate() override;
     void FormShow() override;
     void button_addClick() override;
-    void button_editClick() override;
-    void button_deleteClick() override;
-    void button_saveClick() override;
     void button_OkClick() override;  // "审核[F3]": the status
     void Button_PrintClick() override;
 
-    void QXDBComboEdit1ButtonClick();
-    void QXDBComboEdit1Select(bool& keepFocus);
-    void QXDBComboEdit2ButtonClick();
-    void QXDBComboEdit2Select(bool& keepFocus);
-    void QXDBComboEdit3ButtonClick();
-    void QXDBComboEdit3Select(bool& keepFocus);
-    void QXDBComboEdit4ButtonClick();
-
-    std::function<void(TSetStatusForm*)> OnStatusDialog;
-    // Runs with the preview before it shows (for tests).
-    std::function<void(class TPrevForm*)> OnPreview;
-
 private:
-    bool Editing() const;
-    bool PickDate();
-    // The pick-list editor over a vocabulary; a choice goes into the row
-    // and the focus on to `next`.
-    bool PickVocabulary(const char* column, const char* caption, const char* table, QWidget* next);
     void ShowSaleAmounts();
     void EnterReadOnlyMode();
-
-    bool m_readOnly = false;
 };

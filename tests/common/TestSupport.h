@@ -151,6 +151,11 @@ inline TCheckFieldsData CheckField(const QString& field, const QString& column, 
 }
 
 // The column names of the descriptions shown (or hidden), in order.
+// The user "0001"'s seven rights ("是" or "否" each, in the order of the
+// rights table) in a program of a group, replacing what was there.
+void GrantProgramRights(const QString& databaseName, const QString& group, const QString& program,
+                        const QString& rights);
+
 QStringList DescribedNames(const TFieldsDataArray& descriptions, bool visible);
 // The description of a column; null without one.
 const TFieldsData* DescriptionOf(const TFieldsDataArray& descriptions, const QString& name);
