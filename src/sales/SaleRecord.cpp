@@ -1,5 +1,6 @@
 #include "SaleRecord.h"
 
+#include "PaymentRecord.h"
 #include "SaleFormParts.h"
 
 #include "core/QXQueryUnit.h"
@@ -8,6 +9,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Money.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
 
 #include <functional>
 
@@ -182,6 +184,13 @@ TSaleUpdates PrepareQuery(TQXQuery& query, db::UpdateSql* updateSql1, const QStr
     // sale date is the date of the day the row is added.
     query.OnNewRecord = [&query](db::DataSet& rows) {
         rows.FieldByName(QStringLiteral("SELL_DATE"))->SetAsString(query.Today);
+    };
+    // A sale moved to another client takes its payments along in the same
+    // commit, so its paid amount and both clients' payments stay right.
+    query.BeforeSaveCommit = [](db::DataSet& sale) {
+        PaymentRecord::FollowSaleClient(db::Database::Require(sale.DatabaseName()),
+                                        sale.FieldByName(QStringLiteral("SELL_RECORD_ID"))->AsString(),
+                                        sale.FieldByName(QStringLiteral("CLIENT_RECORD_ID"))->AsString());
     };
     QObject::connect(&query, &db::DataSet::RecordChanged, &query, [&query](db::Field* f) {
         if (!query.Editing() || !f) return;
