@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 TFieldsDataArray DescribeColumns(std::span<const TSaleColumn> columns) {
     TFieldsDataArray out(int(columns.size()));
     int i = 0;
@@ -24,11 +26,16 @@ TFieldsDataArray DescribeColumns(std::span<const TSaleColumn> columns) {
     return out;
 }
 
-TSalePopBands AddSalePopBands(QWidget* form) {
-    auto* top = new QFrame(form);
+TSaleHeaderBand NewSaleHeaderBand(QWidget* parent) {
+    auto* top = new QFrame(parent);
     top->setObjectName(QStringLiteral("Panel_Top"));
     auto* header = new QHBoxLayout(top);
     header->setContentsMargins(6, 2, 6, 2);
+    return {top, header};
+}
+
+TSalePopBands AddSalePopBands(QWidget* form) {
+    const auto [top, header] = NewSaleHeaderBand(form);
     auto* entry = new QFrame(form);
     entry->setObjectName(QStringLiteral("Panel_Entry"));
     auto* boxes = new QGridLayout(entry);
@@ -39,4 +46,17 @@ TSalePopBands AddSalePopBands(QWidget* form) {
         layout->insertWidget(1, entry);
     }
     return {top, header, entry, boxes};
+}
+
+TSaleClientLabels AddSaleClientLabels(QWidget* parent, QHBoxLayout* row) {
+    TSaleClientLabels labels{};
+    for (auto [label, caption, name] : {std::tuple{&labels.ClientId, "客户编号:", "Label_ClientId"},
+                                        std::tuple{&labels.ClientName, "客户名称:", "Label_ClientName"}}) {
+        row->addWidget(new QLabel(QString::fromUtf8(caption), parent));
+        *label = new QLabel(parent);
+        (*label)->setObjectName(QString::fromLatin1(name));
+        row->addWidget(*label);
+        row->addSpacing(24);
+    }
+    return labels;
 }

@@ -43,6 +43,13 @@ Box* PlaceBox(QWidget* panel, QGridLayout* grid, const char* name, const char* c
     return box;
 }
 
+// A header row for a sale window's labels ("Panel_Top").
+struct TSaleHeaderBand {
+    QWidget* Top;
+    QHBoxLayout* Header;
+};
+TSaleHeaderBand NewSaleHeaderBand(QWidget* parent);
+
 // The two bands a sale pop-up shows above its grid: a header row for its
 // labels ("Panel_Top") and a grid for its captioned boxes ("Panel_Entry"),
 // put in front of what the pop-up's layout holds.
@@ -53,6 +60,14 @@ struct TSalePopBands {
     QGridLayout* Boxes;
 };
 TSalePopBands AddSalePopBands(QWidget* form);
+
+// The client's number and name in a header row: "客户编号:" and "客户名称:"
+// each before its label ("Label_ClientId", "Label_ClientName").
+struct TSaleClientLabels {
+    QLabel* ClientId;
+    QLabel* ClientName;
+};
+TSaleClientLabels AddSaleClientLabels(QWidget* parent, QHBoxLayout* row);
 
 // A box's button and Enter handlers of a window, each run guarded: a
 // failure shows its prompt.

@@ -4,6 +4,7 @@
 #include "SaleDelete.h"
 #include "SaleDocumentsUnit.h"
 #include "SaleEditorUnit.h"
+#include "SaleFormParts.h"
 #include "SaleVerification.h"
 #include "SelectClientSellMneyEditFormUnit.h"
 #include "SelectEndproductAdjunctFormUnit.h"
@@ -37,13 +38,6 @@ namespace {
 const QColor kUnverifiedRow(208, 255, 220);
 const QColor kOwingRow(255, 215, 215);
 
-// A stored amount read with the money parser, as plain number text.
-QString PlainAmount(const db::Field* field) {
-    MoneyTotal t;
-    t.Add(field->Value());
-    return t.Sum().ToText();
-}
-
 TSaleAdjunctOpener& AdjunctOpenerOfModule() {
     static TSaleAdjunctOpener opener;
     return opener;
@@ -56,18 +50,10 @@ TSelectClientSellEndProductForm::TSelectClientSellEndProductForm(QWidget* owner)
     setWindowTitle(QStringLiteral("客户购买产品资料录入编辑窗口"));
     setFixedSize(900, 560);
 
-    auto* top = new QFrame(this);
-    top->setObjectName(QStringLiteral("Panel_Top"));
-    auto* row = new QHBoxLayout(top);
-    row->setContentsMargins(6, 2, 6, 2);
-    for (auto [label, caption, name] : {std::tuple{&Label_ClientId, "客户编号:", "Label_ClientId"},
-                                        std::tuple{&Label_ClientName, "客户名称:", "Label_ClientName"}}) {
-        row->addWidget(new QLabel(QString::fromUtf8(caption), top));
-        *label = new QLabel(top);
-        (*label)->setObjectName(QString::fromLatin1(name));
-        row->addWidget(*label);
-        row->addSpacing(24);
-    }
+    const auto [top, row] = NewSaleHeaderBand(this);
+    const TSaleClientLabels labels = AddSaleClientLabels(top, row);
+    Label_ClientId = labels.ClientId;
+    Label_ClientName = labels.ClientName;
     row->addStretch(1);
     Editor = new TSaleEditPanel(this);
     Editor->setObjectName(QStringLiteral("Editor"));
@@ -204,28 +190,12 @@ void TSelectClientSellEndProductForm::Button_PayClick() {
         return;
     }
     if (!m_payments) m_payments.reset(TForm::Create<TSelectClientSellMneyEditForm>(this));
-    TSelectClientSellMneyEditForm& p = *m_payments;
-    p.ClientNumber = ClientText("CLIENT_ID");
-    p.ClientName = ClientText("CLIENT_NAME");
-    p.ClientRecordId = ClientText("CLIENT_RECORD_ID");
-    p.SellRecordId = Query->FieldByName(QStringLiteral("SELL_RECORD_ID"))->AsString();
-    p.RealMoney = PlainAmount(Query->FieldByName(QStringLiteral("ENDPRODUCT_REAL_MONEY")));
-    p.PayMoney = PlainAmount(Query->FieldByName(QStringLiteral("ENDPRODUCT_PAY_MONEY")));
-    p.OweMoney = PlainAmount(Query->FieldByName(QStringLiteral("ENDPRODUCT_OWE_MONEY")));
-    p.EmployeePicker = EmployeePicker;
-    p.Sales = Query;
-    p.SaleMoneyUpdate = Updates.UpMoney;
-    p.Clients = ClientQuery;
-    p.ClientMoneyUpdate = ClientMoneyUpdate;
-    p.LoadPayments();
     Button_Pay->setEnabled(false);
-    Query->SetUpdateObject(Updates.UpMoney);
-    const auto restore = qScopeGuard([this] {
-        Button_Pay->setEnabled(true);
-        Query->SetUpdateObject(UpdateSQL1);
-    });
-    if (OnPayments) OnPayments(&p);
-    p.ShowModal();
+    const auto restore = qScopeGuard([this] { Button_Pay->setEnabled(true); });
+    ShowSalePayments(*m_payments,
+                     {ClientText("CLIENT_ID"), ClientText("CLIENT_NAME"), ClientText("CLIENT_RECORD_ID"), Query,
+                      Updates.UpMoney, EmployeePicker, ClientQuery, ClientMoneyUpdate},
+                     OnPayments);
 }
 
 void TSelectClientSellEndProductForm::Button_FileClick() {
@@ -283,6 +253,8 @@ void OpenClientPurchases(const TClientRecordCall& call) {
     QXFun::ForceFocus(form.get());
     form->ShowModal();
 }
+
+const TSaleAdjunctOpener& SaleAdjunctOpener() { return AdjunctOpenerOfModule(); }
 
 void RegisterSaleOpeners(TSaleAdjunctOpener adjuncts) {
     if (!adjuncts) {

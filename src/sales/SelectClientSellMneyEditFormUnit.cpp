@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -286,4 +287,33 @@ void TSelectClientSellMneyEditForm::QXDBComboEdit4ButtonClick() {
     if (EmployeePicker->Execute(true))
         Query->FieldByName(QStringLiteral("PAY_EMPLOYEE_NAME"))->SetAsString(EmployeePicker->EmployeeName());
     QXDBEdit3->setFocus(Qt::OtherFocusReason);
+}
+
+void ShowSalePayments(TSelectClientSellMneyEditForm& window, const TSalePaymentsCall& call,
+                      const std::function<void(TSelectClientSellMneyEditForm*)>& beforeShow) {
+    TQXQuery& sales = *call.Sales;
+    // A stored amount read with the money parser, as plain number text.
+    auto amount = [&sales](const char* column) {
+        MoneyTotal t;
+        t.Add(sales.FieldByName(QLatin1String(column))->Value());
+        return t.Sum().ToText();
+    };
+    window.ClientNumber = call.ClientNumber;
+    window.ClientName = call.ClientName;
+    window.ClientRecordId = call.ClientRecordId;
+    window.SellRecordId = sales.FieldByName(QStringLiteral("SELL_RECORD_ID"))->AsString();
+    window.RealMoney = amount("ENDPRODUCT_REAL_MONEY");
+    window.PayMoney = amount("ENDPRODUCT_PAY_MONEY");
+    window.OweMoney = amount("ENDPRODUCT_OWE_MONEY");
+    window.EmployeePicker = call.EmployeePicker;
+    window.Sales = &sales;
+    window.SaleMoneyUpdate = call.SaleMoneyUpdate;
+    window.Clients = call.Clients;
+    window.ClientMoneyUpdate = call.ClientMoneyUpdate;
+    window.LoadPayments();
+    db::UpdateSql* ordinary = sales.UpdateObject();
+    sales.SetUpdateObject(call.SaleMoneyUpdate);
+    const auto restore = qScopeGuard([&sales, ordinary] { sales.SetUpdateObject(ordinary); });
+    if (beforeShow) beforeShow(&window);
+    window.ShowModal();
 }
