@@ -92,6 +92,9 @@ private:
 // also after a failure).
 void OpenClientPurchases(const TClientRecordCall& call);
 
+// The accessory lines opener every sale window hands its current sale to.
+const TSaleAdjunctOpener& SaleAdjunctOpener();
+
 // Registers the sales window of a client with the client windows; the
 // accessory lines opener goes to every such window (none: the accessory
 // lines window of the sale, OpenSaleAdjuncts).
