@@ -1,8 +1,12 @@
 #include "SaleFormParts.h"
 
 #include "core/RecordRulesUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
+#include "platform/Money.h"
+#include "platform/db/DataSet.h"
 
 #include <QFrame>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <tuple>
@@ -24,6 +28,30 @@ TFieldsDataArray DescribeColumns(std::span<const TSaleColumn> columns) {
         out[i++] = d;
     }
     return out;
+}
+
+void PaintSaleRow(const TQXNDBGrid* grid, const db::DataSet* sales, QPainter* canvas, TGridDrawState state,
+                  const QColor& unverified) {
+    static const QColor owing(255, 215, 215);
+    const int at = grid->PaintingRow();
+    const db::Field* status = sales->FindField(QStringLiteral("STATUS"));
+    const db::Field* owed = sales->FindField(QStringLiteral("ENDPRODUCT_OWE_MONEY"));
+    if (at < 0 || !status || !owed) return;
+    QColor colour;
+    if (sales->ValueAt(at, status->Index()).toString() == QStringLiteral("未审核")) {
+        colour = unverified;
+    } else {
+        MoneyTotal t;
+        t.Add(sales->ValueAt(at, owed->Index()));
+        if (t.Sum() > Money()) colour = owing;
+    }
+    if (!colour.isValid()) return;
+    if (state & gdSelected) {
+        canvas->setPen(colour);
+    } else {
+        canvas->setBrush(colour);
+        canvas->setPen(grid->palette().color(QPalette::WindowText));
+    }
 }
 
 TSaleHeaderBand NewSaleHeaderBand(QWidget* parent) {

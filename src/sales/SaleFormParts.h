@@ -3,6 +3,9 @@
 #include "core/AppExceptionUnit.h"
 #include "core/QXFunRecords.h"
 
+#include "framework/grid/GridPaintUnit.h"
+
+#include <QColor>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,6 +45,19 @@ Box* PlaceBox(QWidget* panel, QGridLayout* grid, const char* name, const char* c
     grid->addWidget(box, row, column * 2 + 1, 1, span * 2 - 1);
     return box;
 }
+
+class QPainter;
+class TQXNDBGrid;
+namespace db {
+class DataSet;
+}
+
+// The colour of the sale row the grid paints: `unverified` for an
+// unverified sale, red 255, green 215, blue 215 for a verified one that
+// still owes; other rows keep the grid's colours. A selected row shows the
+// colour in its text.
+void PaintSaleRow(const TQXNDBGrid* grid, const db::DataSet* sales, QPainter* canvas, TGridDrawState state,
+                  const QColor& unverified);
 
 // A header row for a sale window's labels ("Panel_Top").
 struct TSaleHeaderBand {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clients/ClientCaptionsUnit.h"
 #include "core/QXFunRecords.h"
 
 #include <QString>
@@ -14,8 +15,10 @@ namespace SalesList {
 
 // Every sale column, the calculated ones included (SaleRecord::Rows), as A
 // with six columns of its client B and the client's region name, joined
-// by the client; conditions follow with " AND ".
-QString SaleSource();
+// by the client; conditions follow with " AND ". The columns come in the
+// order of `described` (the list's descriptions; none: all of the list's
+// columns), the client columns not described after them.
+QString SaleSource(const TFieldsDataArray& described = {});
 
 // What a build of a list starts from.
 struct TListState {
@@ -58,5 +61,19 @@ QString ChooseSaleOrder(bool dateDescending);
 // identifier meets and its order.
 TSqlCondition SaleNoRows();
 inline constexpr const char* kSaleNoRowsOrder = " ORDER BY SELL_ID";
+
+// ---- the sale list's columns ----------------------------------------------------------
+
+// The descriptions of the grid, the query and the search: the sale columns
+// behind alias A, the client columns behind B captioned by the client
+// field table (`clientFields`, ClientCaptions). The contact, phone and
+// address are described only when captioned, so 31 to 34 of them.
+TFieldsDataArray SaleListFields(const ClientCaptions::TFieldRows& clientFields);
+// The print fields (dataset "D", master and detail) in their order, the
+// contact, phone and address only when captioned.
+QList<TPrintFields> SaleListPrintFields(const ClientCaptions::TFieldRows& clientFields);
+// The export columns: the print fields, with 成本金额 and 销售利润 after
+// 未付金额 when `currency` (the currency right).
+TExcelFieldArray SaleListExportColumns(const QList<TPrintFields>& printFields, bool currency);
 
 }  // namespace SalesList

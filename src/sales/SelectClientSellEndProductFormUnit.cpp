@@ -2,6 +2,7 @@
 
 #include "RepQuerySellItemUnit.h"
 #include "SaleDelete.h"
+#include "SaleFormParts.h"
 #include "SaleDocumentsUnit.h"
 #include "SaleEditorUnit.h"
 #include "SaleFormParts.h"
@@ -36,7 +37,6 @@
 namespace {
 
 const QColor kUnverifiedRow(208, 255, 220);
-const QColor kOwingRow(255, 215, 215);
 
 TSaleAdjunctOpener& AdjunctOpenerOfModule() {
     static TSaleAdjunctOpener opener;
@@ -83,25 +83,7 @@ TSelectClientSellEndProductForm::TSelectClientSellEndProductForm(QWidget* owner)
 
     DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid->OnApplyCellAttr = [this](TQXNDBGrid*, db::Field*, QPainter* canvas, TGridDrawState state) {
-        const int at = DBGrid->PaintingRow();
-        const db::Field* status = Query->FindField(QStringLiteral("STATUS"));
-        const db::Field* owed = Query->FindField(QStringLiteral("ENDPRODUCT_OWE_MONEY"));
-        if (at < 0 || !status || !owed) return;
-        QColor colour;
-        if (Query->ValueAt(at, status->Index()).toString() == QString::fromUtf8(SaleRecord::kUnverified)) {
-            colour = kUnverifiedRow;
-        } else {
-            MoneyTotal t;
-            t.Add(Query->ValueAt(at, owed->Index()));
-            if (t.Sum() > Money()) colour = kOwingRow;
-        }
-        if (!colour.isValid()) return;
-        if (state & gdSelected) {
-            canvas->setPen(colour);
-        } else {
-            canvas->setBrush(colour);
-            canvas->setPen(palette().color(QPalette::WindowText));
-        }
+        PaintSaleRow(DBGrid, Query, canvas, state, kUnverifiedRow);
     };
     m_hooks << new TEventHook(DBGrid->viewport(), [this](QEvent* e) {
         if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)

@@ -92,7 +92,7 @@ private:
 // also after a failure).
 void OpenClientPurchases(const TClientRecordCall& call);
 
-// The accessory lines opener RegisterSaleOpeners set, for every sale window.
+// The accessory lines opener every sale window hands its current sale to.
 const TSaleAdjunctOpener& SaleAdjunctOpener();
 
 // Registers the sales window of a client with the client windows; the

@@ -200,3 +200,22 @@ const TFieldsData* DescriptionOf(const TFieldsDataArray& descriptions, const QSt
         if (x.FieldName == name) return &x;
     return nullptr;
 }
+
+void GrantProgram(const QString& database, const QString& group, const QString& program, const QString& rights) {
+    const QString compose =
+        QXFun::GetString(database, QStringLiteral("SELECT COMPOSE_ID FROM SYS_COMPOSE_TABLE WHERE COMPOSE_NAME = ?"), {group});
+    const QString id = QXFun::GetString(
+        database, QStringLiteral("SELECT PROGRAM_ID FROM SYS_PROGRAM_TABLE WHERE COMPOSE_ID = ? AND PROGRAM_NAME = ?"),
+        {compose, program});
+    ASSERT_FALSE(id.isEmpty()) << program.toStdString();
+    ASSERT_TRUE(QXFun::ExecSql(
+        database, QStringLiteral("DELETE FROM SYS_RIGHT_TABLE WHERE USE_ID = '0001' AND COMPOSE_ID = ? AND PROGRAM_ID = ?"),
+        {compose, id}));
+    QVariantList values{compose, id};
+    for (QChar c : rights) values << QString(c);
+    ASSERT_TRUE(QXFun::ExecSql(database,
+                               QStringLiteral("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, "
+                                              "EDIT_RIGHT, DELETE_RIGHT, BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, "
+                                              "CURRENCY_RIGHT) VALUES ('0001', ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                               values));
+}

@@ -152,6 +152,11 @@ inline TCheckFieldsData CheckField(const QString& field, const QString& column, 
 
 // The column names of the descriptions shown (or hidden), in order.
 QStringList DescribedNames(const TFieldsDataArray& descriptions, bool visible);
+
+// Gives user "0001" the rights of `program` in `group`, one "是"/"否" a right
+// in the order add, edit, delete, browse, print, verify, currency; a test
+// fails when the program is unknown.
+void GrantProgram(const QString& database, const QString& group, const QString& program, const QString& rights);
 // The description of a column; null without one.
 const TFieldsData* DescriptionOf(const TFieldsDataArray& descriptions, const QString& name);
 
