@@ -5,6 +5,7 @@
 #include "clients/ClientServices.h"
 #include "sales/ClientEndproductFormUnit.h"
 #include "sales/SelectClientSellEndProductFormUnit.h"
+#include "sales/ShowClientEndproductNameEditFormUnit.h"
 #include "service/ServiceWindowsUnit.h"
 #include "shell/ShellWindowsUnit.h"
 #include "staff/StaffWindowsUnit.h"
@@ -18,5 +19,6 @@ void RegisterAllWindows(TLaunchTable& table) {
     RegisterCareWindows(table);
     RegisterSaleOpeners();
     RegisterSaleWindows(table);
+    RegisterSaleEditor();
     RegisterServiceWindows(table);
 }

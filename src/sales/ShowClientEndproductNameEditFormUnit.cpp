@@ -1,5 +1,6 @@
 #include "ShowClientEndproductNameEditFormUnit.h"
 
+#include "ClientEndproductFormUnit.h"
 #include "SaleDocumentsUnit.h"
 #include "SaleEditorUnit.h"
 #include "SaleFormParts.h"
@@ -13,6 +14,7 @@
 #include "core/StatusRules.h"
 #include "framework/controls/QXEditUnit.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -293,23 +295,35 @@ void OpenSaleEditor(const TSaleEditorCall& call) {
     form->TypePicker = call.TypePicker;
     form->QyClientFieldName = call.ClientFields;
     form->AddOnShow = call.AddOnShow;
-    // The list's own data source turns its buttons on at each state change
+    // The list's own data source turns its commands on at each state change
     // of the query the pop-up works on: they are turned off again after it.
-    QList<std::pair<QPointer<QWidget>, bool>> kept;
-    for (QWidget* w : call.Disabled)
-        if (w) kept.append({w, w->isEnabled()});
+    QList<std::pair<QPointer<QObject>, bool>> kept;
+    for (QObject* o : call.Disabled) {
+        if (auto* a = qobject_cast<QAction*>(o)) kept.append({o, a->isEnabled()});
+        else if (auto* w = qobject_cast<QWidget*>(o)) kept.append({o, w->isEnabled()});
+    }
     auto keepOff = [&kept] {
-        for (const auto& [w, enabled] : kept)
-            if (w) w->setEnabled(false);
+        for (const auto& [o, enabled] : kept)
+            if (o) TQXDataSource::SetObjectEnabled(o, false);
     };
     keepOff();
     QMetaObject::Connection watch;
     if (call.Sales) watch = QObject::connect(call.Sales, &db::DataSet::StateChanged, form.get(), keepOff);
     const auto restore = qScopeGuard([&] {
         QObject::disconnect(watch);
-        for (const auto& [w, enabled] : kept)
-            if (w) w->setEnabled(enabled);
+        for (const auto& [o, enabled] : kept)
+            if (o) TQXDataSource::SetObjectEnabled(o, enabled);
     });
     QXFun::ForceFocus(form.get());
     form->ShowModal();
+}
+
+void RegisterSaleEditor() {
+    RegisterSalePopup([](const TSalePopupCall& call) {
+        TClientEndproductForm* list = call.List;
+        if (!list) return;
+        OpenSaleEditor({list, list->Query, list->Updates, list->Rights, list->EmployeePicker(), list->ProductPicker(),
+                        list->TypePicker(), list->QyClientFieldName, call.Add,
+                        {list->button_add, list->button_edit}});
+    });
 }

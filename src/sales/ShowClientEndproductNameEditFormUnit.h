@@ -89,11 +89,15 @@ struct TSaleEditorCall {
     TTreeNodePicker* TypePicker = nullptr;
     db::DataSet* ClientFields = nullptr;
     bool AddOnShow = false;
-    // The list's buttons that stay disabled while the pop-up is open.
-    QList<QWidget*> Disabled;
+    // The list's commands (buttons or actions) that stay disabled while the
+    // pop-up is open.
+    QList<QObject*> Disabled;
 };
 
 // Creates the pop-up for the call, shows it modally and frees it; the
-// call's buttons are disabled meanwhile, and enabled again after, also
-// after a failure.
+// call's commands are disabled meanwhile, also across the state changes of
+// the sales query, and take back their state after, also after a failure.
 void OpenSaleEditor(const TSaleEditorCall& call);
+
+// Makes the sales list's add, edit and double click open the pop-up.
+void RegisterSaleEditor();

@@ -12,8 +12,10 @@
 #include "clients/SelectClientFormUnit.h"
 #include "clients/ShowClientFormUnit.h"
 #include "framework/controls/QXEditUnit.h"
+#include "framework/search/FindFormDialogUnit.h"
 #include "framework/search/QXFindFormUnit.h"
 #include "framework/search/SetStatusFormUnit.h"
+#include "sales/ClientEndproductFormUnit.h"
 #include "sales/SaleEditorUnit.h"
 #include "sales/SalesListUnit.h"
 #include "sales/SelectClientSellEndProductFormUnit.h"
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -342,4 +345,88 @@ TEST_F(SalePopup, PaymentsAndAccessoryLinesGetTheListsQuery) {
     EXPECT_EQ(adjuncts[0].SaleDataSet, &list.query);
     EXPECT_EQ(adjuncts[0].SaleDataSetLine, "M,ClientEndproductForm.Query");
     EXPECT_TRUE(rec->entries.isEmpty()) << rec->Texts().join('|').toStdString();
+}
+
+namespace {
+
+// The sales list window over the same sales, its opening search answered
+// with all data (sorted by date) or cancelled, the pop-up registered.
+class SaleListPopup : public SalePopup {
+protected:
+    SaleListPopup() {
+        GrantProgram(t.Name(), QStringLiteral("客户服务管理"), QStringLiteral("产品销售资料管理"), "是是是是是是是");
+        RegisterSaleEditor();
+    }
+    ~SaleListPopup() override { RegisterSalePopup({}); }
+    TClientEndproductForm* OpenList(bool allData) {
+        listForm.reset(TForm::Create<TClientEndproductForm>());
+        TQXFindForm* find = listForm->FindFormDialog->Window();
+        QTimer::singleShot(0, [find, allData] {
+            (void)QTest::qWaitForWindowExposed(find);
+            if (!allData) {
+                find->CloseButton->click();
+                return;
+            }
+            AnswerChoice(1);
+            find->AllDataButton->click();
+        });
+        listForm->show();
+        QApplication::setActiveWindow(listForm.get());
+        return listForm.get();
+    }
+    bool ListCommandsOff() const { return !listForm->button_add->isEnabled() && !listForm->button_edit->isEnabled(); }
+
+    std::unique_ptr<TClientEndproductForm> listForm;
+};
+
+}  // namespace
+
+// F5 in the list adds in the pop-up over the list's query with the current
+// sale's client; the list's add and edit stay off while it is open, also
+// after a save there, and come back after it closed.
+TEST_F(SaleListPopup, TheListsAddOpensThePopupAddingWithTheShownClient) {
+    OpenList(true);
+    ASSERT_TRUE(listForm->Query->Locate({"SELL_RECORD_ID"}, {"S3"}));
+    bool shown = false;
+    WhenModal<TShowClientEndproductNameEditForm>([&](TShowClientEndproductNameEditForm* p) {
+        shown = true;
+        EXPECT_EQ(p->DataSet, listForm->Query);
+        ASSERT_EQ(listForm->Query->State(), db::DataSetState::Insert);
+        EXPECT_EQ(p->Label_ClientName->text(), "客户C2");
+        EXPECT_EQ(listForm->Query->FieldByName("CLIENT_RECORD_ID")->AsString(), "C2");
+        EXPECT_TRUE(ListCommandsOff());
+        for (auto [column, value] : {std::pair{"ENDPRODUCT_NAME", "二号机"}, std::pair{"ENDPRODUCT_TYPE_ID", "T1"},
+                                     std::pair{"ENDPRODUCT_SELL_NUMBER", "2"}})
+            listForm->Query->FieldByName(column)->SetAsString(value);
+        KeyTo(p, Qt::Key_F8);
+        EXPECT_FALSE(listForm->Query->Editing()) << rec->Texts().join('|').toStdString();
+        EXPECT_TRUE(ListCommandsOff());
+        KeyTo(p, Qt::Key_F12);
+    });
+    KeyTo(listForm.get(), Qt::Key_F5);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(listForm->button_add->isEnabled());
+    EXPECT_TRUE(listForm->button_edit->isEnabled());
+    EXPECT_EQ(Get("SELECT CLIENT_RECORD_ID || SUBSTR(SELL_RECORD_ID, 1, 1) FROM QX_CLIENT_BUY_TABLE WHERE "
+                  "ENDPRODUCT_NAME = '二号机'"),
+              "C2S");
+    EXPECT_TRUE(rec->entries.isEmpty()) << rec->Texts().join('|').toStdString();
+}
+
+// A double click opens it on an empty list too (the cancelled opening
+// search), with nothing to show.
+TEST_F(SaleListPopup, ADoubleClickOpensItOnAnEmptyList) {
+    OpenList(false);
+    ASSERT_TRUE(listForm->Query->IsEmpty());
+    bool shown = false;
+    WhenModal<TShowClientEndproductNameEditForm>([&](TShowClientEndproductNameEditForm* p) {
+        shown = true;
+        EXPECT_FALSE(listForm->Query->Editing());
+        EXPECT_EQ(p->Label_ClientId->text() + p->Label_ClientName->text() + p->Panel_Status->text(), QString());
+        EXPECT_TRUE(ListCommandsOff());
+        KeyTo(p, Qt::Key_F12);
+    });
+    listForm->DBGrid1DblClick();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(listForm->button_add->isEnabled());
 }
