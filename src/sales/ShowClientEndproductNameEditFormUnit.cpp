@@ -39,7 +39,7 @@ TShowClientEndproductNameEditForm::TShowClientEndproductNameEditForm(QWidget* ow
     : TQXBasePopEditShowForm(owner) {
     setObjectName(QStringLiteral("ShowClientEndproductNameEditForm"));
     setWindowTitle(QStringLiteral("客户购买产品资料录入编辑窗口"));
-    setFixedSize(900, 330);
+    setFixedSize(900, 250);
 
     auto* column = new QVBoxLayout(Panel1);
     column->setContentsMargins(0, 0, 0, 0);
@@ -66,6 +66,7 @@ TShowClientEndproductNameEditForm::TShowClientEndproductNameEditForm(QWidget* ow
     Button_Pay = AddBitButton(Panel1, bottom, QStringLiteral("Button_Pay"), QStringLiteral("收款记录"));
     Button_File = AddBitButton(Panel1, bottom, QStringLiteral("Button_File"), QStringLiteral("相关电子文档"));
     column->addLayout(bottom);
+    column->addStretch(1);
     ConnectHandlers<TShowClientEndproductNameEditForm, QPushButton>(this, &QPushButton::clicked, {
         {Button_Client, &TShowClientEndproductNameEditForm::Button_ClientClick},
         {Button_Adjunct, &TShowClientEndproductNameEditForm::Button_AdjunctClick},
@@ -102,8 +103,10 @@ QString TShowClientEndproductNameEditForm::Text(const char* column) const {
 }
 
 void TShowClientEndproductNameEditForm::FormShow() {
-    TQXBasePopEditShowForm::FormShow();
+    // Bound before the base hands the data source the list's query, so the
+    // boxes load the current sale when it does.
     Editor->Bind(DataSet, DS);
+    TQXBasePopEditShowForm::FormShow();
     Editor->SetProductPicker(ProductPicker);
     Editor->SetTypePicker(TypePicker);
     Editor->SetEmployeePicker(EmployeePicker);
@@ -142,6 +145,8 @@ void TShowClientEndproductNameEditForm::Button_addClick() {
     if (!Editing()) return;
     WriteChosenClient(*DataSet, client);
     ShowHeader();
+    // The state changed before the new row took its insert values.
+    ShowStatus();
     Editor->QXDBComboEdit8->setFocus(Qt::OtherFocusReason);
 }
 

@@ -149,6 +149,9 @@ TEST_F(SalePopup, HeaderStatusLineAndTheListsRowFollowNavigation) {
         EXPECT_EQ(form->Panel_Status->text(), s.status);
         EXPECT_EQ(StatusInRed(), s.status == kUnverifiedText);
         EXPECT_EQ(rec->Texts(), s.prompt ? QStringList{s.prompt} : QStringList{});
+        // The editor's boxes show the current sale.
+        EXPECT_EQ(form->Editor->QXDBComboEdit4->text(), "一号机");
+        EXPECT_EQ(form->Editor->QXDBComboEdit8->text(), "2026-10-01");
     }
     // The client button's caption and the sale's own buttons follow the
     // editing state.
@@ -162,6 +165,12 @@ TEST_F(SalePopup, HeaderStatusLineAndTheListsRowFollowNavigation) {
     EXPECT_EQ(form->Button_Client->text(), QStringLiteral("购买产品客户资料"));
     for (QPushButton* b : {form->Button_Adjunct, form->Button_Pay, form->Button_File, form->button_Ok})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    // A new sale shows its own status; a cancel shows the sale again.
+    form->button1_next->click();
+    KeyTo(form.get(), Qt::Key_F5);
+    EXPECT_EQ(form->Panel_Status->text(), kUnverifiedText);
+    KeyTo(form.get(), Qt::Key_F9);
+    EXPECT_EQ(form->Panel_Status->text(), kVerifiedText);
 }
 
 TEST_F(SalePopup, AddOnShowCopiesTheShownClientAndFocusesTheDate) {
