@@ -3,7 +3,9 @@
 #include "care/CareServices.h"
 #include "catalogue/CatalogueServices.h"
 #include "clients/ClientServices.h"
+#include "sales/ClientEndproductFormUnit.h"
 #include "sales/SelectClientSellEndProductFormUnit.h"
+#include "sales/ShowClientEndproductNameEditFormUnit.h"
 #include "service/ServiceWindowsUnit.h"
 #include "shell/ShellWindowsUnit.h"
 #include "staff/StaffWindowsUnit.h"
@@ -16,5 +18,7 @@ void RegisterAllWindows(TLaunchTable& table) {
     RegisterCatalogueWindows(table);
     RegisterCareWindows(table);
     RegisterSaleOpeners();
+    RegisterSaleWindows(table);
+    RegisterSaleEditor();
     RegisterServiceWindows(table);
 }

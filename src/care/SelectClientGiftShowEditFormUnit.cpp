@@ -15,14 +15,6 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
-namespace {
-
-// The joined client columns a record carries in the register.
-const char* const kClientColumns[] = {"CLIENT_RECORD_ID",     "CLIENT_ID",  "CLIENT_NAME",      "CLIENT_RELATION_NAME",
-                                      "CLIENT_PHONE",         "CLIENT_ADD", "CLIENT_REGION_ID", "CLIENT_REGION_NAME"};
-
-}  // namespace
-
 TSelectClientGiftShowEditForm::TSelectClientGiftShowEditForm(QWidget* owner) : TQXBasePopEditShowForm(owner) {
     setObjectName(QStringLiteral("SelectClientGiftShowEditForm"));
     setWindowTitle(QStringLiteral("客户礼品赠送资料编辑显示窗口"));
@@ -84,14 +76,10 @@ void TSelectClientGiftShowEditForm::RefreshHeader() {
 void TSelectClientGiftShowEditForm::Button_addClick() {
     if (!DataSet || !DataSet->Active()) return;
     // A new gift belongs to the client of the record that was current.
-    QStringList client;
-    const bool any = !DataSet->IsEmpty();
-    for (const char* c : kClientColumns)
-        client << (any ? DataSet->FieldByName(QString::fromLatin1(c))->AsString() : QString());
+    const TChosenClient client = DataSet->IsEmpty() ? TChosenClient() : ChosenClientOf(*DataSet);
     TQXBasePopEditShowForm::Button_addClick();
     if (!DataSet->Editing()) return;
-    for (int i = 0; i < client.size(); ++i)
-        DataSet->FieldByName(QString::fromLatin1(kClientColumns[i]))->SetAsString(client[i]);
+    WriteChosenClient(*DataSet, client);
     RefreshHeader();
     if (AutoNumbering) Entry->QXDBComboEdit1->setFocus(Qt::OtherFocusReason);
     else Entry->QXDBEdit1->setFocus(Qt::OtherFocusReason);
@@ -150,10 +138,7 @@ void TSelectClientGiftShowEditForm::Button_ClientClick() {
     if (DataSet->Editing()) {
         TChosenClient chosen;
         if (!ChooseClient(this, chosen)) return;
-        const QStringList values = {chosen.RecordId,    chosen.ClientId, chosen.ClientName, chosen.RelationName,
-                                    chosen.Phone,       chosen.Address,  chosen.RegionId,   chosen.RegionName};
-        for (int i = 0; i < values.size(); ++i)
-            DataSet->FieldByName(QString::fromLatin1(kClientColumns[i]))->SetAsString(values[i]);
+        WriteChosenClient(*DataSet, chosen);
         RefreshHeader();
         return;
     }

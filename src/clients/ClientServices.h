@@ -132,6 +132,17 @@ struct TChosenClient {
     QString RegionName;
 };
 
+// The eight client columns a record shown with its client carries, in the
+// order of TChosenClient: CLIENT_RECORD_ID, CLIENT_ID, CLIENT_NAME,
+// CLIENT_RELATION_NAME, CLIENT_PHONE, CLIENT_ADD, CLIENT_REGION_ID,
+// CLIENT_REGION_NAME.
+QStringList ChosenClientColumns();
+// The client of the current row of such a dataset (a column it lacks reads
+// empty), and a client written into its current row (a column it lacks is
+// passed over).
+TChosenClient ChosenClientOf(const db::DataSet& row);
+void WriteChosenClient(db::DataSet& row, const TChosenClient& client);
+
 // Shows the client chooser ("客户资料选择窗口") modally over `owner`: it asks
 // for a search first, lists the clients found and answers true with the
 // chosen client when the user confirms one; false on close.

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -237,10 +238,41 @@ bool ChooseClient(QWidget* owner, TChosenClient& chosen) {
     std::unique_ptr<TSelectClientForm> form(TForm::Create<TSelectClientForm>(owner));
     form->FieldTable = &fields;
     if (form->ShowModal() != mrOk) return false;
-    auto value = [&form](const char* c) { return form->Query->FieldByName(QLatin1String(c))->AsString(); };
-    chosen = {value("CLIENT_RECORD_ID"), value("CLIENT_ID"),  value("CLIENT_NAME"),      value("CLIENT_RELATION_NAME"),
-              value("CLIENT_PHONE"),     value("CLIENT_ADD"), value("CLIENT_REGION_ID"), value("CLIENT_REGION_NAME")};
+    chosen = ChosenClientOf(*form->Query);
     return true;
+}
+
+QStringList ChosenClientColumns() {
+    return {QStringLiteral("CLIENT_RECORD_ID"), QStringLiteral("CLIENT_ID"),        QStringLiteral("CLIENT_NAME"),
+            QStringLiteral("CLIENT_RELATION_NAME"), QStringLiteral("CLIENT_PHONE"), QStringLiteral("CLIENT_ADD"),
+            QStringLiteral("CLIENT_REGION_ID"), QStringLiteral("CLIENT_REGION_NAME")};
+}
+
+namespace {
+
+// The members of TChosenClient in the order of ChosenClientColumns.
+std::array<QString TChosenClient::*, 8> ChosenClientMembers() {
+    return {&TChosenClient::RecordId, &TChosenClient::ClientId, &TChosenClient::ClientName,
+            &TChosenClient::RelationName, &TChosenClient::Phone, &TChosenClient::Address,
+            &TChosenClient::RegionId, &TChosenClient::RegionName};
+}
+
+}  // namespace
+
+TChosenClient ChosenClientOf(const db::DataSet& row) {
+    TChosenClient client;
+    const QStringList columns = ChosenClientColumns();
+    const auto members = ChosenClientMembers();
+    for (int i = 0; i < columns.size(); ++i)
+        if (const db::Field* f = row.FindField(columns[i])) client.*members[size_t(i)] = f->AsString();
+    return client;
+}
+
+void WriteChosenClient(db::DataSet& row, const TChosenClient& client) {
+    const QStringList columns = ChosenClientColumns();
+    const auto members = ChosenClientMembers();
+    for (int i = 0; i < columns.size(); ++i)
+        if (db::Field* f = row.FindField(columns[i])) f->SetAsString(client.*members[size_t(i)]);
 }
 
 // ---- add, edit and delete ----------------------------------------------------------

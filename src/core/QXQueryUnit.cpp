@@ -536,8 +536,15 @@ bool TQXQuery::WriteAgainstStoredRow(const TSqlCondition& key, bool isNew, const
     const QString table = WriteTable();
     db::Database* database = db::Database::Find(DatabaseName());
     if (isNew || key.empty() || !IsSqlName(table) || !database) {
-        write();
-        return true;
+        if (!BeforeSaveCommit || !database) {
+            write();
+            return true;
+        }
+        return RunWrite(*database, [&] {
+            // Before the dataset posts: a refusal leaves the row editing.
+            BeforeSaveCommit(*this);
+            write();
+        });
     }
     // The window's before-post may refuse with a prompt: it runs before the
     // transaction begins, and not again inside the post.
@@ -550,6 +557,7 @@ bool TQXQuery::WriteAgainstStoredRow(const TSqlCondition& key, bool isNew, const
             RefuseWrite(QString::fromUtf8(kDeletedMeanwhile));
         }
         stored.Close();
+        if (BeforeSaveCommit) BeforeSaveCommit(*this);
         write();
     });
 }
@@ -584,6 +592,7 @@ bool TQXQuery::SaveBySql(const TSqlCondition& key, bool changed) {
             if (inner) inner->Close();
             if (!changed && !StoredRowExists(*database, m_tableName, BuildKeyWhere(true)))
                 RefuseWrite(QStringLiteral("数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引"));
+            if (BeforeSaveCommit) BeforeSaveCommit(*this);
         });
     } catch (const db::EDBEngineError& e) {
         // These have prompts of their own in the exception map; the rest

@@ -98,6 +98,13 @@ public:
 
     // ---- saving ---------------------------------------------------------
     void SaveRecord();
+    // Runs inside a save's write transaction, before its commit, while the
+    // row is still in its add or edit state (its fields hold the values
+    // being saved): what it writes commits with the row or not at all, and
+    // its refusal (a prompt and the silent abort) or failure rolls the row
+    // back too, the row staying in its editing state. A save kept in the
+    // dataset only (LocalOnly) does not run it.
+    Event BeforeSaveCommit;
     bool CheckValues();
     // The condition of one check; `changed` tells whether a compared value
     // differs from its value when the edit began.

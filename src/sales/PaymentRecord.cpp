@@ -7,6 +7,7 @@
 #include "core/RunContext.h"
 
 #include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
 
 namespace PaymentRecord {
 
@@ -142,6 +143,15 @@ TSqlCondition SalePayments(const QString& clientRecordId, const QString& sellRec
 
 TSqlCondition ClientPayments(const QString& clientRecordId) {
     return PaymentsWhere(QStringLiteral("CLIENT_RECORD_ID = ?"), {clientRecordId});
+}
+
+void FollowSaleClient(db::Database& database, const QString& sellRecordId, const QString& clientRecordId) {
+    // Rows already on the client are not written again: a save that moves
+    // nothing writes nothing here.
+    db::ExecWrite(database,
+                  QStringLiteral("UPDATE QX_CLIENT_PAY_MONEY_TABLE SET CLIENT_RECORD_ID = ? "
+                                 "WHERE SELL_RECORD_ID = ? AND CLIENT_RECORD_ID IS NOT ?"),
+                  QVariantList{clientRecordId, sellRecordId, clientRecordId});
 }
 
 db::UpdateSql* PrepareQuery(TQXQuery& query, db::UpdateSql* ordinary) {

@@ -6,6 +6,7 @@
 
 class TQXQuery;
 namespace db {
+class Database;
 class UpdateSql;
 }  // namespace db
 
@@ -42,6 +43,11 @@ void SetStatusStatements(db::UpdateSql* update);
 TSqlCondition SalePayments(const QString& clientRecordId, const QString& sellRecordId);
 // Every payment of one client, over all its sales, in the same order.
 TSqlCondition ClientPayments(const QString& clientRecordId);
+
+// The payments of a sale take the sale's client, inside the caller's write
+// transaction (the save of a sale moved to another client): a sale's paid
+// amount and a client's payments are read by the payments' client.
+void FollowSaleClient(db::Database& database, const QString& sellRecordId, const QString& clientRecordId);
 
 // Sets `query` up as a payment window's query: table, descriptions, rules,
 // the edit status "未审核", `ordinary` in force. Returns UpStatus, made as a

@@ -17,6 +17,8 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 const QColor kUnverifiedPopRow(208, 255, 220);
 
 TFieldsDataArray DescribeColumns(std::span<const TSaleColumn> columns) {
@@ -38,11 +40,16 @@ TFieldsDataArray DescribeColumns(std::span<const TSaleColumn> columns) {
     return out;
 }
 
-TSalePopBands AddSalePopBands(QWidget* form) {
-    auto* top = new QFrame(form);
+TSaleHeaderBand NewSaleHeaderBand(QWidget* parent) {
+    auto* top = new QFrame(parent);
     top->setObjectName(QStringLiteral("Panel_Top"));
     auto* header = new QHBoxLayout(top);
     header->setContentsMargins(6, 2, 6, 2);
+    return {top, header};
+}
+
+TSalePopBands AddSalePopBands(QWidget* form) {
+    const auto [top, header] = NewSaleHeaderBand(form);
     auto* entry = new QFrame(form);
     entry->setObjectName(QStringLiteral("Panel_Entry"));
     auto* boxes = new QGridLayout(entry);
@@ -77,6 +84,20 @@ void ColourRows(TQXNDBGrid* grid, std::function<QColor(int row)> colourOf) {
     };
 }
 
+void ColourSaleRows(TQXNDBGrid* grid, const db::DataSet* sales, const QColor& unverified) {
+    static const QColor owing(255, 215, 215);
+    ColourRows(grid, [sales, unverified](int row) {
+        const db::Field* status = sales->FindField(QStringLiteral("STATUS"));
+        const db::Field* owed = sales->FindField(QStringLiteral("ENDPRODUCT_OWE_MONEY"));
+        if (!status || !owed) return QColor();
+        if (sales->ValueAt(row, status->Index()).toString() == QString::fromUtf8(SaleVerification::kUnverified))
+            return unverified;
+        MoneyTotal t;
+        t.Add(sales->ValueAt(row, owed->Index()));
+        return t.Sum() > Money() ? owing : QColor();
+    });
+}
+
 void ColourUnverifiedRows(TQXNDBGrid* grid, const db::DataSet* rows, const QColor& colour) {
     ColourRows(grid, [rows, colour](int row) {
         const db::Field* status = rows->FindField(QStringLiteral("STATUS"));
@@ -100,4 +121,15 @@ void WithClientMoneyStatements(TQXQuery& clients, const std::function<void(db::U
     clients.SetUpdateObject(&money);
     const auto restore = qScopeGuard([&clients, before] { clients.SetUpdateObject(before); });
     body(&money);
+TSaleClientLabels AddSaleClientLabels(QWidget* parent, QHBoxLayout* row) {
+    TSaleClientLabels labels{};
+    for (auto [label, caption, name] : {std::tuple{&labels.ClientId, "客户编号:", "Label_ClientId"},
+                                        std::tuple{&labels.ClientName, "客户名称:", "Label_ClientName"}}) {
+        row->addWidget(new QLabel(QString::fromUtf8(caption), parent));
+        *label = new QLabel(parent);
+        (*label)->setObjectName(QString::fromLatin1(name));
+        row->addWidget(*label);
+        row->addSpacing(24);
+    }
+    return labels;
 }

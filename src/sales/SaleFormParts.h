@@ -54,6 +54,13 @@ Box* PlaceBox(QWidget* panel, QGridLayout* grid, const char* name, const char* c
     return box;
 }
 
+// A header row for a sale window's labels ("Panel_Top").
+struct TSaleHeaderBand {
+    QWidget* Top;
+    QHBoxLayout* Header;
+};
+TSaleHeaderBand NewSaleHeaderBand(QWidget* parent);
+
 // The two bands a sale pop-up shows above its grid: a header row for its
 // labels ("Panel_Top") and a grid for its captioned boxes ("Panel_Entry"),
 // put in front of what the pop-up's layout holds.
@@ -64,6 +71,14 @@ struct TSalePopBands {
     QGridLayout* Boxes;
 };
 TSalePopBands AddSalePopBands(QWidget* form);
+
+// The client's number and name in a header row: "客户编号:" and "客户名称:"
+// each before its label ("Label_ClientId", "Label_ClientName").
+struct TSaleClientLabels {
+    QLabel* ClientId;
+    QLabel* ClientName;
+};
+TSaleClientLabels AddSaleClientLabels(QWidget* parent, QHBoxLayout* row);
 
 // A box's button and Enter handlers of a window, each run guarded: a
 // failure shows its prompt.
@@ -84,6 +99,9 @@ QString PlainAmount(const QVariant& value);
 // drawn on it with the text in the window-text colour; such a row, when
 // selected, shows its text in that colour on the selection colour.
 void ColourRows(TQXNDBGrid* grid, std::function<QColor(int row)> colourOf);
+// The sale rows: `unverified` for an unverified sale, red 255, green 215,
+// blue 215 for a verified one that still owes.
+void ColourSaleRows(TQXNDBGrid* grid, const db::DataSet* sales, const QColor& unverified);
 // The rows whose STATUS is "未审核" on `colour`.
 void ColourUnverifiedRows(TQXNDBGrid* grid, const db::DataSet* rows, const QColor& colour);
 // The unverified payments and sales of the pop-ups: red 208, green 255,

@@ -1,5 +1,6 @@
 #include "SaleRecord.h"
 
+#include "PaymentRecord.h"
 #include "SaleFormParts.h"
 
 #include "core/QXQueryUnit.h"
@@ -8,6 +9,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Money.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
 
 #include <functional>
 
@@ -96,7 +98,7 @@ QStringList StoredColumns() {
             QStringLiteral("EDIT_DATE")};
 }
 
-QString Rows() {
+QString Rows(const QString& name) {
     // The columns in the order of their descriptions, which the grids show.
     QStringList columns;
     for (const TSaleColumn& c : kColumns) columns << QLatin1String(c.name);
@@ -106,8 +108,8 @@ QString Rows() {
     return QStringLiteral("(SELECT %2 FROM (SELECT S.*, T.ENDPRODUCT_TYPE_NAME AS ENDPRODUCT_TYPE_NAME, "
                           "%1 AS ENDPRODUCT_COST_MONEY, QX_MONEY_DIFFERENCE(S.ENDPRODUCT_REAL_MONEY, %1) AS "
                           "ENDPRODUCT_GAIN_MONEY FROM QX_CLIENT_BUY_TABLE S LEFT JOIN BOM_ENDPRODUCT_TYPE_TABLE T "
-                          "ON T.ENDPRODUCT_TYPE_ID = S.ENDPRODUCT_TYPE_ID)) QX_CLIENT_BUY_TABLE")
-        .arg(cost, columns.join(QLatin1Char(',')));
+                          "ON T.ENDPRODUCT_TYPE_ID = S.ENDPRODUCT_TYPE_ID)) %3")
+        .arg(cost, columns.join(QLatin1Char(',')), name);
 }
 
 TSqlCondition ClientSales(const QString& clientRecordId) {
@@ -182,6 +184,13 @@ TSaleUpdates PrepareQuery(TQXQuery& query, db::UpdateSql* updateSql1, const QStr
     // sale date is the date of the day the row is added.
     query.OnNewRecord = [&query](db::DataSet& rows) {
         rows.FieldByName(QStringLiteral("SELL_DATE"))->SetAsString(query.Today);
+    };
+    // A sale moved to another client takes its payments along in the same
+    // commit, so its paid amount and both clients' payments stay right.
+    query.BeforeSaveCommit = [](db::DataSet& sale) {
+        PaymentRecord::FollowSaleClient(db::Database::Require(sale.DatabaseName()),
+                                        sale.FieldByName(QStringLiteral("SELL_RECORD_ID"))->AsString(),
+                                        sale.FieldByName(QStringLiteral("CLIENT_RECORD_ID"))->AsString());
     };
     QObject::connect(&query, &db::DataSet::RecordChanged, &query, [&query](db::Field* f) {
         if (!query.Editing() || !f) return;

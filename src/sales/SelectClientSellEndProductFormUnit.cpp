@@ -33,7 +33,6 @@
 
 namespace {
 
-const QColor kOwingRow(255, 215, 215);
 
 TSaleAdjunctOpener& AdjunctOpenerOfModule() {
     static TSaleAdjunctOpener opener;
@@ -47,18 +46,10 @@ TSelectClientSellEndProductForm::TSelectClientSellEndProductForm(QWidget* owner)
     setWindowTitle(QStringLiteral("客户购买产品资料录入编辑窗口"));
     setFixedSize(900, 560);
 
-    auto* top = new QFrame(this);
-    top->setObjectName(QStringLiteral("Panel_Top"));
-    auto* row = new QHBoxLayout(top);
-    row->setContentsMargins(6, 2, 6, 2);
-    for (auto [label, caption, name] : {std::tuple{&Label_ClientId, "客户编号:", "Label_ClientId"},
-                                        std::tuple{&Label_ClientName, "客户名称:", "Label_ClientName"}}) {
-        row->addWidget(new QLabel(QString::fromUtf8(caption), top));
-        *label = new QLabel(top);
-        (*label)->setObjectName(QString::fromLatin1(name));
-        row->addWidget(*label);
-        row->addSpacing(24);
-    }
+    const auto [top, row] = NewSaleHeaderBand(this);
+    const TSaleClientLabels labels = AddSaleClientLabels(top, row);
+    Label_ClientId = labels.ClientId;
+    Label_ClientName = labels.ClientName;
     row->addStretch(1);
     Editor = new TSaleEditPanel(this);
     Editor->setObjectName(QStringLiteral("Editor"));
@@ -87,16 +78,7 @@ TSelectClientSellEndProductForm::TSelectClientSellEndProductForm(QWidget* owner)
     DS->OnStateChange = [this](db::DataSource&) { StateChanged(); };
 
     DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ColourRows(DBGrid, [this](int at) {
-        const db::Field* status = Query->FindField(QStringLiteral("STATUS"));
-        const db::Field* owed = Query->FindField(QStringLiteral("ENDPRODUCT_OWE_MONEY"));
-        if (!status || !owed) return QColor();
-        if (Query->ValueAt(at, status->Index()).toString() == QString::fromUtf8(SaleRecord::kUnverified))
-            return kUnverifiedPopRow;
-        MoneyTotal t;
-        t.Add(Query->ValueAt(at, owed->Index()));
-        return t.Sum() > Money() ? kOwingRow : QColor();
-    });
+    ColourSaleRows(DBGrid, Query, kUnverifiedPopRow);
     m_hooks << RightClickRestoresLayout(this, DBGrid);
 }
 
@@ -181,22 +163,12 @@ void TSelectClientSellEndProductForm::Button_PayClick() {
         return;
     }
     if (!m_payments) m_payments.reset(TForm::Create<TSelectClientSellMneyEditForm>(this));
-    TSelectClientSellMneyEditForm& p = *m_payments;
-    p.ClientNumber = ClientText("CLIENT_ID");
-    p.ClientName = ClientText("CLIENT_NAME");
-    p.TakeSale(Query, Updates.UpMoney);
-    p.EmployeePicker = EmployeePicker;
-    p.Clients = ClientQuery;
-    p.ClientMoneyUpdate = ClientMoneyUpdate;
-    p.LoadPayments();
     Button_Pay->setEnabled(false);
-    Query->SetUpdateObject(Updates.UpMoney);
-    const auto restore = qScopeGuard([this] {
-        Button_Pay->setEnabled(true);
-        Query->SetUpdateObject(UpdateSQL1);
-    });
-    if (OnPayments) OnPayments(&p);
-    p.ShowModal();
+    const auto restore = qScopeGuard([this] { Button_Pay->setEnabled(true); });
+    ShowSalePayments(*m_payments,
+                     {ClientText("CLIENT_ID"), ClientText("CLIENT_NAME"), Query,
+                      Updates.UpMoney, EmployeePicker, ClientQuery, ClientMoneyUpdate},
+                     OnPayments);
 }
 
 void TSelectClientSellEndProductForm::Button_FileClick() {
@@ -247,6 +219,8 @@ void OpenClientPurchases(const TClientRecordCall& call) {
         form->ShowModal();
     });
 }
+
+const TSaleAdjunctOpener& SaleAdjunctOpener() { return AdjunctOpenerOfModule(); }
 
 void RegisterSaleOpeners(TSaleAdjunctOpener adjuncts) {
     if (!adjuncts) {

@@ -92,6 +92,9 @@ private:
 // also after a failure).
 void OpenClientPurchases(const TClientRecordCall& call);
 
+// The accessory lines opener every sale window hands its current sale to.
+const TSaleAdjunctOpener& SaleAdjunctOpener();
+
 // Registers the sales and the payments windows of a client with the client
 // windows (OpenClientPurchases, OpenClientPayments); the accessory lines
 // opener goes to every such window (none: the accessory

@@ -10,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
 
 TSelectClientSellMneyEditForm::TSelectClientSellMneyEditForm(QWidget* owner) : TPaymentPopForm(owner) {
     setObjectName(QStringLiteral("SelectClientSellMneyEditForm"));
@@ -103,4 +105,21 @@ void TSelectClientSellMneyEditForm::ShowSaleAmounts() {
 
 void TSelectClientSellMneyEditForm::Button_PrintClick() {
     PrintPayments({ClientNumber, ClientName, RealMoney, PayMoney}, TRepPayOf::Sale);
+}
+
+void ShowSalePayments(TSelectClientSellMneyEditForm& window, const TSalePaymentsCall& call,
+                      const std::function<void(TSelectClientSellMneyEditForm*)>& beforeShow) {
+    TQXQuery& sales = *call.Sales;
+    window.ClientNumber = call.ClientNumber;
+    window.ClientName = call.ClientName;
+    window.TakeSale(&sales, call.SaleMoneyUpdate);
+    window.EmployeePicker = call.EmployeePicker;
+    window.Clients = call.Clients;
+    window.ClientMoneyUpdate = call.ClientMoneyUpdate;
+    window.LoadPayments();
+    db::UpdateSql* ordinary = sales.UpdateObject();
+    sales.SetUpdateObject(call.SaleMoneyUpdate);
+    const auto restore = qScopeGuard([&sales, ordinary] { sales.SetUpdateObject(ordinary); });
+    if (beforeShow) beforeShow(&window);
+    window.ShowModal();
 }

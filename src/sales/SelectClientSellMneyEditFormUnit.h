@@ -55,3 +55,22 @@ private:
     void ShowSaleAmounts();
     void EnterReadOnlyMode();
 };
+
+// What a sale window hands the payments of its current sale: the client,
+// its sale dataset on the sale with the money-only description (UpMoney)
+// and, where it has one, its client dataset with its money description.
+struct TSalePaymentsCall {
+    QString ClientNumber;
+    QString ClientName;
+    TQXQuery* Sales = nullptr;
+    db::UpdateSql* SaleMoneyUpdate = nullptr;
+    TEmployeePicker* EmployeePicker = nullptr;
+    TQXQuery* Clients = nullptr;
+    db::UpdateSql* ClientMoneyUpdate = nullptr;
+};
+// Hands `window` the call and the current sale of `Sales` (TakeSale), loads
+// the payments and shows it modally; meanwhile the sale dataset saves through its money-only description, and afterwards through
+// the one it had before, also after a failure. `beforeShow` runs just
+// before it shows (for tests).
+void ShowSalePayments(TSelectClientSellMneyEditForm& window, const TSalePaymentsCall& call,
+                      const std::function<void(TSelectClientSellMneyEditForm*)>& beforeShow);

@@ -157,6 +157,7 @@ void GrantProgramRights(const QString& databaseName, const QString& group, const
                         const QString& rights);
 
 QStringList DescribedNames(const TFieldsDataArray& descriptions, bool visible);
+
 // The description of a column; null without one.
 const TFieldsData* DescriptionOf(const TFieldsDataArray& descriptions, const QString& name);
 

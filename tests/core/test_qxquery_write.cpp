@@ -922,3 +922,89 @@ TEST_F(QueryWrite, BeforeDeleteRunsInsideTheDeleteTransaction) {
         EXPECT_TRUE(bool(query.BeforeDelete));
     }
 }
+
+// The window's before-commit of a save runs inside the save's transaction,
+// on every write path, with the row still being added or edited: what it
+// writes commits with the row, and its refusal, or a refused write of the
+// row, rolls both back and leaves the row editing.
+TEST_F(QueryWrite, BeforeSaveCommitWritesWithTheRowOrNotAtAll) {
+    struct Case {
+        const char* name;
+        bool adding;
+        const char* setUp;
+        bool hookRefuses;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"edited", false, "", false, true},
+        {"added", true, "", false, true},
+        {"hook refuses", false, "", true, false},
+        {"row refused",
+         false,
+         "CREATE TRIGGER KEEP BEFORE UPDATE ON QX_DOC BEGIN SELECT RAISE(ABORT, 'refused'); END",
+         false,
+         false},
+        {"new row refused",
+         true,
+         "CREATE TRIGGER KEEP BEFORE INSERT ON QX_DOC BEGIN SELECT RAISE(ABORT, 'refused'); END",
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForEachWritePath([&](TQXQuery& query) {
+            Exec("DROP TRIGGER IF EXISTS KEEP");
+            ScopedRecorder rec;
+            int hookDepth = -1;
+            QString seenName;
+            db::DataSetState seenState = db::DataSetState::Browse;
+            query.BeforeSaveCommit = [&](db::DataSet& d) {
+                hookDepth = t.Db().TransactionDepth();
+                seenName = d.FieldByName("DOC_NAME")->AsString();
+                seenState = d.State();
+                Exec("INSERT INTO QX_LINE VALUES ('LX', ?)", {d.FieldByName("DOC_ID")->AsString()});
+                if (!c.hookRefuses) return;
+                QXFun::ShowPrompt("明细不能保存");
+                Abort();
+            };
+            if (c.adding) {
+                query.AppendRecord();
+                query.FieldByName("DOC_ID")->SetAsString("D9");
+            } else {
+                query.EditRecord();
+            }
+            const db::DataSetState editing = query.State();
+            query.FieldByName("DOC_NAME")->SetAsString("mine");
+            if (*c.setUp) Exec(c.setUp);
+            const QString id = query.FieldByName("DOC_ID")->AsString();
+            try {
+                query.SaveRecord();
+            } catch (...) {
+                AppException::HandleCurrentException();
+            }
+            Exec("DROP TRIGGER IF EXISTS KEEP");
+            // A row written by SQL is written before the hook runs: a
+            // refused one ends the save before it.
+            if (hookDepth != -1 || c.saved || c.hookRefuses) {
+                EXPECT_GE(hookDepth, 1);
+                EXPECT_EQ(seenName, "mine");
+                EXPECT_EQ(seenState, editing);
+            }
+            EXPECT_EQ(Get("SELECT DOC_NAME FROM QX_DOC WHERE DOC_ID = ?", {id}) == "mine", c.saved);
+            EXPECT_EQ(Get("SELECT DOC_ID FROM QX_LINE WHERE LINE_ID = 'LX'"), c.saved ? id : QString());
+            EXPECT_EQ(query.Done, c.saved);
+            if (c.hookRefuses) {
+                EXPECT_EQ(rec->Texts(), QStringList{"明细不能保存"});
+            }
+            if (c.saved) {
+                EXPECT_EQ(query.State(), db::DataSetState::Browse);
+            } else {
+                EXPECT_FALSE(rec->entries.isEmpty());
+                if (c.hookRefuses) {
+                    EXPECT_EQ(query.State(), editing);
+                }
+                if (query.Editing()) query.CancelRecord();
+            }
+        });
+    }
+}

@@ -9,6 +9,7 @@
 #include "core/RecordRulesUnit.h"
 #include "core/RunContext.h"
 #include "sales/PaymentRecord.h"
+#include "sales/SaleRecord.h"
 #include "sales/SaleVerification.h"
 
 #include <QDateTime>
@@ -165,4 +166,31 @@ struct PaymentQuery {
     }
     std::unique_ptr<TQXQuery> query;
     db::UpdateSql* upStatus;
+};
+
+// The sales of one client in a sale window's own query (SaleRecord's rules
+// and statements), for the saves a user makes.
+struct WindowSaleQuery {
+    explicit WindowSaleQuery(const QString& client) {
+        SaleRecord::PrepareQuery(query, &update, QString());
+        const TSqlCondition rows = SaleRecord::ClientSales(client);
+        query.SetSQLText(rows.text);
+        query.SetParams(rows.params);
+        query.OpenQuery();
+    }
+    // Edits the sale's client, as the client chooser does, and saves; true
+    // when stored.
+    bool Move(const QString& sale, const QString& client) {
+        if (!query.Locate({QStringLiteral("SELL_RECORD_ID")}, {sale})) return false;
+        query.EditRecord();
+        query.FieldByName(QStringLiteral("CLIENT_RECORD_ID"))->SetAsString(client);
+        try {
+            query.SaveRecord();
+        } catch (const EAbort&) {
+        }
+        return query.Done && !query.Editing();
+    }
+    QWidget window;
+    TQXQuery query{&window};
+    db::UpdateSql update;
 };

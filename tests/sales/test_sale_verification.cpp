@@ -247,6 +247,52 @@ TEST_F(SaleVerificationTest, ARowChangedOrGoneElsewhereIsRefusedAndRolledBack) {
     }
 }
 
+// A sale moved to another client takes its payments along in the save's
+// commit: the new client's payments list shows them, the next verification
+// of a payment keeps the sale's paid amount, and both clients' totals come
+// right at their next verification. A refused move of the payments rolls
+// the sale's move back too.
+TEST_F(SaleVerificationTest, AMovedSaleTakesItsPaymentsAlongInTheSameCommit) {
+    AddSale("S1", "C1", kUnverifiedText, 300, 0, 100);
+    AddSale("S2", "C1", kVerifiedText, 50);
+    AddPayment("S1", "P1", "C1", 100, kVerifiedText);
+    AddPayment("S1", "P2", "C1", 20, kUnverifiedText);
+    AddPayment("S2", "P3", "C1", 5, kUnverifiedText);
+    {
+        WindowSaleQuery window("C1");
+        ASSERT_TRUE(window.Move("S1", "C2")) << rec->Texts().join('|').toStdString();
+    }
+    EXPECT_EQ(Get("SELECT group_concat(PAY_RECORD_ID || CLIENT_RECORD_ID) FROM (SELECT * FROM "
+                  "QX_CLIENT_PAY_MONEY_TABLE ORDER BY PAY_RECORD_ID)"),
+              "P1C2,P2C2,P3C1");
+    SaleQuery moved("C2");
+    PaymentQuery payments("C2", "S1");
+    ASSERT_TRUE(ChangePayment(payments, "P2", moved, kVerifiedText)) << rec->Texts().join('|').toStdString();
+    EXPECT_EQ(Get("SELECT quote(ENDPRODUCT_PAY_MONEY) || ' ' || quote(ENDPRODUCT_OWE_MONEY) FROM "
+                  "QX_CLIENT_BUY_TABLE WHERE SELL_RECORD_ID = 'S1'"),
+              "120.0 180.0");
+    ASSERT_TRUE(ChangeSale(moved, "S1", kVerifiedText));
+    SaleQuery stayed("C1");
+    ASSERT_TRUE(ChangeSale(stayed, "S2", kUnverifiedText));
+    EXPECT_EQ(Totals("C2"), "0.0 300.0 120.0 180.0");
+    EXPECT_EQ(Totals("C1"), "0.0 0.0 0.0 0.0");
+    EXPECT_TRUE(rec->entries.isEmpty()) << rec->Texts().join('|').toStdString();
+
+    // The payments cannot follow: the sale stays where it was.
+    ASSERT_TRUE(ChangeSale(moved, "S1", kUnverifiedText));
+    Exec("CREATE TRIGGER refuse BEFORE UPDATE OF CLIENT_RECORD_ID ON QX_CLIENT_PAY_MONEY_TABLE BEGIN "
+         "SELECT RAISE(ABORT, 'refused'); END");
+    const QString tables = AllTables();
+    WindowSaleQuery window("C2");
+    rec->Clear();
+    EXPECT_FALSE(window.Move("S1", "C1"));
+    Exec("DROP TRIGGER refuse");
+    EXPECT_EQ(AllTables(), tables);
+    EXPECT_TRUE(window.query.Editing());
+    ASSERT_FALSE(rec->entries.isEmpty());
+    EXPECT_TRUE(rec->entries.first().text.startsWith("数据保存过程发生错误")) << rec->Texts().join('|').toStdString();
+}
+
 namespace {
 
 // Whole cents of a stored amount, recounted apart from the money code.
@@ -337,8 +383,44 @@ TEST_F(RandomSequences, EveryStepKeepsTheTotalsEqualToARecountOfTheVerifiedRows)
         const std::vector<TPaymentPath> paths = ::PaymentPaths();
         auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
         auto cents = [&rng](qint64 from, qint64 to) { return from + qint64(rng() % quint64(to - from + 1)); };
+        // Moves of a sale to another client come from a stream of their own,
+        // between the steps, so each seed's steps stay the ones it always ran.
+        std::mt19937 moves(seed + 1000);
+        auto pickMove = [&moves](int n) { return int(moves() % unsigned(n)); };
         int serial = 0;
         for (int step = 0; step < 40; ++step) {
+            if (pickMove(3) == 0) {
+                std::vector<StoredSale> open;
+                for (const StoredSale& s : Sales())
+                    if (s.status == kUnverifiedText) open.push_back(s);
+                if (!open.empty()) {
+                    const StoredSale& s = open[size_t(pickMove(int(open.size())))];
+                    const QString to = QString("C%1").arg(1 + (s.client.mid(1).toInt() + pickMove(2)) % 3);
+                    bool paid = false;
+                    for (const StoredPayment& p : Payments()) paid = paid || p.sale == s.id;
+                    // Now and then the payments cannot follow.
+                    const bool inject = paid && pickMove(4) == 0;
+                    if (inject)
+                        Exec("CREATE TRIGGER refuse BEFORE UPDATE ON QX_CLIENT_PAY_MONEY_TABLE BEGIN "
+                             "SELECT RAISE(ABORT, 'x'); END");
+                    const QString tables = AllTables();
+                    rec->Clear();
+                    bool stored = false;
+                    {
+                        WindowSaleQuery window(s.client);
+                        stored = window.Move(s.id, to);
+                    }
+                    if (inject) Exec("DROP TRIGGER refuse");
+                    if (inject) {
+                        EXPECT_FALSE(stored) << step;
+                        EXPECT_EQ(AllTables(), tables) << step;
+                    } else {
+                        EXPECT_TRUE(stored) << step << rec->Texts().join('|').toStdString();
+                    }
+                    CheckInvariant(step);
+                    if (HasFailure()) return;
+                }
+            }
             const std::vector<StoredSale> sales = Sales();
             const std::vector<StoredPayment> payments = Payments();
             const int op = sales.empty() ? 0 : pick(8);

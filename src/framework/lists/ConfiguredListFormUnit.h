@@ -55,20 +55,22 @@ public:
     // ---- handlers ----------------------------------------------------------
     // Builds and opens the list (skipped for the node it was last built for
     // while the list is open); the sort question comes while no order is
-    // chosen. The suspension ends and the label shows whatever happens.
-    void BuildQuery();
+    // chosen. The suspension ends and the label shows whatever happens. A
+    // list with rules of its own builds its own way.
+    virtual void BuildQuery();
     void QXTreeViewChange(QTreeWidgetItem* node);
     void button_findClick() override;
     void DBGrid1MouseDown(Qt::MouseButton button);
     void Panel6Resize();
 
 protected:
-    // What the list is built from.
-    virtual TSqlCondition NodeFilter(const QString& nodeId) const = 0;
-    virtual QString ListSource() const = 0;
-    virtual const QStringList& SortCaptions() const = 0;
-    virtual const QStringList& SortTerms() const = 0;
-    virtual QString DefaultOrder() const = 0;
+    // What the list is built from by this class's BuildQuery; a list that
+    // builds its own way leaves them.
+    virtual TSqlCondition NodeFilter(const QString&) const { return {}; }
+    virtual QString ListSource() const { return {}; }
+    virtual const QStringList& SortCaptions() const { return m_noSort; }
+    virtual const QStringList& SortTerms() const { return m_noSort; }
+    virtual QString DefaultOrder() const { return {}; }
     // The alias the chosen sort column stands behind; none by default.
     virtual QString SortAlias() const { return {}; }
     virtual int ConditionLabelWidth() const = 0;
@@ -109,4 +111,5 @@ protected:
 private:
     QList<QObject*> m_hooks;
     QList<QPushButton*> m_buttons;
+    const QStringList m_noSort;
 };
