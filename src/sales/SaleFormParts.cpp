@@ -1,6 +1,12 @@
 #include "SaleFormParts.h"
 
+#include "SaleVerification.h"
+
 #include "core/RecordRulesUnit.h"
+#include "framework/grid/QXNDBGridUnit.h"
+#include "platform/db/DataSet.h"
+
+#include <QPainter>
 
 #include <QFrame>
 #include <QVBoxLayout>
@@ -39,4 +45,18 @@ TSalePopBands AddSalePopBands(QWidget* form) {
         layout->insertWidget(1, entry);
     }
     return {top, header, entry, boxes};
+}
+
+void PaintUnverifiedRow(const TQXNDBGrid* grid, const db::DataSet* rows, QPainter* canvas, TGridDrawState state,
+                        const QColor& colour) {
+    const int row = grid->PaintingRow();
+    const db::Field* status = rows->FindField(QStringLiteral("STATUS"));
+    if (row < 0 || !status) return;
+    if (rows->ValueAt(row, status->Index()).toString() != QString::fromUtf8(SaleVerification::kUnverified)) return;
+    if (state & gdSelected) {
+        canvas->setPen(colour);
+    } else {
+        canvas->setBrush(colour);
+        canvas->setPen(grid->palette().color(QPalette::WindowText));
+    }
 }

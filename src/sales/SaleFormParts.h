@@ -2,9 +2,11 @@
 
 #include "core/AppExceptionUnit.h"
 #include "core/QXFunRecords.h"
+#include "framework/grid/GridPaintUnit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QColor>
 #include <QLabel>
 #include <QString>
 
@@ -53,6 +55,18 @@ struct TSalePopBands {
     QGridLayout* Boxes;
 };
 TSalePopBands AddSalePopBands(QWidget* form);
+
+class QPainter;
+class TQXNDBGrid;
+namespace db {
+class DataSet;
+}
+
+// Paints the grid row being drawn on `colour` (the text in the window-text
+// colour) when its STATUS is "未审核"; a selected such row keeps the
+// selection colour and shows its text in `colour`.
+void PaintUnverifiedRow(const TQXNDBGrid* grid, const db::DataSet* rows, QPainter* canvas, TGridDrawState state,
+                        const QColor& colour);
 
 // A box's button and Enter handlers of a window, each run guarded: a
 // failure shows its prompt.

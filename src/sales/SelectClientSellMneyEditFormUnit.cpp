@@ -1,5 +1,6 @@
 #include "SelectClientSellMneyEditFormUnit.h"
 
+#include "PaymentEntryUnit.h"
 #include "PaymentRecord.h"
 #include "RepPayUnit.h"
 #include "SaleFormParts.h"
@@ -57,40 +58,10 @@ TSelectClientSellMneyEditForm::TSelectClientSellMneyEditForm(QWidget* owner) : T
     Label_OweMoney = HeaderLabel(top, row, "Label_OweMoney");
     row->addStretch(1);
 
-    QWidget* entry = bands.Entry;
-    QGridLayout* grid = bands.Boxes;
-    QXDBComboEdit1 = PlaceBox<TQXDBComboEdit>(entry, grid, "QXDBComboEdit1", "付款日期", "PAY_MONEY_DATE", 0, 0);
-    QXDBEdit1 = PlaceBox<TQXDBEdit>(entry, grid, "QXDBEdit1", "付款金额", "PAY_MONEY_NUMBER", 0, 1);
-    QXDBComboEdit2 = PlaceBox<TQXDBComboEdit>(entry, grid, "QXDBComboEdit2", "付款方式", "PAY_MODEL", 0, 2);
-    QXDBComboEdit3 = PlaceBox<TQXDBComboEdit>(entry, grid, "QXDBComboEdit3", "帐款名称", "PAY_MONEY_NAME", 1, 0);
-    QXDBEdit2 = PlaceBox<TQXDBEdit>(entry, grid, "QXDBEdit2", "票据编号", "PAY_MONEY_ID", 1, 1);
-    QXDBComboEdit4 = PlaceBox<TQXDBComboEdit>(entry, grid, "QXDBComboEdit4", "收款人员", "PAY_EMPLOYEE_NAME", 1, 2);
-    QXDBEdit3 = PlaceBox<TQXDBEdit>(entry, grid, "QXDBEdit3", "备注", "NOTE", 2, 0, 3);
-    QXDBComboEdit1->setEditType(etDate);
-    QXDBEdit1->setEditType(etFloat);
-    QXDBEdit1->setMaxLength(12);
-    // Picked only: the account name and the collector.
-    QXDBComboEdit3->setDirectInput(false);
-    QXDBComboEdit4->setDirectInput(false);
-    setTabOrder(QXDBComboEdit1, QXDBEdit1);
-    setTabOrder(QXDBEdit1, QXDBComboEdit2);
-    setTabOrder(QXDBComboEdit2, QXDBComboEdit3);
-    setTabOrder(QXDBComboEdit3, QXDBEdit2);
-    setTabOrder(QXDBEdit2, QXDBComboEdit4);
-    setTabOrder(QXDBComboEdit4, QXDBEdit3);
-    for (TQXDBComboEdit* box : {QXDBComboEdit1, QXDBComboEdit2, QXDBComboEdit3, QXDBComboEdit4})
-        box->setDataSource(DS);
-    for (TQXDBEdit* box : {QXDBEdit1, QXDBEdit2, QXDBEdit3}) box->setDataSource(DS);
-
-    auto guarded = [this](void (TSelectClientSellMneyEditForm::*handler)()) { return GuardedHandler(this, handler); };
-    auto guardedSelect = [this](void (TSelectClientSellMneyEditForm::*handler)(bool&)) { return GuardedSelect(this, handler); };
-    QXDBComboEdit1->OnButtonClick = guarded(&TSelectClientSellMneyEditForm::QXDBComboEdit1ButtonClick);
-    QXDBComboEdit1->OnSelect = guardedSelect(&TSelectClientSellMneyEditForm::QXDBComboEdit1Select);
-    QXDBComboEdit2->OnButtonClick = guarded(&TSelectClientSellMneyEditForm::QXDBComboEdit2ButtonClick);
-    QXDBComboEdit2->OnSelect = guardedSelect(&TSelectClientSellMneyEditForm::QXDBComboEdit2Select);
-    QXDBComboEdit3->OnButtonClick = guarded(&TSelectClientSellMneyEditForm::QXDBComboEdit3ButtonClick);
-    QXDBComboEdit3->OnSelect = guardedSelect(&TSelectClientSellMneyEditForm::QXDBComboEdit3Select);
-    QXDBComboEdit4->OnButtonClick = guarded(&TSelectClientSellMneyEditForm::QXDBComboEdit4ButtonClick);
+    Entry = new TPaymentEntry(this, bands.Entry, bands.Boxes, DS);
+    Entry->Query = [this] { return Query; };
+    Entry->Editing = [this] { return Editing(); };
+    Entry->EmployeePicker = [this] { return EmployeePicker; };
 
     button_Ok->setText(QStringLiteral("审核[F3]"));
     button_find->setVisible(false);
@@ -101,17 +72,7 @@ TSelectClientSellMneyEditForm::TSelectClientSellMneyEditForm(QWidget* owner) : T
     DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid->SetHundredRows(true);
     DBGrid->OnApplyCellAttr = [this](TQXNDBGrid*, db::Field*, QPainter* canvas, TGridDrawState state) {
-        const int row = DBGrid->PaintingRow();
-        const db::Field* status = Query->FindField(QStringLiteral("STATUS"));
-        if (row < 0 || !status) return;
-        if (Query->ValueAt(row, status->Index()).toString() != QString::fromUtf8(SaleVerification::kUnverified))
-            return;
-        if (state & gdSelected) {
-            canvas->setPen(kUnverifiedRow);
-        } else {
-            canvas->setBrush(kUnverifiedRow);
-            canvas->setPen(palette().color(QPalette::WindowText));
-        }
+        PaintUnverifiedRow(DBGrid, Query, canvas, state, kUnverifiedRow);
     };
     UpStatus = nullptr;
 }
@@ -176,7 +137,7 @@ void TSelectClientSellMneyEditForm::button_addClick() {
     TQXAppPopForm::button_addClick();
     Query->FieldByName(QStringLiteral("SELL_RECORD_ID"))->SetAsString(SellRecordId);
     Query->FieldByName(QStringLiteral("CLIENT_RECORD_ID"))->SetAsString(ClientRecordId);
-    QXDBComboEdit1->setFocus(Qt::OtherFocusReason);
+    Entry->QXDBComboEdit1->setFocus(Qt::OtherFocusReason);
 }
 
 void TSelectClientSellMneyEditForm::button_editClick() {
@@ -184,7 +145,7 @@ void TSelectClientSellMneyEditForm::button_editClick() {
     RefreshToday();
     Query->SetUpdateObject(UpdateSQL1);
     TQXAppPopForm::button_editClick();
-    QXDBComboEdit1->setFocus(Qt::OtherFocusReason);
+    Entry->QXDBComboEdit1->setFocus(Qt::OtherFocusReason);
 }
 
 void TSelectClientSellMneyEditForm::button_deleteClick() {
@@ -229,61 +190,4 @@ void TSelectClientSellMneyEditForm::Button_PrintClick() {
         if (OnPreview) OnPreview(preview.get());
         preview->ShowModal();
     });
-}
-
-bool TSelectClientSellMneyEditForm::PickDate() {
-    const QString date = QXFun::PickDate(QXDBComboEdit1->text(), RunContext.Today);
-    if (date.isEmpty()) return false;
-    Query->FieldByName(QStringLiteral("PAY_MONEY_DATE"))->SetAsString(date);
-    return true;
-}
-
-void TSelectClientSellMneyEditForm::QXDBComboEdit1ButtonClick() {
-    if (!Editing()) return;
-    if (PickDate()) QXDBEdit1->setFocus(Qt::OtherFocusReason);
-}
-
-void TSelectClientSellMneyEditForm::QXDBComboEdit1Select(bool& keepFocus) {
-    if (!Editing()) return;
-    if (QXFun::CheckDateText(QXDBComboEdit1->text().trimmed(), QStringLiteral("错误的日期格式"))) return;
-    keepFocus = true;
-    if (PickDate()) QXDBEdit1->setFocus(Qt::OtherFocusReason);
-}
-
-bool TSelectClientSellMneyEditForm::PickVocabulary(const char* column, const char* caption, const char* table,
-                                                   QWidget* next) {
-    if (!Editing()) return false;
-    if (RecordPickers::PickListValue(Query, QString::fromLatin1(column), QString::fromUtf8(caption),
-                                     QString::fromLatin1(table)))
-        return false;
-    next->setFocus(Qt::OtherFocusReason);
-    return true;
-}
-
-void TSelectClientSellMneyEditForm::QXDBComboEdit2ButtonClick() {
-    PickVocabulary("PAY_MODEL", "付款方式", "QX_PAY_MODEL_TABLE", QXDBComboEdit3);
-}
-
-void TSelectClientSellMneyEditForm::QXDBComboEdit2Select(bool& keepFocus) {
-    // Enter opens the list only in an empty box; a filled one moves on.
-    if (!Editing() || !QXDBComboEdit2->text().trimmed().isEmpty()) return;
-    keepFocus = true;
-    QXDBComboEdit2ButtonClick();
-}
-
-void TSelectClientSellMneyEditForm::QXDBComboEdit3ButtonClick() {
-    PickVocabulary("PAY_MONEY_NAME", "帐款名称", "QX_PAY_MONEY_NAME_TABLE", QXDBEdit2);
-}
-
-void TSelectClientSellMneyEditForm::QXDBComboEdit3Select(bool& keepFocus) {
-    if (!Editing() || !QXDBComboEdit3->text().trimmed().isEmpty()) return;
-    keepFocus = true;
-    QXDBComboEdit3ButtonClick();
-}
-
-void TSelectClientSellMneyEditForm::QXDBComboEdit4ButtonClick() {
-    if (!Editing() || !EmployeePicker) return;
-    if (EmployeePicker->Execute(true))
-        Query->FieldByName(QStringLiteral("PAY_EMPLOYEE_NAME"))->SetAsString(EmployeePicker->EmployeeName());
-    QXDBEdit3->setFocus(Qt::OtherFocusReason);
 }

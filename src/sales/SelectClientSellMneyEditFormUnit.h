@@ -8,8 +8,7 @@
 
 class QLabel;
 class TEmployeePicker;
-class TQXDBComboEdit;
-class TQXDBEdit;
+class TPaymentEntry;
 class TSetStatusForm;
 
 // The payments of one sale ("产品销售收款资料录入编辑窗口"): entered, verified
@@ -45,13 +44,7 @@ public:
     QLabel* Label_RealMoney;
     QLabel* Label_PayMoney;
     QLabel* Label_OweMoney;
-    TQXDBComboEdit* QXDBComboEdit1;  // PAY_MONEY_DATE
-    TQXDBEdit* QXDBEdit1;            // PAY_MONEY_NUMBER
-    TQXDBComboEdit* QXDBComboEdit2;  // PAY_MODEL
-    TQXDBComboEdit* QXDBComboEdit3;  // PAY_MONEY_NAME
-    TQXDBEdit* QXDBEdit2;            // PAY_MONEY_ID
-    TQXDBComboEdit* QXDBComboEdit4;  // PAY_EMPLOYEE_NAME
-    TQXDBEdit* QXDBEdit3;            // NOTE
+    TPaymentEntry* Entry;  // the boxes of the payment
 
     // The header labels from the values handed in, and the payments of the
     // client and the sale.
@@ -67,24 +60,12 @@ public:
     void button_OkClick() override;  // "审核[F3]": the status
     void Button_PrintClick() override;
 
-    void QXDBComboEdit1ButtonClick();
-    void QXDBComboEdit1Select(bool& keepFocus);
-    void QXDBComboEdit2ButtonClick();
-    void QXDBComboEdit2Select(bool& keepFocus);
-    void QXDBComboEdit3ButtonClick();
-    void QXDBComboEdit3Select(bool& keepFocus);
-    void QXDBComboEdit4ButtonClick();
-
     std::function<void(TSetStatusForm*)> OnStatusDialog;
     // Runs with the preview before it shows (for tests).
     std::function<void(class TPrevForm*)> OnPreview;
 
 private:
     bool Editing() const;
-    bool PickDate();
-    // The pick-list editor over a vocabulary; a choice goes into the row
-    // and the focus on to `next`.
-    bool PickVocabulary(const char* column, const char* caption, const char* table, QWidget* next);
     void ShowSaleAmounts();
     void EnterReadOnlyMode();
 

@@ -43,16 +43,7 @@ void CareTest::Grant(const QString& rights) {
 }
 
 void CareTest::GrantProgram(const QString& group, const QString& program, const QString& rights) {
-    const QString compose = Get("SELECT COMPOSE_ID FROM SYS_COMPOSE_TABLE WHERE COMPOSE_NAME = ?", {group});
-    const QString id =
-        Get("SELECT PROGRAM_ID FROM SYS_PROGRAM_TABLE WHERE COMPOSE_ID = ? AND PROGRAM_NAME = ?", {compose, program});
-    ASSERT_FALSE(id.isEmpty()) << program.toStdString();
-    Exec("DELETE FROM SYS_RIGHT_TABLE WHERE USE_ID = '0001' AND COMPOSE_ID = ? AND PROGRAM_ID = ?", {compose, id});
-    QVariantList values{compose, id};
-    for (QChar c : rights) values << QString(c);
-    Exec("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, DELETE_RIGHT, "
-         "BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES ('0001', ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-         values);
+    ::GrantProgram(group, program, rights);
 }
 
 void CareTest::AddClient(const QString& recordId, const QString& number, const QString& name) {

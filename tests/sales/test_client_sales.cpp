@@ -61,18 +61,6 @@ protected:
     }
     ~ClientSales() override { RegisterClientRecordOpener(TClientRecordKind::Purchases, {}); }
 
-    void Grant(const char* program, const QString& rights) {
-        const QString compose = Get("SELECT COMPOSE_ID FROM SYS_COMPOSE_TABLE WHERE COMPOSE_NAME = '客户服务管理'");
-        const QString id = Get("SELECT PROGRAM_ID FROM SYS_PROGRAM_TABLE WHERE COMPOSE_ID = ? AND PROGRAM_NAME = ?",
-                               {compose, QString::fromUtf8(program)});
-        ASSERT_FALSE(id.isEmpty()) << program;
-        Exec("DELETE FROM SYS_RIGHT_TABLE WHERE USE_ID = '0001' AND COMPOSE_ID = ? AND PROGRAM_ID = ?", {compose, id});
-        QVariantList values{compose, id};
-        for (QChar c : rights) values << QString(c);
-        Exec("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, DELETE_RIGHT, "
-             "BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES ('0001', ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             values);
-    }
     // The client list on every client, made on first use.
     TClientForm* List() {
         if (!list) {
