@@ -5,6 +5,7 @@
 // pop-up's status strip.
 #include "SalesTestSupport.h"
 
+#include "ChooserPreview.h"
 #include "PrintChooserRecorder.h"
 #include "WindowTestSupport.h"
 #include "clients/ClientFieldsUnit.h"
@@ -318,4 +319,25 @@ TEST_F(PaymentListWindow, TheMainWindowOpensItFittedWithHelpContext19) {
     EXPECT_EQ(RunContext.HelpContext, 19);
     RunContext.MainClientWidth = 0;
     RunContext.MainClientHeight = 0;
+}
+
+// The template the first-run set-up files for this window previews the
+// listed payments, one numbered line each.
+TEST_F(PaymentListWindow, TheInstalledTemplatePreviewsTheListedPayments) {
+    RunContext.Company = QStringLiteral("示例公司");
+    Exec("INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_ID, PRINT_INDEX, PRINT_NAME, PRINT_TYPE) VALUES "
+         "('200900000005', 'ClientSellPayMoneyForm', '产品销售收款资料报表', 'M')");
+    Exec("UPDATE QX_CLIENT_PAY_MONEY_TABLE SET PAY_MODEL = '现金', PAY_EMPLOYEE_NAME = '李' || PAY_RECORD_ID");
+    Open(AllData, 1);
+    ASSERT_EQ(Ids(), (QStringList{"P3", "P2", "P1"}));
+    const QList<QStringList> pages =
+        PreviewThroughChooser(QStringLiteral("产品销售收款资料报表"), [this] { form->button_printClick(); });
+    ASSERT_EQ(pages.size(), 1);
+    ASSERT_EQ(pages[0].size(), 7) << pages[0].join('\n').toStdString();
+    EXPECT_EQ(pages[0][0], "产品销售收款资料报表");
+    EXPECT_EQ(pages[0][2], "序号|状态|付款日期|客户编号|客户名称|付款方式|付款金额|票据编号|收款人员");
+    EXPECT_EQ(pages[0][3], "1|未审核|2026-02-01|A002|乙公司|现金|200|B3|李P3");
+    EXPECT_EQ(pages[0][4], "2|已审核|2026-02-01|A001|甲公司|现金|200|B2|李P2");
+    EXPECT_EQ(pages[0][5], "3|未审核|2026-01-05|A001|甲公司|现金|300|B1|李P1");
+    EXPECT_TRUE(rec->Texts().isEmpty()) << rec->Texts().join('|').toStdString();
 }
