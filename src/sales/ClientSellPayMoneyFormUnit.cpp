@@ -32,26 +32,6 @@ constexpr int kButtonWidth = 137;
 const QColor kUnverifiedRow(255, 210, 255);
 const QString kFormKey = QStringLiteral("ClientSellPayMoneyForm");
 
-// The captions the client field configuration gives the client columns;
-// the built-in ones when it holds no row.
-PaymentList::TClientCaptions ClientCaptions(db::DataSet* fields) {
-    PaymentList::TClientCaptions captions;
-    if (fields->IsEmpty()) {
-        captions = {{QStringLiteral("CLIENT_ID"), QStringLiteral("客户编号")},
-                    {QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称")},
-                    {QStringLiteral("CLIENT_REGION_NAME"), QStringLiteral("客户区域")},
-                    {QStringLiteral("CLIENT_PHONE"), QStringLiteral("联系电话")},
-                    {QStringLiteral("CLIENT_RELATION_NAME"), QStringLiteral("联系人员")},
-                    {QStringLiteral("CLIENT_ADD"), QStringLiteral("客户地址")}};
-        return captions;
-    }
-    for (fields->First(); !fields->Eof(); fields->Next())
-        captions.insert(fields->FieldByName(QStringLiteral("FIELD_NAME"))->AsString(),
-                        fields->FieldByName(QStringLiteral("FIELD_DISPLAY_NAME"))->AsString());
-    fields->First();
-    return captions;
-}
-
 }  // namespace
 
 TClientSellPayMoneyForm::TClientSellPayMoneyForm(QWidget* owner)
@@ -97,7 +77,7 @@ void TClientSellPayMoneyForm::FormCreate() {
     TQXDForm::FormCreate();
     UpStatus = PaymentRecord::PrepareQuery(*Query, UpdateSQL1);
     QyClientField->Open();
-    m_fields = PaymentList::Fields(ClientCaptions(QyClientField));
+    m_fields = PaymentList::Fields(ClientCaptions::ReadFieldRows(QyClientField));
     m_source = PaymentList::ListSource(m_fields);
     Query->SetFieldsData(m_fields);
     DBGrid1->SetFieldsData(m_fields);
@@ -148,7 +128,12 @@ TEmployeePicker* TClientSellPayMoneyForm::EmployeePicker() {
 
 bool TClientSellPayMoneyForm::RunSearch() {
     if (!FindFormDialog->Execute()) return false;
-    PaymentList::Searched(m_state, FindFormDialog->GetAllData() ? TSqlCondition() : FindFormDialog->GetCondition());
+    m_state.Search = FindFormDialog->GetAllData() ? TSqlCondition() : FindFormDialog->GetCondition();
+    if (!m_state.Search.empty()) m_state.Search.text = QLatin1Char('(') + m_state.Search.text + QLatin1Char(')');
+    // The sort is asked again, and the search covers every region until
+    // the node changes.
+    m_state.SortText.clear();
+    m_state.LastBuiltNode.clear();
     m_conditionText = QStringLiteral("查找条件：") + FindFormDialog->GetConditionText();
     return true;
 }
@@ -164,12 +149,16 @@ void TClientSellPayMoneyForm::BuildQuery() {
         ShowConditionLabel();
     });
     m_state.Node = m_selected.Id;
-    const PaymentList::TBuild build =
-        PaymentList::BuildQuery(m_state, m_source, Query->Active(), RunContext.DateDescending, [this] {
-            return ChooseOneOf4(0, m_sortCaptions[0], m_sortCaptions[1], m_sortCaptions[2], m_sortCaptions[3],
-                                QStringLiteral("排序方式选择"));
-        });
-    if (build.Rebuild) ConfiguredList::OpenList(Query, build.Statement);
+    m_state.Open = Query->Active();
+    const SalesList::TListBuild build = SalesList::BuildQuery(m_source, m_state, [this] {
+        return PaymentList::SortClause(ChooseOneOf4(0, m_sortCaptions[0], m_sortCaptions[1], m_sortCaptions[2],
+                                                    m_sortCaptions[3], QStringLiteral("排序方式选择")),
+                                       RunContext.DateDescending);
+    });
+    if (!build.Build) return;
+    m_state.SortText = build.SortText;
+    m_state.LastBuiltNode = m_state.Node;
+    ConfiguredList::OpenList(Query, build.Statement);
 }
 
 void TClientSellPayMoneyForm::QXTreeViewChange(QTreeWidgetItem* node) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PaymentListUnit.h"
+#include "SalesListUnit.h"
 
 #include "framework/lists/ConfiguredListFormUnit.h"
 
@@ -32,15 +33,15 @@ public:
     db::DataSet* QyClientField = nullptr;
     db::UpdateSql* UpStatus = nullptr;
 
-    const PaymentList::TListState& ListState() const { return m_state; }
+    const SalesList::TListState& ListState() const { return m_state; }
     const TFieldsDataArray& Descriptions() const { return m_fields; }
 
     // ---- handlers ----------------------------------------------------------
     void FormCreate() override;
     void FormShow() override;
     void FormActivate() override;
-    // Builds and opens the list by PaymentList::BuildQuery; the condition
-    // line shows whatever happens.
+    // Builds and opens the list by the sales list's rule over the payments
+    // (SalesList::BuildQuery); the condition line shows whatever happens.
     void BuildQuery();
     void QXTreeViewChange(QTreeWidgetItem* node);
     void QXTreeViewExpanding(QTreeWidgetItem* node);
@@ -84,7 +85,7 @@ private:
     void OpenEditor();
     QString Text(const char* column) const;
 
-    PaymentList::TListState m_state;
+    SalesList::TListState m_state;
     TFieldsDataArray m_fields;
     QString m_source;
     QStringList m_sortCaptions;

@@ -3,17 +3,13 @@
 #include "PaymentRecord.h"
 #include "SaleVerification.h"
 
-#include "core/QXFunTrees.h"
 #include "core/RecordRulesUnit.h"
-#include "framework/lists/ConfiguredListUnit.h"
 
 #include <QStringList>
 
 namespace PaymentList {
 
 namespace {
-
-const QString kTopNode = QStringLiteral("G001");
 
 enum class TFrom { Payment, Client, Region };
 
@@ -66,22 +62,16 @@ const TColumn* ColumnOf(const QString& name) {
     return nullptr;
 }
 
-QString AliasOf(TFrom from) {
-    switch (from) {
-    case TFrom::Payment: return QStringLiteral("A");
-    case TFrom::Client: return QStringLiteral("B");
-    case TFrom::Region: return QStringLiteral("R");
-    }
-    return {};
-}
+QString AliasOf(TFrom from) { return from == TFrom::Client ? QStringLiteral("B") : QStringLiteral("A"); }
 
 }  // namespace
 
-TFieldsDataArray Fields(const TClientCaptions& captions) {
+TFieldsDataArray Fields(const ClientCaptions::TFieldRows& clientFields) {
     QList<TFieldsData> out;
     for (const TColumn& c : kColumns) {
         const QString name = QString::fromLatin1(c.name);
-        const QString caption = c.caption ? QString::fromUtf8(c.caption) : captions.value(name);
+        const QString caption =
+            c.caption ? QString::fromUtf8(c.caption) : ClientCaptions::ClientFieldCaption(clientFields, name);
         if (Optional(name) && caption.isEmpty()) continue;
         TFieldsData d = RecordRules::Described(name, caption, QString::fromLatin1(c.kind), c.required, c.shown,
                                                QString::fromLatin1(c.find));
@@ -116,11 +106,17 @@ QList<TPrintFields> PrintFields(const TFieldsDataArray& fields) {
 
 QString ListSource(const TFieldsDataArray& fields) {
     QStringList columns;
-    for (const TFieldsData& d : fields)
-        if (const TColumn* c = ColumnOf(d.FieldName)) columns << AliasOf(c->from) + QLatin1Char('.') + d.FieldName;
-    return QStringLiteral("SELECT %1 FROM QX_CLIENT_PAY_MONEY_TABLE A JOIN QX_CLIENT_TABLE B ON A.CLIENT_RECORD_ID = "
-                          "B.CLIENT_RECORD_ID LEFT JOIN QX_CLIENT_REGION_TABLE R ON R.CLIENT_REGION_ID = "
-                          "B.CLIENT_REGION_ID")
+    for (const TFieldsData& d : fields) {
+        const TColumn* c = ColumnOf(d.FieldName);
+        if (!c) continue;
+        // The region's name is looked up by the client's region.
+        columns << (c->from == TFrom::Region ? QStringLiteral("(SELECT R.CLIENT_REGION_NAME FROM QX_CLIENT_REGION_TABLE "
+                                                              "R WHERE R.CLIENT_REGION_ID = B.CLIENT_REGION_ID) AS ") +
+                                                   d.FieldName
+                                             : AliasOf(c->from) + QLatin1Char('.') + d.FieldName);
+    }
+    return QStringLiteral("SELECT %1 FROM QX_CLIENT_PAY_MONEY_TABLE A, QX_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = "
+                          "B.CLIENT_RECORD_ID")
         .arg(columns.join(QLatin1Char(',')));
 }
 
@@ -147,25 +143,6 @@ QString SortClause(int choice, bool dateDescending) {
     default: terms = {QStringLiteral("A.PAY_MONEY_DATE"), amount, QStringLiteral("A.PAY_MONEY_ID")}; break;
     }
     return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
-}
-
-TBuild BuildQuery(TListState& state, const QString& source, bool listOpen, bool dateDescending,
-                  const std::function<int()>& askSort) {
-    if (listOpen && state.Node == state.LoadedNode && state.LoadedSinceSearch) return {};
-    TSqlCondition region;
-    if (state.Node != state.LoadedNode && !state.LoadedNode.isEmpty() && state.Node != kTopNode)
-        region = QXFun::GetTreeNodeAndSubIds(QXFun::TTreeKind::Region, state.Node, QStringLiteral("B"));
-    if (state.SortText.isEmpty()) state.SortText = SortClause(askSort ? askSort() : 0, dateDescending);
-    state.LoadedNode = state.Node;
-    state.LoadedSinceSearch = true;
-    return {true, ConfiguredList::ListStatement(source, state.Search, region, state.SortText)};
-}
-
-void Searched(TListState& state, const TSqlCondition& condition) {
-    state.Search = condition;
-    if (!state.Search.empty()) state.Search.text = QLatin1Char('(') + state.Search.text + QLatin1Char(')');
-    state.SortText.clear();
-    state.LoadedSinceSearch = false;
 }
 
 }  // namespace PaymentList

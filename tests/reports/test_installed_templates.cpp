@@ -97,8 +97,8 @@ TPrintFieldsArray GiftRegisterFields() { return GiftRules::RegisterPrintFields(&
 // The payments list's print fields, its client columns captioned by the
 // seeded client field table.
 TPrintFieldsArray PaymentListFields() {
-    PaymentList::TClientCaptions clients;
-    for (const ClientFields::TFieldRow& r : ClientFields::DefaultRows()) clients.insert(r.FieldName, r.DisplayName);
+    ClientCaptions::TFieldRows clients;
+    for (const ClientFields::TFieldRow& r : ClientFields::DefaultRows()) clients << qMakePair(r.FieldName, r.DisplayName);
     return PrintFieldsArray(PaymentList::PrintFields(PaymentList::Fields(clients)));
 }
 

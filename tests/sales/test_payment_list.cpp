@@ -1,9 +1,10 @@
-// The payments list as data: the sort clauses, the rule by which the list
-// is built again (region part, search, cancelled search) and the column
+// The payments list as data: the sort clauses, its builds by the sales
+// list's rule (region part, search, cancelled search) and the column
 // descriptions, checked against stored rows.
 #include "SalesTestSupport.h"
 
 #include "sales/PaymentListUnit.h"
+#include "sales/SalesListUnit.h"
 
 #include "core/QXFun.h"
 #include "platform/db/DataSet.h"
@@ -12,7 +13,7 @@ using namespace PaymentList;
 
 namespace {
 
-const TClientCaptions kFullCaptions = {
+const ClientCaptions::TFieldRows kFullCaptions = {
     {"CLIENT_ID", "客户编号"},        {"CLIENT_NAME", "客户名称"},   {"CLIENT_PHONE", "联系电话"},
     {"CLIENT_RELATION_NAME", "联系人员"}, {"CLIENT_ADD", "客户地址"},
 };
@@ -59,6 +60,14 @@ protected:
         return ids;
     }
     QString Source() const { return ListSource(Fields(kFullCaptions)); }
+    // A build from `state`, the sort question answered `choice` (dates
+    // descending).
+    SalesList::TListBuild Build(const SalesList::TListState& state, int choice = 1, int* asked = nullptr) {
+        return SalesList::BuildQuery(Source(), state, [&] {
+            if (asked) ++*asked;
+            return SortClause(choice, true);
+        });
+    }
 };
 
 TEST_F(PaymentListTest, EachSortOrdersTheRowsAsItsTermsSay) {
@@ -84,92 +93,70 @@ TEST_F(PaymentListTest, EachSortOrdersTheRowsAsItsTermsSay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.choice << (c.descending ? " desc" : " asc"));
-        TListState state;
-        const TBuild b = BuildQuery(state, Source(), false, c.descending, [&] { return c.choice; });
-        EXPECT_EQ(state.SortText, QString::fromLatin1(c.clause));
+        const SalesList::TListBuild b = SalesList::BuildQuery(
+            Source(), {"G001", {}, false, {}, {}}, [&] { return SortClause(c.choice, c.descending); });
+        EXPECT_EQ(b.SortText, QString::fromLatin1(c.clause));
         EXPECT_EQ(Listed(b.Statement), c.order);
     }
     EXPECT_EQ(SortCaptions(), (QStringList{"按付款日期排序", "按票据编号排序", "按付款金额排序", "按经办人员排序"}));
 }
 
-TEST_F(PaymentListTest, TheRegionPartComesOnlyWithAChangeOfNode) {
-    TListState state;
-    int asked = 0;
-    auto build = [&](bool open) {
-        return BuildQuery(state, Source(), open, true, [&] {
-            ++asked;
-            return 1;
-        });
-    };
-    struct Step {
+TEST_F(PaymentListTest, TheRegionPartComesOnlyWithAChangeOfNodeAndASearchCoversEveryRegion) {
+    const TSqlCondition unverified{"(A.STATUS = ?)", {"未审核"}};
+    struct Case {
         const char* what;
-        std::function<void()> before;
-        bool open;
-        bool rebuild;
+        SalesList::TListState state;
+        bool built;
         QStringList listed;
-        int asked;
     };
-    const Step steps[] = {
-        {"opening on the top node", [] {}, false, true, {"P2", "P4", "P3", "P1"}, 1},
-        {"the same node while open", [] {}, true, false, {}, 1},
-        {"a node with descendants", [&] { state.Node = "R1"; }, true, true, {"P2", "P4", "P1"}, 1},
-        {"a node below it", [&] { state.Node = "R11"; }, true, true, {"P2", "P4"}, 1},
-        {"a leaf", [&] { state.Node = "R2"; }, true, true, {"P3"}, 1},
-        // A search on the selected node covers every region, the sort asked again.
-        {"a search", [&] { Searched(state, {"A.STATUS = ?", {"未审核"}}); }, true, true, {"P2", "P4", "P3", "P1"}, 2},
-        {"all data", [&] { Searched(state, {}); }, true, true, {"P2", "P4", "P3", "P1"}, 3},
-        {"another node after the search", [&] { state.Node = "R111"; }, true, true, {"P2", "P4"}, 3},
-        {"back to the top", [&] { state.Node = "G001"; }, true, true, {"P2", "P4", "P3", "P1"}, 3},
-        // The region went in another seat: nothing below it, nothing listed.
-        {"a region deleted meanwhile",
-         [&] {
-             Exec("DELETE FROM QX_CLIENT_REGION_TABLE WHERE CLIENT_REGION_ID = 'R11'");
-             state.Node = "R11";
-         },
-         true, true, {"P2", "P4"}, 3},
-        // Built again without a region part: the node did not change.
-        {"a closed list on the same node", [] {}, false, true, {"P2", "P4", "P3", "P1"}, 3},
+    const Case cases[] = {
+        {"opening on the top node", {"G001", {}, false, {}, {}}, true, {"P2", "P4", "P3", "P1"}},
+        {"the same node while open", {"G001", "G001", true, {}, " ORDER BY A.PAY_MONEY_DATE"}, false, {}},
+        {"a node with descendants", {"R1", "G001", true, {}, {}}, true, {"P2", "P4", "P1"}},
+        {"a node below it", {"R11", "R1", true, {}, {}}, true, {"P2", "P4"}},
+        {"a leaf", {"R2", "R11", true, {}, {}}, true, {"P3"}},
+        {"back to the top", {"G001", "R2", true, {}, {}}, true, {"P2", "P4", "P3", "P1"}},
+        // No build since the search: every region, whatever node is chosen.
+        {"a search on a node", {"R2", {}, true, unverified, {}}, true, {"P2", "P4", "P3", "P1"}},
+        {"another node after it", {"R111", "R2", true, unverified, {}}, true, {"P2", "P4"}},
+        // A closed list on the node of the last build: built, no region part.
+        {"a closed list", {"R111", "R111", false, {}, {}}, true, {"P2", "P4", "P3", "P1"}},
     };
-    for (const Step& s : steps) {
-        SCOPED_TRACE(s.what);
-        s.before();
-        const TBuild b = build(s.open);
-        EXPECT_EQ(b.Rebuild, s.rebuild);
-        if (b.Rebuild) {
-            EXPECT_EQ(Listed(b.Statement), s.listed);
-        }
-        EXPECT_EQ(asked, s.asked);
-        EXPECT_EQ(state.LoadedNode, state.Node);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int asked = 0;
+        const SalesList::TListBuild b = Build(c.state, 1, &asked);
+        EXPECT_EQ(b.Build, c.built);
+        if (!b.Build) continue;
+        EXPECT_EQ(Listed(b.Statement), c.listed);
+        EXPECT_EQ(asked, c.state.SortText.isEmpty() ? 1 : 0);
     }
 }
 
-TEST_F(PaymentListTest, ARegionsNodeIsBoundWithItsDescendants) {
-    TListState state;
-    BuildQuery(state, Source(), false, true, [] { return 1; });
-    state.Node = "R1";
-    const TBuild b = BuildQuery(state, Source(), true, true, [] { return 1; });
+TEST_F(PaymentListTest, ARegionIsBoundWithItsDescendantsAndOneDeletedMeanwhileListsWhatStillPointsAtIt) {
+    SalesList::TListBuild b = Build({"R1", "G001", true, {}, {}});
     EXPECT_EQ(b.Statement.params, (QVariantList{"R1", "R11", "R111"}));
-    EXPECT_FALSE(b.Statement.text.contains("R1"));
-    state.Node = "R2";
-    EXPECT_EQ(BuildQuery(state, Source(), true, true, {}).Statement.params, (QVariantList{"R2"}));
+    EXPECT_FALSE(b.Statement.text.contains("'R1"));
+    EXPECT_EQ(Build({"R2", "G001", true, {}, {}}).Statement.params, (QVariantList{"R2"}));
+    // Another seat deleted 上海: the clients still filed under it and below
+    // it are listed, and nothing fails.
+    Exec("DELETE FROM QX_CLIENT_REGION_TABLE WHERE CLIENT_REGION_ID = 'R11'");
+    b = Build({"R11", "G001", true, {}, {}});
+    EXPECT_EQ(Listed(b.Statement), (QStringList{"P2", "P4"}));
 }
 
 TEST_F(PaymentListTest, ACancelledSearchListsNothingByDateUntilASearchFillsIt) {
-    TListState state;
-    state.Search = NoRows();
-    state.SortText = NoRowsOrder();
     int asked = 0;
-    const TBuild first = BuildQuery(state, Source(), false, true, [&] { return ++asked; });
+    const SalesList::TListBuild first = Build({"G001", {}, false, NoRows(), NoRowsOrder()}, 1, &asked);
     EXPECT_EQ(first.Statement.params, (QVariantList{"PAY_RECORD_ID"}));
     EXPECT_TRUE(first.Statement.text.endsWith(" ORDER BY A.PAY_MONEY_DATE"));
     EXPECT_TRUE(Listed(first.Statement).isEmpty());
     EXPECT_EQ(asked, 0);
-    // A payment whose record key is that very text is not the cancelled
-    // search's business: the condition stays a bound value.
-    Searched(state, {"B.CLIENT_NAME = ?", {"O'Neil 100%"}});
-    const TBuild b = BuildQuery(state, Source(), true, true, [&] { return ++asked; });
+    // A search value with a quote and a percent sign stays a bound value.
+    const SalesList::TListBuild b =
+        Build({"G001", {}, true, {"(B.CLIENT_NAME = ?)", {"O'Neil 100%"}}, {}}, 1, &asked);
     EXPECT_EQ(Listed(b.Statement), QStringList{"P3"});
-    EXPECT_TRUE(b.Statement.text.contains("WHERE (B.CLIENT_NAME = ?) ORDER BY"));
+    EXPECT_TRUE(b.Statement.text.contains("AND (B.CLIENT_NAME = ?) ORDER BY"));
     EXPECT_EQ(asked, 1);
 }
 
@@ -196,6 +183,12 @@ TEST_F(PaymentListTest, DescriptionsCarryAliasesSearchKindsAndTheConfiguredCapti
     };
     // A configuration naming the phone but neither contact nor address.
     const TFieldsDataArray fields = Fields({{"CLIENT_ID", "编号"}, {"CLIENT_NAME", "名称"}, {"CLIENT_PHONE", "电话"}});
+    // With no configuration, the built-in captions and every client column.
+    QStringList builtIn;
+    for (const TFieldsData& d : Fields({})) builtIn << d.FieldName + "=" + d.DisplayName;
+    for (const char* c : {"CLIENT_ID=客户编号", "CLIENT_NAME=客户名称", "CLIENT_RELATION_NAME=联系人员",
+                          "CLIENT_PHONE=联系电话", "CLIENT_ADD=客户地址", "CLIENT_REGION_NAME=客户区域"})
+        EXPECT_TRUE(builtIn.contains(QString::fromUtf8(c))) << c;
     QStringList names;
     for (const TFieldsData& d : fields) names << d.FieldName;
     EXPECT_FALSE(names.contains("CLIENT_RELATION_NAME"));
@@ -218,7 +211,7 @@ TEST_F(PaymentListTest, DescriptionsCarryAliasesSearchKindsAndTheConfiguredCapti
     EXPECT_EQ(fields[0].FooterKind, "合计:");
     // The statement reads the columns in the descriptions' order, the
     // region name looked up.
-    auto rows = QXFun::OpenSql(t.Name(), ListSource(fields) + " WHERE A.PAY_RECORD_ID = ?", {"P2"});
+    auto rows = QXFun::OpenSql(t.Name(), ListSource(fields) + " AND A.PAY_RECORD_ID = ?", {"P2"});
     ASSERT_EQ(rows->FieldCount(), fields.size());
     for (int i = 0; i < fields.size(); ++i) EXPECT_EQ(rows->Fields(i)->FieldName(), fields[i].FieldName);
     EXPECT_EQ(rows->FieldByName("CLIENT_REGION_NAME")->AsString(), "浦东");
