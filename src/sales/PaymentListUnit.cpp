@@ -18,7 +18,7 @@ struct TColumn {
     const char* caption;  // nullptr: the client field configuration's
     const char* kind;
     const char* find;  // empty: not searched
-    int width;         // 0: the kind's own
+    int width;         // characters; 0: the kind's own (a text column as wide as it may be)
     bool required;
     bool shown;
     TFrom from;
@@ -33,12 +33,12 @@ const TColumn kColumns[] = {
     {"CLIENT_RELATION_NAME", nullptr, "C", "T", 20, false, false, TFrom::Client},
     {"CLIENT_PHONE", nullptr, "C", "BS", 20, false, false, TFrom::Client},
     {"CLIENT_ADD", nullptr, "C", "T", 20, false, false, TFrom::Client},
-    {"PAY_MODEL", "付款方式", "C", "T", 0, false, true, TFrom::Payment},
-    {"PAY_MONEY_NAME", "帐款名称", "C", "DT", 0, false, true, TFrom::Payment},
+    {"PAY_MODEL", "付款方式", "C", "T", 10, false, true, TFrom::Payment},
+    {"PAY_MONEY_NAME", "帐款名称", "C", "DT", 16, false, true, TFrom::Payment},
     {"PAY_MONEY_NUMBER", "付款金额", "N", "T", 19, true, true, TFrom::Payment},
-    {"PAY_MONEY_ID", "票据编号", "C", "T", 0, false, true, TFrom::Payment},
-    {"PAY_EMPLOYEE_NAME", "收款人员", "C", "DT", 0, false, true, TFrom::Payment},
-    {"NOTE", "备注", "C", "T", 0, false, true, TFrom::Payment},
+    {"PAY_MONEY_ID", "票据编号", "C", "T", 16, false, true, TFrom::Payment},
+    {"PAY_EMPLOYEE_NAME", "收款人员", "C", "DT", 10, false, true, TFrom::Payment},
+    {"NOTE", "备注", "C", "T", 30, false, true, TFrom::Payment},
     {"VERIFY_NAME", "审核人员", "C", "T", 0, false, true, TFrom::Payment},
     {"VERIFY_DATE", "审核日期", "D", "D", 0, false, true, TFrom::Payment},
     {"CREATE_NAME", "建档人员", "C", "T", 0, false, true, TFrom::Payment},

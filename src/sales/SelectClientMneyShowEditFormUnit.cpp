@@ -26,7 +26,7 @@ QLabel* NamedLabel(QWidget* parent, const char* name) {
 TSelectClientMneyShowEditForm::TSelectClientMneyShowEditForm(QWidget* owner) : TQXBasePopEditShowForm(owner) {
     setObjectName(QStringLiteral("SelectClientMneyShowEditForm"));
     setWindowTitle(QStringLiteral("产品销售收款资料显示窗口"));
-    setFixedSize(760, 210);
+    setFixedSize(900, 210);
 
     auto* column = new QVBoxLayout(Panel1);
     column->setContentsMargins(0, 0, 0, 0);
