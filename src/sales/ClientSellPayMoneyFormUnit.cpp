@@ -216,17 +216,21 @@ void TClientSellPayMoneyForm::button_editClick() { OpenEditor(); }
 
 void TClientSellPayMoneyForm::DBGrid1DblClick() { OpenEditor(); }
 
-bool TClientSellPayMoneyForm::VerifyCurrent(QWidget* owner, const std::function<void(TSetStatusForm*)>& beforeShow) {
-    if (ListEmpty()) return false;
-    const auto restore = qScopeGuard([this] {
-        if (Query->Editing()) Query->CancelRecord();
-        Query->SetUpdateObject(UpdateSQL1);
+bool ChangeListedPaymentStatus(QWidget* owner, TQXQuery* payments, db::UpdateSql* upStatus, db::UpdateSql* ordinary,
+                               const QString& chosen) {
+    const auto restore = qScopeGuard([payments, ordinary] {
+        if (payments->Editing()) payments->CancelRecord();
+        payments->SetUpdateObject(ordinary);
     });
-    if (Query->Editing()) return false;
+    return SaleVerification::ChangePaymentStatus(owner, {payments, upStatus, nullptr, nullptr, {}}, chosen);
+}
+
+bool TClientSellPayMoneyForm::VerifyCurrent(QWidget* owner, const std::function<void(TSetStatusForm*)>& beforeShow) {
+    if (ListEmpty() || Query->Editing()) return false;
     const QString chosen =
         SaleVerification::ChooseStatus(owner, Query->FieldByName(QStringLiteral("STATUS"))->AsString(), beforeShow);
     if (chosen.isEmpty()) return false;
-    return SaleVerification::ChangePaymentStatus(owner, {Query, UpStatus, nullptr, nullptr, {}}, chosen);
+    return ChangeListedPaymentStatus(owner, Query, UpStatus, UpdateSQL1, chosen);
 }
 
 void TClientSellPayMoneyForm::button_checkClick() {

@@ -92,5 +92,12 @@ private:
     TEmployeePicker* m_employeePicker = nullptr;
 };
 
+// The status change `chosen` of the current payment of a list that holds
+// neither the sale nor the client: the one recompute writes both by
+// statement. An edit still open is cancelled and `ordinary` is in force
+// afterwards, whatever happened. True when the status was stored.
+bool ChangeListedPaymentStatus(QWidget* owner, TQXQuery* payments, db::UpdateSql* upStatus, db::UpdateSql* ordinary,
+                               const QString& chosen);
+
 // Registers the payments list with the main window ("ClientSellPayMoneyForm").
 void RegisterPaymentWindows(TLaunchTable& table);

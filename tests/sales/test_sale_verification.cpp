@@ -1,6 +1,7 @@
 #include "SaleMoneyTestSupport.h"
 
 #include "platform/db/Database.h"
+#include "sales/ClientSellPayMoneyFormUnit.h"
 
 #include <array>
 #include <cmath>
@@ -385,7 +386,15 @@ TEST_F(RandomSequences, EveryStepKeepsTheTotalsEqualToARecountOfTheVerifiedRows)
                     SaleQuery saleRows(p.client);
                     PaymentQuery paymentRows(p.client, p.sale);
                     ClientQuery clients;
-                    stored = ChangePayment(paymentRows, p.id, saleRows, chosen, pick(2) ? &clients : nullptr);
+                    const int path = pick(3);
+                    if (path == 2) {
+                        // The payments list's way: neither the sale nor the client at hand.
+                        EXPECT_TRUE(paymentRows.query->Locate({"PAY_RECORD_ID"}, {p.id}));
+                        stored = ChangeListedPaymentStatus(nullptr, paymentRows.query.get(), paymentRows.upStatus,
+                                                           paymentRows.ordinary, chosen);
+                    } else {
+                        stored = ChangePayment(paymentRows, p.id, saleRows, chosen, path ? &clients : nullptr);
+                    }
                 } else {
                     const StoredSale& s = sales[size_t(pick(int(sales.size())))];
                     current = s.status;
