@@ -241,14 +241,14 @@ QByteArray GiftList() {
 
 // "产品销售收款资料报表": every payment of the payments list.
 QByteArray PaymentList() {
-    return ListOf(QStringLiteral("产品销售收款资料报表"), {{"状态", 52},
-                                                         {"付款日期", 80},
-                                                         {"客户编号", 70},
+    return ListOf(QStringLiteral("产品销售收款资料报表"), {{"状态", 48},
+                                                         {"付款日期", 90},
+                                                         {"客户编号", 60},
                                                          {"客户名称", 0},
-                                                         {"付款方式", 64},
+                                                         {"付款方式", 56},
                                                          {"付款金额", 80},
-                                                         {"票据编号", 80},
-                                                         {"收款人员", 60}});
+                                                         {"票据编号", 100},
+                                                         {"收款人员", 64}});
 }
 
 const std::pair<const char*, std::function<QByteArray()>> kTemplates[] = {
