@@ -62,7 +62,9 @@ void RegisterCareWindows(TLaunchTable& table) {
         return form.release();
     });
     RegisterClientRecordOpener(TClientRecordKind::Reminders, [](const TClientRecordCall& call) {
-        OpenClientReminders({call.Owner, call.RecordId, call.ClientId, call.ClientName, TEmployeePicker::Of(call.Owner)});
+        TEmployeeChooser* picker = call.EmployeePicker;
+        if (!picker) picker = TEmployeePicker::Of(call.Owner);
+        OpenClientReminders({call.Owner, call.RecordId, call.ClientId, call.ClientName, picker});
     });
     RegisterClientRecordOpener(TClientRecordKind::Gifts, [](const TClientRecordCall& call) {
         OpenClientGifts({call.Owner, call.RecordId, call.ClientId, call.ClientName, TEmployeePicker::Of(call.Owner)});

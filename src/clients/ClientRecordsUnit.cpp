@@ -29,6 +29,15 @@ void RegisterClientRecordOpener(TClientRecordKind kind, TClientRecordOpener open
 
 bool HasClientRecordOpener(TClientRecordKind kind) { return Openers().contains(int(kind)); }
 
+bool OpenClientRecord(TClientRecordKind kind, const TClientRecordCall& call) {
+    const auto it = Openers().constFind(int(kind));
+    if (it == Openers().constEnd()) return false;
+    // A copy: the opener may register another while it runs.
+    const TClientRecordOpener open = *it;
+    open(call);
+    return true;
+}
+
 namespace ClientRecords {
 
 TButtonRule Rule(TClientRecordKind kind) {
@@ -86,8 +95,7 @@ void Run(QPushButton* button, const TButtonRule& rule, bool listEmpty, TQXChild*
         if (!rule.EmptyPrompt.isEmpty()) QXFun::ShowPrompt(rule.EmptyPrompt);
         return;
     }
-    const auto it = Openers().constFind(int(rule.Kind));
-    if (it == Openers().constEnd()) return;
+    if (!HasClientRecordOpener(rule.Kind)) return;
     TClientRecordCall call = makeCall();
     if (!rule.Program.isEmpty()) {
         call.Rights = child->GetRights(QStringLiteral("客户服务管理"), rule.Program, RunContext.UserId);
@@ -96,8 +104,6 @@ void Run(QPushButton* button, const TButtonRule& rule, bool listEmpty, TQXChild*
             return;
         }
     }
-    // A copy: the opener may register another while it runs.
-    const TClientRecordOpener open = *it;
     QPointer<QPushButton> guard(button);
     struct Reenable {
         QPointer<QPushButton>& b;
@@ -106,7 +112,7 @@ void Run(QPushButton* button, const TButtonRule& rule, bool listEmpty, TQXChild*
         }
     } reenable{guard};
     button->setEnabled(false);
-    open(call);
+    OpenClientRecord(rule.Kind, call);
 }
 
 }  // namespace ClientRecords

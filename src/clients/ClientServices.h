@@ -97,6 +97,9 @@ struct TClientRecordCall {
     QList<TPrintFields>* PrintFields = nullptr;
     // The name the caller's templates know its client dataset by.
     QString ClientDataName = QStringLiteral("ClientForm.Query");
+    // The caller's employee picker for the window; none: the one kept with
+    // Owner.
+    TEmployeeChooser* EmployeePicker = nullptr;
 };
 
 // Shows the window modally for the call and frees it.
@@ -108,6 +111,9 @@ using TClientRecordOpener = std::function<void(const TClientRecordCall& call)>;
 // opener takes the registration back.
 void RegisterClientRecordOpener(TClientRecordKind kind, TClientRecordOpener opener);
 bool HasClientRecordOpener(TClientRecordKind kind);
+// Runs the opener registered for `kind` with the call; false, and nothing
+// shown, when none is registered.
+bool OpenClientRecord(TClientRecordKind kind, const TClientRecordCall& call);
 // Registers this module's own related-record windows, the client documents
 // and pictures; the program does it once at start.
 void RegisterClientAttachmentOpeners();

@@ -58,9 +58,7 @@ TClientSellPayMoneyForm::TClientSellPayMoneyForm(QWidget* owner)
     });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
             [this] { RunGuarded(this, [this] { DBGrid1DblClick(); }); });
-    DBGrid1->OnApplyCellAttr = [this](TQXNDBGrid*, db::Field*, QPainter* canvas, TGridDrawState state) {
-        PaintUnverifiedRow(DBGrid1, Query, canvas, state, kUnverifiedRow);
-    };
+    ColourUnverifiedRows(DBGrid1, Query, kUnverifiedRow);
     QyClientField = new db::DataSet(this);
     QyClientField->setObjectName(QStringLiteral("QyClientField"));
     QyClientField->SetDatabaseName(QString::fromLatin1(kDatabaseName));

@@ -73,6 +73,23 @@ TFieldsDataArray Fields() {
     return out;
 }
 
+TFieldsDataArray FieldsOf(const QStringList& columns) {
+    const TFieldsDataArray described = Fields();
+    TFieldsDataArray out(int(columns.size()));
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString& column = columns[i];
+        if (column == u"CLIENT_ID" || column == u"CLIENT_NAME") {
+            const bool number = column == u"CLIENT_ID";
+            out[i] = RecordRules::Described(column, number ? RunContext.ClientIdCaption : RunContext.ClientNameCaption);
+            out[i].Width = number ? 20 : 30;
+            continue;
+        }
+        for (int j = 0; j < described.size(); ++j)
+            if (described[j].FieldName == column) out[i] = described[j];
+    }
+    return out;
+}
+
 TInsertDataArray Inserts() {
     using RecordRules::Rule;
     TInsertDataArray inserts = RecordRules::RecordInserts(QStringLiteral("PAY_RECORD_ID"), 2);
@@ -104,15 +121,27 @@ void SetStatusStatements(db::UpdateSql* update) {
         QStringLiteral("where SELL_RECORD_ID = :OLD_SELL_RECORD_ID AND PAY_RECORD_ID = :OLD_PAY_RECORD_ID"));
 }
 
-TSqlCondition SalePayments(const QString& clientRecordId, const QString& sellRecordId) {
-    // Every column, listed in the order of the descriptions: the grid shows
-    // a dataset's columns in its order, the status first.
+namespace {
+
+// Every column, listed in the order of the descriptions (the grid shows a
+// dataset's columns in its order, the status first), of the payments that
+// meet `where`, by date, then bill number.
+TSqlCondition PaymentsWhere(const QString& where, const QVariantList& params) {
     QStringList columns;
     for (const TColumn& c : kColumns) columns << QString::fromLatin1(c.name);
-    return {QStringLiteral("SELECT %1 FROM QX_CLIENT_PAY_MONEY_TABLE WHERE CLIENT_RECORD_ID = ? AND SELL_RECORD_ID = ? "
-                           "ORDER BY PAY_MONEY_DATE, PAY_MONEY_ID")
-                .arg(columns.join(QLatin1Char(','))),
-            {clientRecordId, sellRecordId}};
+    return {QStringLiteral("SELECT %1 FROM QX_CLIENT_PAY_MONEY_TABLE WHERE %2 ORDER BY PAY_MONEY_DATE, PAY_MONEY_ID")
+                .arg(columns.join(QLatin1Char(',')), where),
+            params};
+}
+
+}  // namespace
+
+TSqlCondition SalePayments(const QString& clientRecordId, const QString& sellRecordId) {
+    return PaymentsWhere(QStringLiteral("CLIENT_RECORD_ID = ? AND SELL_RECORD_ID = ?"), {clientRecordId, sellRecordId});
+}
+
+TSqlCondition ClientPayments(const QString& clientRecordId) {
+    return PaymentsWhere(QStringLiteral("CLIENT_RECORD_ID = ?"), {clientRecordId});
 }
 
 db::UpdateSql* PrepareQuery(TQXQuery& query, db::UpdateSql* ordinary) {

@@ -107,26 +107,26 @@ BandReport::Report RepPayLayout(TRepPayPaper paper) {
 }
 
 std::unique_ptr<TPrevForm> RepPayPrevForm(QWidget* owner, db::DataSet& payments, const QString& company,
-                                          const TRepPayHeader& header, TRepPayPaper paper) {
+                                          const TRepPayHeader& header, TRepPayPaper paper, TRepPayOf of) {
     BandReport::Report report = RepPayLayout(paper);
     auto rows = std::make_shared<const BandReport::RowSnapshot>(
         BandReport::RowSnapshot::FromDataSet(payments, report.FieldNames()));
-    const QString line = QStringLiteral("客户编号:") + header.ClientNumber + QStringLiteral("  客户名称:") +
-                         header.ClientName + QStringLiteral("  实售金额:") + header.RealMoney +
-                         QStringLiteral("  已付金额:") + header.PayMoney;
+    QString line = QStringLiteral("客户编号:") + header.ClientNumber + QStringLiteral("  客户名称:") + header.ClientName;
+    if (of == TRepPayOf::Sale)
+        line += QStringLiteral("  实售金额:") + header.RealMoney + QStringLiteral("  已付金额:") + header.PayMoney;
     BandReport::Variables variables{{QStringLiteral("company"), company},
                                     {QStringLiteral("title"), kTitle},
                                     {QStringLiteral("clientline"), line}};
 
     std::unique_ptr<TPrevForm> form(TForm::Create<TPrevForm>(owner));
     // Footer entry i stands under column i, with or without the serial.
-    form->SetExportColumns({
+    QList<TPrevForm::TExportColumn> columns{
         {QStringLiteral("STATUS"), QStringLiteral("状态"), {}},
         {QStringLiteral("PAY_MONEY_DATE"), QStringLiteral("付款日期"), {}},
-        {QStringLiteral("PAY_MONEY_NAME"), QStringLiteral("帐款名称"), QStringLiteral("合计：")},
+        {QStringLiteral("PAY_MONEY_NAME"), QStringLiteral("帐款名称"), {}},
+        {QStringLiteral("PAY_MONEY_ID"), QStringLiteral("票据编号"), {}},
         {QStringLiteral("PAY_MONEY_NUMBER"), QStringLiteral("付款金额"), QStringLiteral("{plain:total}")},
         {QStringLiteral("PAY_MODEL"), QStringLiteral("付款方式"), {}},
-        {QStringLiteral("PAY_MONEY_ID"), QStringLiteral("票据编号"), {}},
         {QStringLiteral("PAY_EMPLOYEE_NAME"), QStringLiteral("收款人员"), {}},
         {QStringLiteral("NOTE"), QStringLiteral("备注"), {}},
         {QStringLiteral("VERIFY_NAME"), QStringLiteral("审核人员"), {}},
@@ -135,7 +135,16 @@ std::unique_ptr<TPrevForm> RepPayPrevForm(QWidget* owner, db::DataSet& payments,
         {QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), {}},
         {QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), {}},
         {QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), {}},
-    });
+    };
+    // "合计：" stands just before the amount: under the bill number of a
+    // client's payments; a sale's have the bill number after the method.
+    int caption = 3;
+    if (of == TRepPayOf::Sale) {
+        columns.move(3, 5);
+        caption = 2;
+    }
+    columns[caption].Footer = QStringLiteral("合计：");
+    form->SetExportColumns(columns);
     form->QXExcel->SetDataSet(&payments);
     form->QXExcel->SetReportName(kTitle);
     form->btnExcel->setVisible(true);

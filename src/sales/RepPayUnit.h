@@ -27,6 +27,10 @@ TRepPayPaper RepPayPaper();
 // 96-dpi pixels: 926/44, 352/54, 326/50) by paper.
 BandReport::Report RepPayLayout(TRepPayPaper paper);
 
+// Whose payments are printed: those of one sale (the header line with the
+// sale's amounts) or of one client (the client alone).
+enum class TRepPayOf { Sale, Client };
+
 // The header line of the client and the sale.
 struct TRepPayHeader {
     QString ClientNumber;
@@ -36,7 +40,10 @@ struct TRepPayHeader {
 };
 
 // The preview of the payments of `payments` (from its first row), with the
-// export of the fourteen columns and its totals row ("合计：" under 帐款名称,
-// the total under 付款金额), ready to show.
+// export of the fourteen columns and its totals row, ready to show. Of a
+// sale the export has the amount fourth ("合计：" under 帐款名称, the total
+// under 付款金额), of a client the bill number fourth and the amount fifth
+// ("合计：" under 票据编号).
 std::unique_ptr<TPrevForm> RepPayPrevForm(QWidget* owner, db::DataSet& payments, const QString& company,
-                                          const TRepPayHeader& header, TRepPayPaper paper);
+                                          const TRepPayHeader& header, TRepPayPaper paper,
+                                          TRepPayOf of = TRepPayOf::Sale);

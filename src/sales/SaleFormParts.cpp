@@ -2,14 +2,22 @@
 
 #include "SaleVerification.h"
 
+#include "clients/ClientQueryUnit.h"
+#include "core/AppExceptionUnit.h"
+#include "core/QXQueryUnit.h"
 #include "core/RecordRulesUnit.h"
 #include "framework/grid/QXNDBGridUnit.h"
+#include "framework/lists/ConfiguredListUnit.h"
+#include "platform/Money.h"
 #include "platform/db/DataSet.h"
 
-#include <QPainter>
-
 #include <QFrame>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QVBoxLayout>
+
+const QColor kUnverifiedPopRow(208, 255, 220);
 
 TFieldsDataArray DescribeColumns(std::span<const TSaleColumn> columns) {
     TFieldsDataArray out(int(columns.size()));
@@ -47,16 +55,49 @@ TSalePopBands AddSalePopBands(QWidget* form) {
     return {top, header, entry, boxes};
 }
 
-void PaintUnverifiedRow(const TQXNDBGrid* grid, const db::DataSet* rows, QPainter* canvas, TGridDrawState state,
-                        const QColor& colour) {
-    const int row = grid->PaintingRow();
-    const db::Field* status = rows->FindField(QStringLiteral("STATUS"));
-    if (row < 0 || !status) return;
-    if (rows->ValueAt(row, status->Index()).toString() != QString::fromUtf8(SaleVerification::kUnverified)) return;
-    if (state & gdSelected) {
-        canvas->setPen(colour);
-    } else {
-        canvas->setBrush(colour);
-        canvas->setPen(grid->palette().color(QPalette::WindowText));
-    }
+QString PlainAmount(const QVariant& value) {
+    MoneyTotal t;
+    t.Add(value);
+    return t.Sum().ToText();
+}
+
+void ColourRows(TQXNDBGrid* grid, std::function<QColor(int row)> colourOf) {
+    grid->OnApplyCellAttr = [grid, colourOf = std::move(colourOf)](TQXNDBGrid*, db::Field*, QPainter* canvas,
+                                                                    TGridDrawState state) {
+        const int row = grid->PaintingRow();
+        if (row < 0) return;
+        const QColor colour = colourOf(row);
+        if (!colour.isValid()) return;
+        if (state & gdSelected) {
+            canvas->setPen(colour);
+        } else {
+            canvas->setBrush(colour);
+            canvas->setPen(grid->palette().color(QPalette::WindowText));
+        }
+    };
+}
+
+void ColourUnverifiedRows(TQXNDBGrid* grid, const db::DataSet* rows, const QColor& colour) {
+    ColourRows(grid, [rows, colour](int row) {
+        const db::Field* status = rows->FindField(QStringLiteral("STATUS"));
+        if (!status || rows->ValueAt(row, status->Index()).toString() != QString::fromUtf8(SaleVerification::kUnverified))
+            return QColor();
+        return colour;
+    });
+}
+
+QObject* RightClickRestoresLayout(QWidget* form, TQXNDBGrid* grid) {
+    return new TEventHook(grid->viewport(), [form, grid](QEvent* e) {
+        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+            RunGuarded(form, [grid] { grid->RestoreUserDefaults(); });
+    });
+}
+
+void WithClientMoneyStatements(TQXQuery& clients, const std::function<void(db::UpdateSql* money)>& body) {
+    db::UpdateSql money;
+    SetClientMoneyStatements(&money);
+    db::UpdateSql* before = clients.UpdateObject();
+    clients.SetUpdateObject(&money);
+    const auto restore = qScopeGuard([&clients, before] { clients.SetUpdateObject(before); });
+    body(&money);
 }

@@ -2,15 +2,24 @@
 
 #include "core/AppExceptionUnit.h"
 #include "core/QXFunRecords.h"
-#include "framework/grid/GridPaintUnit.h"
 
+#include <QColor>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QColor>
 #include <QLabel>
 #include <QString>
 
+#include <functional>
 #include <span>
+
+class QObject;
+class QVariant;
+class TQXNDBGrid;
+class TQXQuery;
+namespace db {
+class DataSet;
+class UpdateSql;
+}
 
 // What the sale windows build alike: their grid descriptions from a table
 // of columns, and their captioned boxes.
@@ -56,18 +65,6 @@ struct TSalePopBands {
 };
 TSalePopBands AddSalePopBands(QWidget* form);
 
-class QPainter;
-class TQXNDBGrid;
-namespace db {
-class DataSet;
-}
-
-// Paints the grid row being drawn on `colour` (the text in the window-text
-// colour) when its STATUS is "未审核"; a selected such row keeps the
-// selection colour and shows its text in `colour`.
-void PaintUnverifiedRow(const TQXNDBGrid* grid, const db::DataSet* rows, QPainter* canvas, TGridDrawState state,
-                        const QColor& colour);
-
 // A box's button and Enter handlers of a window, each run guarded: a
 // failure shows its prompt.
 template <class Form>
@@ -78,3 +75,28 @@ template <class Form>
 auto GuardedSelect(Form* form, void (Form::*handler)(bool&)) {
     return [form, handler](QObject*, bool& keep) { RunGuarded(form, [&] { (form->*handler)(keep); }); };
 }
+
+// A stored amount read with the money parser (NULL, empty or not a number
+// is 0), as the plain number text the payment windows' headers show.
+QString PlainAmount(const QVariant& value);
+
+// The rows that `colourOf` gives a colour (by row index) are
+// drawn on it with the text in the window-text colour; such a row, when
+// selected, shows its text in that colour on the selection colour.
+void ColourRows(TQXNDBGrid* grid, std::function<QColor(int row)> colourOf);
+// The rows whose STATUS is "未审核" on `colour`.
+void ColourUnverifiedRows(TQXNDBGrid* grid, const db::DataSet* rows, const QColor& colour);
+// The unverified payments and sales of the pop-ups: red 208, green 255,
+// blue 220.
+extern const QColor kUnverifiedPopRow;
+
+// The right mouse button on the grid restores its default column layout.
+// The hook goes with the grid's viewport; a window that may paint while it
+// is torn down deletes it first.
+QObject* RightClickRestoresLayout(QWidget* form, TQXNDBGrid* grid);
+
+// Runs `body` with the client list's query writing only the region, its
+// identifier and the four money totals (`money`), so that totals written
+// meanwhile cannot write back a stale copy of the other columns; the
+// description in force before comes back afterwards, also after a failure.
+void WithClientMoneyStatements(TQXQuery& clients, const std::function<void(db::UpdateSql* money)>& body);

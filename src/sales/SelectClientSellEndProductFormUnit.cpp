@@ -4,12 +4,13 @@
 #include "SaleDelete.h"
 #include "SaleDocumentsUnit.h"
 #include "SaleEditorUnit.h"
+#include "SaleFormParts.h"
 #include "SaleVerification.h"
+#include "SelectClientMneyShowFormUnit.h"
 #include "SelectClientSellMneyEditFormUnit.h"
 #include "SelectEndproductAdjunctFormUnit.h"
 
 #include "catalogue/CatalogueServices.h"
-#include "clients/ClientQueryUnit.h"
 #include "clients/ClientServices.h"
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
@@ -26,23 +27,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
 
-const QColor kUnverifiedRow(208, 255, 220);
 const QColor kOwingRow(255, 215, 215);
-
-// A stored amount read with the money parser, as plain number text.
-QString PlainAmount(const db::Field* field) {
-    MoneyTotal t;
-    t.Add(field->Value());
-    return t.Sum().ToText();
-}
 
 TSaleAdjunctOpener& AdjunctOpenerOfModule() {
     static TSaleAdjunctOpener opener;
@@ -96,31 +87,17 @@ TSelectClientSellEndProductForm::TSelectClientSellEndProductForm(QWidget* owner)
     DS->OnStateChange = [this](db::DataSource&) { StateChanged(); };
 
     DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid->OnApplyCellAttr = [this](TQXNDBGrid*, db::Field*, QPainter* canvas, TGridDrawState state) {
-        const int at = DBGrid->PaintingRow();
+    ColourRows(DBGrid, [this](int at) {
         const db::Field* status = Query->FindField(QStringLiteral("STATUS"));
         const db::Field* owed = Query->FindField(QStringLiteral("ENDPRODUCT_OWE_MONEY"));
-        if (at < 0 || !status || !owed) return;
-        QColor colour;
-        if (Query->ValueAt(at, status->Index()).toString() == QString::fromUtf8(SaleRecord::kUnverified)) {
-            colour = kUnverifiedRow;
-        } else {
-            MoneyTotal t;
-            t.Add(Query->ValueAt(at, owed->Index()));
-            if (t.Sum() > Money()) colour = kOwingRow;
-        }
-        if (!colour.isValid()) return;
-        if (state & gdSelected) {
-            canvas->setPen(colour);
-        } else {
-            canvas->setBrush(colour);
-            canvas->setPen(palette().color(QPalette::WindowText));
-        }
-    };
-    m_hooks << new TEventHook(DBGrid->viewport(), [this](QEvent* e) {
-        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
-            RunGuarded(this, [this] { DBGrid->RestoreUserDefaults(); });
+        if (!status || !owed) return QColor();
+        if (Query->ValueAt(at, status->Index()).toString() == QString::fromUtf8(SaleRecord::kUnverified))
+            return kUnverifiedPopRow;
+        MoneyTotal t;
+        t.Add(Query->ValueAt(at, owed->Index()));
+        return t.Sum() > Money() ? kOwingRow : QColor();
     });
+    m_hooks << RightClickRestoresLayout(this, DBGrid);
 }
 
 TSelectClientSellEndProductForm::~TSelectClientSellEndProductForm() {
@@ -207,14 +184,8 @@ void TSelectClientSellEndProductForm::Button_PayClick() {
     TSelectClientSellMneyEditForm& p = *m_payments;
     p.ClientNumber = ClientText("CLIENT_ID");
     p.ClientName = ClientText("CLIENT_NAME");
-    p.ClientRecordId = ClientText("CLIENT_RECORD_ID");
-    p.SellRecordId = Query->FieldByName(QStringLiteral("SELL_RECORD_ID"))->AsString();
-    p.RealMoney = PlainAmount(Query->FieldByName(QStringLiteral("ENDPRODUCT_REAL_MONEY")));
-    p.PayMoney = PlainAmount(Query->FieldByName(QStringLiteral("ENDPRODUCT_PAY_MONEY")));
-    p.OweMoney = PlainAmount(Query->FieldByName(QStringLiteral("ENDPRODUCT_OWE_MONEY")));
+    p.TakeSale(Query, Updates.UpMoney);
     p.EmployeePicker = EmployeePicker;
-    p.Sales = Query;
-    p.SaleMoneyUpdate = Updates.UpMoney;
     p.Clients = ClientQuery;
     p.ClientMoneyUpdate = ClientMoneyUpdate;
     p.LoadPayments();
@@ -263,25 +234,18 @@ void TSelectClientSellEndProductForm::Button_PrintClick() {
 
 void OpenClientPurchases(const TClientRecordCall& call) {
     if (!call.ClientQuery) return;
-    TQXQuery& clients = *call.ClientQuery;
-    // While the window is open the client query writes only the region, its
-    // identifier and the money totals, so a verification here cannot write
-    // back a stale copy of the other columns.
-    db::UpdateSql money;
-    SetClientMoneyStatements(&money);
-    db::UpdateSql* before = clients.UpdateObject();
-    clients.SetUpdateObject(&money);
-    const auto restore = qScopeGuard([&clients, before] { clients.SetUpdateObject(before); });
-    std::unique_ptr<TSelectClientSellEndProductForm> form(
-        TForm::Create<TSelectClientSellEndProductForm>(call.Owner));
-    form->EmployeePicker = TEmployeePicker::Of(call.Owner);
-    form->ClientQuery = &clients;
-    form->ClientMoneyUpdate = &money;
-    form->Rights = call.Rights;
-    form->AdjunctOpener = AdjunctOpenerOfModule();
-    form->LoadSales();
-    QXFun::ForceFocus(form.get());
-    form->ShowModal();
+    WithClientMoneyStatements(*call.ClientQuery, [&call](db::UpdateSql* money) {
+        std::unique_ptr<TSelectClientSellEndProductForm> form(
+            TForm::Create<TSelectClientSellEndProductForm>(call.Owner));
+        form->EmployeePicker = TEmployeePicker::Of(call.Owner);
+        form->ClientQuery = call.ClientQuery;
+        form->ClientMoneyUpdate = money;
+        form->Rights = call.Rights;
+        form->AdjunctOpener = AdjunctOpenerOfModule();
+        form->LoadSales();
+        QXFun::ForceFocus(form.get());
+        form->ShowModal();
+    });
 }
 
 void RegisterSaleOpeners(TSaleAdjunctOpener adjuncts) {
@@ -295,4 +259,5 @@ void RegisterSaleOpeners(TSaleAdjunctOpener adjuncts) {
     }
     AdjunctOpenerOfModule() = std::move(adjuncts);
     RegisterClientRecordOpener(TClientRecordKind::Purchases, &OpenClientPurchases);
+    RegisterClientRecordOpener(TClientRecordKind::Payments, &OpenClientPayments);
 }

@@ -92,7 +92,8 @@ private:
 // also after a failure).
 void OpenClientPurchases(const TClientRecordCall& call);
 
-// Registers the sales window of a client with the client windows; the
-// accessory lines opener goes to every such window (none: the accessory
+// Registers the sales and the payments windows of a client with the client
+// windows (OpenClientPurchases, OpenClientPayments); the accessory lines
+// opener goes to every such window (none: the accessory
 // lines window of the sale, OpenSaleAdjuncts).
 void RegisterSaleOpeners(TSaleAdjunctOpener adjuncts = {});

@@ -2,90 +2,38 @@
 
 #include "PaymentEntryUnit.h"
 #include "PaymentRecord.h"
-#include "RepPayUnit.h"
 #include "SaleFormParts.h"
-#include "SaleVerification.h"
 
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
-#include "core/RunContext.h"
 #include "framework/controls/QXEditUnit.h"
-#include "framework/grid/QXNDBGridUnit.h"
-#include "framework/lists/RecordPickersUnit.h"
-#include "platform/Money.h"
-#include "reports/fixed/PrevFormUnit.h"
-#include "staff/StaffServices.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
-#include <QVBoxLayout>
 
-namespace {
-
-QLabel* HeaderLabel(QWidget* parent, QHBoxLayout* row, const char* name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    row->addWidget(l);
-    return l;
-}
-
-// A stored amount as the header shows it: the plain number text.
-QString PlainAmount(const QVariant& value) {
-    MoneyTotal t;
-    t.Add(value);
-    return t.Sum().ToText();
-}
-
-const QColor kUnverifiedRow(208, 255, 220);
-
-}  // namespace
-
-TSelectClientSellMneyEditForm::TSelectClientSellMneyEditForm(QWidget* owner) : TQXAppPopForm(owner) {
+TSelectClientSellMneyEditForm::TSelectClientSellMneyEditForm(QWidget* owner) : TPaymentPopForm(owner) {
     setObjectName(QStringLiteral("SelectClientSellMneyEditForm"));
     setWindowTitle(QStringLiteral("产品销售收款资料录入编辑窗口"));
     setFixedSize(680, 400);
-
-    const TSalePopBands bands = AddSalePopBands(this);
-    QWidget* top = bands.Top;
-    QHBoxLayout* row = bands.Header;
-    Label_ClientNumber = HeaderLabel(top, row, "Label_ClientNumber");
-    Label_ClientName = HeaderLabel(top, row, "Label_ClientName");
-    Label_RealMoney = HeaderLabel(top, row, "Label_RealMoney");
-    Label_PayMoney = HeaderLabel(top, row, "Label_PayMoney");
-    Label_OweMoney = HeaderLabel(top, row, "Label_OweMoney");
-    row->addStretch(1);
-
-    Entry = new TPaymentEntry(this, bands.Entry, bands.Boxes, DS);
-    Entry->Query = [this] { return Query; };
-    Entry->Editing = [this] { return Editing(); };
-    Entry->EmployeePicker = [this] { return EmployeePicker; };
-
-    button_Ok->setText(QStringLiteral("审核[F3]"));
-    button_find->setVisible(false);
-    button_find->setEnabled(false);
-    DS->Button_Find = nullptr;
-    DS->Button_Check = button_Ok;
-    Query->ActiveControl = QStringLiteral("QXDBComboEdit1");
-    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid->SetHundredRows(true);
-    DBGrid->OnApplyCellAttr = [this](TQXNDBGrid*, db::Field*, QPainter* canvas, TGridDrawState state) {
-        PaintUnverifiedRow(DBGrid, Query, canvas, state, kUnverifiedRow);
-    };
-    UpStatus = nullptr;
+    Label_ClientNumber = AddHeaderLabel("Label_ClientNumber");
+    Label_ClientName = AddHeaderLabel("Label_ClientName");
+    Label_RealMoney = AddHeaderLabel("Label_RealMoney");
+    Label_PayMoney = AddHeaderLabel("Label_PayMoney");
+    Label_OweMoney = AddHeaderLabel("Label_OweMoney");
 }
 
 TSelectClientSellMneyEditForm::~TSelectClientSellMneyEditForm() = default;
 
-void TSelectClientSellMneyEditForm::FormCreate() {
-    TQXAppPopForm::FormCreate();
-    GroupCaption = QStringLiteral("客户服务管理");
-    ProgramCaption = QStringLiteral("客户付款资料管理");
-    Query->SetDatabaseName(QString::fromLatin1(kDatabaseName));
-    UpStatus = PaymentRecord::PrepareQuery(*Query, UpdateSQL1);
-    DBGrid->SetFieldsData(Query->FieldsData());
+void TSelectClientSellMneyEditForm::TakeSale(TQXQuery* sales, db::UpdateSql* saleMoneyUpdate) {
+    auto value = [sales](const char* column) { return sales->FieldByName(QLatin1String(column))->Value(); };
+    ClientRecordId = value("CLIENT_RECORD_ID").toString();
+    SellRecordId = value("SELL_RECORD_ID").toString();
+    RealMoney = PlainAmount(value("ENDPRODUCT_REAL_MONEY"));
+    PayMoney = PlainAmount(value("ENDPRODUCT_PAY_MONEY"));
+    OweMoney = PlainAmount(value("ENDPRODUCT_OWE_MONEY"));
+    Sales = sales;
+    SaleMoneyUpdate = saleMoneyUpdate;
 }
 
 void TSelectClientSellMneyEditForm::LoadPayments() {
@@ -127,8 +75,6 @@ void TSelectClientSellMneyEditForm::EnterReadOnlyMode() {
     }
 }
 
-bool TSelectClientSellMneyEditForm::Editing() const { return !m_readOnly && RecordPickers::Editing(Query); }
-
 void TSelectClientSellMneyEditForm::button_addClick() {
     if (m_readOnly) return;
     RefreshToday();
@@ -140,33 +86,8 @@ void TSelectClientSellMneyEditForm::button_addClick() {
     Entry->QXDBComboEdit1->setFocus(Qt::OtherFocusReason);
 }
 
-void TSelectClientSellMneyEditForm::button_editClick() {
-    if (m_readOnly) return;
-    RefreshToday();
-    Query->SetUpdateObject(UpdateSQL1);
-    TQXAppPopForm::button_editClick();
-    Entry->QXDBComboEdit1->setFocus(Qt::OtherFocusReason);
-}
-
-void TSelectClientSellMneyEditForm::button_deleteClick() {
-    if (m_readOnly) return;
-    Query->SetUpdateObject(UpdateSQL1);
-    TQXAppPopForm::button_deleteClick();
-}
-
-void TSelectClientSellMneyEditForm::button_saveClick() {
-    if (m_readOnly) return;
-    TQXAppPopForm::button_saveClick();
-}
-
 void TSelectClientSellMneyEditForm::button_OkClick() {
-    if (m_readOnly || !Query->Active() || Query->IsEmpty() || Query->Editing()) return;
-    const QString chosen = SaleVerification::ChooseStatus(
-        this, Query->FieldByName(QStringLiteral("STATUS"))->AsString(), OnStatusDialog);
-    if (chosen.isEmpty()) return;
-    const bool stored = SaleVerification::ChangePaymentStatus(
-        this, {Query, UpStatus, Sales, SaleMoneyUpdate, {Clients, ClientMoneyUpdate}}, chosen);
-    if (stored) ShowSaleAmounts();
+    if (ChangeStatus(Sales, SaleMoneyUpdate, {Clients, ClientMoneyUpdate})) ShowSaleAmounts();
 }
 
 void TSelectClientSellMneyEditForm::ShowSaleAmounts() {
@@ -182,12 +103,5 @@ void TSelectClientSellMneyEditForm::ShowSaleAmounts() {
 }
 
 void TSelectClientSellMneyEditForm::Button_PrintClick() {
-    if (m_readOnly || !Query->Active() || Query->IsEmpty()) return;
-    Query->PrintRecords([this] {
-        std::unique_ptr<TPrevForm> preview = RepPayPrevForm(this, *Query, RunContext.Company,
-                                                            {ClientNumber, ClientName, RealMoney, PayMoney},
-                                                            RepPayPaper());
-        if (OnPreview) OnPreview(preview.get());
-        preview->ShowModal();
-    });
+    PrintPayments({ClientNumber, ClientName, RealMoney, PayMoney}, TRepPayOf::Sale);
 }

@@ -1,15 +1,10 @@
 #pragma once
 
-#include "framework/forms/QXAppPopFormUnit.h"
+#include "PaymentPopFormUnit.h"
 
 #include <QString>
 
-#include <functional>
-
 class QLabel;
-class TEmployeePicker;
-class TPaymentEntry;
-class TSetStatusForm;
 
 // The payments of one sale ("产品销售收款资料录入编辑窗口"): entered, verified
 // and printed. The opener hands the client, the sale and its amounts, its
@@ -17,7 +12,7 @@ class TSetStatusForm;
 // modally; a payment's status change writes the sale's paid and owed
 // amounts and the client's totals with it. Hidden add button at show time:
 // the window only views.
-class TSelectClientSellMneyEditForm : public TQXAppPopForm {
+class TSelectClientSellMneyEditForm : public TPaymentPopForm {
     Q_OBJECT
 public:
     explicit TSelectClientSellMneyEditForm(QWidget* owner = nullptr);
@@ -31,43 +26,32 @@ public:
     QString RealMoney;
     QString PayMoney;
     QString OweMoney;
-    TEmployeePicker* EmployeePicker = nullptr;
     TQXQuery* Sales = nullptr;
     db::UpdateSql* SaleMoneyUpdate = nullptr;
     TQXQuery* Clients = nullptr;
     db::UpdateSql* ClientMoneyUpdate = nullptr;
-
-    db::UpdateSql* UpStatus;
 
     QLabel* Label_ClientNumber;
     QLabel* Label_ClientName;
     QLabel* Label_RealMoney;
     QLabel* Label_PayMoney;
     QLabel* Label_OweMoney;
-    TPaymentEntry* Entry;  // the boxes of the payment
 
+    // The sale of the current row of `sales` (its identifiers and amounts),
+    // which stays the sale dataset the recompute writes through
+    // `saleMoneyUpdate`.
+    void TakeSale(TQXQuery* sales, db::UpdateSql* saleMoneyUpdate);
     // The header labels from the values handed in, and the payments of the
     // client and the sale.
     void LoadPayments();
     bool ReadOnly() const { return m_readOnly; }
 
-    void FormCreate() override;
     void FormShow() override;
     void button_addClick() override;
-    void button_editClick() override;
-    void button_deleteClick() override;
-    void button_saveClick() override;
     void button_OkClick() override;  // "审核[F3]": the status
     void Button_PrintClick() override;
 
-    std::function<void(TSetStatusForm*)> OnStatusDialog;
-    // Runs with the preview before it shows (for tests).
-    std::function<void(class TPrevForm*)> OnPreview;
-
 private:
-    bool Editing() const;
     void ShowSaleAmounts();
     void EnterReadOnlyMode();
-
-    bool m_readOnly = false;
 };

@@ -43,7 +43,7 @@ void CareTest::Grant(const QString& rights) {
 }
 
 void CareTest::GrantProgram(const QString& group, const QString& program, const QString& rights) {
-    ::GrantProgram(group, program, rights);
+    GrantProgramRights(t.Name(), group, program, rights);
 }
 
 void CareTest::AddClient(const QString& recordId, const QString& number, const QString& name) {

@@ -190,26 +190,6 @@ db::FieldDataLink* BindLineEdit(QLineEdit* edit, db::DataSource* source, const Q
     return link;
 }
 
-void GrantProgram(const QString& group, const QString& program, const QString& rights) {
-    const QString db = QString::fromLatin1(kDatabaseName);
-    const QString compose =
-        QXFun::GetString(db, QStringLiteral("SELECT COMPOSE_ID FROM SYS_COMPOSE_TABLE WHERE COMPOSE_NAME = ?"), {group});
-    const QString id = QXFun::GetString(
-        db, QStringLiteral("SELECT PROGRAM_ID FROM SYS_PROGRAM_TABLE WHERE COMPOSE_ID = ? AND PROGRAM_NAME = ?"),
-        {compose, program});
-    ASSERT_FALSE(id.isEmpty()) << program.toStdString();
-    ASSERT_TRUE(QXFun::ExecSql(
-        db, QStringLiteral("DELETE FROM SYS_RIGHT_TABLE WHERE USE_ID = '0001' AND COMPOSE_ID = ? AND PROGRAM_ID = ?"),
-        {compose, id}));
-    QVariantList values{compose, id};
-    for (QChar c : rights) values << QString(c);
-    ASSERT_TRUE(QXFun::ExecSql(db,
-                               QStringLiteral("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, "
-                                              "EDIT_RIGHT, DELETE_RIGHT, BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, "
-                                              "CURRENCY_RIGHT) VALUES ('0001', ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                               values));
-}
-
 QStringList DescribedNames(const TFieldsDataArray& descriptions, bool visible) {
     QStringList out;
     for (const TFieldsData& x : descriptions)
@@ -221,4 +201,26 @@ const TFieldsData* DescriptionOf(const TFieldsDataArray& descriptions, const QSt
     for (const TFieldsData& x : descriptions)
         if (x.FieldName == name) return &x;
     return nullptr;
+}
+
+void GrantProgramRights(const QString& databaseName, const QString& group, const QString& program,
+                        const QString& rights) {
+    const QString compose =
+        QXFun::GetString(databaseName, QStringLiteral("SELECT COMPOSE_ID FROM SYS_COMPOSE_TABLE WHERE COMPOSE_NAME = ?"),
+                         {group});
+    const QString id = QXFun::GetString(
+        databaseName, QStringLiteral("SELECT PROGRAM_ID FROM SYS_PROGRAM_TABLE WHERE COMPOSE_ID = ? AND PROGRAM_NAME = ?"),
+        {compose, program});
+    ASSERT_FALSE(id.isEmpty()) << program.toStdString();
+    ASSERT_TRUE(QXFun::ExecSql(
+        databaseName,
+        QStringLiteral("DELETE FROM SYS_RIGHT_TABLE WHERE USE_ID = '0001' AND COMPOSE_ID = ? AND PROGRAM_ID = ?"),
+        {compose, id}));
+    QVariantList values{compose, id};
+    for (QChar c : rights) values << QString(c);
+    ASSERT_TRUE(QXFun::ExecSql(databaseName,
+                               QStringLiteral("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, "
+                                              "EDIT_RIGHT, DELETE_RIGHT, BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, "
+                                              "CURRENCY_RIGHT) VALUES ('0001', ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                               values));
 }

@@ -150,9 +150,10 @@ inline TCheckFieldsData CheckField(const QString& field, const QString& column, 
     return c;
 }
 
-// The user "0001" gets `rights` (seven "是"/"否", in the order of the
-// rights record) in `program` of `group`, in place of any held before.
-void GrantProgram(const QString& group, const QString& program, const QString& rights);
+// The user "0001"'s seven rights ("是" or "否" each, in the order of the
+// rights table) in a program of a group, replacing what was there.
+void GrantProgramRights(const QString& databaseName, const QString& group, const QString& program,
+                        const QString& rights);
 
 // The column names of the descriptions shown (or hidden), in order.
 QStringList DescribedNames(const TFieldsDataArray& descriptions, bool visible);

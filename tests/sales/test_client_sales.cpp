@@ -3,13 +3,9 @@
 // of the client, verification with the totals in the list's row, the
 // payments, documents and accessory lines of the current sale, the rights
 // on documents and cost, and the sales report.
-#include "SalesTestSupport.h"
+#include "ClientListTestSupport.h"
 
-#include "WindowTestSupport.h"
 #include "XlsxReadBack.h"
-#include "clients/ClientFieldsUnit.h"
-#include "clients/ClientFormUnit.h"
-#include "clients/ClientServices.h"
 #include "core/QXExcelUnit.h"
 #include "framework/attachments/AttachmentFormsUnit.h"
 #include "framework/grid/QXNDBGridUnit.h"
@@ -34,18 +30,9 @@ namespace {
 
 // Client K1 (甲公司) with an unverified sale S1 of 300 and a verified one S2
 // of 1000 with 400 paid; K2 (乙公司) without sales; K3's sale stays out.
-class ClientSales : public SalesTest {
+class ClientSales : public ClientListTest {
 protected:
     ClientSales() {
-        RunContext.UserId = QStringLiteral("0001");
-        RunContext.Company = QStringLiteral("示例公司");
-        EXPECT_TRUE(ClientFields::SeedDefaultRows(t.Name()));
-        // The client list.
-        Exec("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, DELETE_RIGHT, "
-             "BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES ('0001', 1, 1, '是', '是', '是', '是', "
-             "'是', '是', '是')");
-        Grant("客户付款资料管理", "是是是是是是是");
-        Grant("产品销售资料管理", "是是是是是是是");
         Exec("INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME, CLIENT_REAL_MONEY, "
              "CLIENT_PAY_MONEY, CLIENT_OWE_MONEY) VALUES ('K1', 'G001', '0001', '甲公司', 1000, 400, 600), "
              "('K2', 'G001', '0002', '乙公司', 0, 0, 0)");
@@ -59,18 +46,11 @@ protected:
         Exec("INSERT INTO QX_CLIENT_BUY_TABLE (SELL_RECORD_ID, CLIENT_RECORD_ID) VALUES ('S3', 'K3')");
         RegisterSaleOpeners([this](const TSaleAdjunctCall& call) { adjuncts << call; });
     }
-    ~ClientSales() override { RegisterClientRecordOpener(TClientRecordKind::Purchases, {}); }
-
-    // The client list on every client, made on first use.
-    TClientForm* List() {
-        if (!list) {
-            AnswerChoice(0);
-            list.reset(TForm::Create<TClientForm>());
-            list->show();
-        }
-        return list.get();
+    ~ClientSales() override {
+        RegisterClientRecordOpener(TClientRecordKind::Purchases, {});
+        RegisterClientRecordOpener(TClientRecordKind::Payments, {});
     }
-    bool OnClient(const QString& id) { return List()->Query->Locate({QStringLiteral("CLIENT_RECORD_ID")}, {id}); }
+
     // Opens the sales of the list's current client by its button and runs
     // `step` in the window; false when none opened.
     bool InWindow(const std::function<void(TSelectClientSellEndProductForm*)>& step) {
@@ -100,12 +80,6 @@ protected:
         QTest::qWait(40);
         return up;
     }
-    // The four money totals of a client as stored.
-    QString Totals(const QString& id) {
-        return Get("SELECT CLIENT_KICKBACK_MONEY || ' ' || CLIENT_REAL_MONEY || ' ' || CLIENT_PAY_MONEY || ' ' || "
-                   "CLIENT_OWE_MONEY FROM QX_CLIENT_TABLE WHERE CLIENT_RECORD_ID = ?",
-                   {id});
-    }
     // The columns the spreadsheet export writes (their titles).
     static QStringList ExportTitles(TPrevForm* p) {
         QStringList titles;
@@ -113,7 +87,6 @@ protected:
         return titles;
     }
 
-    std::unique_ptr<TClientForm> list;
     QList<TSaleAdjunctCall> adjuncts;
 };
 

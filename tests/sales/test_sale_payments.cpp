@@ -217,20 +217,39 @@ TEST_F(RepPay, TheSettingChoosesThePaperAndItsRowsAPage) {
     }
 }
 
+// A sale's export has the amount fourth, "合计：" under the account name; a
+// client's the bill number fourth and the amount fifth, "合计：" under the
+// bill number; with or without the serial.
 TEST_F(RepPay, TheExportPutsTheTotalUnderTheAmountWithOrWithoutTheSerial) {
     AddPayment("S1", "P2", "C1", 0.2, "已审核");
     QTemporaryDir out;
     RunContext.TempFolder = out.path();
     auto rows = QXFun::OpenSql(t.Name(), PaymentRecord::SalePayments("C1", "S1").text, {"C1", "S1"});
-    for (bool serial : {false, true}) {
-        SCOPED_TRACE(serial);
+    struct Case {
+        TRepPayOf of;
+        bool serial;
+        const char* caption;  // the column of "合计："
+        const char* order;    // the first six titles
+    } const cases[] = {
+        {TRepPayOf::Sale, false, "帐款名称", "状态,付款日期,帐款名称,付款金额,付款方式,票据编号"},
+        {TRepPayOf::Sale, true, "帐款名称", "状态,付款日期,帐款名称,付款金额,付款方式,票据编号"},
+        {TRepPayOf::Client, false, "票据编号", "状态,付款日期,帐款名称,票据编号,付款金额,付款方式"},
+        {TRepPayOf::Client, true, "票据编号", "状态,付款日期,帐款名称,票据编号,付款金额,付款方式"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        SCOPED_TRACE(c.serial);
         QStringList opened;
         auto previous = SetSpreadsheetOpener([&](const QString& path) {
             opened << path;
             return true;
         });
-        auto form = RepPayPrevForm(nullptr, *rows, "示例公司", {"AC1", "客户C1", "255", "0"}, TRepPayPaper::A4);
-        form->ExcelSerial = serial;
+        auto form = RepPayPrevForm(nullptr, *rows, "示例公司", {"AC1", "客户C1", "255", "0"}, TRepPayPaper::A4, c.of);
+        QStringList titles;
+        for (const auto& column : form->ExcelColumns) titles << column.Title;
+        EXPECT_EQ(titles.mid(0, 6).join(','), QString::fromUtf8(c.order));
+        EXPECT_EQ(titles.size(), 14);
+        form->ExcelSerial = c.serial;
         form->btnExcel->trigger();
         SetSpreadsheetOpener(std::move(previous));
         ASSERT_EQ(opened.size(), 1);
@@ -245,10 +264,10 @@ TEST_F(RepPay, TheExportPutsTheTotalUnderTheAmountWithOrWithoutTheSerial) {
                 if (it.value().value == text) return it.key().mid(it.key().indexOf(QRegularExpression("\\d")));
             return QString("<none>");
         };
-        EXPECT_EQ(columnOf("合计："), columnOf("帐款名称"));
+        EXPECT_EQ(columnOf("合计："), columnOf(QString::fromUtf8(c.caption)));
         const QString footerRow = rowOf("合计：");
         EXPECT_EQ(cells.value(columnOf("付款金额") + footerRow).value, "100.2");
-        EXPECT_EQ(columnOf("状态"), serial ? "B" : "A");
+        EXPECT_EQ(columnOf("状态"), c.serial ? "B" : "A");
     }
 }
 

@@ -1,7 +1,6 @@
-#include "SaleMoneyTestSupport.h"
+#include "PaymentPathsTestSupport.h"
 
 #include "platform/db/Database.h"
-#include "sales/ClientSellPayMoneyFormUnit.h"
 
 #include <array>
 #include <cmath>
@@ -332,6 +331,10 @@ TEST_F(RandomSequences, EveryStepKeepsTheTotalsEqualToARecountOfTheVerifiedRows)
         Exec("DELETE FROM QX_CLIENT_TABLE");
         for (const char* c : {"C1", "C2", "C3"}) AddClient(c);
         std::mt19937 rng(seed);
+        // Which way a payment's status changes: the routine itself or one
+        // of the payment windows (apart, so that the steps stay the same).
+        std::mt19937 ways(seed);
+        const std::vector<TPaymentPath> paths = ::PaymentPaths();
         auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
         auto cents = [&rng](qint64 from, qint64 to) { return from + qint64(rng() % quint64(to - from + 1)); };
         int serial = 0;
@@ -383,17 +386,15 @@ TEST_F(RandomSequences, EveryStepKeepsTheTotalsEqualToARecountOfTheVerifiedRows)
                 if (ofPayment) {
                     const StoredPayment& p = payments[size_t(pick(int(payments.size())))];
                     current = p.status;
-                    SaleQuery saleRows(p.client);
-                    PaymentQuery paymentRows(p.client, p.sale);
-                    ClientQuery clients;
-                    const int path = pick(3);
-                    if (path == 2) {
-                        // The payments list's way: neither the sale nor the client at hand.
-                        EXPECT_TRUE(paymentRows.query->Locate({"PAY_RECORD_ID"}, {p.id}));
-                        stored = ChangeListedPaymentStatus(nullptr, paymentRows.query.get(), paymentRows.upStatus,
-                                                           paymentRows.ordinary, chosen);
+                    const bool withClients = pick(2);
+                    const size_t way = ways() % (paths.size() + 1);
+                    if (way < paths.size()) {
+                        stored = paths[way].Change(p.client, p.id, chosen);
                     } else {
-                        stored = ChangePayment(paymentRows, p.id, saleRows, chosen, path ? &clients : nullptr);
+                        SaleQuery saleRows(p.client);
+                        PaymentQuery paymentRows(p.client, p.sale);
+                        ClientQuery clients;
+                        stored = ChangePayment(paymentRows, p.id, saleRows, chosen, withClients ? &clients : nullptr);
                     }
                 } else {
                     const StoredSale& s = sales[size_t(pick(int(sales.size())))];
