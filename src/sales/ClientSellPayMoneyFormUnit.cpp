@@ -5,6 +5,7 @@
 #include "SaleFormParts.h"
 #include "SaleVerification.h"
 #include "SelectClientMneyShowEditFormUnit.h"
+#include "ShowClientEndproductNameFormUnit.h"
 
 #include "clients/ClientRecordsUnit.h"
 #include "clients/ClientRegionTreeUnit.h"
@@ -198,6 +199,11 @@ void TClientSellPayMoneyForm::OpenEditor() {
     editor.Rights = Rights;
     editor.UpStatus = UpStatus;
     editor.UpdateSQL1 = UpdateSQL1;
+    // Every right off: the sale is only looked at from here.
+    editor.ShowSale = [this](QWidget* owner) {
+        OpenSaleView({owner, Text("SELL_RECORD_ID"), Text("CLIENT_ID"), Text("CLIENT_NAME"), TQXRights{},
+                      EmployeePicker(), nullptr});
+    };
     editor.Verify = [this](QWidget* owner) {
         return VerifyCurrent(owner, [this](TSetStatusForm* f) {
             if (OnStatusDialog) OnStatusDialog(f);
@@ -259,6 +265,9 @@ void TClientSellPayMoneyForm::SpeedButton1Click() {
         QXFun::ShowPrompt(QStringLiteral("没有客户付款记录"));
         return;
     }
+    // The window's rights: its edit right lets the sale's documents change.
+    OpenSaleView({this, Text("SELL_RECORD_ID"), Text("CLIENT_ID"), Text("CLIENT_NAME"), Rights, EmployeePicker(),
+                  SpeedButton1});
 }
 
 void TClientSellPayMoneyForm::SpeedButton2Click() {

@@ -21,6 +21,7 @@
 #include "sales/PaymentEntryUnit.h"
 #include "sales/SaleDocumentsUnit.h"
 #include "sales/SelectClientMneyShowEditFormUnit.h"
+#include "sales/ShowClientEndproductNameFormUnit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -339,5 +340,49 @@ TEST_F(PaymentListWindow, TheInstalledTemplatePreviewsTheListedPayments) {
     EXPECT_EQ(pages[0][3], "1|未审核|2026-02-01|A002|乙公司|现金|200|B3|李P3");
     EXPECT_EQ(pages[0][4], "2|已审核|2026-02-01|A001|甲公司|现金|200|B2|李P2");
     EXPECT_EQ(pages[0][5], "3|未审核|2026-01-05|A001|甲公司|现金|300|B1|李P1");
+    EXPECT_TRUE(rec->Texts().isEmpty()) << rec->Texts().join('|').toStdString();
+}
+
+// The payment's sale, read-only: from the list with the list's rights (its
+// edit right lets the sale's documents change), from the pop-up with every
+// right off; the button is off while the view is open.
+TEST_F(PaymentListWindow, TheSaleViewOpensWithTheListsRightsAndFromThePopUpWithNone) {
+    Grant("客户付款资料管理", "是是否是是是否");
+    Open(AllData, 1);
+    ASSERT_TRUE(form->Query->Locate({"PAY_RECORD_ID"}, {"P1"}));
+    const TQXRights listRights = form->Rights;
+    ASSERT_TRUE(listRights.Edit);
+    int shown = 0;
+    auto inspect = [&](const TQXRights& expected, QPushButton* caller) {
+        WhenModalUp([&, expected, caller](QWidget* w) {
+            auto* view = qobject_cast<TShowClientEndproductNameForm*>(w);
+            ASSERT_TRUE(view) << w->metaObject()->className();
+            ++shown;
+            EXPECT_EQ(view->SellRecordId, "S1");
+            EXPECT_EQ(view->Label_ClientName->text(), "客户名称:甲公司");
+            EXPECT_TRUE(view->Rights == expected);
+            EXPECT_FALSE(view->Query->IsEmpty());
+            EXPECT_FALSE(caller->isEnabled());
+        });
+    };
+    inspect(listRights, form->SpeedButton1);
+    form->SpeedButton1->click();
+    EXPECT_TRUE(form->SpeedButton1->isEnabled());
+    form->OnEditWindow = [&](TSelectClientMneyShowEditForm* editor) {
+        QTimer::singleShot(0, editor, [&, editor] {
+            ASSERT_TRUE(editor->Button_Sale->isEnabled());
+            inspect(TQXRights{}, editor->Button_Sale);
+            editor->Button_Sale->click();
+            EXPECT_TRUE(editor->Button_Sale->isEnabled());
+            // Not while the payment is being edited.
+            editor->button_edit->click();
+            EXPECT_FALSE(editor->Button_Sale->isEnabled());
+            editor->Button_SaleClick();
+            editor->button_cancel->click();
+            editor->button_close->click();
+        });
+    };
+    form->DBGrid1DblClick();
+    EXPECT_EQ(shown, 2);
     EXPECT_TRUE(rec->Texts().isEmpty()) << rec->Texts().join('|').toStdString();
 }
