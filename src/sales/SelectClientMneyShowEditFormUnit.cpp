@@ -26,7 +26,7 @@ QLabel* NamedLabel(QWidget* parent, const char* name) {
 TSelectClientMneyShowEditForm::TSelectClientMneyShowEditForm(QWidget* owner) : TQXBasePopEditShowForm(owner) {
     setObjectName(QStringLiteral("SelectClientMneyShowEditForm"));
     setWindowTitle(QStringLiteral("产品销售收款资料显示窗口"));
-    setFixedSize(900, 210);
+    setFixedSize(1010, 210);
 
     auto* column = new QVBoxLayout(Panel1);
     column->setContentsMargins(0, 0, 0, 0);
@@ -62,6 +62,8 @@ TSelectClientMneyShowEditForm::TSelectClientMneyShowEditForm(QWidget* owner) : T
     auto* row = static_cast<QHBoxLayout*>(Panel2->layout());
     Button_Sale = AddBitButton(Panel2, row, QStringLiteral("Button_Sale"), QStringLiteral("相关产品销售资料"));
     Button_Verify = AddBitButton(Panel2, row, QStringLiteral("Button_Verify"), QStringLiteral("审核"));
+    // Its caption is the longest of the row: never cut.
+    Button_Sale->setMinimumWidth(Button_Sale->fontMetrics().horizontalAdvance(Button_Sale->text()) + 24);
     ConnectHandlers<TSelectClientMneyShowEditForm, QPushButton>(this, &QPushButton::clicked, {
         {Button_Sale, &TSelectClientMneyShowEditForm::Button_SaleClick},
         {Button_Verify, &TSelectClientMneyShowEditForm::Button_VerifyClick},

@@ -241,13 +241,13 @@ QByteArray GiftList() {
 
 // "产品销售收款资料报表": every payment of the payments list.
 QByteArray PaymentList() {
-    return ListOf(QStringLiteral("产品销售收款资料报表"), {{"状态", 48},
-                                                         {"付款日期", 90},
-                                                         {"客户编号", 60},
+    return ListOf(QStringLiteral("产品销售收款资料报表"), {{"状态", 56},
+                                                         {"付款日期", 92},
+                                                         {"客户编号", 66},
                                                          {"客户名称", 0},
-                                                         {"付款方式", 56},
-                                                         {"付款金额", 80},
-                                                         {"票据编号", 100},
+                                                         {"付款方式", 62},
+                                                         {"付款金额", 66},
+                                                         {"票据编号", 92},
                                                          {"收款人员", 64}});
 }
 
