@@ -156,7 +156,7 @@ struct ClientQuery : TestQuery {
 struct PaymentQuery {
     PaymentQuery(const QString& client, const QString& sale) {
         query = std::make_unique<TQXQuery>();
-        ordinary = new db::UpdateSql(query.get());
+        auto* ordinary = new db::UpdateSql(query.get());
         upStatus = PaymentRecord::PrepareQuery(*query, ordinary);
         const TSqlCondition select = PaymentRecord::SalePayments(client, sale);
         query->SetSQLText(select.text);
@@ -164,6 +164,5 @@ struct PaymentQuery {
         query->OpenQuery();
     }
     std::unique_ptr<TQXQuery> query;
-    db::UpdateSql* ordinary;
     db::UpdateSql* upStatus;
 };
