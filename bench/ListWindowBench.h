@@ -238,14 +238,16 @@ void MeasureListOpen(benchmark::State& state, Open open) {
 }
 
 // The baseline of MeasureListOpen: the bare view over `statement` with its
-// values bound, to its first painted frame.
+// values bound, and `alsoTimed` (a footer's sum by hand, say), to its first
+// painted frame.
 inline void MeasureBareListOpen(benchmark::State& state, const TSqlCondition& statement,
-                                const QSqlDatabase& connection) {
+                                const QSqlDatabase& connection, const std::function<void()>& alsoTimed = {}) {
     int rows = 0;
     for (auto _ : state) {
         QSqlQueryModel* model = nullptr;
         auto w = BareListWindow(model);
         RunBound(model, connection, statement);
+        if (alsoTimed) alsoTimed();
         w->show();
         w->grab();
         state.PauseTiming();

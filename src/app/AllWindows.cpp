@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueServices.h"
 #include "clients/ClientServices.h"
 #include "sales/ClientEndproductFormUnit.h"
+#include "sales/ClientSellPayMoneyFormUnit.h"
 #include "sales/SelectClientSellEndProductFormUnit.h"
 #include "sales/ShowClientEndproductNameEditFormUnit.h"
 #include "service/ServiceWindowsUnit.h"
@@ -20,5 +21,6 @@ void RegisterAllWindows(TLaunchTable& table) {
     RegisterSaleOpeners();
     RegisterSaleWindows(table);
     RegisterSaleEditor();
+    RegisterPaymentWindows(table);
     RegisterServiceWindows(table);
 }

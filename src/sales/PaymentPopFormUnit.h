@@ -11,8 +11,7 @@ class QHBoxLayout;
 class QLabel;
 class TEmployeePicker;
 class TPrevForm;
-class TQXDBComboEdit;
-class TQXDBEdit;
+class TPaymentEntry;
 class TSetStatusForm;
 
 // What the payment pop-ups share: the payments grid (unverified rows on
@@ -31,26 +30,12 @@ public:
     TEmployeePicker* EmployeePicker = nullptr;
     db::UpdateSql* UpStatus = nullptr;
 
-    TQXDBComboEdit* QXDBComboEdit1;  // PAY_MONEY_DATE
-    TQXDBEdit* QXDBEdit1;            // PAY_MONEY_NUMBER
-    TQXDBComboEdit* QXDBComboEdit2;  // PAY_MODEL
-    TQXDBComboEdit* QXDBComboEdit3;  // PAY_MONEY_NAME
-    TQXDBEdit* QXDBEdit2;            // PAY_MONEY_ID
-    TQXDBComboEdit* QXDBComboEdit4;  // PAY_EMPLOYEE_NAME
-    TQXDBEdit* QXDBEdit3;            // NOTE
+    TPaymentEntry* Entry;  // the seven boxes with their picks
 
     void FormCreate() override;
     void button_editClick() override;
     void button_deleteClick() override;
     void button_saveClick() override;
-
-    void QXDBComboEdit1ButtonClick();
-    void QXDBComboEdit1Select(bool& keepFocus);
-    void QXDBComboEdit2ButtonClick();
-    void QXDBComboEdit2Select(bool& keepFocus);
-    void QXDBComboEdit3ButtonClick();
-    void QXDBComboEdit3Select(bool& keepFocus);
-    void QXDBComboEdit4ButtonClick();
 
     // Run just before the status picker and the preview show (for tests).
     std::function<void(TSetStatusForm*)> OnStatusDialog;
@@ -71,10 +56,5 @@ protected:
     void PrintPayments(const TRepPayHeader& header, TRepPayOf of);
 
 private:
-    bool PickDate();
-    // The pick-list editor over a vocabulary; a choice goes into the row
-    // and the focus on to `next`.
-    bool PickVocabulary(const char* column, const char* caption, const char* table, QWidget* next);
-
     QHBoxLayout* m_header;
 };

@@ -121,6 +121,8 @@ void WithClientMoneyStatements(TQXQuery& clients, const std::function<void(db::U
     clients.SetUpdateObject(&money);
     const auto restore = qScopeGuard([&clients, before] { clients.SetUpdateObject(before); });
     body(&money);
+}
+
 TSaleClientLabels AddSaleClientLabels(QWidget* parent, QHBoxLayout* row) {
     TSaleClientLabels labels{};
     for (auto [label, caption, name] : {std::tuple{&labels.ClientId, "客户编号:", "Label_ClientId"},

@@ -1,5 +1,6 @@
 #include "SelectClientSellMneyEditFormUnit.h"
 
+#include "PaymentEntryUnit.h"
 #include "PaymentRecord.h"
 #include "SaleFormParts.h"
 
@@ -84,7 +85,7 @@ void TSelectClientSellMneyEditForm::button_addClick() {
     TQXAppPopForm::button_addClick();
     Query->FieldByName(QStringLiteral("SELL_RECORD_ID"))->SetAsString(SellRecordId);
     Query->FieldByName(QStringLiteral("CLIENT_RECORD_ID"))->SetAsString(ClientRecordId);
-    QXDBComboEdit1->setFocus(Qt::OtherFocusReason);
+    Entry->QXDBComboEdit1->setFocus(Qt::OtherFocusReason);
 }
 
 void TSelectClientSellMneyEditForm::button_OkClick() {

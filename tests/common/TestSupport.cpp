@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include "app/AllSchemas.h"
+#include "core/DMUnit.h"
+#include "core/QXFun.h"
 #include "core/RunContext.h"
 
 #include <QDir>

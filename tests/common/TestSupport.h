@@ -150,12 +150,12 @@ inline TCheckFieldsData CheckField(const QString& field, const QString& column, 
     return c;
 }
 
-// The column names of the descriptions shown (or hidden), in order.
 // The user "0001"'s seven rights ("是" or "否" each, in the order of the
 // rights table) in a program of a group, replacing what was there.
 void GrantProgramRights(const QString& databaseName, const QString& group, const QString& program,
                         const QString& rights);
 
+// The column names of the descriptions shown (or hidden), in order.
 QStringList DescribedNames(const TFieldsDataArray& descriptions, bool visible);
 
 // The description of a column; null without one.

@@ -1,10 +1,10 @@
-// Draws the installation templates of the service-record windows and the gift
-// register through the report model and writes them with the template
-// stream, so that what ships in src/reports/templates can be made again from
-// this source:
+// Draws the installation templates of the service-record windows, the gift
+// register and the payments list through the report model and writes them
+// with the template stream, so that what ships in src/reports/templates can
+// be made again from this source:
 //
-//   shipped_template_writer write FOLDER    writes 200900000006, 200900000007, 200900000008,
-//                                           200900000010, 200900000011, 200900000012,
+//   shipped_template_writer write FOLDER    writes 200900000005, 200900000006,
+//                                           200900000007, 200900000008, 200900000010, 200900000011, 200900000012,
 //                                           200900000014, 200900000015 and 200900000016
 //   shipped_template_writer dump FILE...    lists the lines and cells of templates
 //
@@ -239,7 +239,20 @@ QByteArray GiftList() {
                                                    {"经办人员", 60}});
 }
 
+// "产品销售收款资料报表": every payment of the payments list.
+QByteArray PaymentList() {
+    return ListOf(QStringLiteral("产品销售收款资料报表"), {{"状态", 56},
+                                                         {"付款日期", 92},
+                                                         {"客户编号", 66},
+                                                         {"客户名称", 0},
+                                                         {"付款方式", 62},
+                                                         {"付款金额", 66},
+                                                         {"票据编号", 92},
+                                                         {"收款人员", 64}});
+}
+
 const std::pair<const char*, std::function<QByteArray()>> kTemplates[] = {
+    {"200900000005", PaymentList},
     {"200900000006", [] { return Slip(kFirstKind); }},
     {"200900000007", [] { return KindList(kFirstKind); }},
     {"200900000008", [] { return KindStatistics(kFirstKind); }},

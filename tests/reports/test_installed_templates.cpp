@@ -13,6 +13,7 @@
 #include "reports/chooser/PrintTableRequest.h"
 #include "reports/runtime/ReportRunTimeUnit.h"
 #include "reports/store/TemplateStoreUnit.h"
+#include "sales/PaymentListUnit.h"
 #include "service/RecordKindProfileUnit.h"
 #include "service/ServiceListUnit.h"
 #include "staff/EmployeeFieldsUnit.h"
@@ -93,12 +94,21 @@ TPrintFieldsArray StatisticsFields(const TRecordKindProfile& kind) {
 // register captions them.
 TPrintFieldsArray GiftRegisterFields() { return GiftRules::RegisterPrintFields(&TClientGiftForm::ClientFieldCaption); }
 
+// The payments list's print fields, its client columns captioned by the
+// seeded client field table.
+TPrintFieldsArray PaymentListFields() {
+    ClientCaptions::TFieldRows clients;
+    for (const ClientFields::TFieldRow& r : ClientFields::DefaultRows()) clients << qMakePair(r.FieldName, r.DisplayName);
+    return PrintFieldsArray(PaymentList::PrintFields(PaymentList::Fields(clients)));
+}
+
 // The print fields of the window each shipped template serves, by PRINT_ID
 // (with the window's seeded configuration).
 const QMap<QString, std::function<TPrintFieldsArray()>>& WindowFields() {
     static const QMap<QString, std::function<TPrintFieldsArray()>> fields = {
         {QStringLiteral("200900000013"), EmployeeRegisterFields},
         {QStringLiteral("200900000004"), ClientListFields},
+        {QStringLiteral("200900000005"), PaymentListFields},
         {QStringLiteral("200900000006"), [] { return ServiceListFields(FirstKindProfile()); }},
         {QStringLiteral("200900000007"), [] { return ServiceListFields(FirstKindProfile()); }},
         {QStringLiteral("200900000008"), [] { return StatisticsFields(FirstKindProfile()); }},
@@ -122,7 +132,7 @@ protected:
 
 TEST_F(InstalledTemplates, EachLoadsAndNamesOnlyItsWindowsPrintFields) {
     const QStringList ids = TemplateStore::ShippedIds();
-    for (const char* id : {"200900000013", "200900000004", "200900000006", "200900000007", "200900000008",
+    for (const char* id : {"200900000013", "200900000004", "200900000005", "200900000006", "200900000007", "200900000008",
                            "200900000010", "200900000011", "200900000012", "200900000014", "200900000015",
                            "200900000016"}) ASSERT_TRUE(ids.contains(id)) << ids.join(',').toStdString();
     for (const QString& id : ids) {

@@ -26,11 +26,6 @@ protected:
         Grant("产品销售资料管理", "是是是是是是是");
     }
 
-    // The user's seven rights ("是" or "否" each) in a program of
-    // "客户服务管理".
-    void Grant(const char* program, const QString& rights) {
-        GrantProgramRights(t.Name(), QStringLiteral("客户服务管理"), QString::fromUtf8(program), rights);
-    }
     // The client list on every client, made on first use.
     TClientForm* List() {
         if (!list) {

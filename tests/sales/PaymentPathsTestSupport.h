@@ -5,10 +5,17 @@
 
 #include "framework/controls/QXEditUnit.h"
 #include "framework/search/SetStatusFormUnit.h"
+#include "framework/search/FindFormDialogUnit.h"
+#include "framework/search/QXFindFormUnit.h"
+#include "sales/ClientSellPayMoneyFormUnit.h"
+#include "sales/SelectClientMneyShowEditFormUnit.h"
 #include "sales/SelectClientMneyShowFormUnit.h"
 #include "sales/SelectClientSellMneyEditFormUnit.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -81,10 +88,56 @@ inline bool ThroughClientPayments(const QString& client, const QString& payment,
     return stored;
 }
 
+// The payments list as the main window opens it for a user with every
+// right of the program: all data, by date.
+inline std::unique_ptr<TClientSellPayMoneyForm> OpenPaymentsList() {
+    RunContext.UserId = QStringLiteral("0001");
+    GrantProgramRights(QString::fromLatin1(kDatabaseName), QStringLiteral("客户服务管理"), QStringLiteral("客户付款资料管理"),
+                       QStringLiteral("是是是是是是是"));
+    std::unique_ptr<TClientSellPayMoneyForm> f(TForm::Create<TClientSellPayMoneyForm>());
+    TQXFindForm* find = f->FindFormDialog->Window();
+    AnswerChoice(1);
+    QTimer::singleShot(0, [find] {
+        (void)QTest::qWaitForWindowExposed(find);
+        find->AllDataButton->click();
+    });
+    f->show();
+    return f;
+}
+
+// The payments list of all clients: its joined query; the sale and the
+// client written by statement.
+inline bool ThroughPaymentsList(const QString&, const QString& payment, const QString& chosen) {
+    auto f = OpenPaymentsList();
+    if (!f->Query->Locate({QStringLiteral("PAY_RECORD_ID")}, {payment})) return false;
+    const QString before = f->Query->FieldByName(QStringLiteral("STATUS"))->AsString();
+    AnswerStatus(chosen);
+    f->button_checkClick();
+    return before != chosen && f->Query->FieldByName(QStringLiteral("STATUS"))->AsString() == chosen;
+}
+
+// The list's pop-up editor on the payment, its verify button.
+inline bool ThroughPaymentPopup(const QString&, const QString& payment, const QString& chosen) {
+    auto f = OpenPaymentsList();
+    if (!f->Query->Locate({QStringLiteral("PAY_RECORD_ID")}, {payment})) return false;
+    const QString before = f->Query->FieldByName(QStringLiteral("STATUS"))->AsString();
+    f->OnEditWindow = [chosen](TSelectClientMneyShowEditForm* editor) {
+        QTimer::singleShot(0, editor, [editor, chosen] {
+            AnswerStatus(chosen);
+            editor->Button_Verify->click();
+            editor->button_close->click();
+        });
+    };
+    f->DBGrid1DblClick();
+    return before != chosen && f->Query->FieldByName(QStringLiteral("STATUS"))->AsString() == chosen;
+}
+
 // Every path; a window that changes a payment's status joins the list.
 inline std::vector<TPaymentPath> PaymentPaths() {
     return {
         {"payments of one sale", &ThroughSalePayments},
         {"payments of one client", &ThroughClientPayments},
+        {"payments list", &ThroughPaymentsList},
+        {"payment pop-up", &ThroughPaymentPopup},
     };
 }

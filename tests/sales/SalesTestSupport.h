@@ -53,6 +53,11 @@ protected:
              values);
     }
 
+    // The user "0001" gets `rights` in a program of "客户服务管理".
+    void Grant(const char* program, const QString& rights) {
+        GrantProgramRights(t.Name(), QStringLiteral("客户服务管理"), QString::fromUtf8(program), rights);
+    }
+
     TestDatabase t;
     ScopedRecorder rec;
 };

@@ -10,6 +10,7 @@
 #include "framework/grid/QXNDBGridUnit.h"
 #include "framework/search/SetStatusFormUnit.h"
 #include "reports/fixed/PrevFormUnit.h"
+#include "sales/PaymentEntryUnit.h"
 #include "sales/SelectClientMneyShowFormUnit.h"
 #include "sales/SelectClientSellEndProductFormUnit.h"
 #include "sales/SelectClientSellMneyEditFormUnit.h"
@@ -200,9 +201,9 @@ TEST_F(ClientPayments, AnEditSwitchesToTheOrdinaryDescriptionFirst) {
         KeyTo(f, Qt::Key_F6);
         ASSERT_TRUE(f->Query->Editing());
         EXPECT_EQ(f->Query->UpdateObject(), f->UpdateSQL1);
-        Retype(f->QXDBEdit1, "120");
-        f->QXDBEdit2->setFocus();
-        Retype(f->QXDBEdit2, "PJ-9");
+        Retype(f->Entry->QXDBEdit1, "120");
+        f->Entry->QXDBEdit2->setFocus();
+        Retype(f->Entry->QXDBEdit2, "PJ-9");
         KeyTo(f, Qt::Key_F8);
         EXPECT_FALSE(f->Query->Editing());
     }));

@@ -15,6 +15,7 @@
 #include "platform/bandreport/Output.h"
 #include "reports/fixed/PrevFormUnit.h"
 #include "sales/RepPayUnit.h"
+#include "sales/PaymentEntryUnit.h"
 #include "sales/SelectClientSellMneyEditFormUnit.h"
 
 #include <QAction>
@@ -123,9 +124,9 @@ TEST_F(SalePayments, EnterInThePaymentMethodOpensItsListOnlyWhenEmpty) {
         InWindow(false, [&](TSelectClientSellMneyEditForm* f) {
             KeyTo(f, Qt::Key_F5);
             ASSERT_TRUE(f->Query->Editing());
-            EXPECT_EQ(f->focusWidget(), f->QXDBComboEdit1);
-            f->QXDBComboEdit2->setFocus();
-            Retype(f->QXDBComboEdit2, c.typed);
+            EXPECT_EQ(f->focusWidget(), f->Entry->QXDBComboEdit1);
+            f->Entry->QXDBComboEdit2->setFocus();
+            Retype(f->Entry->QXDBComboEdit2, c.typed);
             if (c.listOpens)
                 WhenModal([&](QWidget* w) {
                     auto* list = qobject_cast<TSelectEditForm*>(w);
@@ -137,7 +138,7 @@ TEST_F(SalePayments, EnterInThePaymentMethodOpensItsListOnlyWhenEmpty) {
             // What the box shows goes into the row when the row is saved.
             f->Query->UpdateRecord();
             EXPECT_EQ(f->Query->FieldByName("PAY_MODEL")->AsString(), c.stored);
-            EXPECT_EQ(f->focusWidget(), f->QXDBComboEdit3);
+            EXPECT_EQ(f->focusWidget(), f->Entry->QXDBComboEdit3);
         });
         EXPECT_EQ(opened, c.listOpens);
         rec->Clear();
@@ -280,12 +281,12 @@ TEST_F(SalePayments, AMistypedDateIsRefusedAndOffersTheCalendar) {
         QString offered;
         InWindow(false, [&](TSelectClientSellMneyEditForm* f) {
             KeyTo(f, Qt::Key_F5);
-            ASSERT_EQ(f->focusWidget(), f->QXDBComboEdit1);
-            Retype(f->QXDBComboEdit1, c.typed);
+            ASSERT_EQ(f->focusWidget(), f->Entry->QXDBComboEdit1);
+            Retype(f->Entry->QXDBComboEdit1, c.typed);
             // The calendar is closed without a date.
             if (c.refused) WhenModal([&](QWidget* w) { offered = w->windowTitle(); });
             KeyTo(f, Qt::Key_Return);
-            EXPECT_EQ(f->focusWidget(), c.refused ? static_cast<QWidget*>(f->QXDBComboEdit1) : f->QXDBEdit1);
+            EXPECT_EQ(f->focusWidget(), c.refused ? static_cast<QWidget*>(f->Entry->QXDBComboEdit1) : f->Entry->QXDBEdit1);
         });
         EXPECT_EQ(offered, c.refused ? "日期选择窗口" : "");
         EXPECT_EQ(rec->entries.size(), c.refused ? 1 : 0);
