@@ -13,6 +13,7 @@
 #include "reports/chooser/PrintTableRequest.h"
 #include "reports/runtime/ReportRunTimeUnit.h"
 #include "reports/store/TemplateStoreUnit.h"
+#include "sales/SalesListUnit.h"
 #include "service/RecordKindProfileUnit.h"
 #include "service/ServiceListUnit.h"
 #include "staff/EmployeeFieldsUnit.h"
@@ -93,6 +94,14 @@ TPrintFieldsArray StatisticsFields(const TRecordKindProfile& kind) {
 // register captions them.
 TPrintFieldsArray GiftRegisterFields() { return GiftRules::RegisterPrintFields(&TClientGiftForm::ClientFieldCaption); }
 
+// The sales list's print fields, its client columns captioned by the seeded
+// client field table.
+TPrintFieldsArray SaleListFields() {
+    ClientCaptions::TFieldRows clients;
+    for (const ClientFields::TFieldRow& r : ClientFields::DefaultRows()) clients << qMakePair(r.FieldName, r.DisplayName);
+    return PrintFieldsArray(SalesList::SaleListPrintFields(clients));
+}
+
 // The print fields of the window each shipped template serves, by PRINT_ID
 // (with the window's seeded configuration).
 const QMap<QString, std::function<TPrintFieldsArray()>>& WindowFields() {
@@ -108,6 +117,7 @@ const QMap<QString, std::function<TPrintFieldsArray()>>& WindowFields() {
         {QStringLiteral("200900000014"), [] { return OneClientFields(FirstKindProfile()); }},
         {QStringLiteral("200900000015"), [] { return OneClientFields(SecondKindProfile()); }},
         {QStringLiteral("200900000016"), GiftRegisterFields},
+        {QStringLiteral("200900000009"), SaleListFields},
     };
     return fields;
 }
@@ -124,7 +134,7 @@ TEST_F(InstalledTemplates, EachLoadsAndNamesOnlyItsWindowsPrintFields) {
     const QStringList ids = TemplateStore::ShippedIds();
     for (const char* id : {"200900000013", "200900000004", "200900000006", "200900000007", "200900000008",
                            "200900000010", "200900000011", "200900000012", "200900000014", "200900000015",
-                           "200900000016"}) ASSERT_TRUE(ids.contains(id)) << ids.join(',').toStdString();
+                           "200900000016", "200900000009"}) ASSERT_TRUE(ids.contains(id)) << ids.join(',').toStdString();
     for (const QString& id : ids) {
         SCOPED_TRACE(id.toStdString());
         ASSERT_TRUE(WindowFields().contains(id)) << "no window's print fields for this template";

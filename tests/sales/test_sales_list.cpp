@@ -201,6 +201,7 @@ TEST_F(SalesListTest, TheCaptionRowsAreReadInTheTablesOrder) {
 
 // ---- the list window by keys ------------------------------------------------------------
 
+#include "ChooserPreview.h"
 #include "PrintChooserRecorder.h"
 #include "clients/ClientFieldsUnit.h"
 #include "clients/ClientServices.h"
@@ -489,6 +490,31 @@ TEST_F(SalesListWindow, PrintingHandsTheChooserTheListAndCostOnlyWithTheCurrency
         EXPECT_EQ(printed.value(2), "CLIENT_ID/D");
         EXPECT_FALSE(printed.contains("ENDPRODUCT_COST_MONEY/D"));
     }
+}
+
+TEST_F(SalesListWindow, TheInstalledTemplatePreviewsTheListedSales) {
+    RunContext.Company = QStringLiteral("示例公司");
+    Exec("INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_ID, PRINT_INDEX, PRINT_NAME, PRINT_TYPE) VALUES "
+         "('200900000009', 'ClientEndproductForm', '产品销售资料报表', 'M')");
+    Open(AllData(), 2);
+    Expand("G001");
+    Select("R2");
+    ASSERT_EQ(Listed(), QStringList{"D-2"});
+    Exec("UPDATE QX_CLIENT_BUY_TABLE SET ENDPRODUCT_NAME = '笔记本' WHERE SELL_RECORD_ID = 'S3'");
+    Search(AllData(), 2);
+    Select("R1");
+    ASSERT_EQ(Listed(), (QStringList{"D-1", "D-3", "D-4"}));
+    const QList<QStringList> pages =
+        PreviewThroughChooser(QStringLiteral("产品销售资料报表"), [this] { form->button_printClick(); });
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0].mid(0, 3),
+              (QStringList{"产品销售资料报表", "示例公司|打印日期:|" + QDate(2026, 5, 6).toString("yyyy-MM-dd"),
+                           "序号|状态|销售日期|客户名称|产品名称|产品数量|实售金额|已付金额|未付金额"}));
+    ASSERT_EQ(pages[0].size(), 7) << pages[0].join('\n').toStdString();
+    EXPECT_EQ(pages[0][3], "1|已审核|2026-05-01|客户C2|电脑'%_|1|100|100|0");
+    EXPECT_EQ(pages[0][4], "2|未审核|2026-05-02|客户C1|电脑'%_|1|300|0|300");
+    EXPECT_EQ(pages[0][5], "3|未审核|2026-05-01|客户C4|电脑'%_|1|400|20|380");
+    EXPECT_TRUE(rec->Texts().isEmpty()) << rec->Texts().join('|').toStdString();
 }
 
 TEST_F(SalesListWindow, TheLinesGetTheListsQueryForTheirPrinting) {
