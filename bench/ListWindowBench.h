@@ -238,14 +238,16 @@ void MeasureListOpen(benchmark::State& state, Open open) {
 }
 
 // The baseline of MeasureListOpen: the bare view over `statement` with its
-// values bound, to its first painted frame.
+// values bound, to its first painted frame; `alongside` (the footer's
+// totals by hand, say) runs on the clock before the showing.
 inline void MeasureBareListOpen(benchmark::State& state, const TSqlCondition& statement,
-                                const QSqlDatabase& connection) {
+                                const QSqlDatabase& connection, const std::function<void()>& alongside = {}) {
     int rows = 0;
     for (auto _ : state) {
         QSqlQueryModel* model = nullptr;
         auto w = BareListWindow(model);
         RunBound(model, connection, statement);
+        if (alongside) alongside();
         w->show();
         w->grab();
         state.PauseTiming();
