@@ -242,14 +242,14 @@ QByteArray GiftList() {
 
 // "产品销售资料报表": every sale of the sales list.
 QByteArray SaleList() {
-    return ListOf(QStringLiteral("产品销售资料报表"), {{"状态", 44},
-                                                       {"销售日期", 76},
+    return ListOf(QStringLiteral("产品销售资料报表"), {{"状态", 54},
+                                                       {"销售日期", 96},
                                                        {"客户名称", 0},
                                                        {"产品名称", 100},
-                                                       {"产品数量", 50},
-                                                       {"实售金额", 72},
+                                                       {"产品数量", 44},
+                                                       {"实售金额", 74},
                                                        {"已付金额", 66},
-                                                       {"未付金额", 66}});
+                                                       {"未付金额", 74}});
 }
 
 const std::pair<const char*, std::function<QByteArray()>> kTemplates[] = {
