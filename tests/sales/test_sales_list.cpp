@@ -204,6 +204,7 @@ TEST_F(SalesListTest, TheCaptionRowsAreReadInTheTablesOrder) {
 #include "ChooserPreview.h"
 #include "PrintChooserRecorder.h"
 #include "clients/ClientFieldsUnit.h"
+#include "framework/attachments/AttachmentFormsUnit.h"
 #include "clients/ClientServices.h"
 #include "framework/forms/LaunchTableUnit.h"
 #include "framework/grid/QXNDBGridUnit.h"
@@ -515,6 +516,29 @@ TEST_F(SalesListWindow, TheInstalledTemplatePreviewsTheListedSales) {
     EXPECT_EQ(pages[0][4], "2|未审核|2026-05-02|客户C1|电脑'%_|1|300|0|300");
     EXPECT_EQ(pages[0][5], "3|未审核|2026-05-01|客户C4|电脑'%_|1|400|20|380");
     EXPECT_TRUE(rec->Texts().isEmpty()) << rec->Texts().join('|').toStdString();
+}
+
+// The window's edit right, not its add right, lets the documents change.
+TEST_F(SalesListWindow, TheDocumentsChangeByTheEditRight) {
+    for (const auto& [rights, mayChange] : {std::pair{"是否是是是是是", false}, std::pair{"否是是是是是是", true}}) {
+        Grant(QString::fromUtf8(rights));
+        Open(AllData(), 2);
+        ASSERT_TRUE(OnSale("S3"));
+        bool shown = false;
+        WhenModalUp([&, mayChange = mayChange](QWidget* w) {
+            auto* l = qobject_cast<TSelectAttachmentForm*>(w);
+            ASSERT_TRUE(l) << w->metaObject()->className();
+            shown = true;
+            EXPECT_EQ(l->HandOver.OwnerId, "S3");
+            EXPECT_EQ(l->HandOver.MayChange, mayChange);
+            EXPECT_EQ(l->Rights.Add != 0, mayChange);
+            EXPECT_FALSE(form->SpeedButton4->isEnabled());
+            l->button_close->click();
+        });
+        form->SpeedButton4->click();
+        EXPECT_TRUE(shown) << rights;
+        EXPECT_TRUE(form->SpeedButton4->isEnabled());
+    }
 }
 
 TEST_F(SalesListWindow, TheLinesGetTheListsQueryForTheirPrinting) {
