@@ -424,6 +424,16 @@ void MoneyTotal::Add(const QVariant& value) {
 
 void MoneyTotal::AddNumber(double value) {
     if (!std::isfinite(value)) throw ERangeError(QStringLiteral("Amount out of range: %1").arg(value));
+    // An amount of at most four decimals, as nearly every stored one is,
+    // straight in ten-thousandths: below 10^15 of them a double that lands
+    // on a whole number of them lies far closer to it than its fifteen-digit
+    // text could tell apart, so the text would read the same amount.
+    const double tenThousandths = value * 10000.0;
+    if (std::fabs(tenThousandths) < 1e15 && tenThousandths == std::nearbyint(tenThousandths)) {
+        const Money amount = Money::FromScaled(static_cast<std::int64_t>(tenThousandths));
+        AddTerm(amount, CarriedDecimals(amount));
+        return;
+    }
     char buffer[64];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     AddNumberText(std::string_view(buffer, static_cast<size_t>(r.ptr - buffer)));
@@ -445,7 +455,42 @@ void MoneyTotal::AddText(const QString& text) {
     AddNumberText(number);
 }
 
+namespace {
+
+// "[sign]digits[.digits]" with at most four decimals and eighteen digits,
+// read straight into ten-thousandths: what the general reading gives for
+// such a text, without building its digits. False for any other text.
+bool PlainScaled(std::string_view s, std::int64_t& scaled) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    std::int64_t value = 0;
+    int digits = 0, decimals = -1;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (!IsDigit(c) || ++digits > 18) return false;
+        value = value * 10 + (c - '0');
+        if (decimals >= 0) ++decimals;
+    }
+    if (digits == 0 || decimals > Money::kDecimals) return false;
+    if (__builtin_mul_overflow(value, Pow10(Money::kDecimals - std::max(decimals, 0)), &value)) return false;
+    scaled = negative ? -value : value;
+    return true;
+}
+
+}  // namespace
+
 void MoneyTotal::AddNumberText(std::string_view number) {
+    // The sums of a long list read mostly plain amounts.
+    if (std::int64_t scaled = 0; PlainScaled(number, scaled)) {
+        const Money amount = Money::FromScaled(scaled);
+        AddTerm(amount, std::max(DecimalsOf(number), CarriedDecimals(amount)));
+        return;
+    }
     Decimal d;
     ParseNumber(number, d);
     const Money amount = FromDecimal(std::move(d));

@@ -143,7 +143,8 @@ TFieldsDataArray SaleListFields(const ClientCaptions::TFieldRows& clientFields) 
                                                c.shown, QLatin1String(c.find));
         d.TableAlias = QLatin1String(c.alias);
         d.Width = c.shown ? c.width : -2;
-        d.FooterKind = QString::fromUtf8(c.footer);
+        // A column the grid never shows has no footer to sum.
+        d.FooterKind = c.shown ? QString::fromUtf8(c.footer) : QString();
         if (!d.FooterKind.isEmpty()) d.FooterField = d.FieldName;
         if (c.ledger) {
             d.IsMoney = 1;
@@ -199,8 +200,7 @@ QString SaleSource(const TFieldsDataArray& described) {
     // table above, never from a stored value.
     for (const QString& name : names) {
         if (name == u"CLIENT_REGION_NAME")
-            select << QStringLiteral("(SELECT R.CLIENT_REGION_NAME FROM QX_CLIENT_REGION_TABLE R WHERE "
-                                     "R.CLIENT_REGION_ID = B.CLIENT_REGION_ID) AS CLIENT_REGION_NAME");
+            select << QStringLiteral("R.CLIENT_REGION_NAME AS CLIENT_REGION_NAME");
         else if (clientColumns.contains(name))
             select << QStringLiteral("B.") + name;
         else if (IsListColumn(name))
@@ -208,7 +208,10 @@ QString SaleSource(const TFieldsDataArray& described) {
     }
     return QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
            SaleRecord::Rows(QStringLiteral("A")) +
-           QStringLiteral(",QX_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID");
+           // A join the database leaves out where the name is not read
+           // (the footer's totals).
+           QStringLiteral(",QX_CLIENT_TABLE B LEFT JOIN QX_CLIENT_REGION_TABLE R ON R.CLIENT_REGION_ID = "
+                          "B.CLIENT_REGION_ID WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID");
 }
 
 TSqlCondition SaleNoRows() { return {QStringLiteral("SELL_RECORD_ID ='SELL_RECORD_ID'"), {}}; }

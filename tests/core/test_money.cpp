@@ -3,6 +3,7 @@
 #include "platform/Money.h"
 #include "platform/Exceptions.h"
 
+#include <charconv>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -326,6 +327,48 @@ TEST(MoneyTotal, EachValueCountsWithFourDecimalsAtMost) {
     MoneyTotal e;
     e.AddText(QStringLiteral("15e-4"));
     EXPECT_EQ(U8(e.Text()), "0.0015");
+}
+
+// Plain amounts and the other forms of a number add up alike: each value
+// as Money reads it, with the decimals its text shows.
+TEST(MoneyTotal, EveryFormOfANumberCountsAsMoneyReadsIt) {
+    struct Case {
+        const char* text;
+        const char* total;
+        int decimals;
+    } cases[] = {
+        {"0", "0", 0},          {"-0", "0", 0},       {"+5", "5", 0},       {"5.", "5", 0},
+        {".5", "0.5", 1},       {"-.25", "-0.25", 2}, {"12.3400", "12.3400", 4},
+        {"12.34567", "12.3457", 4},                   {"-12.34565", "-12.3457", 4},
+        {"1e3", "1000", 0},     {"123456789012345678", nullptr, 0},
+        {"92233720368547758", nullptr, 0},            {"922337203685.4775", "922337203685.4775", 4},
+        {"1.2.3", "0", 0},      {"12a", "0", 0},
+    };
+    for (const Case& c : cases) {
+        MoneyTotal t;
+        if (!c.total) {
+            EXPECT_THROW(t.AddText(QString::fromLatin1(c.text)), ERangeError) << c.text;
+            continue;
+        }
+        t.AddText(QString::fromLatin1(c.text));
+        EXPECT_EQ(U8(t.Text()), c.total) << c.text;
+        EXPECT_EQ(t.Decimals(), c.decimals) << c.text;
+        EXPECT_EQ(t.Sum(), Money::FromText(QString::fromLatin1(c.text))) << c.text;
+    }
+}
+
+// A double counts as the amount its fifteen-digit text reads.
+TEST(MoneyTotal, ADoubleCountsAsItsTextReads) {
+    for (double v : {0.0, -0.0, 0.1, 0.1 + 0.2, 99.5, 199.0, -12.3456, 1e-4, 1.5e-5, 2.00005, 0.123456789, 1234567.8912,
+                     99999999999.9999, 123456789012.5, -7.0 / 3.0, 1e14}) {
+        char text[64];
+        const auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 15);
+        MoneyTotal number, written;
+        number.AddNumber(v);
+        written.AddText(QString::fromLatin1(text, int(r.ptr - text)));
+        EXPECT_EQ(number.Sum(), written.Sum()) << text;
+        EXPECT_EQ(number.Decimals(), written.Decimals()) << text;
+    }
 }
 
 TEST(MoneyTotal, NoNumberCountsAsZeroAndNoValueIsPassedOver) {

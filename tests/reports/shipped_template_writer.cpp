@@ -1,11 +1,12 @@
 // Draws the installation templates of the service-record windows, the gift
-// register and the payments list through the report model and writes them
-// with the template stream, so that what ships in src/reports/templates can
-// be made again from this source:
+// register and the sales and payments lists through the report model and
+// writes them with the template stream, so that what ships in
+// src/reports/templates can be made again from this source:
 //
 //   shipped_template_writer write FOLDER    writes 200900000005, 200900000006,
-//                                           200900000007, 200900000008, 200900000010, 200900000011, 200900000012,
-//                                           200900000014, 200900000015 and 200900000016
+//                                           200900000007, 200900000008, 200900000009, 200900000010,
+//                                           200900000011, 200900000012, 200900000014, 200900000015
+//                                           and 200900000016
 //   shipped_template_writer dump FILE...    lists the lines and cells of templates
 //
 // The placeholders are the captions of each window's print fields with its
@@ -251,8 +252,21 @@ QByteArray PaymentList() {
                                                          {"收款人员", 64}});
 }
 
+// "产品销售资料报表": every sale of the sales list.
+QByteArray SaleList() {
+    return ListOf(QStringLiteral("产品销售资料报表"), {{"状态", 54},
+                                                       {"销售日期", 96},
+                                                       {"客户名称", 0},
+                                                       {"产品名称", 100},
+                                                       {"产品数量", 44},
+                                                       {"实售金额", 74},
+                                                       {"已付金额", 66},
+                                                       {"未付金额", 74}});
+}
+
 const std::pair<const char*, std::function<QByteArray()>> kTemplates[] = {
     {"200900000005", PaymentList},
+    {"200900000009", SaleList},
     {"200900000006", [] { return Slip(kFirstKind); }},
     {"200900000007", [] { return KindList(kFirstKind); }},
     {"200900000008", [] { return KindStatistics(kFirstKind); }},

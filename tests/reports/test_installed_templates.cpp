@@ -14,6 +14,7 @@
 #include "reports/runtime/ReportRunTimeUnit.h"
 #include "reports/store/TemplateStoreUnit.h"
 #include "sales/PaymentListUnit.h"
+#include "sales/SalesListUnit.h"
 #include "service/RecordKindProfileUnit.h"
 #include "service/ServiceListUnit.h"
 #include "staff/EmployeeFieldsUnit.h"
@@ -94,13 +95,19 @@ TPrintFieldsArray StatisticsFields(const TRecordKindProfile& kind) {
 // register captions them.
 TPrintFieldsArray GiftRegisterFields() { return GiftRules::RegisterPrintFields(&TClientGiftForm::ClientFieldCaption); }
 
-// The payments list's print fields, its client columns captioned by the
-// seeded client field table.
-TPrintFieldsArray PaymentListFields() {
+// The client field table as the first-run set-up seeds it, for the client
+// columns of the lists' print fields.
+ClientCaptions::TFieldRows SeededClientCaptions() {
     ClientCaptions::TFieldRows clients;
     for (const ClientFields::TFieldRow& r : ClientFields::DefaultRows()) clients << qMakePair(r.FieldName, r.DisplayName);
-    return PrintFieldsArray(PaymentList::PrintFields(PaymentList::Fields(clients)));
+    return clients;
 }
+
+TPrintFieldsArray PaymentListFields() {
+    return PrintFieldsArray(PaymentList::PrintFields(PaymentList::Fields(SeededClientCaptions())));
+}
+
+TPrintFieldsArray SaleListFields() { return PrintFieldsArray(SalesList::SaleListPrintFields(SeededClientCaptions())); }
 
 // The print fields of the window each shipped template serves, by PRINT_ID
 // (with the window's seeded configuration).
@@ -118,6 +125,7 @@ const QMap<QString, std::function<TPrintFieldsArray()>>& WindowFields() {
         {QStringLiteral("200900000014"), [] { return OneClientFields(FirstKindProfile()); }},
         {QStringLiteral("200900000015"), [] { return OneClientFields(SecondKindProfile()); }},
         {QStringLiteral("200900000016"), GiftRegisterFields},
+        {QStringLiteral("200900000009"), SaleListFields},
     };
     return fields;
 }
@@ -134,7 +142,7 @@ TEST_F(InstalledTemplates, EachLoadsAndNamesOnlyItsWindowsPrintFields) {
     const QStringList ids = TemplateStore::ShippedIds();
     for (const char* id : {"200900000013", "200900000004", "200900000005", "200900000006", "200900000007", "200900000008",
                            "200900000010", "200900000011", "200900000012", "200900000014", "200900000015",
-                           "200900000016"}) ASSERT_TRUE(ids.contains(id)) << ids.join(',').toStdString();
+                           "200900000016", "200900000009"}) ASSERT_TRUE(ids.contains(id)) << ids.join(',').toStdString();
     for (const QString& id : ids) {
         SCOPED_TRACE(id.toStdString());
         ASSERT_TRUE(WindowFields().contains(id)) << "no window's print fields for this template";

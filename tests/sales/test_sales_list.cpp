@@ -201,8 +201,10 @@ TEST_F(SalesListTest, TheCaptionRowsAreReadInTheTablesOrder) {
 
 // ---- the list window by keys ------------------------------------------------------------
 
+#include "ChooserPreview.h"
 #include "PrintChooserRecorder.h"
 #include "clients/ClientFieldsUnit.h"
+#include "framework/attachments/AttachmentFormsUnit.h"
 #include "clients/ClientServices.h"
 #include "framework/forms/LaunchTableUnit.h"
 #include "framework/grid/QXNDBGridUnit.h"
@@ -488,6 +490,54 @@ TEST_F(SalesListWindow, PrintingHandsTheChooserTheListAndCostOnlyWithTheCurrency
         EXPECT_EQ(printed.size(), 29);
         EXPECT_EQ(printed.value(2), "CLIENT_ID/D");
         EXPECT_FALSE(printed.contains("ENDPRODUCT_COST_MONEY/D"));
+    }
+}
+
+TEST_F(SalesListWindow, TheInstalledTemplatePreviewsTheListedSales) {
+    RunContext.Company = QStringLiteral("示例公司");
+    Exec("INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_ID, PRINT_INDEX, PRINT_NAME, PRINT_TYPE) VALUES "
+         "('200900000009', 'ClientEndproductForm', '产品销售资料报表', 'M')");
+    Open(AllData(), 2);
+    Expand("G001");
+    Select("R2");
+    ASSERT_EQ(Listed(), QStringList{"D-2"});
+    Exec("UPDATE QX_CLIENT_BUY_TABLE SET ENDPRODUCT_NAME = '笔记本' WHERE SELL_RECORD_ID = 'S3'");
+    Search(AllData(), 2);
+    Select("R1");
+    ASSERT_EQ(Listed(), (QStringList{"D-1", "D-3", "D-4"}));
+    const QList<QStringList> pages =
+        PreviewThroughChooser(QStringLiteral("产品销售资料报表"), [this] { form->button_printClick(); });
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0].mid(0, 3),
+              (QStringList{"产品销售资料报表", "示例公司|打印日期:|" + QDate(2026, 5, 6).toString("yyyy-MM-dd"),
+                           "序号|状态|销售日期|客户名称|产品名称|产品数量|实售金额|已付金额|未付金额"}));
+    ASSERT_EQ(pages[0].size(), 7) << pages[0].join('\n').toStdString();
+    EXPECT_EQ(pages[0][3], "1|已审核|2026-05-01|客户C2|电脑'%_|1|100|100|0");
+    EXPECT_EQ(pages[0][4], "2|未审核|2026-05-02|客户C1|电脑'%_|1|300|0|300");
+    EXPECT_EQ(pages[0][5], "3|未审核|2026-05-01|客户C4|电脑'%_|1|400|20|380");
+    EXPECT_TRUE(rec->Texts().isEmpty()) << rec->Texts().join('|').toStdString();
+}
+
+// The window's edit right, not its add right, lets the documents change.
+TEST_F(SalesListWindow, TheDocumentsChangeByTheEditRight) {
+    for (const auto& [rights, mayChange] : {std::pair{"是否是是是是是", false}, std::pair{"否是是是是是是", true}}) {
+        Grant(QString::fromUtf8(rights));
+        Open(AllData(), 2);
+        ASSERT_TRUE(OnSale("S3"));
+        bool shown = false;
+        WhenModalUp([&, mayChange = mayChange](QWidget* w) {
+            auto* l = qobject_cast<TSelectAttachmentForm*>(w);
+            ASSERT_TRUE(l) << w->metaObject()->className();
+            shown = true;
+            EXPECT_EQ(l->HandOver.OwnerId, "S3");
+            EXPECT_EQ(l->HandOver.MayChange, mayChange);
+            EXPECT_EQ(l->Rights.Add != 0, mayChange);
+            EXPECT_FALSE(form->SpeedButton4->isEnabled());
+            l->button_close->click();
+        });
+        form->SpeedButton4->click();
+        EXPECT_TRUE(shown) << rights;
+        EXPECT_TRUE(form->SpeedButton4->isEnabled());
     }
 }
 
