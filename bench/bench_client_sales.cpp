@@ -170,6 +170,9 @@ void BM_DeleteSale(benchmark::State& state) {
         f->LoadSales();
         if (!f->Query->Locate({QStringLiteral("SELL_RECORD_ID")}, {QString::fromLatin1(kSale)}))
             state.SkipWithError("the sale is not listed");
+        // The window as the user sees it before the key: painted, its
+        // footer totals counted.
+        bench::Settle();
         rows = f->DBGrid->model()->rowCount();
         state.ResumeTiming();
         f->button_delete->click();

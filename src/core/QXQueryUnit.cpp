@@ -752,19 +752,22 @@ void TQXQuery::DeleteRecord() {
         Abort();
     }
     // A delete through SQL finishes as a cancel does: colour switching
-    // back on, grids enabled, footer sums recounted without the row.
-    if (throughSql) CancelRecord();
+    // back on, grids enabled, footer sums without the row (the grid took
+    // its values out, or they are recounted).
+    if (throughSql) FinishCancel(!DBNGride || !DBNGride->FooterSumsCurrent());
     InternalChange = false;
     LocalOnly = false;
     Done = true;
 }
 
-void TQXQuery::CancelRecord() {
+void TQXQuery::CancelRecord() { FinishCancel(true); }
+
+void TQXQuery::FinishCancel(bool recountFooter) {
     if ((SqlType != urStandard && !SqlSave) || (LocalOnly && SqlSave)) CancelUpdates();
     Cancel();
     QXQueryDisplay::EnableGrids({DBGride, DBNGride}, true);
     QXQueryDisplay::SetColorSwitching(QXDS, true);
-    RefreshFooterSums();
+    if (recountFooter) RefreshFooterSums();
     InternalChange = false;
     LocalOnly = false;
 }

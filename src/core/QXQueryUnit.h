@@ -132,6 +132,8 @@ private:
     void StatusRulesForEdit();
     void StatusRulesForDelete();
     void LocallyOnly(const std::function<void()>& change);
+    // CancelRecord's work; the footer recount only where it is asked.
+    void FinishCancel(bool recountFooter);
     void PostLocally();
     // The table a save or delete writes: TableName, or else the one the
     // window's modify statement names.
