@@ -371,7 +371,7 @@ TEST_F(Attachments, AKillDuringADeleteLeavesRowAndFileOrNeither) {
                 // Runs first of what waits for the commit.
                 if (c.kill == AfterCommit) t.Db().AfterCommit(die);
                 const TAttachmentProfile p = list->Profile();
-                RemoveStoredFilesAfterCommit(t.Db(), list->Store, p.Table, p.IdColumn, p.TitleColumn,
+                RemoveStoredFilesAfterCommit(t.Db(), list->Store, RemovalRowsOf(p),
                                              DeleteOwnerAttachments(t.Db(), p, "P1"));
                 if (c.kill == BeforeCommit) die();
                 tr.commit();
@@ -395,9 +395,12 @@ TEST_F(Attachments, AKillDuringADeleteLeavesRowAndFileOrNeither) {
 
 // A stored name can be issued again once its row is gone: a removal, at
 // once or at the next start, passes over a file whose row holds the name
-// with a title again. A removal noted by an earlier version, one row to a
+// with a title again under an owner that exists; an orphan row's file goes
+// and the row stays. A removal noted by an earlier version, one row to a
 // note, is settled too.
 TEST_F(Attachments, ARemovalPassesOverANameIssuedAgain) {
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "CREATE TABLE T_OWNER (ADJUNCT_RECORD_ID TEXT)"));
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "INSERT INTO T_OWNER VALUES ('P1'), ('P3')"));
     const auto reissue = [this] {
         ASSERT_TRUE(QXFun::ExecSql(t.Name(),
                                    "INSERT INTO QX_ADJUNCT_MASTER_FILE_TABLE (FILE_RECORD_ID, ADJUNCT_RECORD_ID, "
@@ -409,6 +412,10 @@ TEST_F(Attachments, ARemovalPassesOverANameIssuedAgain) {
         QDir(Store()).removeRecursively();
         AddStoredRow("K1", "a.txt", "a");
         AddStoredRow("K2", "b.txt", "b", 2);
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(),
+                                   "INSERT INTO QX_ADJUNCT_MASTER_FILE_TABLE (FILE_RECORD_ID, ADJUNCT_RECORD_ID, "
+                                   "FILE_TITLE_NAME, FILE_ORDER) VALUES ('K7', 'GONE', 'o.txt', 1)"));
+        WriteBytes(Stored("K7"), "o");
         const TAttachmentProfile p = AccessoryFiles();
         const auto remove = [&] {
             db::Transaction tr(t.Db());
@@ -418,8 +425,9 @@ TEST_F(Attachments, ARemovalPassesOverANameIssuedAgain) {
                 if (killed) KillThisProcess();
                 reissue();
             });
-            RemoveStoredFilesAfterCommit(t.Db(), TAttachmentStore(), p.Table, p.IdColumn, p.TitleColumn,
-                                         DeleteOwnerAttachments(t.Db(), p, "P1"));
+            QStringList ids = OrphanAttachments(t.Db(), p, "T_OWNER");
+            ids << DeleteOwnerAttachments(t.Db(), p, "P1");
+            RemoveStoredFilesAfterCommit(t.Db(), TAttachmentStore(), RemovalRowsOf(p, "T_OWNER"), ids);
             tr.commit();
         };
         if (killed) {
@@ -429,11 +437,12 @@ TEST_F(Attachments, ARemovalPassesOverANameIssuedAgain) {
         } else {
             remove();
         }
-        EXPECT_EQ(Rows(), QStringList{"P3|new.txt|1"}) << killed;
+        EXPECT_EQ(Rows(), (QStringList{"P3|new.txt|1", "GONE|o.txt|1"})) << killed;
         EXPECT_EQ(Entries(Store()), QStringList{"K2"}) << killed;
         EXPECT_EQ(ReadAll(Stored("K2")), "new") << killed;
     }
     // An earlier version's note of one removed row.
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE WHERE FILE_RECORD_ID = 'K7'"));
     AddStoredRow("K1", "a.txt", "a");
     ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE WHERE FILE_RECORD_ID = 'K1'"));
     const QString entry = QDir(Store()).filePath(".pending/old");
@@ -593,7 +602,7 @@ TEST_F(Attachments, OwnerCascadeDeletesRowsAndNamesTheFilesToRemove) {
         db::Transaction tr(database);
         const TAttachmentProfile p = AccessoryFiles();
         ids = DeleteOwnerAttachments(database, p, "P1");
-        RemoveStoredFilesAfterCommit(database, TAttachmentStore(), p.Table, p.IdColumn, p.TitleColumn, ids);
+        RemoveStoredFilesAfterCommit(database, TAttachmentStore(), RemovalRowsOf(p), ids);
         EXPECT_TRUE(QFileInfo::exists(Stored("K1")));
         tr.commit();
     }

@@ -69,11 +69,13 @@ void RemoveEntry(const QString& entry) {
 
 const char* const kRemovalKey = "remove";
 
-QByteArray NoteBytes(const TPendingRow& row, const QStringList& removals) {
+QByteArray NoteBytes(const TPendingRow& row, const TRemovalRows& owner, const QStringList& removals) {
     QJsonObject note{{QStringLiteral("table"), row.Table}, {QStringLiteral("idColumn"), row.IdColumn},
                      {QStringLiteral("titleColumn"), row.TitleColumn}};
     if (!removals.isEmpty()) {
         note.insert(QLatin1String(kRemovalKey), QJsonArray::fromStringList(removals));
+        note.insert(QStringLiteral("ownerColumn"), owner.OwnerColumn);
+        note.insert(QStringLiteral("ownerTable"), owner.OwnerTable);
     } else {
         note.insert(QStringLiteral("id"), row.Id);
         note.insert(QStringLiteral("oldTitle"), row.OldTitle);
@@ -85,8 +87,15 @@ QByteArray NoteBytes(const TPendingRow& row, const QStringList& removals) {
 // What a note records: a copy's row, or the rows of a removal.
 struct TNote {
     TPendingRow row;
+    TRemovalRows removalRows;
     QStringList removals;
 };
+
+bool ValidRemovalRows(const TRemovalRows& r) {
+    if (!IsSqlName(r.Table) || !IsSqlName(r.IdColumn) || !IsSqlName(r.TitleColumn)) return false;
+    if (r.OwnerColumn.isEmpty() && r.OwnerTable.isEmpty()) return true;
+    return IsSqlName(r.OwnerColumn) && IsSqlName(r.OwnerTable);
+}
 
 std::optional<TNote> ReadNote(const QString& path) {
     QFile file(path);
@@ -99,9 +108,12 @@ std::optional<TNote> ReadNote(const QString& path) {
     TNote note{{o.value(QStringLiteral("table")).toString(), o.value(QStringLiteral("idColumn")).toString(),
                 o.value(QStringLiteral("titleColumn")).toString(), o.value(QStringLiteral("id")).toString(),
                 o.value(QStringLiteral("oldTitle")).toString(), o.value(QStringLiteral("newTitle")).toString()},
+               {},
                {}};
     const TPendingRow& row = note.row;
-    if (!IsSqlName(row.Table) || !IsSqlName(row.IdColumn) || !IsSqlName(row.TitleColumn)) return std::nullopt;
+    note.removalRows = {row.Table, row.IdColumn, row.TitleColumn, o.value(QStringLiteral("ownerColumn")).toString(),
+                        o.value(QStringLiteral("ownerTable")).toString()};
+    if (!ValidRemovalRows(note.removalRows)) return std::nullopt;
     if (o.contains(QLatin1String(kRemovalKey))) {
         const QJsonValue list = o.value(QLatin1String(kRemovalKey));
         if (!list.isArray()) return std::nullopt;
@@ -117,11 +129,14 @@ std::optional<TNote> ReadNote(const QString& path) {
     return note;
 }
 
-// Of these rows of the table, the ones that hold a title now, so their
-// names stand for stored files; none when the table cannot be read now.
-std::optional<QSet<QString>> TitledRows(db::Database& database, const QString& table, const QString& idColumn,
-                                        const QString& titleColumn, const QStringList& ids) {
-    if (!IsSqlName(table) || !IsSqlName(idColumn) || !IsSqlName(titleColumn)) return std::nullopt;
+// Of these rows, the live ones now (TRemovalRows), whose names stand for
+// stored files; none when the tables cannot be read now.
+std::optional<QSet<QString>> LiveRows(db::Database& database, const TRemovalRows& rows, const QStringList& ids) {
+    if (!ValidRemovalRows(rows)) return std::nullopt;
+    const QString owned = rows.OwnerTable.isEmpty()
+                              ? QString()
+                              : QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 o WHERE o.%2 = a.%2)")
+                                    .arg(rows.OwnerTable, rows.OwnerColumn);
     // Under SQLite's smallest limit of bound values per statement.
     constexpr qsizetype kChunk = 500;
     QSet<QString> titled;
@@ -130,8 +145,8 @@ std::optional<QSet<QString>> TitledRows(db::Database& database, const QString& t
     for (qsizetype from = 0; from < ids.size(); from += kChunk) {
         const QStringList chunk = ids.mid(from, kChunk);
         QStringList marks(chunk.size(), QStringLiteral("?"));
-        if (!select.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3) AND COALESCE(%4, '') <> ''")
-                                .arg(idColumn, table, marks.join(QLatin1Char(',')), titleColumn)))
+        if (!select.prepare(QStringLiteral("SELECT a.%1 FROM %2 a WHERE a.%1 IN (%3) AND COALESCE(a.%4, '') <> ''%5")
+                                .arg(rows.IdColumn, rows.Table, marks.join(QLatin1Char(',')), rows.TitleColumn, owned)))
             return std::nullopt;
         for (const QString& id : chunk) select.addBindValue(id);
         if (!select.exec()) return std::nullopt;
@@ -143,16 +158,16 @@ std::optional<QSet<QString>> TitledRows(db::Database& database, const QString& t
 // Removes a stored file; false when it is still there.
 bool RemoveStored(const QByteArray& path) { return ::unlink(path.constData()) == 0 || errno == ENOENT; }
 
-// Removes the stored files of the rows that are gone or hold no title:
-// whether all of them went; none when the table cannot be read now.
-std::optional<bool> RemoveUntitled(db::Database& database, const QString& storeFolder, const TPendingRow& table,
-                                   const QStringList& ids) {
-    const std::optional<QSet<QString>> titled = TitledRows(database, table.Table, table.IdColumn, table.TitleColumn, ids);
-    if (!titled) return std::nullopt;
+// Removes the stored files of the rows that are no live ones now: whether
+// all of them went; none when the tables cannot be read now.
+std::optional<bool> RemoveUnnamed(db::Database& database, const QString& storeFolder, const TRemovalRows& rows,
+                                  const QStringList& ids) {
+    const std::optional<QSet<QString>> live = LiveRows(database, rows, ids);
+    if (!live) return std::nullopt;
     const QByteArray folder = QFile::encodeName(storeFolder) + '/';
     bool all = true;
     for (const QString& id : ids) {
-        if (titled->contains(id) || !AttachmentNames::IsPlainId(id)) continue;
+        if (live->contains(id) || !AttachmentNames::IsPlainId(id)) continue;
         if (Faulted(TStoreStage::RemoveFile) || !RemoveStored(folder + QFile::encodeName(id))) all = false;
     }
     return all;
@@ -332,7 +347,7 @@ std::unique_ptr<TPendingFile> TAttachmentStore::NewEntry(const TPendingRow& row)
 // holds the name again. A file that stays keeps the entry for the next
 // settling.
 bool TPendingFile::CommitRemoval() {
-    const std::optional<bool> removed = RemoveUntitled(*m_database, m_target, m_row, m_removals);
+    const std::optional<bool> removed = RemoveUnnamed(*m_database, m_target, m_removalRows, m_removals);
     if (!removed || !*removed) return false;
     if (Faulted(TStoreStage::Tidy)) return true;
     RemoveEntry(m_entry);
@@ -343,7 +358,7 @@ bool TPendingFile::CommitRemoval() {
 // by a kill is no note, and its entry goes at the next settling as one
 // that never got its note: nothing was committed under it yet.
 bool TPendingFile::WriteNote() const {
-    const QByteArray bytes = NoteBytes(m_row, m_removals);
+    const QByteArray bytes = NoteBytes(m_row, m_removalRows, m_removals);
     const QByteArray path = QFile::encodeName(m_entry) + '/' + kPendingNote;
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return false;
@@ -354,16 +369,16 @@ bool TPendingFile::WriteNote() const {
     return true;
 }
 
-std::unique_ptr<TPendingFile> TAttachmentStore::MarkRemoval(db::Database& database, const QString& table,
-                                                            const QString& idColumn, const QString& titleColumn,
+std::unique_ptr<TPendingFile> TAttachmentStore::MarkRemoval(db::Database& database, const TRemovalRows& rows,
                                                             const QStringList& ids) const {
-    if (!IsSqlName(table) || !IsSqlName(idColumn) || !IsSqlName(titleColumn)) return nullptr;
+    if (!ValidRemovalRows(rows)) return nullptr;
     QStringList plain;
     for (const QString& id : ids)
         if (AttachmentNames::IsPlainId(id)) plain << id;
     if (plain.isEmpty()) return nullptr;
-    std::unique_ptr<TPendingFile> mark = NewEntry({table, idColumn, titleColumn, QString(), QString(), QString()});
+    std::unique_ptr<TPendingFile> mark = NewEntry({rows.Table, rows.IdColumn, rows.TitleColumn, {}, {}, {}});
     if (!mark) return nullptr;
+    mark->m_removalRows = rows;
     mark->m_removals = std::move(plain);
     mark->m_database = &database;
     if (!mark->WriteNote()) return nullptr;
@@ -474,7 +489,7 @@ int SettlePendingAttachments(db::Database& database, const QString& storeFolder)
         if (note && !note->removals.isEmpty()) {
             // A removal: each file goes once its row is gone or holds no
             // title; one that will not go now stays, as it would have then.
-            if (!RemoveUntitled(database, storeFolder, *row, note->removals)) forward.reset();
+            if (!RemoveUnnamed(database, storeFolder, note->removalRows, note->removals)) forward.reset();
         } else if (note && QFileInfo(data).isFile()) {
             forward = CommittedWithCopy(database, *row);
         }
@@ -500,9 +515,9 @@ void DeleteAttachmentRow(TQXQuery& query, const TAttachmentProfile& profile, con
     const QString id = IdOf(query, profile);
     const QString title = TitleOf(query, profile);
     db::Database& database = db::Database::Require(query.DatabaseName());
+    const TRemovalRows rows = RemovalRowsOf(profile);
     std::unique_ptr<TPendingFile> removal;
-    if (!title.isEmpty())
-        removal = store.MarkRemoval(database, profile.Table, profile.IdColumn, profile.TitleColumn, {id});
+    if (!title.isEmpty()) removal = store.MarkRemoval(database, rows, {id});
     if (!ask) query.SkipDeleteQuestion = true;
     {
         auto undo = qScopeGuard([&query] { query.SkipDeleteQuestion = false; });
@@ -511,20 +526,22 @@ void DeleteAttachmentRow(TQXQuery& query, const TAttachmentProfile& profile, con
     }
     // Only after the commit: a refused delete keeps its file.
     if (removal) removal->Commit();
-    else if (!title.isEmpty())
-        RemoveUntitled(database, store.Folder(), {profile.Table, profile.IdColumn, profile.TitleColumn, {}, {}, {}},
-                       {id});
+    else if (!title.isEmpty()) RemoveUnnamed(database, store.Folder(), rows, {id});
 }
 
-void RemoveStoredFilesAfterCommit(db::Database& database, const TAttachmentStore& store, const QString& table,
-                                  const QString& idColumn, const QString& titleColumn, const QStringList& ids) {
+TRemovalRows RemovalRowsOf(const TAttachmentProfile& p, const QString& ownerTable) {
+    return {p.Table, p.IdColumn, p.TitleColumn, ownerTable.isEmpty() ? QString() : p.OwnerColumn, ownerTable};
+}
+
+void RemoveStoredFilesAfterCommit(db::Database& database, const TAttachmentStore& store, const TRemovalRows& rows,
+                                  const QStringList& ids) {
     if (ids.isEmpty()) return;
-    std::shared_ptr<TPendingFile> removal = store.MarkRemoval(database, table, idColumn, titleColumn, ids);
+    std::shared_ptr<TPendingFile> removal = store.MarkRemoval(database, rows, ids);
     // Dropped with a rollback, and the note with it. Without a note the
     // files still go after the commit, only a kill then leaves them.
-    database.AfterCommit([&database, folder = store.Folder(), removal, table, idColumn, titleColumn, ids] {
+    database.AfterCommit([&database, folder = store.Folder(), removal, rows, ids] {
         if (removal) removal->Commit();
-        else RemoveUntitled(database, folder, {table, idColumn, titleColumn, {}, {}, {}}, ids);
+        else RemoveUnnamed(database, folder, rows, ids);
     });
 }
 

@@ -52,6 +52,20 @@ struct TPendingRow {
     QString NewTitle;  // the title it holds once the copy is its file
 };
 
+// The rows of a member table whose stored files a removal takes. A file
+// stays while a live row names it: a row with that identifier and a title
+// (names are issued again once a row is gone) whose owner, where an owner
+// table is given, still exists; an orphan row's file goes.
+struct TRemovalRows {
+    QString Table;
+    QString IdColumn;
+    QString TitleColumn;
+    QString OwnerColumn;  // with OwnerTable; both empty: any titled row is live
+    QString OwnerTable;
+};
+// The rows of a profile's member, orphans of `ownerTable` counted out.
+TRemovalRows RemovalRowsOf(const TAttachmentProfile& profile, const QString& ownerTable = QString());
+
 // A copy written aside, in an entry of its own in the store's pending
 // folder, with a note of its row, both synced: nothing of it is a stored
 // file yet. Commit(), once the row with the new title has committed, puts
@@ -62,8 +76,8 @@ struct TPendingRow {
 // so another seat's settling passes it over.
 // A removal is an entry without a copy whose note lists every row of one
 // delete (MarkRemoval): one synced note however many files go. Its
-// Commit() removes the file of each row that is gone or holds no title,
-// as a name may have been issued again since the delete.
+// Commit() removes the file of each row that is no live one now
+// (TRemovalRows), as a name may have been issued again since the delete.
 class TPendingFile {
 public:
     TPendingFile(QString entry, QString target, TPendingRow row, int lock);
@@ -86,6 +100,7 @@ private:
     int m_lock = -1;
     bool m_rowCommitted = false;
     // A removal: the rows whose files go, and the database they are read in.
+    TRemovalRows m_removalRows;
     QStringList m_removals;
     db::Database* m_database = nullptr;
 };
@@ -110,8 +125,8 @@ public:
     // these rows of the table go once their delete committed (Commit()
     // removes them then); identifiers that name no file are left out. Null
     // when none is left or the note cannot be written.
-    std::unique_ptr<TPendingFile> MarkRemoval(db::Database& database, const QString& table, const QString& idColumn,
-                                              const QString& titleColumn, const QStringList& ids) const;
+    std::unique_ptr<TPendingFile> MarkRemoval(db::Database& database, const TRemovalRows& rows,
+                                              const QStringList& ids) const;
     // Copies a regular file into a pending entry for the row; null when the
     // source is no regular file, cannot be read, or the copy or its note
     // cannot be written (nothing is left behind then).
@@ -173,9 +188,9 @@ int SettlePendingAttachments(db::Database& database, const QString& storeFolder)
 // rows of a member's table go once it committed. The removal is noted
 // first (MarkRemoval, one note for all), so a kill after the commit leaves
 // it to the next settling; a rollback drops the note and keeps the files.
-// A file whose row a name issued again since holds with a title stays.
-void RemoveStoredFilesAfterCommit(db::Database& database, const TAttachmentStore& store, const QString& table,
-                                  const QString& idColumn, const QString& titleColumn, const QStringList& ids);
+// A file that a live row names then (TRemovalRows) stays.
+void RemoveStoredFilesAfterCommit(db::Database& database, const TAttachmentStore& store, const TRemovalRows& rows,
+                                  const QStringList& ids);
 
 // Deletes the current row through the query (with its question unless
 // `ask` is off); once the delete committed its stored file goes, and stays
