@@ -183,6 +183,7 @@ private:
     // The clock's reading for the row being added, while its values are
     // generated: one reading a row, as an import adds thousands.
     QDateTime m_addingAt;
+    qint64 m_addingAtMs = 0;  // its instant, since the epoch
     QVariantList m_snapshot;
     db::UpdateSql* m_innerUpdate;
     db::StatementCache m_statements;
