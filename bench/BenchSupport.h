@@ -115,6 +115,13 @@ inline void RunOrAbort(QSqlQuery& q, const QString& sql) {
     std::abort();
 }
 
+// Runs a prepared set-up statement; a set-up that fails ends the run.
+inline void ExecOrAbort(QSqlQuery& q) {
+    if (q.exec()) return;
+    std::fprintf(stderr, "set-up failed: %s\n  %s\n", qPrintable(q.lastError().text()), qPrintable(q.lastQuery()));
+    std::abort();
+}
+
 // Prepared once, then bound and executed for each row.
 inline void InsertRows(QSqlDatabase c, const QString& sql, int rows, const std::function<QVariantList(int)>& values) {
     QSqlQuery q(c);

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -58,6 +59,16 @@ inline QString StoreBeside(TempDatabase& database) {
     const QString store = QDir(RunContext.DataRoot).filePath(QString::fromLatin1(db::kAttachmentFolder));
     QDir().mkpath(store);
     return store;
+}
+
+// Writes `count` stored files of 2 KiB into the store, named by `id`.
+inline void WriteStoredFiles(const QString& store, int count, const std::function<QString(int)>& id) {
+    const QByteArray content(2048, 'x');
+    const QDir folder(store);
+    for (int i = 0; i < count; ++i) {
+        QFile f(folder.filePath(id(i)));
+        if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size()) std::abort();
+    }
 }
 
 // Answers every question Yes (a delete's); any other message is kept in

@@ -107,12 +107,7 @@ void PutSaleBack() {
                          "FILE_ORDER) VALUES (?, ?, '合同.doc', ?)",
                       kDocuments, [](int i) { return QVariantList{DocumentId(i), QString::fromLatin1(kSale), i + 1}; });
     bench::RunOrAbort(q, "COMMIT");
-    const QByteArray content(2048, 'x');
-    const QDir store(g_store);
-    for (int i = 0; i < kDocuments; ++i) {
-        QFile f(store.filePath(DocumentId(i)));
-        if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size()) std::abort();
-    }
+    bench::WriteStoredFiles(g_store, kDocuments, DocumentId);
 }
 
 void CheckGone(benchmark::State& state) {
@@ -170,6 +165,9 @@ void BM_DeleteSale(benchmark::State& state) {
         f->LoadSales();
         if (!f->Query->Locate({QStringLiteral("SELL_RECORD_ID")}, {QString::fromLatin1(kSale)}))
             state.SkipWithError("the sale is not listed");
+        // The window as the user sees it before the key: painted, its
+        // footer totals counted.
+        bench::Settle();
         rows = f->DBGrid->model()->rowCount();
         state.ResumeTiming();
         f->button_delete->click();

@@ -30,8 +30,8 @@ void DeleteDependents(db::Database& database, const TCatalogueProfile& profile, 
             // The folder of this data root only, never one relative to
             // wherever the program runs.
             if (!RunContext.DataRoot.isEmpty())
-                RemoveStoredFilesAfterCommit(database, TAttachmentStore(RunContext.DataRoot), member->Table,
-                                             member->IdColumn, member->TitleColumn, files);
+                RemoveStoredFilesAfterCommit(database, TAttachmentStore(RunContext.DataRoot), RemovalRowsOf(*member),
+                                             files);
         } catch (const Exception&) {
             throw ECatalogueDeleteFailed(profile, step);
         }

@@ -53,8 +53,10 @@ void RemoveStoredFiles(db::Database& database, const TAttachments& a, const QStr
     // The folder as it is now: the rows are gone from this data root, and
     // never from a folder relative to wherever the program runs.
     if (RunContext.DataRoot.isEmpty() || ids.isEmpty()) return;
-    RemoveStoredFilesAfterCommit(database, TAttachmentStore(RunContext.DataRoot), QLatin1String(a.table),
-                                 QLatin1String(a.idColumn), QLatin1String(a.titleColumn), ids);
+    RemoveStoredFilesAfterCommit(database, TAttachmentStore(RunContext.DataRoot),
+                                 {QLatin1String(a.table), QLatin1String(a.idColumn), QLatin1String(a.titleColumn),
+                                  QStringLiteral("CLIENT_RECORD_ID"), QStringLiteral("QX_CLIENT_TABLE")},
+                                 ids);
 }
 
 // The files of the client's rows and of rows whose client is gone, each

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <optional>
 
 TInsertKind ParseInsertKind(const QString& letter) {
     if (letter.size() != 1) return TInsertKind::Unknown;
@@ -86,13 +87,13 @@ TGeneratedValue DatedSerial(const TInsertData& rule, TInsertKind kind, const QSt
     return NextSerial(rule, key, largest, rule.Digits - static_cast<int>(key.size()));
 }
 
-// "yyMMddHHmmss" of a moment: of `other` when given, else of the seconds
-// on the local clock.
-QString StampText(qint64 seconds, const QDateTime& other) {
-    if (other.isValid()) return other.toString(QStringLiteral("yyMMddHHmmss"));
+// "yyMMddHHmmss" of the seconds on the local clock, and their offset from
+// UTC there; none when the C library cannot tell them.
+std::optional<QString> LocalStampText(qint64 seconds, int& offset) {
     const time_t t = time_t(seconds);
     std::tm fields{};
-    if (!localtime_r(&t, &fields)) return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("yyMMddHHmmss"));
+    if (!localtime_r(&t, &fields)) return std::nullopt;
+    offset = int(fields.tm_gmtoff);
     char16_t text[12];
     auto put = [&text](int at, int value) {
         text[at] = char16_t(u'0' + value / 10 % 10);
@@ -138,36 +139,46 @@ TGeneratedValue Copy(const TInsertData& rule) {
 }
 
 TGeneratedValue TimeStamp(const TInsertData& rule, const QDateTime& now, QDateTime& last, TIssuedNumbers& issued) {
+    return TimeStamp(rule, now, now.toMSecsSinceEpoch(), last, issued);
+}
+
+TGeneratedValue TimeStamp(const TInsertData& rule, const QDateTime& now, qint64 nowMs, QDateTime& last,
+                          TIssuedNumbers& issued) {
     // The stamp is the clock's second, or the one after the last stamp,
     // counted on in seconds from the epoch in the time spec of the one it
-    // follows. On the local clock its fields come from the C library, which
-    // holds the time zone the clock's reading has just refreshed: a stamp
-    // runs for every row of an import, and each local-time step of a
-    // date-time looks the time zone up anew. (The milliseconds do not
-    // change the second: an offset from UTC is whole seconds.)
-    // Reading a local date-time's seconds looks the time zone up too: the
-    // last stamp's are remembered with it (comparing it with the one kept
-    // needs no look-up while both are local).
+    // follows. On the local clock its fields and offset come from the C
+    // library, which holds the time zone the clock's reading has just
+    // refreshed: a stamp runs for every row of an import, and each
+    // local-time step of a date-time looks the time zone up anew. So a
+    // local stamp is kept at its own offset from UTC (the same instant and
+    // the same fields, with no look-up), and remembered as local with its
+    // seconds; one set from outside is read by its own spec.
     thread_local QDateTime keptStamp;
     thread_local qint64 keptSeconds = 0;
-    const qint64 nowSeconds = (now.toMSecsSinceEpoch() - now.time().msec()) / 1000;
-    const qint64 lastSeconds =
-        !last.isValid() ? 0 : keptStamp.isValid() && last == keptStamp ? keptSeconds : last.toSecsSinceEpoch();
+    thread_local bool keptLocal = false;
+    const qint64 nowSeconds = nowMs >= 0 ? nowMs / 1000 : (nowMs - 999) / 1000;
+    const bool kept = last.isValid() && keptStamp.isValid() && last.timeSpec() == keptStamp.timeSpec() &&
+                      last == keptStamp;
+    const qint64 lastSeconds = !last.isValid() ? 0 : kept ? keptSeconds : last.toSecsSinceEpoch();
     const bool afterLast = last.isValid() && nowSeconds <= lastSeconds;
     const QDateTime& base = afterLast ? last : now;
-    const bool local = base.timeSpec() == Qt::LocalTime;
+    const bool local = afterLast && kept ? keptLocal : base.timeSpec() == Qt::LocalTime;
     const qint64 baseSeconds = afterLast ? lastSeconds : nowSeconds;
     qint64 seconds = afterLast ? baseSeconds + 1 : baseSeconds;
-    auto at = [&](qint64 s) {
-        return local ? QDateTime::fromSecsSinceEpoch(s, Qt::LocalTime) : base.addSecs(s - baseSeconds);
-    };
     for (int guard = 0;; ++guard) {
-        const QString value = rule.Prefix + StampText(seconds, local ? QDateTime() : at(seconds));
+        int offset = 0;
+        const std::optional<QString> localText = local ? LocalStampText(seconds, offset) : std::nullopt;
+        // Without the C library's fields, Qt's own look-up.
+        const QDateTime at = localText    ? QDateTime()
+                             : local      ? QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime)
+                                          : base.addSecs(seconds - baseSeconds);
+        const QString value = rule.Prefix + (localText ? *localText : at.toString(QStringLiteral("yyMMddHHmmss")));
         // Another installation or an earlier run may have used this second.
         if (guard > 100000 || !issued.IsIssued(rule.FieldName, value, TSqlCondition())) {
-            last = at(seconds);
+            last = localText ? QDateTime::fromSecsSinceEpoch(seconds, Qt::OffsetFromUTC, offset) : at;
             keptStamp = last;
             keptSeconds = seconds;
+            keptLocal = local;
             return Made(value);
         }
         ++seconds;
@@ -251,7 +262,7 @@ TGeneratedValue Generate(const TInsertData& rule, bool regenerate, db::DataSet& 
         break;
     case TInsertKind::TimeStamp:
         field = row.FieldByName(rule.FieldName);
-        g = TimeStamp(rule, context.Now, *context.LastStamp, *context.Issued);
+        g = TimeStamp(rule, context.Now, context.NowMs, *context.LastStamp, *context.Issued);
         break;
     case TInsertKind::Counter:
     case TInsertKind::Yearly:

@@ -86,6 +86,7 @@ struct TGenerationContext {
     QString TableName;  // where counters count
     TRunValues Run;
     QDateTime Now;  // the clock when the rule runs
+    qint64 NowMs = 0;  // its instant in milliseconds since the epoch
     // The last time stamp handed out, so two rows made within one second
     // never get the same identifier.
     QDateTime* LastStamp = nullptr;
@@ -101,6 +102,9 @@ TGeneratedValue YesNo(const TInsertData& rule);
 TGeneratedValue Copy(const TInsertData& rule);
 // A stamp past the last one handed out and past any the table holds.
 TGeneratedValue TimeStamp(const TInsertData& rule, const QDateTime& now, QDateTime& last, TIssuedNumbers& issued);
+// The same with the clock's instant read already (ReadClockBySecond).
+TGeneratedValue TimeStamp(const TInsertData& rule, const QDateTime& now, qint64 nowMs, QDateTime& last,
+                          TIssuedNumbers& issued);
 // With a digit count, the next number of that width; without one, the next
 // number after the largest that no row holds yet. `numericField`: the
 // field holds numbers, so a value is looked up as one.

@@ -30,6 +30,9 @@ public:
     virtual void MarkNotLaidOut() = 0;
     virtual bool FooterSumsActive() const = 0;
     virtual void RecalculateFooterSums() = 0;
+    // The footer's totals are those of the rows held now, a removed row
+    // taken out of them: no recount is needed.
+    virtual bool FooterSumsCurrent() const { return false; }
 };
 
 

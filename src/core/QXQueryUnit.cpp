@@ -214,15 +214,17 @@ void TQXQuery::AppendRecord() {
     if (QXDS && !InternalChange && !LocalOnly) CheckRight(QXDS->RightAdd);
     if (InternalChange) QXQueryDisplay::SetColorSwitching(QXDS, false);
     try {
-        // One reading of the clock for the row: it is read for every row of an import.
-        const QDateTime now = Now();
-        RefreshToday(now);
-        RefreshRunValues(now);
+        // One reading of the clock for the row: it is read for every row of
+        // an import, and what reads it counts in seconds.
+        const TClockReading now = ReadClockBySecond();
+        RefreshToday(now.local);
+        RefreshRunValues(now.local);
         Append();
         for (TCheckData& c : m_checkData)
             for (TCheckFieldsData& f : c.Fields) f.OldValue.clear();
         QXQueryDisplay::EnableGrids({DBGride, DBNGride}, false);
-        m_addingAt = now;
+        m_addingAt = now.local;
+        m_addingAtMs = now.epochMs;
         GenerateInsertValues();
         m_addingAt = QDateTime();
     } catch (...) {
@@ -277,10 +279,11 @@ bool TQXQuery::GenerateInsertValue(const QString& fieldName) {
 bool TQXQuery::GenerateAutoValue(TInsertData& rule, bool regenerate) {
     TTableNumbers issued(DatabaseName(), m_tableName, &m_statements);
     // Only a time stamp reads the clock (reading it costs a time-zone look-up).
-    const QDateTime now = ParseInsertKind(rule.Kind) != TInsertKind::TimeStamp ? QDateTime()
-                          : m_addingAt.isValid()                                ? m_addingAt
-                                                                                : Now();
-    const TGenerationContext context{m_tableName, RunValues(), now, &GeneratedValues::LastIssuedStamp(), &issued};
+    const bool stamp = ParseInsertKind(rule.Kind) == TInsertKind::TimeStamp;
+    const QDateTime now = !stamp ? QDateTime() : m_addingAt.isValid() ? m_addingAt : Now();
+    const qint64 nowMs = !stamp ? 0 : m_addingAt.isValid() ? m_addingAtMs : now.toMSecsSinceEpoch();
+    const TGenerationContext context{m_tableName, RunValues(), now, nowMs, &GeneratedValues::LastIssuedStamp(),
+                                     &issued};
     const TGeneratedValue g = GeneratedValues::Generate(rule, regenerate, *this, context);
     switch (g.outcome) {
     case TGeneratedValue::Value:
@@ -761,19 +764,22 @@ void TQXQuery::DeleteRecord() {
         Abort();
     }
     // A delete through SQL finishes as a cancel does: colour switching
-    // back on, grids enabled, footer sums recounted without the row.
-    if (throughSql) CancelRecord();
+    // back on, grids enabled, footer sums without the row (the grid took
+    // its values out, or they are recounted).
+    if (throughSql) FinishCancel(!DBNGride || !DBNGride->FooterSumsCurrent());
     InternalChange = false;
     LocalOnly = false;
     Done = true;
 }
 
-void TQXQuery::CancelRecord() {
+void TQXQuery::CancelRecord() { FinishCancel(true); }
+
+void TQXQuery::FinishCancel(bool recountFooter) {
     if ((SqlType != urStandard && !SqlSave) || (LocalOnly && SqlSave)) CancelUpdates();
     Cancel();
     QXQueryDisplay::EnableGrids({DBGride, DBNGride}, true);
     QXQueryDisplay::SetColorSwitching(QXDS, true);
-    RefreshFooterSums();
+    if (recountFooter) RefreshFooterSums();
     InternalChange = false;
     LocalOnly = false;
 }

@@ -139,6 +139,8 @@ private:
     void StatusRulesForEdit();
     void StatusRulesForDelete();
     void LocallyOnly(const std::function<void()>& change);
+    // CancelRecord's work; the footer recount only where it is asked.
+    void FinishCancel(bool recountFooter);
     void PostLocally();
     // The table a save or delete writes: TableName, or else the one the
     // window's modify statement names.
@@ -188,6 +190,7 @@ private:
     // The clock's reading for the row being added, while its values are
     // generated: one reading a row, as an import adds thousands.
     QDateTime m_addingAt;
+    qint64 m_addingAtMs = 0;  // its instant, since the epoch
     QVariantList m_snapshot;
     db::UpdateSql* m_innerUpdate;
     db::StatementCache m_statements;

@@ -7,13 +7,34 @@ ClockFunction& Clock() {
     static ClockFunction c = [] { return QDateTime::currentDateTime(); };
     return c;
 }
+bool& SystemClock() {
+    static bool system = true;
+    return system;
+}
 }  // namespace
 
 void SetClock(ClockFunction clock) {
+    SystemClock() = !clock;
     Clock() = clock ? std::move(clock) : ClockFunction([] { return QDateTime::currentDateTime(); });
 }
 
 QDateTime Now() { return Clock()(); }
+
+TClockReading ReadClockBySecond() {
+    if (!SystemClock()) {
+        const QDateTime now = Now();
+        return {now, now.toMSecsSinceEpoch()};
+    }
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    thread_local qint64 readSecond = 0;
+    thread_local QDateTime read;
+    if (!read.isValid() || second != readSecond) {
+        read = QDateTime::fromSecsSinceEpoch(second, Qt::LocalTime);
+        readSecond = second;
+    }
+    return {read, ms};
+}
 
 void SetTodayFromClock() { RunContext.Today = Now().date().toString(QStringLiteral("yyyy-MM-dd")); }
 

@@ -72,6 +72,17 @@ using ClockFunction = std::function<QDateTime()>;
 void SetClock(ClockFunction clock);
 QDateTime Now();
 
+// A reading of the clock for what counts in whole seconds (the day, the
+// minute, a time stamp's second): the local date and time, which for the
+// system clock is that of the second and made once a second (each local
+// reading is a time-zone look-up, and an import reads the clock for every
+// row), and the instant itself in milliseconds since the epoch.
+struct TClockReading {
+    QDateTime local;
+    qint64 epochMs = 0;
+};
+TClockReading ReadClockBySecond();
+
 // Sets RunContext.Today and RunContext.NowTime from the clock, or from a
 // time the caller read from it already.
 void RefreshToday();

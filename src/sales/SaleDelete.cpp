@@ -71,8 +71,8 @@ void DeleteDependents(db::Database& database, const QString& sellRecordId, const
         // The folder of this data root only, never one relative to
         // wherever the program runs.
         if (!RunContext.DataRoot.isEmpty())
-            RemoveStoredFilesAfterCommit(database, TAttachmentStore(RunContext.DataRoot), files.Table, files.IdColumn,
-                                         files.TitleColumn, removed);
+            RemoveStoredFilesAfterCommit(database, TAttachmentStore(RunContext.DataRoot),
+                                         RemovalRowsOf(files, QString::fromLatin1(SaleRecord::kTable)), removed);
     });
 }
 

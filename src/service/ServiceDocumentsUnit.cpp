@@ -46,8 +46,7 @@ void DeleteRecordDocuments(const TRecordKindProfile& kind, db::DataSet& records)
     try {
         QStringList removed = OrphanAttachments(database, files, kind.RecordTable);
         removed << DeleteOwnerAttachments(database, files, id);
-        RemoveStoredFilesAfterCommit(database, TAttachmentStore(), files.Table, files.IdColumn, files.TitleColumn,
-                                     removed);
+        RemoveStoredFilesAfterCommit(database, TAttachmentStore(), RemovalRowsOf(files, kind.RecordTable), removed);
     } catch (const Exception&) {
         // The query rolls back and shows this once it has.
         QXFun::ShowPrompt(QStringLiteral("该") + RecordKind::Title(kind) + QStringLiteral("的电子文档记录删除过程发生错误"));

@@ -365,8 +365,8 @@ void TEmployeeForm::QueryBeforeDelete(db::DataSet& employees) {
         try {
             QStringList files = OrphanAttachments(database, *profile, QString::fromLatin1(kTable));
             files << DeleteOwnerAttachments(database, *profile, id);
-            RemoveStoredFilesAfterCommit(database, TAttachmentStore(), profile->Table, profile->IdColumn,
-                                         profile->TitleColumn, files);
+            RemoveStoredFilesAfterCommit(database, TAttachmentStore(),
+                                         RemovalRowsOf(*profile, QString::fromLatin1(kTable)), files);
         } catch (const Exception&) {
             // The query rolls back and shows this once it has.
             QXFun::ShowPrompt(QString::fromUtf8(prompt));

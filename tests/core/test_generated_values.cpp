@@ -4,8 +4,11 @@
 #include "core/QXFun.h"
 #include "platform/db/DataSet.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 namespace {
 
@@ -118,6 +121,51 @@ TEST(GeneratedValues, TimeStampsPassTheLastIssuedAndTheTaken) {
     }
 }
 
+// Stamps that run on past the clock on the local clock cross a change of
+// the local time as the local clock does: no hour that is skipped, the
+// hour that repeats again (the table check skips a second used already),
+// and a stamp on another time spec keeps to it. Each stamp starts after
+// the one before.
+TEST(GeneratedValues, TimeStampsFollowTheLocalClockAcrossItsChanges) {
+    const QByteArray zone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const auto restore = qScopeGuard([&] {
+        if (hadZone) qputenv("TZ", zone);
+        else qunsetenv("TZ");
+        tzset();
+    });
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const auto utc = [](int month, int day, int hour, int minute, int second) {
+        return QDateTime(QDate(2026, month, day), QTime(hour, minute, second), Qt::UTC);
+    };
+    const struct {
+        const char* name;
+        QDateTime last;  // the last stamp, local
+        QDateTime now;
+        QSet<QString> taken;
+        QStringList expected;
+    } cases[] = {
+        {"the hour skipped in spring", utc(3, 29, 0, 59, 58).toLocalTime(), utc(3, 29, 0, 0, 0).toLocalTime(), {},
+         {"E260329015959", "E260329030000", "E260329030001"}},
+        {"the hour repeated in autumn", utc(10, 25, 0, 59, 58).toLocalTime(), utc(10, 24, 0, 0, 0).toLocalTime(),
+         {"E261025020001"},
+         {"E261025025959", "E261025020000", "E261025020002"}},
+        {"another time spec", utc(3, 29, 0, 59, 58), utc(3, 29, 0, 0, 0), {},
+         {"E260329005959", "E260329010000", "E260329010001"}},
+    };
+    for (const auto& c : cases) {
+        QDateTime last = c.last;
+        IssuedList issued(QString(), c.taken);
+        QStringList made;
+        for (int i = 0; i < c.expected.size(); ++i) {
+            made << Shown(GeneratedValues::TimeStamp(Rule("T", 0, "E", "", "DOC_ID"), c.now, last, issued));
+        }
+        EXPECT_EQ(made, c.expected) << c.name;
+        EXPECT_EQ(last.toSecsSinceEpoch() - c.last.toSecsSinceEpoch(), c.expected.size() + c.taken.size()) << c.name;
+    }
+}
+
 TEST(GeneratedValues, CountersAndSerialsFromTheLargestIssued) {
     using namespace GeneratedValues;
     const struct {
@@ -211,7 +259,8 @@ TEST(GeneratedValues, RulesAppliedToARow) {
     row.Append();
     TTableNumbers issued(t.Name(), "QX_DOC");
     QDateTime last;
-    const TGenerationContext context{"QX_DOC", kRun, QDateTime(QDate(2026, 3, 4), QTime(8, 0)), &last, &issued};
+    const QDateTime at(QDate(2026, 3, 4), QTime(8, 0));
+    const TGenerationContext context{"QX_DOC", kRun, at, at.toMSecsSinceEpoch(), &last, &issued};
     TInsertData copy = Rule("B", 0, "", "NAME", "NAME");
     copy.SourceDataSet = &source;
     const struct {

@@ -312,9 +312,11 @@ TEST_F(Attachments, AKillAtAnyStepLeavesTheOldFileAndTitleOrTheNew) {
 }
 
 // A delete of a row, or of an owner's rows, killed before it commits keeps
-// rows and files; killed after it, the next start removes the files.
+// rows and files; killed after it, the next start removes the files. An
+// owner's files are noted for removal in one entry, and a kill between two
+// of them leaves the rest to the next start; another owner's file stays.
 TEST_F(Attachments, AKillDuringADeleteLeavesRowAndFileOrNeither) {
-    enum TKill { BeforeCommit, AfterCommit, AtRemoval, AtTidy };
+    enum TKill { BeforeCommit, AfterCommit, AtRemoval, AtSecondFile, AtTidy };
     struct Case {
         const char* name;
         bool cascade;
@@ -322,22 +324,41 @@ TEST_F(Attachments, AKillDuringADeleteLeavesRowAndFileOrNeither) {
         bool kept;
     };
     const Case cases[] = {
-        {"row/before commit", false, BeforeCommit, true}, {"row/after commit", false, AfterCommit, false},
-        {"row/removal", false, AtRemoval, false},          {"row/tidy", false, AtTidy, false},
-        {"owner/before commit", true, BeforeCommit, true}, {"owner/after commit", true, AfterCommit, false},
-        {"owner/removal", true, AtRemoval, false},         {"owner/tidy", true, AtTidy, false},
+        {"row/before commit", false, BeforeCommit, true},  {"row/after commit", false, AfterCommit, false},
+        {"row/removal", false, AtRemoval, false},           {"row/tidy", false, AtTidy, false},
+        {"owner/before commit", true, BeforeCommit, true},  {"owner/after commit", true, AfterCommit, false},
+        {"owner/removal", true, AtRemoval, false},          {"owner/second file", true, AtSecondFile, false},
+        {"owner/tidy", true, AtTidy, false},
     };
     const auto die = [] { ::kill(::getpid(), SIGKILL); };
+    const QString pending = QDir(Store()).filePath(".pending");
     for (const Case& c : cases) {
         ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE"));
         QDir(Store()).removeRecursively();
         AddStoredRow("K1", "a.txt", "a");
+        QStringList rows{"P1|a.txt|1"};
+        QStringList files{"K1"};
+        if (c.cascade) {
+            AddStoredRow("K2", "b.txt", "b", 2);
+            AddStoredRow("K3", "c.txt", "c", 3);
+            ASSERT_TRUE(QXFun::ExecSql(t.Name(),
+                                       "INSERT INTO QX_ADJUNCT_MASTER_FILE_TABLE (FILE_RECORD_ID, ADJUNCT_RECORD_ID, "
+                                       "FILE_TITLE_NAME, FILE_ORDER) VALUES ('K9', 'P2', 'z.txt', 1)"));
+            WriteBytes(Stored("K9"), "z");
+            rows << "P1|b.txt|2" << "P1|c.txt|3";
+            files << "K2" << "K3";
+        }
         OpenList();
         const std::optional<TStoreStage> stage = c.kill == AtRemoval ? std::optional(TStoreStage::Rename)
                                                  : c.kill == AtTidy  ? std::optional(TStoreStage::Tidy)
                                                                      : std::nullopt;
         EXPECT_TRUE(KilledWhile(
             [&] {
+                if (c.kill == AtSecondFile)
+                    SetStoreFaultHook([n = 0](TStoreStage s) mutable {
+                        if (s == TStoreStage::RemoveFile && ++n == 2) KillThisProcess();
+                        return false;
+                    });
                 if (!c.cascade) {
                     // The window's before-delete runs inside the delete's
                     // transaction, its after-delete once it committed.
@@ -350,18 +371,87 @@ TEST_F(Attachments, AKillDuringADeleteLeavesRowAndFileOrNeither) {
                 // Runs first of what waits for the commit.
                 if (c.kill == AfterCommit) t.Db().AfterCommit(die);
                 const TAttachmentProfile p = list->Profile();
-                RemoveStoredFilesAfterCommit(t.Db(), list->Store, p.Table, p.IdColumn, p.TitleColumn,
+                RemoveStoredFilesAfterCommit(t.Db(), list->Store, RemovalRowsOf(p),
                                              DeleteOwnerAttachments(t.Db(), p, "P1"));
                 if (c.kill == BeforeCommit) die();
                 tr.commit();
             },
             stage))
             << c.name;
+        // However many files, one note waits for the settling.
+        EXPECT_EQ(Entries(pending).size(), 1) << c.name;
         list.reset();
         SettlePendingAttachments(t.Db(), Store());
-        EXPECT_EQ(Rows(), c.kept ? QStringList{"P1|a.txt|1"} : QStringList{}) << c.name;
-        EXPECT_EQ(Entries(Store()), c.kept ? QStringList{"K1"} : QStringList{}) << c.name;
+        QStringList left = c.kept ? rows : QStringList{};
+        QStringList stored = c.kept ? files : QStringList{};
+        if (c.cascade) {
+            left << "P2|z.txt|1";
+            stored << "K9";
+        }
+        EXPECT_EQ(Rows(), left) << c.name;
+        EXPECT_EQ(Entries(Store()), stored) << c.name;
     }
+}
+
+// A stored name can be issued again once its row is gone: a removal, at
+// once or at the next start, passes over a file whose row holds the name
+// with a title again under an owner that exists; an orphan row's file goes
+// and the row stays. A removal noted by an earlier version, one row to a
+// note, is settled too.
+TEST_F(Attachments, ARemovalPassesOverANameIssuedAgain) {
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "CREATE TABLE T_OWNER (ADJUNCT_RECORD_ID TEXT)"));
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "INSERT INTO T_OWNER VALUES ('P1'), ('P3')"));
+    const auto reissue = [this] {
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(),
+                                   "INSERT INTO QX_ADJUNCT_MASTER_FILE_TABLE (FILE_RECORD_ID, ADJUNCT_RECORD_ID, "
+                                   "FILE_TITLE_NAME, FILE_ORDER) VALUES ('K2', 'P3', 'new.txt', 1)"));
+        WriteBytes(Stored("K2"), "new");
+    };
+    for (const bool killed : {false, true}) {
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE"));
+        QDir(Store()).removeRecursively();
+        AddStoredRow("K1", "a.txt", "a");
+        AddStoredRow("K2", "b.txt", "b", 2);
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(),
+                                   "INSERT INTO QX_ADJUNCT_MASTER_FILE_TABLE (FILE_RECORD_ID, ADJUNCT_RECORD_ID, "
+                                   "FILE_TITLE_NAME, FILE_ORDER) VALUES ('K7', 'GONE', 'o.txt', 1)"));
+        WriteBytes(Stored("K7"), "o");
+        const TAttachmentProfile p = AccessoryFiles();
+        const auto remove = [&] {
+            db::Transaction tr(t.Db());
+            // Runs first of what waits for the commit: the name comes back
+            // before the files go.
+            t.Db().AfterCommit([&] {
+                if (killed) KillThisProcess();
+                reissue();
+            });
+            QStringList ids = OrphanAttachments(t.Db(), p, "T_OWNER");
+            ids << DeleteOwnerAttachments(t.Db(), p, "P1");
+            RemoveStoredFilesAfterCommit(t.Db(), TAttachmentStore(), RemovalRowsOf(p, "T_OWNER"), ids);
+            tr.commit();
+        };
+        if (killed) {
+            EXPECT_TRUE(KilledWhile(remove, std::nullopt));
+            reissue();
+            EXPECT_EQ(SettlePendingAttachments(t.Db(), Store()), 1);
+        } else {
+            remove();
+        }
+        EXPECT_EQ(Rows(), (QStringList{"P3|new.txt|1", "GONE|o.txt|1"})) << killed;
+        EXPECT_EQ(Entries(Store()), QStringList{"K2"}) << killed;
+        EXPECT_EQ(ReadAll(Stored("K2")), "new") << killed;
+    }
+    // An earlier version's note of one removed row.
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE WHERE FILE_RECORD_ID = 'K7'"));
+    AddStoredRow("K1", "a.txt", "a");
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE WHERE FILE_RECORD_ID = 'K1'"));
+    const QString entry = QDir(Store()).filePath(".pending/old");
+    QDir().mkpath(entry);
+    WriteBytes(QDir(entry).filePath("note"),
+               R"({"table":"QX_ADJUNCT_MASTER_FILE_TABLE","idColumn":"FILE_RECORD_ID",)"
+               R"("titleColumn":"FILE_TITLE_NAME","id":"K1","oldTitle":"a.txt","newTitle":""})");
+    EXPECT_EQ(SettlePendingAttachments(t.Db(), Store()), 1);
+    EXPECT_EQ(Entries(Store()), QStringList{"K2"});
 }
 
 // What a kill leaves in the pending folder that no live store holds goes,
@@ -510,12 +600,13 @@ TEST_F(Attachments, OwnerCascadeDeletesRowsAndNamesTheFilesToRemove) {
     QStringList ids;
     {
         db::Transaction tr(database);
-        ids = DeleteOwnerAttachments(database, AccessoryFiles(), "P1");
+        const TAttachmentProfile p = AccessoryFiles();
+        ids = DeleteOwnerAttachments(database, p, "P1");
+        RemoveStoredFilesAfterCommit(database, TAttachmentStore(), RemovalRowsOf(p), ids);
+        EXPECT_TRUE(QFileInfo::exists(Stored("K1")));
         tr.commit();
     }
     EXPECT_EQ(ids, QStringList{"K1"});
-    EXPECT_TRUE(QFileInfo::exists(Stored("K1")));
-    TAttachmentStore().RemoveAll(ids);
     EXPECT_TRUE(Rows().isEmpty());
     EXPECT_EQ(Entries(Store()), QStringList{});
 }

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "WindowTestSupport.h"
 
 #include "core/QXQueryUnit.h"
 #include "core/RunContext.h"
@@ -387,6 +388,73 @@ TEST_F(GridTest, FooterRefreshesAfterAnEdit) {
     w->query->FieldByName(QStringLiteral("AMOUNT"))->SetAsFloat(10.1);
     w->query->Post();
     EXPECT_EQ(w->grid->FooterText(w->Col("AMOUNT")), QStringLiteral("12.35"));
+}
+
+// A row deleted through the window leaves totals as a recount without it
+// gives them, from its own values: with every row at hand and with a long
+// result that the database sums, where a recount would be a pass over all
+// its rows. A row without a value leaves the count.
+TEST_F(GridTest, ADeletedRowsValuesLeaveTheFooterWithoutARecount) {
+    struct Step {
+        const char* id;
+        const char* amount;
+        const char* price;
+        const char* names;
+    };
+    struct Case {
+        const char* name;
+        int rows;
+        Step before;
+        Step deleted[2];
+    };
+    const Case cases[] = {
+        {"rows at hand", 4, {"", "0.7", "2000.1", "2"}, {{"0000", "0.6", "2000.1", "2"}, {"0001", "0.4", "1000.05", "1"}}},
+        {"long result", 900, {"", "180", "450022.5", "450"},
+         {{"0000", "179.9", "450022.5", "450"}, {"0001", "179.7", "449022.45", "449"}}},
+    };
+    // The statements of connections opened from here on are logged.
+    StatementLog log;
+    m_db.reset();
+    m_db = std::make_unique<TestDatabase>();
+    Exec("CREATE TABLE T_LIST (ID TEXT PRIMARY KEY, NAME TEXT, NOTE TEXT, AMOUNT REAL, PRICE TEXT, GRP INTEGER)");
+    const double amounts[] = {0.1, 0.2, 0.3};
+    for (const Case& c : cases) {
+        Exec("DELETE FROM T_LIST");
+        for (int i = 0; i < c.rows; ++i)
+            AddRow(QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), i % 2 ? "x" : "", amounts[i % 3],
+                   i % 2 ? QVariant("1,000.05") : QVariant());
+        TFieldsData price = Shown("PRICE", "单价");
+        price.FooterKind = QStringLiteral("@Sum");
+        TFieldsData names = Shown("NAME", "姓名");
+        names.FooterKind = QStringLiteral("@Count");
+        auto w = MakeWindow({Shown("ID", "编号"), names, Money("AMOUNT", "金额", "@Sum"), price});
+        db::UpdateSql updates;
+        updates.ModifySQL = {"update T_LIST set NAME = :NAME", "where ID = :OLD_ID"};
+        updates.DeleteSQL = {"delete from T_LIST", "where ID = :OLD_ID"};
+        w->query->SetTableName("T_LIST");
+        w->query->SetUpdateObject(&updates);
+        w->query->OpenQuery();
+        const auto footer = [&] {
+            return QStringList{w->grid->FooterText(w->Col("AMOUNT")), w->grid->FooterText(w->Col("PRICE")),
+                               w->grid->FooterText(w->Col("NAME"))};
+        };
+        EXPECT_EQ(footer(), (QStringList{c.before.amount, c.before.price, c.before.names})) << c.name;
+        ASSERT_FALSE(log.Naming("T_LIST").isEmpty()) << "the log follows the fixture's connections";
+        for (const Step& step : c.deleted) {
+            ASSERT_TRUE(w->query->Locate({"ID"}, {QString::fromLatin1(step.id)})) << c.name;
+            log.Clear();
+            w->query->SkipDeleteQuestion = true;
+            w->query->DeleteRecord();
+            QCoreApplication::processEvents();
+            const QStringList expected{step.amount, step.price, step.names};
+            EXPECT_EQ(footer(), expected) << c.name << " " << step.id;
+            EXPECT_EQ(log.Naming("QX_MONEY_SUM"), QStringList{}) << c.name << " " << step.id;
+            EXPECT_EQ(QXFun::GetString(m_db->Name(), "SELECT COUNT(*) FROM T_LIST WHERE ID = ?", {step.id}), "0");
+            // A recount agrees.
+            w->grid->RecalculateFooterSums();
+            EXPECT_EQ(footer(), expected) << c.name << " " << step.id;
+        }
+    }
 }
 
 // ---- fixed row count -------------------------------------------------------------------

@@ -433,6 +433,45 @@ TEST(DataSetFetching, RowsWrittenMeanwhileDoNotShowUpTwice) {
     EXPECT_EQ(ds.RecordCount(), 1001);
 }
 
+// A list opened again on its text takes the statement its reader kept:
+// it reads its new parameters and the rows written meanwhile, a table
+// changed since gives its new columns, and another dataset open on the
+// same text at the same time gets its own statement.
+TEST(DataSetFetching, AListOpenedAgainReadsWhatIsStoredNow) {
+    TestDatabase t;
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "CREATE TABLE L (ID INTEGER PRIMARY KEY, GRP INTEGER)"));
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "INSERT INTO L VALUES (1, 1), (2, 1), (3, 2)"));
+    DataSet ds;
+    ds.SetDatabaseName(t.Name());
+    ds.SetSQLText("SELECT * FROM L WHERE GRP = ? ORDER BY ID");
+    const auto ids = [](DataSet& d) {
+        QStringList out;
+        for (d.First(); !d.Eof(); d.Next()) out << d.FieldByName("ID")->AsString();
+        return out.join(',');
+    };
+    ds.SetParams({1});
+    ds.Open();
+    EXPECT_EQ(ids(ds), "1,2");
+    ds.Close();
+    ds.SetParams({2});
+    ds.Open();
+    EXPECT_EQ(ids(ds), "3");
+    ds.Close();
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "INSERT INTO L VALUES (4, 2)"));
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "ALTER TABLE L ADD COLUMN NOTE TEXT DEFAULT 'n'"));
+    ds.Open();
+    EXPECT_EQ(ids(ds), "3,4");
+    ASSERT_EQ(ds.FieldCount(), 3);
+    EXPECT_EQ(ds.FieldByName("NOTE")->AsString(), "n");
+    DataSet other;
+    other.SetDatabaseName(t.Name());
+    other.SetSQLText("SELECT * FROM L WHERE GRP = ? ORDER BY ID");
+    other.SetParams({1});
+    other.Open();
+    EXPECT_EQ(ids(other), "1,2");
+    EXPECT_EQ(ids(ds), "3,4");
+}
+
 namespace {
 
 // A dataset over a statement with an item model under the model tester.

@@ -10,15 +10,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <memory>
-#include <vector>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -54,34 +57,120 @@ int LockEntry(const QString& entry) {
 // The note first: an entry without its note is never taken for a copy to
 // put in place.
 void RemoveEntry(const QString& entry) {
-    QFile::remove(QDir(entry).filePath(QString::fromLatin1(kPendingNote)));
-    QDir(entry).removeRecursively();
+    const QByteArray folder = QFile::encodeName(entry);
+    ::unlink((folder + '/' + kPendingNote).constData());
+    // An entry holds its note and at most its copy.
+    ::unlink((folder + '/' + kPendingData).constData());
+    if (::rmdir(folder.constData()) != 0) QDir(entry).removeRecursively();
     // The pending folder goes when it is empty; a store that makes an
     // entry at the same moment makes the folder again.
     QDir().rmdir(QFileInfo(entry).path());
 }
 
-QByteArray NoteBytes(const TPendingRow& row) {
-    const QJsonObject note{{QStringLiteral("table"), row.Table},       {QStringLiteral("idColumn"), row.IdColumn},
-                           {QStringLiteral("titleColumn"), row.TitleColumn}, {QStringLiteral("id"), row.Id},
-                           {QStringLiteral("oldTitle"), row.OldTitle}, {QStringLiteral("newTitle"), row.NewTitle}};
+const char* const kRemovalKey = "remove";
+
+QByteArray NoteBytes(const TPendingRow& row, const TRemovalRows& owner, const QStringList& removals) {
+    QJsonObject note{{QStringLiteral("table"), row.Table}, {QStringLiteral("idColumn"), row.IdColumn},
+                     {QStringLiteral("titleColumn"), row.TitleColumn}};
+    if (!removals.isEmpty()) {
+        note.insert(QLatin1String(kRemovalKey), QJsonArray::fromStringList(removals));
+        note.insert(QStringLiteral("ownerColumn"), owner.OwnerColumn);
+        note.insert(QStringLiteral("ownerTable"), owner.OwnerTable);
+    } else {
+        note.insert(QStringLiteral("id"), row.Id);
+        note.insert(QStringLiteral("oldTitle"), row.OldTitle);
+        note.insert(QStringLiteral("newTitle"), row.NewTitle);
+    }
     return QJsonDocument(note).toJson(QJsonDocument::Compact);
 }
 
-std::optional<TPendingRow> ReadNote(const QString& path) {
+// What a note records: a copy's row, or the rows of a removal.
+struct TNote {
+    TPendingRow row;
+    TRemovalRows removalRows;
+    QStringList removals;
+};
+
+bool ValidRemovalRows(const TRemovalRows& r) {
+    if (!IsSqlName(r.Table) || !IsSqlName(r.IdColumn) || !IsSqlName(r.TitleColumn)) return false;
+    if (r.OwnerColumn.isEmpty() && r.OwnerTable.isEmpty()) return true;
+    return IsSqlName(r.OwnerColumn) && IsSqlName(r.OwnerTable);
+}
+
+std::optional<TNote> ReadNote(const QString& path) {
     QFile file(path);
-    // A note is a few names; anything larger is no note of ours.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024) return std::nullopt;
+    // A removal lists the rows of one delete, a few names each; anything
+    // larger is no note of ours.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024 * 1024) return std::nullopt;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
     if (!doc.isObject()) return std::nullopt;
     const QJsonObject o = doc.object();
-    TPendingRow row{o.value(QStringLiteral("table")).toString(),    o.value(QStringLiteral("idColumn")).toString(),
-                    o.value(QStringLiteral("titleColumn")).toString(), o.value(QStringLiteral("id")).toString(),
-                    o.value(QStringLiteral("oldTitle")).toString(), o.value(QStringLiteral("newTitle")).toString()};
-    if (!IsSqlName(row.Table) || !IsSqlName(row.IdColumn) || !IsSqlName(row.TitleColumn) ||
-        !AttachmentNames::IsPlainId(row.Id))
-        return std::nullopt;
-    return row;
+    TNote note{{o.value(QStringLiteral("table")).toString(), o.value(QStringLiteral("idColumn")).toString(),
+                o.value(QStringLiteral("titleColumn")).toString(), o.value(QStringLiteral("id")).toString(),
+                o.value(QStringLiteral("oldTitle")).toString(), o.value(QStringLiteral("newTitle")).toString()},
+               {},
+               {}};
+    const TPendingRow& row = note.row;
+    note.removalRows = {row.Table, row.IdColumn, row.TitleColumn, o.value(QStringLiteral("ownerColumn")).toString(),
+                        o.value(QStringLiteral("ownerTable")).toString()};
+    if (!ValidRemovalRows(note.removalRows)) return std::nullopt;
+    if (o.contains(QLatin1String(kRemovalKey))) {
+        const QJsonValue list = o.value(QLatin1String(kRemovalKey));
+        if (!list.isArray()) return std::nullopt;
+        for (const QJsonValue id : list.toArray()) {
+            if (!id.isString() || !AttachmentNames::IsPlainId(id.toString())) return std::nullopt;
+            note.removals << id.toString();
+        }
+        return note;
+    }
+    if (!AttachmentNames::IsPlainId(row.Id)) return std::nullopt;
+    // A removal of one row, as an earlier version noted it.
+    if (row.NewTitle.isEmpty()) note.removals << row.Id;
+    return note;
+}
+
+// Of these rows, the live ones now (TRemovalRows), whose names stand for
+// stored files; none when the tables cannot be read now.
+std::optional<QSet<QString>> LiveRows(db::Database& database, const TRemovalRows& rows, const QStringList& ids) {
+    if (!ValidRemovalRows(rows)) return std::nullopt;
+    const QString owned = rows.OwnerTable.isEmpty()
+                              ? QString()
+                              : QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 o WHERE o.%2 = a.%2)")
+                                    .arg(rows.OwnerTable, rows.OwnerColumn);
+    // Under SQLite's smallest limit of bound values per statement.
+    constexpr qsizetype kChunk = 500;
+    QSet<QString> titled;
+    QSqlQuery select(database.Connection());
+    select.setForwardOnly(true);
+    for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+        const QStringList chunk = ids.mid(from, kChunk);
+        QStringList marks(chunk.size(), QStringLiteral("?"));
+        if (!select.prepare(QStringLiteral("SELECT a.%1 FROM %2 a WHERE a.%1 IN (%3) AND COALESCE(a.%4, '') <> ''%5")
+                                .arg(rows.IdColumn, rows.Table, marks.join(QLatin1Char(',')), rows.TitleColumn, owned)))
+            return std::nullopt;
+        for (const QString& id : chunk) select.addBindValue(id);
+        if (!select.exec()) return std::nullopt;
+        while (select.next()) titled.insert(select.value(0).toString());
+    }
+    return titled;
+}
+
+// Removes a stored file; false when it is still there.
+bool RemoveStored(const QByteArray& path) { return ::unlink(path.constData()) == 0 || errno == ENOENT; }
+
+// Removes the stored files of the rows that are no live ones now: whether
+// all of them went; none when the tables cannot be read now.
+std::optional<bool> RemoveUnnamed(db::Database& database, const QString& storeFolder, const TRemovalRows& rows,
+                                  const QStringList& ids) {
+    const std::optional<QSet<QString>> live = LiveRows(database, rows, ids);
+    if (!live) return std::nullopt;
+    const QByteArray folder = QFile::encodeName(storeFolder) + '/';
+    bool all = true;
+    for (const QString& id : ids) {
+        if (live->contains(id) || !AttachmentNames::IsPlainId(id)) continue;
+        if (Faulted(TStoreStage::RemoveFile) || !RemoveStored(folder + QFile::encodeName(id))) all = false;
+    }
+    return all;
 }
 
 // The title the row holds in the table now: empty when there is no row;
@@ -196,14 +285,7 @@ bool TPendingFile::Commit() {
     if (m_rowCommitted) return false;
     m_rowCommitted = true;
     if (Faulted(TStoreStage::Rename)) return false;
-    if (m_row.NewTitle.isEmpty()) {
-        // A removal: the row is gone for good, its file follows.
-        const bool there = QFileInfo::exists(m_target) || QFileInfo(m_target).isSymLink();
-        if (there && !QFile::remove(m_target)) return false;
-        if (Faulted(TStoreStage::Tidy)) return true;
-        RemoveEntry(m_entry);
-        return true;
-    }
+    if (m_database) return CommitRemoval();
     const QString data = QDir(m_entry).filePath(QString::fromLatin1(kPendingData));
     // One step: the stored name holds the old file or the new one, never
     // neither.
@@ -246,7 +328,8 @@ bool TAttachmentStore::EnsureFolder() const {
 QString TAttachmentStore::PendingFolder() const { return QDir(Folder()).filePath(QString::fromLatin1(kPendingFolder)); }
 
 std::unique_ptr<TPendingFile> TAttachmentStore::NewEntry(const TPendingRow& row) const {
-    const auto target = StoredPath(row.Id);
+    // A removal's target is the store folder its files go from.
+    const auto target = row.Id.isEmpty() ? std::optional<QString>(Folder()) : StoredPath(row.Id);
     if (!target) return nullptr;
     // Another seat's settling may take the pending folder away between its
     // making and the entry's: then once more.
@@ -260,18 +343,45 @@ std::unique_ptr<TPendingFile> TAttachmentStore::NewEntry(const TPendingRow& row)
     return nullptr;
 }
 
+// The rows are gone for good; their files follow, except where a row
+// holds the name again. A file that stays keeps the entry for the next
+// settling.
+bool TPendingFile::CommitRemoval() {
+    const std::optional<bool> removed = RemoveUnnamed(*m_database, m_target, m_removalRows, m_removals);
+    if (!removed || !*removed) return false;
+    if (Faulted(TStoreStage::Tidy)) return true;
+    RemoveEntry(m_entry);
+    return true;
+}
+
+// The entry is new and locked: the note goes straight into it. One cut off
+// by a kill is no note, and its entry goes at the next settling as one
+// that never got its note: nothing was committed under it yet.
 bool TPendingFile::WriteNote() const {
-    QSaveFile note(QDir(m_entry).filePath(QString::fromLatin1(kPendingNote)));
-    const QByteArray bytes = NoteBytes(m_row);
-    if (!note.open(QIODevice::WriteOnly) || note.write(bytes) != bytes.size() || !note.commit()) return false;
+    const QByteArray bytes = NoteBytes(m_row, m_removalRows, m_removals);
+    const QByteArray path = QFile::encodeName(m_entry) + '/' + kPendingNote;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written) return false;
     FolderMove::SyncEntries(m_entry);
     FolderMove::SyncEntries(QFileInfo(m_entry).path());
     return true;
 }
 
-std::unique_ptr<TPendingFile> TAttachmentStore::MarkRemoval(const TPendingRow& row) const {
-    std::unique_ptr<TPendingFile> mark = NewEntry({row.Table, row.IdColumn, row.TitleColumn, row.Id, row.OldTitle, QString()});
-    if (!mark || !mark->WriteNote()) return nullptr;
+std::unique_ptr<TPendingFile> TAttachmentStore::MarkRemoval(db::Database& database, const TRemovalRows& rows,
+                                                            const QStringList& ids) const {
+    if (!ValidRemovalRows(rows)) return nullptr;
+    QStringList plain;
+    for (const QString& id : ids)
+        if (AttachmentNames::IsPlainId(id)) plain << id;
+    if (plain.isEmpty()) return nullptr;
+    std::unique_ptr<TPendingFile> mark = NewEntry({rows.Table, rows.IdColumn, rows.TitleColumn, {}, {}, {}});
+    if (!mark) return nullptr;
+    mark->m_removalRows = rows;
+    mark->m_removals = std::move(plain);
+    mark->m_database = &database;
+    if (!mark->WriteNote()) return nullptr;
     return mark;
 }
 
@@ -287,17 +397,6 @@ std::unique_ptr<TPendingFile> TAttachmentStore::CopyIn(const QString& source, co
     }
     if (!data.commit() || Faulted(TStoreStage::Note) || !pending->WriteNote()) return nullptr;
     return pending;
-}
-
-bool TAttachmentStore::Remove(const QString& id) const {
-    const auto path = StoredPath(id);
-    if (!path) return false;
-    if (!QFileInfo::exists(*path) && !QFileInfo(*path).isSymLink()) return true;
-    return QFile::remove(*path);
-}
-
-void TAttachmentStore::RemoveAll(const QStringList& ids) const {
-    for (const QString& id : ids) Remove(id);
 }
 
 TAttachmentStore::TCopyOut TAttachmentStore::Export(const QString& id, const QString& target) const {
@@ -384,14 +483,14 @@ int SettlePendingAttachments(db::Database& database, const QString& storeFolder)
         const int lock = LockEntry(entry);
         if (lock < 0) continue;
         const QString data = QDir(entry).filePath(QString::fromLatin1(kPendingData));
-        const auto row = ReadNote(QDir(entry).filePath(QString::fromLatin1(kPendingNote)));
+        const auto note = ReadNote(QDir(entry).filePath(QString::fromLatin1(kPendingNote)));
+        const TPendingRow* row = note ? &note->row : nullptr;
         std::optional<bool> forward = false;
-        if (row && row->NewTitle.isEmpty()) {
-            // A removal: the file goes once its row is gone or holds no title.
-            const std::optional<QString> title = StoredTitle(database, *row);
-            if (title && title->isEmpty()) QFile::remove(QDir(storeFolder).filePath(row->Id));
-            forward = title ? std::optional<bool>(false) : std::nullopt;
-        } else if (row && QFileInfo(data).isFile()) {
+        if (note && !note->removals.isEmpty()) {
+            // A removal: each file goes once its row is gone or holds no
+            // title; one that will not go now stays, as it would have then.
+            if (!RemoveUnnamed(database, storeFolder, note->removalRows, note->removals)) forward.reset();
+        } else if (note && QFileInfo(data).isFile()) {
             forward = CommittedWithCopy(database, *row);
         }
         if (forward && *forward) {
@@ -415,9 +514,10 @@ void DeleteAttachmentRow(TQXQuery& query, const TAttachmentProfile& profile, con
     if (!query.Active() || query.IsEmpty()) Abort();
     const QString id = IdOf(query, profile);
     const QString title = TitleOf(query, profile);
+    db::Database& database = db::Database::Require(query.DatabaseName());
+    const TRemovalRows rows = RemovalRowsOf(profile);
     std::unique_ptr<TPendingFile> removal;
-    if (!title.isEmpty())
-        removal = store.MarkRemoval({profile.Table, profile.IdColumn, profile.TitleColumn, id, title, QString()});
+    if (!title.isEmpty()) removal = store.MarkRemoval(database, rows, {id});
     if (!ask) query.SkipDeleteQuestion = true;
     {
         auto undo = qScopeGuard([&query] { query.SkipDeleteQuestion = false; });
@@ -426,23 +526,22 @@ void DeleteAttachmentRow(TQXQuery& query, const TAttachmentProfile& profile, con
     }
     // Only after the commit: a refused delete keeps its file.
     if (removal) removal->Commit();
-    else if (!title.isEmpty()) store.Remove(id);
+    else if (!title.isEmpty()) RemoveUnnamed(database, store.Folder(), rows, {id});
 }
 
-void RemoveStoredFilesAfterCommit(db::Database& database, const TAttachmentStore& store, const QString& table,
-                                  const QString& idColumn, const QString& titleColumn, const QStringList& ids) {
-    auto removals = std::make_shared<std::vector<std::unique_ptr<TPendingFile>>>();
-    QStringList unnoted;
-    for (const QString& id : ids) {
-        if (auto mark = store.MarkRemoval({table, idColumn, titleColumn, id, QString(), QString()}))
-            removals->push_back(std::move(mark));
-        else
-            unnoted << id;
-    }
-    // Dropped with a rollback, and the notes with it.
-    database.AfterCommit([store, removals, unnoted] {
-        for (const auto& mark : *removals) mark->Commit();
-        store.RemoveAll(unnoted);
+TRemovalRows RemovalRowsOf(const TAttachmentProfile& p, const QString& ownerTable) {
+    return {p.Table, p.IdColumn, p.TitleColumn, ownerTable.isEmpty() ? QString() : p.OwnerColumn, ownerTable};
+}
+
+void RemoveStoredFilesAfterCommit(db::Database& database, const TAttachmentStore& store, const TRemovalRows& rows,
+                                  const QStringList& ids) {
+    if (ids.isEmpty()) return;
+    std::shared_ptr<TPendingFile> removal = store.MarkRemoval(database, rows, ids);
+    // Dropped with a rollback, and the note with it. Without a note the
+    // files still go after the commit, only a kill then leaves them.
+    database.AfterCommit([&database, folder = store.Folder(), removal, rows, ids] {
+        if (removal) removal->Commit();
+        else RemoveUnnamed(database, folder, rows, ids);
     });
 }
 

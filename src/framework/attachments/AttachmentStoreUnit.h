@@ -33,16 +33,17 @@ bool IsPictureName(const QString& name);
 // Where a store step can be made to fail, for the tests (a test run as root
 // cannot make a copy fail through permissions): while the copy is written,
 // before its note is written, before it replaces the stored file (the row
-// committed), and before its leftovers go.
-enum class TStoreStage { Copy, Note, Rename, Tidy };
+// committed) or a removal starts, before each file of a removal goes, and
+// before the leftovers go.
+enum class TStoreStage { Copy, Note, Rename, RemoveFile, Tidy };
 using TStoreFaultHook = std::function<bool(TStoreStage stage)>;
 // Installs a hook (true: the stage fails) and returns the one it replaces.
 TStoreFaultHook SetStoreFaultHook(TStoreFaultHook hook);
 
 // The row a pending copy belongs to, as its note records it.
 struct TPendingRow {
-    // An empty NewTitle marks a removal: the stored file goes once the row
-    // is gone or holds no title.
+    // An empty NewTitle marks a removal of the file of Id (a note written
+    // by an earlier version; removals now note all their rows in one).
     QString Table;
     QString IdColumn;
     QString TitleColumn;
@@ -50,6 +51,20 @@ struct TPendingRow {
     QString OldTitle;  // the title the row holds in the table
     QString NewTitle;  // the title it holds once the copy is its file
 };
+
+// The rows of a member table whose stored files a removal takes. A file
+// stays while a live row names it: a row with that identifier and a title
+// (names are issued again once a row is gone) whose owner, where an owner
+// table is given, still exists; an orphan row's file goes.
+struct TRemovalRows {
+    QString Table;
+    QString IdColumn;
+    QString TitleColumn;
+    QString OwnerColumn;  // with OwnerTable; both empty: any titled row is live
+    QString OwnerTable;
+};
+// The rows of a profile's member, orphans of `ownerTable` counted out.
+TRemovalRows RemovalRowsOf(const TAttachmentProfile& profile, const QString& ownerTable = QString());
 
 // A copy written aside, in an entry of its own in the store's pending
 // folder, with a note of its row, both synced: nothing of it is a stored
@@ -59,6 +74,10 @@ struct TPendingRow {
 // it was; after a commit whose rename failed, the entry stays for
 // SettlePendingAttachments. The entry is locked while this object lives,
 // so another seat's settling passes it over.
+// A removal is an entry without a copy whose note lists every row of one
+// delete (MarkRemoval): one synced note however many files go. Its
+// Commit() removes the file of each row that is no live one now
+// (TRemovalRows), as a name may have been issued again since the delete.
 class TPendingFile {
 public:
     TPendingFile(QString entry, QString target, TPendingRow row, int lock);
@@ -73,11 +92,17 @@ private:
     friend class TAttachmentStore;
     bool WriteNote() const;
 
+    bool CommitRemoval();
+
     QString m_entry;
     QString m_target;
     TPendingRow m_row;
     int m_lock = -1;
     bool m_rowCommitted = false;
+    // A removal: the rows whose files go, and the database they are read in.
+    TRemovalRows m_removalRows;
+    QStringList m_removals;
+    db::Database* m_database = nullptr;
 };
 
 class TAttachmentStore {
@@ -96,17 +121,16 @@ public:
     // The folder of the pending copies, inside the store; no identifier
     // names it (IsPlainId).
     QString PendingFolder() const;
-    // Notes, in a pending entry without a copy, that the row's stored file
-    // goes once the row's delete committed (Commit() removes it then);
-    // null when the note cannot be written.
-    std::unique_ptr<TPendingFile> MarkRemoval(const TPendingRow& row) const;
+    // Notes, in one pending entry without a copy, that the stored files of
+    // these rows of the table go once their delete committed (Commit()
+    // removes them then); identifiers that name no file are left out. Null
+    // when none is left or the note cannot be written.
+    std::unique_ptr<TPendingFile> MarkRemoval(db::Database& database, const TRemovalRows& rows,
+                                              const QStringList& ids) const;
     // Copies a regular file into a pending entry for the row; null when the
     // source is no regular file, cannot be read, or the copy or its note
     // cannot be written (nothing is left behind then).
     std::unique_ptr<TPendingFile> CopyIn(const QString& source, const TPendingRow& row) const;
-    // Removes the stored file; false when it stays (or the id is not plain).
-    bool Remove(const QString& id) const;
-    void RemoveAll(const QStringList& ids) const;
 
     enum class TCopyOut { Done, Missing, Failed };
     // Writes the stored file to the target whole, replacing a file there.
@@ -161,11 +185,12 @@ TStoreOutcome SaveStoredRow(TQXQuery& query, const TAttachmentProfile& profile,
 int SettlePendingAttachments(db::Database& database, const QString& storeFolder);
 
 // For a delete inside the caller's transaction: the stored files of these
-// rows of a member's table go once it committed. Each removal is noted
-// first (MarkRemoval), so a kill after the commit leaves it to the next
-// settling; a rollback drops the notes and keeps the files.
-void RemoveStoredFilesAfterCommit(db::Database& database, const TAttachmentStore& store, const QString& table,
-                                  const QString& idColumn, const QString& titleColumn, const QStringList& ids);
+// rows of a member's table go once it committed. The removal is noted
+// first (MarkRemoval, one note for all), so a kill after the commit leaves
+// it to the next settling; a rollback drops the note and keeps the files.
+// A file that a live row names then (TRemovalRows) stays.
+void RemoveStoredFilesAfterCommit(db::Database& database, const TAttachmentStore& store, const TRemovalRows& rows,
+                                  const QStringList& ids);
 
 // Deletes the current row through the query (with its question unless
 // `ask` is off); once the delete committed its stored file goes, and stays

@@ -268,7 +268,8 @@ void TQXNDBGrid::ConnectDataSet() {
     m_dataConnections << connect(d, &db::DataSet::DataSetChanged, this, &TQXNDBGrid::MarkSumsDirty);
     m_dataConnections << connect(d, &db::DataSet::ActiveChanged, this, &TQXNDBGrid::MarkSumsDirty);
     m_dataConnections << connect(d, &db::DataSet::RowChanged, this, &TQXNDBGrid::MarkSumsDirty);
-    m_dataConnections << connect(d, &db::DataSet::RowsRemoved, this, &TQXNDBGrid::MarkSumsDirty);
+    m_dataConnections << connect(d, &db::DataSet::RowsAboutToBeRemoved, this, &TQXNDBGrid::TakeRowOutOfSums);
+    m_dataConnections << connect(d, &db::DataSet::RowsRemoved, this, &TQXNDBGrid::RowsRemovedFromSums);
     // Batches fetched while scrolling change no sum; a single row inserted does.
     m_dataConnections << connect(d, &db::DataSet::RowsInserted, this, [this](int, int count) {
         if (count == 1) MarkSumsDirty();
@@ -667,6 +668,7 @@ bool TQXNDBGrid::FooterSumsActive() const {
 
 void TQXNDBGrid::MarkSumsDirty() {
     m_sumsDirty = true;
+    m_removalCounted = false;
     m_footer->update();
     if (m_recalcQueued) return;
     m_recalcQueued = true;
@@ -683,16 +685,20 @@ void TQXNDBGrid::MarkSumsDirty() {
 
 void TQXNDBGrid::RecalculateFooterSums() {
     m_sumsDirty = false;
+    m_sumsCounted = false;
+    for (Column& c : m_columns) c.footerCounted = false;
     if (!FooterSumsActive()) {
         for (Column& c : m_columns)
             if (c.HasTotal()) c.footerText.clear();
-    } else if (AllRowsAtHand()) {
-        RecalculateFromRows();
     } else {
-        RecalculateBySql();
+        if (AllRowsAtHand()) RecalculateFromRows();
+        else RecalculateBySql();
+        m_sumsCounted = true;
     }
     m_footer->update();
 }
+
+bool TQXNDBGrid::FooterSumsCurrent() const { return m_sumsCounted && !m_sumsDirty && FooterSumsActive(); }
 
 namespace {
 
@@ -739,8 +745,57 @@ void TQXNDBGrid::RecalculateFromRows() {
     }
     for (Item& it : items) {
         Column& c = *it.column;
+        c.footerCounted = true;
+        c.footerCount = it.count;
         c.footerText = c.footer == FooterKind::Count ? CountText(it.count, c.footerFormat) : it.total.Sum().ToText();
     }
+}
+
+// One row going out of totals that are those of the rows held now takes
+// its own values out of them, as a recount without it would count them (a
+// recount of a long result is a pass over all its rows in the database).
+// Anything else, or a value that cannot be counted, leaves the recount.
+void TQXNDBGrid::TakeRowOutOfSums(int row, int count) {
+    m_removalCounted = false;
+    if (count != 1 || !FooterSumsCurrent() || row < 0 || row >= m_dataSet->FetchedCount()) return;
+    struct Change {
+        Column* column;
+        QString text;
+        qint64 count;
+    };
+    std::vector<Change> changes;
+    try {
+        for (Column& c : m_columns) {
+            if (!c.footerCounted) continue;
+            const db::Field* f = m_dataSet->FindField(c.footerField);
+            if (!f) return;
+            const QVariant v = m_dataSet->ValueAt(row, f->Index());
+            if (c.footer == FooterKind::Count) {
+                const qint64 left = c.footerCount - (HasValue(v) ? 1 : 0);
+                changes.push_back({&c, CountText(left, c.footerFormat), left});
+            } else {
+                MoneyTotal taken;
+                taken.Add(v);
+                changes.push_back({&c, (MoneyTotal::FromText(c.footerText).Sum() - taken.Sum()).ToText(), 0});
+            }
+        }
+    } catch (const Exception&) {
+        return;
+    }
+    for (const Change& change : changes) {
+        change.column->footerText = change.text;
+        change.column->footerCount = change.count;
+    }
+    m_removalCounted = true;
+}
+
+void TQXNDBGrid::RowsRemovedFromSums() {
+    if (!m_removalCounted) {
+        MarkSumsDirty();
+        return;
+    }
+    m_removalCounted = false;
+    m_footer->update();
 }
 
 // One aggregate over the whole statement, so a grid that has fetched only
@@ -773,7 +828,9 @@ void TQXNDBGrid::RecalculateBySql() {
     q.Close();
     for (size_t i = 0; i < items.size(); ++i) {
         Column& c = *items[i];
-        c.footerText = c.footer == FooterKind::Count ? CountText(values[i].toLongLong(), c.footerFormat)
+        c.footerCounted = true;
+        c.footerCount = values[i].toLongLong();
+        c.footerText = c.footer == FooterKind::Count ? CountText(c.footerCount, c.footerFormat)
                                                      : MoneyTotal::FromText(values[i].toString()).Sum().ToText();
     }
 }

@@ -160,6 +160,7 @@ public:
     void MarkNotLaidOut() override { m_layoutApplied = false; }
     bool FooterSumsActive() const override;
     void RecalculateFooterSums() override;
+    bool FooterSumsCurrent() const override;
 
     // Draws one cell (the delegate's work); public for the delegate.
     void PaintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index);
@@ -183,6 +184,9 @@ private:
         QString footerField;
         QString footerText;  // fixed text, or the computed value
         QString footerFormat;
+        // A total counted over the rows: its count (a sum's is its text).
+        bool footerCounted = false;
+        qint64 footerCount = 0;
         Qt::Alignment footerAlign = Qt::AlignRight;
         int desc = -1;  // index into the descriptions
         // A sum or a count, computed over the rows.
@@ -204,6 +208,8 @@ private:
     QString GridName() const { return objectName(); }
     void DataSetScrolled();
     void MarkSumsDirty();
+    void TakeRowOutOfSums(int row, int count);
+    void RowsRemovedFromSums();
     // The column with its footer brought up to date; nullptr when out of range.
     const Column* FooterColumn(int column);
     bool AllRowsAtHand();
@@ -230,6 +236,10 @@ private:
     bool m_syncing = false;
     bool m_fieldsNew = true;
     bool m_sumsDirty = false;
+    // The totals are those of the rows held now (none changed since).
+    bool m_sumsCounted = false;
+    // The row going now was taken out of the totals.
+    bool m_removalCounted = false;
     bool m_recalcQueued = false;
     bool m_inGeometries = false;
     int m_paintingRow = -1;

@@ -455,7 +455,8 @@ void DataSet::Prepare() {
     sqlite3* h = m_useMain ? d.Handle() : d.AcquireReader();
     if (!m_useMain) m_reader = h;
     QByteArray utf8 = SQLText().toUtf8();
-    int rc = sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &m_stmt, nullptr);
+    m_stmt = m_reader ? d.TakeKeptStatement(h, utf8) : nullptr;
+    int rc = m_stmt ? SQLITE_OK : sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &m_stmt, nullptr);
     if (rc != SQLITE_OK || !m_stmt) {
         EDBEngineError error = EDBEngineError::FromHandle(h);
         ReleaseStatement();
@@ -480,15 +481,19 @@ void DataSet::Prepare() {
 
 void DataSet::ReleaseStatement() {
     m_readAhead.stop();
+    if (m_reader && m_database) {
+        // The reader keeps the statement for the next opening of this text.
+        m_database->ReleaseReader(m_reader, m_stmt);
+        m_stmt = nullptr;
+        m_reader = nullptr;
+        return;
+    }
     if (m_stmt) {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
     }
     if (m_reader) {
-        if (m_database)
-            m_database->ReleaseReader(m_reader);
-        else
-            sqlite3_close_v2(m_reader);
+        sqlite3_close_v2(m_reader);
         m_reader = nullptr;
     }
 }
@@ -601,11 +606,12 @@ void DataSet::EnsureFetched(int row) {
 
 void DataSet::InternalOpen() {
     Prepare();
-    int n = sqlite3_column_count(m_stmt);
     // Fetch the first row before the fields exist: an expression column has
-    // no declared type, and its first value tells what it holds.
+    // no declared type, and its first value tells what it holds. The count
+    // after it: a kept statement whose table changed is made again then.
     int rc = sqlite3_step(m_stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) ThrowStatementError();
+    int n = sqlite3_column_count(m_stmt);
     m_fields.clear();
     m_fieldsByName.clear();
     for (int i = 0; i < n; ++i) {

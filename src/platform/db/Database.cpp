@@ -351,6 +351,8 @@ void Database::Close() {
     auto datasets = m_datasets;
     for (DatasetHandle* d : datasets) d->CloseForDisconnect();
     FinalizeTransactionStatements();
+    for (sqlite3_stmt* s : std::as_const(m_keptStatements)) sqlite3_finalize(s);
+    m_keptStatements.clear();
     for (sqlite3* r : m_idleReaders) sqlite3_close_v2(r);
     m_idleReaders.clear();
     m_idleCheckpoint.stop();
@@ -457,13 +459,34 @@ sqlite3* Database::AcquireReader() {
     return r;
 }
 
-void Database::ReleaseReader(sqlite3* reader) {
-    if (!reader) return;
+void Database::ReleaseReader(sqlite3* reader, sqlite3_stmt* statement) {
+    if (!reader) {
+        sqlite3_finalize(statement);
+        return;
+    }
     // Keep a few for the next datasets; more would only hold file handles.
-    if (Connected() && m_idleReaders.size() < 8)
+    if (Connected() && m_idleReaders.size() < 8) {
+        if (statement) {
+            // Reset, it holds no snapshot of the file.
+            sqlite3_reset(statement);
+            sqlite3_clear_bindings(statement);
+            if (sqlite3_stmt* older = m_keptStatements.take(reader)) sqlite3_finalize(older);
+            m_keptStatements.insert(reader, statement);
+        }
         m_idleReaders.append(reader);
-    else
-        sqlite3_close_v2(reader);
+        return;
+    }
+    sqlite3_finalize(statement);
+    if (sqlite3_stmt* kept = m_keptStatements.take(reader)) sqlite3_finalize(kept);
+    sqlite3_close_v2(reader);
+}
+
+sqlite3_stmt* Database::TakeKeptStatement(sqlite3* reader, const QByteArray& sql) {
+    const auto it = m_keptStatements.constFind(reader);
+    if (it == m_keptStatements.cend() || sql != sqlite3_sql(it.value())) return nullptr;
+    sqlite3_stmt* statement = it.value();
+    m_keptStatements.erase(it);
+    return statement;
 }
 
 void Database::RegisterDataset(DatasetHandle* d) {

@@ -145,8 +145,14 @@ public:
     // Reading connections for datasets that fetch lazily: each holds its own
     // snapshot, so rows the program writes meanwhile never show up twice in
     // a result that is still being read. Pooled; query-only.
+    // An idle reader keeps the last statement a dataset ran on it, reset,
+    // for the next dataset of the same text: a list opened again and again
+    // (an import reopens its target every 50 rows) is parsed once.
     sqlite3* AcquireReader();
-    void ReleaseReader(sqlite3* reader);
+    void ReleaseReader(sqlite3* reader, sqlite3_stmt* statement = nullptr);
+    // The statement the reader kept for exactly this text, now the
+    // caller's; null when it kept none.
+    sqlite3_stmt* TakeKeptStatement(sqlite3* reader, const QByteArray& sql);
 
     void RegisterDataset(DatasetHandle* d);
     void UnregisterDataset(DatasetHandle* d);
@@ -209,6 +215,7 @@ private:
     QList<QPair<int, std::function<void()>>> m_afterCommit;
     QList<DatasetHandle*> m_datasets;
     QList<sqlite3*> m_idleReaders;
+    QHash<sqlite3*, sqlite3_stmt*> m_keptStatements;
     QTimer m_idleCheckpoint;
 };
 
