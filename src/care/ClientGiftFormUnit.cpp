@@ -6,6 +6,7 @@
 #include "GiftRules.h"
 #include "SelectClientGiftShowEditFormUnit.h"
 
+#include "clients/ClientCaptionsUnit.h"
 #include "clients/ClientRegionTreeUnit.h"
 #include "clients/ClientServices.h"
 #include "core/DMUnit.h"
@@ -99,21 +100,7 @@ TClientGiftForm::~TClientGiftForm() {
 }
 
 QString TClientGiftForm::ClientFieldCaption(const QString& column) {
-    const QString db = QString::fromLatin1(kDatabaseName);
-    auto any = QXFun::OpenSql(db, QStringLiteral("SELECT COUNT(*) AS N FROM SYS_CLIENT_FIELD_TABLE"), {});
-    if (any->FieldByName(QStringLiteral("N"))->AsInteger() == 0) {
-        static const QList<QPair<const char*, const char*>> fixed = {
-            {"CLIENT_ID", "客户编号"},    {"CLIENT_NAME", "客户名称"},          {"CLIENT_REGION_NAME", "客户区域"},
-            {"CLIENT_PHONE", "联系电话"}, {"CLIENT_RELATION_NAME", "联系人员"}, {"CLIENT_ADD", "客户地址"},
-            {"TEXT_FIELD1", "客户类别"},  {"DATE_FIELD1", "投诉日期"},          {"TEXT_FIELD4", "邮编"},
-            {"TEXT_NOTE", "备注"}};
-        for (const auto& [name, caption] : fixed)
-            if (column == QLatin1String(name)) return QString::fromUtf8(caption);
-        return {};
-    }
-    auto row = QXFun::OpenSql(
-        db, QStringLiteral("SELECT FIELD_DISPLAY_NAME FROM SYS_CLIENT_FIELD_TABLE WHERE FIELD_NAME = ?"), {column});
-    return row->IsEmpty() ? QString() : row->FieldByName(QStringLiteral("FIELD_DISPLAY_NAME"))->AsString();
+    return ClientCaptions::ClientFieldCaption(ClientCaptions::ReadFieldRows(), column);
 }
 
 void TClientGiftForm::FormCreate() {

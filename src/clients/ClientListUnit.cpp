@@ -119,10 +119,7 @@ TColumns BuildColumns(const QList<ClientFields::TFieldRow>& rows, const QStringL
     return c;
 }
 
-TSqlCondition RegionFilter(const QString& nodeId) {
-    if (nodeId == QLatin1String(ClientRegionTree::kTopId)) return {};
-    return QXFun::GetTreeNodeAndSubIds(QXFun::TTreeKind::Region, nodeId, QString());
-}
+TSqlCondition RegionFilter(const QString& nodeId) { return ClientRegionTree::RegionFilter(nodeId); }
 
 QString ListSource(const QStringList& selectColumns) {
     return QStringLiteral("SELECT ") + selectColumns.join(QLatin1Char(',')) +

@@ -2,6 +2,7 @@
 
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
+#include "core/QXFunTrees.h"
 #include "core/RecordRulesUnit.h"
 #include "framework/trees/QXTreeViewUnit.h"
 #include "framework/trees/TreeWindowUnit.h"
@@ -16,6 +17,11 @@ const TreeWindow::TLevelTable& RegionTable() {
     return table;
 }
 }  // namespace
+
+TSqlCondition RegionFilter(const QString& regionId, const QString& alias) {
+    if (regionId.isEmpty() || regionId == QLatin1String(kTopId)) return {};
+    return QXFun::GetTreeNodeAndSubIds(QXFun::TTreeKind::Region, regionId, alias);
+}
 
 void Prepare(TQXTreeView* tree) { TreeWindow::PrepareLevelTree(tree, RegionTable()); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/QXFunRecords.h"
+
 #include <QString>
 
 class QTreeWidgetItem;
@@ -17,6 +19,13 @@ inline constexpr const char* kTopId = "G001";
 inline constexpr const char* kTopCaption = "客户区域";
 // Regions lie at most four levels below the top node.
 inline constexpr int kDeepestLevel = 4;
+
+// The clients of a region and of every region below it, on
+// `alias`.CLIENT_REGION_ID (the bare column without an alias), bound:
+// "(col = ? OR col IN (...))", or "col = ?" for a region with none below
+// it; no condition for the top node or no node. A PRIOR_ID cycle ends at
+// the region met again.
+TSqlCondition RegionFilter(const QString& regionId, const QString& alias = QString());
 
 // Gives the tree its database, its top node and the placeholder of the top
 // node, and puts its own handlers in front of the window's (set before).

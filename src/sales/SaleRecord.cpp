@@ -96,7 +96,7 @@ QStringList StoredColumns() {
             QStringLiteral("EDIT_DATE")};
 }
 
-QString Rows() {
+QString Rows(const QString& name) {
     // The columns in the order of their descriptions, which the grids show.
     QStringList columns;
     for (const TSaleColumn& c : kColumns) columns << QLatin1String(c.name);
@@ -106,8 +106,8 @@ QString Rows() {
     return QStringLiteral("(SELECT %2 FROM (SELECT S.*, T.ENDPRODUCT_TYPE_NAME AS ENDPRODUCT_TYPE_NAME, "
                           "%1 AS ENDPRODUCT_COST_MONEY, QX_MONEY_DIFFERENCE(S.ENDPRODUCT_REAL_MONEY, %1) AS "
                           "ENDPRODUCT_GAIN_MONEY FROM QX_CLIENT_BUY_TABLE S LEFT JOIN BOM_ENDPRODUCT_TYPE_TABLE T "
-                          "ON T.ENDPRODUCT_TYPE_ID = S.ENDPRODUCT_TYPE_ID)) QX_CLIENT_BUY_TABLE")
-        .arg(cost, columns.join(QLatin1Char(',')));
+                          "ON T.ENDPRODUCT_TYPE_ID = S.ENDPRODUCT_TYPE_ID)) %3")
+        .arg(cost, columns.join(QLatin1Char(',')), name);
 }
 
 TSqlCondition ClientSales(const QString& clientRecordId) {

@@ -27,8 +27,9 @@ QStringList StoredColumns();
 // type's name by ENDPRODUCT_TYPE_ID), ENDPRODUCT_COST_MONEY (quantity x
 // cost price) and ENDPRODUCT_GAIN_MONEY (net - cost money), exact and not
 // rounded, an empty column counting as 0. Selected from as a table:
-// "SELECT * FROM " + Rows() + " WHERE ...".
-QString Rows();
+// "SELECT * FROM " + Rows() + " WHERE ...". `name` names the expression
+// in a join instead (one of the callers' own aliases).
+QString Rows(const QString& name = QString::fromLatin1("QX_CLIENT_BUY_TABLE"));
 // The sales of one client by date and identifier, the client bound.
 TSqlCondition ClientSales(const QString& clientRecordId);
 

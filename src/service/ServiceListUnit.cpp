@@ -1,5 +1,7 @@
 #include "ServiceListUnit.h"
 
+#include "clients/ClientCaptionsUnit.h"
+#include "clients/ClientRegionTreeUnit.h"
 #include "core/QXFun.h"
 #include "core/QXFunTrees.h"
 #include "core/RecordRulesUnit.h"
@@ -15,7 +17,6 @@ namespace ServiceList {
 namespace {
 
 const char* const kClientColumns[] = {"CLIENT_ID", "CLIENT_NAME", "CLIENT_RELATION_NAME", "CLIENT_PHONE", "CLIENT_ADD"};
-const char* const kClientFixedCaptions[] = {"客户编号", "客户名称", "联系人员", "联系电话", "客户地址"};
 
 struct TAudit {
     const char* name;
@@ -201,23 +202,15 @@ QList<TFieldRow> ReadFieldRows(db::DataSet* fields) {
 
 QList<TClientCaption> ClientCaptions(const QList<QPair<QString, QString>>& rows) {
     QList<TClientCaption> captions;
-    for (int i = 0; i < int(std::size(kClientColumns)); ++i) {
-        const QString column = QLatin1String(kClientColumns[i]);
-        QString caption = rows.isEmpty() ? QString::fromUtf8(kClientFixedCaptions[i]) : QString();
-        for (const auto& [name, display] : rows)
-            if (name == column) caption = display;
-        captions << TClientCaption{column, caption};
+    for (const char* c : kClientColumns) {
+        const QString column = QLatin1String(c);
+        captions << TClientCaption{column, ClientCaptions::ClientFieldCaption(rows, column)};
     }
     return captions;
 }
 
 QList<TClientCaption> ClientCaptions(db::DataSet* clientFields) {
-    QList<QPair<QString, QString>> rows;
-    if (clientFields && clientFields->Active())
-        for (clientFields->First(); !clientFields->Eof(); clientFields->Next())
-            rows << qMakePair(clientFields->FieldByName(QStringLiteral("FIELD_NAME"))->AsString(),
-                              clientFields->FieldByName(QStringLiteral("FIELD_DISPLAY_NAME"))->AsString());
-    return ClientCaptions(rows);
+    return ClientCaptions(ClientCaptions::ReadFieldRows(clientFields));
 }
 
 QString SortColumn(const TRecordKindProfile& p, const QString& column) {
@@ -286,10 +279,7 @@ QStringList DescribedColumns(const TFieldsDataArray& descriptions) {
     return names;
 }
 
-TSqlCondition RegionFilter(const QString& regionId) {
-    if (regionId.isEmpty() || regionId == u"G001") return {};
-    return QXFun::GetTreeNodeAndSubIds(QXFun::TTreeKind::Region, regionId, QStringLiteral("B"));
-}
+TSqlCondition RegionFilter(const QString& regionId) { return ClientRegionTree::RegionFilter(regionId, QStringLiteral("B")); }
 
 TSqlCondition NoRows(const TRecordKindProfile& p) {
     return {QStringLiteral("A.%1 = ?").arg(p.KeyColumn), {p.KeyColumn}};
