@@ -3,6 +3,7 @@
 #include "care/CareServices.h"
 #include "catalogue/CatalogueServices.h"
 #include "clients/ClientServices.h"
+#include "sales/ClientSellQueryFormUnit.h"
 #include "sales/SelectClientSellEndProductFormUnit.h"
 #include "service/ServiceWindowsUnit.h"
 #include "shell/ShellWindowsUnit.h"
@@ -16,5 +17,6 @@ void RegisterAllWindows(TLaunchTable& table) {
     RegisterCatalogueWindows(table);
     RegisterCareWindows(table);
     RegisterSaleOpeners();
+    RegisterSaleStatistics(table);
     RegisterServiceWindows(table);
 }
