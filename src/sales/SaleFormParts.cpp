@@ -65,7 +65,7 @@ QString PlainAmount(const QVariant& value) {
 
 void ColourRows(TQXNDBGrid* grid, std::function<QColor(int row)> colourOf) {
     grid->OnApplyCellAttr = [grid, colourOf = std::move(colourOf)](TQXNDBGrid*, db::Field*, QPainter* canvas,
-                                                                    TGridDrawState state) {
+                                                                   TGridDrawState state) {
         const int row = grid->PaintingRow();
         if (row < 0) return;
         const QColor colour = colourOf(row);
@@ -82,7 +82,8 @@ void ColourRows(TQXNDBGrid* grid, std::function<QColor(int row)> colourOf) {
 void ColourUnverifiedRows(TQXNDBGrid* grid, const db::DataSet* rows, const QColor& colour) {
     ColourRows(grid, [rows, colour](int row) {
         const db::Field* status = rows->FindField(QStringLiteral("STATUS"));
-        if (!status || rows->ValueAt(row, status->Index()).toString() != QString::fromUtf8(SaleVerification::kUnverified))
+        if (!status ||
+            rows->ValueAt(row, status->Index()).toString() != QString::fromUtf8(SaleVerification::kUnverified))
             return QColor();
         return colour;
     });

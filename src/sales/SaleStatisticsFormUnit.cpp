@@ -148,8 +148,9 @@ void TSaleStatisticsForm::FormCreate() {
     }
 
     FindFormDialog->Caption = QString::fromUtf8(texts.SearchCaption);
-    FindFormDialog->AllDataSQL = m_subject == TSubject::Sales ? QStringLiteral("SELECT * FROM QX_CLIENT_BUY_TABLE A")
-                                                              : QStringLiteral("SELECT * FROM QX_CLIENT_PAY_MONEY_TABLE A");
+    FindFormDialog->AllDataSQL = m_subject == TSubject::Sales
+                                     ? QStringLiteral("SELECT * FROM QX_CLIENT_BUY_TABLE A")
+                                     : QStringLiteral("SELECT * FROM QX_CLIENT_PAY_MONEY_TABLE A");
     FindFormDialog->Color = QXFun::ColorFromRef(RunContext.WindowColor);
     FindFormDialog->ColorNotOnFocus = QXFun::ColorFromRef(RunContext.EditColor);
     FindFormDialog->ColorOnFocus = QXFun::ColorFromRef(RunContext.FocusColor);
@@ -234,10 +235,10 @@ void TSaleStatisticsForm::AskOrder(TGrouping grouping) {
         chosen = ChooseOneOf6(options[0], options[1], options[2], options[3], options[4], options[5], caption);
     else if (options.size() == 5)
         chosen = ChooseOneOf5(preset, options[0], options[1], options[2], options[3], options[4], caption);
-    else
-        chosen = ChooseOneOf2(preset, options[0], options[1], caption);
+    else chosen = ChooseOneOf2(preset, options[0], options[1], caption);
     QString& order = Sums.OrderOf(grouping);
-    order = SaleStatistics::ChosenOrder(m_subject, grouping, chosen, CurrencyRight(), !RunContext.DateDescending, order);
+    order =
+        SaleStatistics::ChosenOrder(m_subject, grouping, chosen, CurrencyRight(), !RunContext.DateDescending, order);
 }
 
 void TSaleStatisticsForm::ShowGrid(TGrouping grouping) {

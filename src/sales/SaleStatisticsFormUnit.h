@@ -37,10 +37,10 @@ public:
 
     TQXTreeView* QXTreeView;
     QLabel* QX3DLabel1;
-    std::array<TQXQuery*, SaleStatistics::kGroupings> Queries;  // Query is the first
-    std::array<TQXNDBGrid*, SaleStatistics::kGroupings> Grids;  // DBGrid1..3
+    std::array<TQXQuery*, SaleStatistics::kGroupings> Queries;           // Query is the first
+    std::array<TQXNDBGrid*, SaleStatistics::kGroupings> Grids;           // DBGrid1..3
     std::array<QRadioButton*, SaleStatistics::kGroupings> RadioButtons;  // RadioButton3..5
-    QPushButton* SpeedButton4;  // the drill-down
+    QPushButton* SpeedButton4;                                           // the drill-down
     TFindFormDialog* FindFormDialog;
 
     QString ConditionText;

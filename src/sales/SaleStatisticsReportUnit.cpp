@@ -78,10 +78,11 @@ BandReport::Report SaleStatisticsReportLayout(TSubject subject, TGrouping groupi
         table.Columns().back().summaryText = QStringLiteral("合计：");
         table.Add(Plain(grouping == TGrouping::Person ? QStringLiteral("商品数量") : QStringLiteral("产品数量"),
                         "ENDPRODUCT_SELL_NUMBER", 18));
-        const std::pair<const char*, const char*> amounts[] = {
-            {"产品金额", "ENDPRODUCT_SELL_MONEY"}, {"优惠金额", "ENDPRODUCT_KICKBACK_MONEY"},
-            {"实售金额", "ENDPRODUCT_REAL_MONEY"}, {"已付金额", "ENDPRODUCT_PAY_MONEY"},
-            {"未付金额", "ENDPRODUCT_OWE_MONEY"}};
+        const std::pair<const char*, const char*> amounts[] = {{"产品金额", "ENDPRODUCT_SELL_MONEY"},
+                                                               {"优惠金额", "ENDPRODUCT_KICKBACK_MONEY"},
+                                                               {"实售金额", "ENDPRODUCT_REAL_MONEY"},
+                                                               {"已付金额", "ENDPRODUCT_PAY_MONEY"},
+                                                               {"未付金额", "ENDPRODUCT_OWE_MONEY"}};
         for (const auto& [caption, field] : amounts) table.Add(Amount(QString::fromUtf8(caption), field, 22));
         table.ApplyTo(r);
         for (const char* field : {"SELL_COUNT", "ENDPRODUCT_COST_MONEY", "ENDPRODUCT_GAIN_MONEY"})

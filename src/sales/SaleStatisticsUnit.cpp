@@ -41,7 +41,8 @@ QString Count(const QString& key, const char* as) {
     return QStringLiteral("COUNT(NULLIF(%1,'')) AS %2").arg(key, QLatin1String(as));
 }
 
-const char* const kSaleJoin = "FROM QX_CLIENT_BUY_TABLE A,QX_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID ";
+const char* const kSaleJoin =
+    "FROM QX_CLIENT_BUY_TABLE A,QX_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID ";
 const char* const kPayJoin =
     "FROM QX_CLIENT_PAY_MONEY_TABLE A,QX_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID";
 
@@ -112,13 +113,12 @@ TFieldsData Searched(const QString& name, const QString& caption, const char* ki
 // The audit columns every search offers last.
 void AddAuditSearch(TFieldsDataArray& to, const char* alias) {
     Push(to, Searched(QStringLiteral("NOTE"), QStringLiteral("备注"), "C", "T", alias));
-    const std::pair<const char*, const char*> people[] = {
-        {"VERIFY", "审核"}, {"CREATE", "建档"}, {"EDIT", "修改"}};
+    const std::pair<const char*, const char*> people[] = {{"VERIFY", "审核"}, {"CREATE", "建档"}, {"EDIT", "修改"}};
     for (const auto& [column, word] : people) {
-        Push(to, Searched(QLatin1String(column) + QStringLiteral("_NAME"), QString::fromUtf8(word) + QStringLiteral("人员"),
-                          "C", "T", alias));
-        Push(to, Searched(QLatin1String(column) + QStringLiteral("_DATE"), QString::fromUtf8(word) + QStringLiteral("日期"),
-                          "D", "D", alias));
+        Push(to, Searched(QLatin1String(column) + QStringLiteral("_NAME"),
+                          QString::fromUtf8(word) + QStringLiteral("人员"), "C", "T", alias));
+        Push(to, Searched(QLatin1String(column) + QStringLiteral("_DATE"),
+                          QString::fromUtf8(word) + QStringLiteral("日期"), "D", "D", alias));
     }
 }
 
@@ -138,10 +138,15 @@ QString PhoneInSelect() {
 }
 
 const TWindowTexts& Texts(TSubject subject) {
-    static const TWindowTexts sales{"ClientSellQueryForm", "产品销售数据统计报表窗口", "产品销售数据统计报表",
-                                    "产品销售数据", "产品类别", "销售明细资料"};
-    static const TWindowTexts payments{"ClientPayMomeyQueryForm", "产品销售收款统计报表窗口", "产品销售收款统计报表",
-                                       "产品销售收款数据", "客户区域", "收款明细资料"};
+    static const TWindowTexts sales{
+        "ClientSellQueryForm", "产品销售数据统计报表窗口", "产品销售数据统计报表", "产品销售数据", "产品类别",
+        "销售明细资料"};
+    static const TWindowTexts payments{"ClientPayMomeyQueryForm",
+                                       "产品销售收款统计报表窗口",
+                                       "产品销售收款统计报表",
+                                       "产品销售收款数据",
+                                       "客户区域",
+                                       "收款明细资料"};
     return subject == TSubject::Sales ? sales : payments;
 }
 
@@ -180,8 +185,8 @@ TGroupingData Data(TSubject subject, TGrouping grouping) {
     d.Base = QStringLiteral("SELECT ") + d.KeyTerm + QLatin1Char(',') +
              Count(QLatin1String(row.Counted), sales ? "SELL_COUNT" : "PAY_COUNT") + QLatin1Char(',');
     if (!sales) {
-        d.Base += Sum(QStringLiteral("A.PAY_MONEY_NUMBER"), "PAY_MONEY_NUMBER") + QLatin1Char(' ') +
-                  QLatin1String(kPayJoin);
+        d.Base +=
+            Sum(QStringLiteral("A.PAY_MONEY_NUMBER"), "PAY_MONEY_NUMBER") + QLatin1Char(' ') + QLatin1String(kPayJoin);
         return d;
     }
     d.Base += SaleFigures() + QStringLiteral("  ");
@@ -193,8 +198,8 @@ TGroupingData Data(TSubject subject, TGrouping grouping) {
 
 QStringList SortCaptions(TSubject subject, TGrouping grouping, bool currencyRight) {
     if (subject == TSubject::Sales) {
-        QStringList c{QStringLiteral("按销售数量排序"), QStringLiteral("按实售金额排序"), QStringLiteral("按优惠金额排序"),
-                      QStringLiteral("按未付金额排序")};
+        QStringList c{QStringLiteral("按销售数量排序"), QStringLiteral("按实售金额排序"),
+                      QStringLiteral("按优惠金额排序"), QStringLiteral("按未付金额排序")};
         if (currencyRight) c << QStringLiteral("按销售利润排序");
         c << KeyOption(grouping);
         return c;
@@ -207,9 +212,7 @@ QStringList SortCaptions(TSubject subject, TGrouping grouping, bool currencyRigh
     return {};
 }
 
-int SortPreselect(TSubject subject, bool currencyRight) {
-    return subject == TSubject::Sales && currencyRight ? 0 : 1;
-}
+int SortPreselect(TSubject subject, bool currencyRight) { return subject == TSubject::Sales && currencyRight ? 0 : 1; }
 
 QString ChosenOrder(TSubject subject, TGrouping grouping, int chosen, bool currencyRight, bool datesAscending,
                     const QString& previous) {
@@ -291,7 +294,8 @@ TSqlCondition DrillCondition(TSubject subject, TGrouping grouping, const TSqlCon
     QStringList terms;
     QVariantList values;
     for (int i = 0; i < d.Keys.size(); ++i) {
-        const QString table = d.Keys[i].startsWith(QLatin1String("CLIENT_")) ? QStringLiteral("B.") : QStringLiteral("A.");
+        const QString table =
+            d.Keys[i].startsWith(QLatin1String("CLIENT_")) ? QStringLiteral("B.") : QStringLiteral("A.");
         terms << table + d.Keys[i] + QStringLiteral(" IS ?");
         values << KeyValue(keys.value(i));
     }
@@ -346,7 +350,8 @@ TFieldsDataArray GridColumns(TSubject subject, TGrouping grouping, const ClientC
         else Push(out, Column("PAY_EMPLOYEE_NAME", QStringLiteral("收款人员"), "C", QStringLiteral("合计:")));
         break;
     }
-    Push(out, Column(count, sales ? QStringLiteral("购买次数") : QStringLiteral("付款次数"), "N", QStringLiteral("@Sum")));
+    Push(out,
+         Column(count, sales ? QStringLiteral("购买次数") : QStringLiteral("付款次数"), "N", QStringLiteral("@Sum")));
     if (!sales) {
         Push(out, Money("PAY_MONEY_NUMBER", QStringLiteral("付款金额"), grouping == TGrouping::Client ? 18 : 21));
         return out;
@@ -373,7 +378,8 @@ TFieldsDataArray SearchFields(TSubject subject, const ClientCaptions::TFieldRows
     TFieldsDataArray out;
     const bool sales = subject == TSubject::Sales;
     TFieldsData status = Searched(QStringLiteral("STATUS"), QStringLiteral("状态"), "C", "B", "A");
-    status.ValueList = QString::fromUtf8(SaleRecord::kVerified) + QLatin1Char(';') + QString::fromUtf8(SaleRecord::kUnverified);
+    status.ValueList =
+        QString::fromUtf8(SaleRecord::kVerified) + QLatin1Char(';') + QString::fromUtf8(SaleRecord::kUnverified);
     Push(out, status);
     if (sales) {
         Push(out, Searched(QStringLiteral("SELL_DATE"), QStringLiteral("销售日期"), "D", "D", "A"));
@@ -392,10 +398,10 @@ TFieldsDataArray SearchFields(TSubject subject, const ClientCaptions::TFieldRows
         }
         Push(out, Searched(QStringLiteral("ENDPRODUCT_NAME"), QStringLiteral("产品名称"), "C", "DT", "A"));
         const std::pair<const char*, const char*> numbers[] = {
-            {"ENDPRODUCT_SELL_NUMBER", "产品数量"},   {"ENDPRODUCT_SELL_PRICE", "销售价格"},
-            {"ENDPRODUCT_SELL_MONEY", "产品金额"},    {"ENDPRODUCT_KICKBACK_PER", "优惠扣率"},
+            {"ENDPRODUCT_SELL_NUMBER", "产品数量"},    {"ENDPRODUCT_SELL_PRICE", "销售价格"},
+            {"ENDPRODUCT_SELL_MONEY", "产品金额"},     {"ENDPRODUCT_KICKBACK_PER", "优惠扣率"},
             {"ENDPRODUCT_KICKBACK_MONEY", "优惠金额"}, {"ENDPRODUCT_REAL_MONEY", "实售金额"},
-            {"ENDPRODUCT_PAY_MONEY", "已付金额"},     {"ENDPRODUCT_OWE_MONEY", "未付金额"}};
+            {"ENDPRODUCT_PAY_MONEY", "已付金额"},      {"ENDPRODUCT_OWE_MONEY", "未付金额"}};
         for (const auto& [column, caption] : numbers)
             Push(out, Searched(QLatin1String(column), QString::fromUtf8(caption), "N", "T", "A"));
         Push(out, Searched(QStringLiteral("ENDPRODUCT_SERIAL_ID"), QStringLiteral("产品序号"), "C", "T", "A"));
@@ -455,7 +461,8 @@ QList<TExportColumn> ExportColumns(TSubject subject, TGrouping grouping, const C
         << figure("ENDPRODUCT_SELL_MONEY", "产品金额") << figure("ENDPRODUCT_KICKBACK_MONEY", "优惠金额")
         << figure("ENDPRODUCT_REAL_MONEY", "实售金额") << figure("ENDPRODUCT_PAY_MONEY", "已付金额")
         << figure("ENDPRODUCT_OWE_MONEY", "未付金额");
-    if (currencyRight) out << figure("ENDPRODUCT_COST_MONEY", "成本金额") << figure("ENDPRODUCT_GAIN_MONEY", "销售利润");
+    if (currencyRight)
+        out << figure("ENDPRODUCT_COST_MONEY", "成本金额") << figure("ENDPRODUCT_GAIN_MONEY", "销售利润");
     return out;
 }
 

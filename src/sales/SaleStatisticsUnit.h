@@ -41,12 +41,12 @@ const TWindowTexts& Texts(TSubject subject);
 
 // One grouping as data.
 struct TGroupingData {
-    QString Base;     // select list, FROM and, for the joined ones, the join
+    QString Base;  // select list, FROM and, for the joined ones, the join
     bool BaseHasWhere = false;
-    QString GroupBy;  // " GROUP BY ... "
-    QStringList Keys;  // the key output columns, as the grid names them
-    QString KeyTerm;   // the key in an ORDER BY ("A.ENDPRODUCT_NAME", "B.CLIENT_ID,B.CLIENT_NAME")
-    QString ReportName;   // "RepSumMoney", "RepSumClient", "RepSumEmployee"
+    QString GroupBy;     // " GROUP BY ... "
+    QStringList Keys;    // the key output columns, as the grid names them
+    QString KeyTerm;     // the key in an ORDER BY ("A.ENDPRODUCT_NAME", "B.CLIENT_ID,B.CLIENT_NAME")
+    QString ReportName;  // "RepSumMoney", "RepSumClient", "RepSumEmployee"
     QString ReportTitle;
 };
 TGroupingData Data(TSubject subject, TGrouping grouping);

@@ -33,14 +33,15 @@ TShowClientEndproductForm::TShowClientEndproductForm(QWidget* owner) : TQXAppPop
     SpeedButton4 = AddBitButton(Panel2, row, QStringLiteral("SpeedButton4"), QStringLiteral("相关电子文档资料"));
     SpeedButton1 = AddBitButton(Panel2, row, QStringLiteral("SpeedButton1"), QStringLiteral("相关客户资料"));
     SpeedButton6 = AddBitButton(Panel2, row, QStringLiteral("SpeedButton6"), QStringLiteral("事务提醒资料"));
-    ConnectHandlers<TShowClientEndproductForm, QPushButton>(this, &QPushButton::clicked, {
-        {SpeedButton1, &TShowClientEndproductForm::SpeedButton1Click},
-        {SpeedButton2, &TShowClientEndproductForm::SpeedButton2Click},
-        {SpeedButton3, &TShowClientEndproductForm::SpeedButton3Click},
-        {SpeedButton4, &TShowClientEndproductForm::SpeedButton4Click},
-        {SpeedButton6, &TShowClientEndproductForm::SpeedButton6Click},
-    });
-
+    ConnectHandlers<TShowClientEndproductForm, QPushButton>(
+        this, &QPushButton::clicked,
+        {
+            {SpeedButton1, &TShowClientEndproductForm::SpeedButton1Click},
+            {SpeedButton2, &TShowClientEndproductForm::SpeedButton2Click},
+            {SpeedButton3, &TShowClientEndproductForm::SpeedButton3Click},
+            {SpeedButton4, &TShowClientEndproductForm::SpeedButton4Click},
+            {SpeedButton6, &TShowClientEndproductForm::SpeedButton6Click},
+        });
 }
 
 TShowClientEndproductForm::~TShowClientEndproductForm() { qDeleteAll(m_hooks); }
@@ -65,9 +66,7 @@ void TShowClientEndproductForm::FormShow() {
     SpeedButton6->setEnabled(HasClientRecordOpener(TClientRecordKind::Reminders));
 }
 
-void TShowClientEndproductForm::LoadSales() {
-    LoadReadOnlyList(this, Label_Heading, Heading, Select);
-}
+void TShowClientEndproductForm::LoadSales() { LoadReadOnlyList(this, Label_Heading, Heading, Select); }
 
 bool TShowClientEndproductForm::ListEmpty() const { return !Query->Active() || Query->IsEmpty(); }
 
@@ -76,10 +75,10 @@ QString TShowClientEndproductForm::RowText(const char* column) const {
 }
 
 std::pair<QString, QString> TShowClientEndproductForm::Client() const {
-    auto client = QXFun::OpenSql(
-        QString::fromLatin1(kDatabaseName),
-        QStringLiteral("SELECT CLIENT_ID, CLIENT_NAME FROM QX_CLIENT_TABLE WHERE CLIENT_RECORD_ID = ?"),
-        {RowText("CLIENT_RECORD_ID")});
+    auto client =
+        QXFun::OpenSql(QString::fromLatin1(kDatabaseName),
+                       QStringLiteral("SELECT CLIENT_ID, CLIENT_NAME FROM QX_CLIENT_TABLE WHERE CLIENT_RECORD_ID = ?"),
+                       {RowText("CLIENT_RECORD_ID")});
     if (client->IsEmpty()) return {};
     return {client->Fields(0)->AsString(), client->Fields(1)->AsString()};
 }
@@ -124,7 +123,8 @@ void TShowClientEndproductForm::SpeedButton4Click() {
     const auto [number, name] = Client();
     // The list holds no edit right: the documents open without changes.
     WhileOpen(SpeedButton4, [&] {
-        OpenSaleFiles(this, {RowText("SELL_RECORD_ID"), SaleFileHeader(number, name, RowText("ENDPRODUCT_NAME")), false});
+        OpenSaleFiles(this,
+                      {RowText("SELL_RECORD_ID"), SaleFileHeader(number, name, RowText("ENDPRODUCT_NAME")), false});
     });
 }
 

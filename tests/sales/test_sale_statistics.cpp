@@ -40,11 +40,13 @@ const QString kCollectorBase =
 class SaleStatisticsData : public SalesTest {
 protected:
     SaleStatisticsData() {
-        Exec("INSERT INTO BOM_ENDPRODUCT_TYPE_TABLE (ENDPRODUCT_TYPE_ID, ENDPRODUCT_TYPE_NAME, PRIOR_ID, ORDER_ID) "
-             "VALUES ('T1', '电器', 'G001', 2), ('T11', '电视', 'T1', 1), ('T12', '冰箱', 'T1', 2), "
-             "('T121', '双门', 'T12', 1), ('T''2', '书籍', 'G001', 3)");
-        Exec("INSERT INTO QX_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, CLIENT_REGION_NAME, ORDER_ID) VALUES "
-             "('R1', 'G001', '东区', '1'), ('R11', 'R1', '东一区', '1'), ('R2', 'G001', '西区', '2')");
+        Exec(
+            "INSERT INTO BOM_ENDPRODUCT_TYPE_TABLE (ENDPRODUCT_TYPE_ID, ENDPRODUCT_TYPE_NAME, PRIOR_ID, ORDER_ID) "
+            "VALUES ('T1', '电器', 'G001', 2), ('T11', '电视', 'T1', 1), ('T12', '冰箱', 'T1', 2), "
+            "('T121', '双门', 'T12', 1), ('T''2', '书籍', 'G001', 3)");
+        Exec(
+            "INSERT INTO QX_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, CLIENT_REGION_NAME, ORDER_ID) VALUES "
+            "('R1', 'G001', '东区', '1'), ('R11', 'R1', '东一区', '1'), ('R2', 'G001', '西区', '2')");
     }
 };
 
@@ -66,14 +68,23 @@ TEST_F(SaleStatisticsData, EachGroupingsStatementBindsTheNodeItsDescendantsAndTh
         {TSubject::Sales, TGrouping::First, "G001", false, "", kProductBase + " GROUP BY A.ENDPRODUCT_NAME ", {}},
         {TSubject::Sales, TGrouping::First, "G001", true, " ORDER BY X",
          kProductBase + "  WHERE  (A.NOTE LIKE ? ESCAPE '\\') GROUP BY A.ENDPRODUCT_NAME  ORDER BY X", s},
-        {TSubject::Sales, TGrouping::First, "T'2", false, "",
-         kProductBase + "  WHERE   A.ENDPRODUCT_TYPE_ID = ?  GROUP BY A.ENDPRODUCT_NAME ", {"T'2"}},
+        {TSubject::Sales,
+         TGrouping::First,
+         "T'2",
+         false,
+         "",
+         kProductBase + "  WHERE   A.ENDPRODUCT_TYPE_ID = ?  GROUP BY A.ENDPRODUCT_NAME ",
+         {"T'2"}},
         {TSubject::Sales, TGrouping::Person, "T1", true, "",
          QString(kProductBase).replace("A.ENDPRODUCT_NAME", "A.SELL_EMPLOYEE_NAME") +
              "  WHERE   (A.ENDPRODUCT_TYPE_ID = ? OR A.ENDPRODUCT_TYPE_ID IN (?, ?, ?))  AND (A.NOTE LIKE ? ESCAPE "
              "'\\') GROUP BY A.SELL_EMPLOYEE_NAME ",
          QVariantList{"T1", "T11", "T12", "T121"} + s},
-        {TSubject::Sales, TGrouping::Client, "T12", false, "",
+        {TSubject::Sales,
+         TGrouping::Client,
+         "T12",
+         false,
+         "",
          kSaleClientBase +
              "  AND   (A.ENDPRODUCT_TYPE_ID = ? OR A.ENDPRODUCT_TYPE_ID IN (?))  GROUP BY B.CLIENT_ID,B.CLIENT_NAME ",
          {"T12", "T121"}},
@@ -84,13 +95,18 @@ TEST_F(SaleStatisticsData, EachGroupingsStatementBindsTheNodeItsDescendantsAndTh
          kDateBase + "  AND   (B.CLIENT_REGION_ID = ? OR B.CLIENT_REGION_ID IN (?))  AND (A.NOTE LIKE ? ESCAPE '\\') "
                      "GROUP BY A.PAY_MONEY_DATE ",
          QVariantList{"R1", "R11"} + s},
-        {TSubject::Payments, TGrouping::Person, "R2", false, " ORDER BY Y",
-         kCollectorBase + "  AND   B.CLIENT_REGION_ID = ?  GROUP BY A.PAY_EMPLOYEE_NAME  ORDER BY Y", {"R2"}},
+        {TSubject::Payments,
+         TGrouping::Person,
+         "R2",
+         false,
+         " ORDER BY Y",
+         kCollectorBase + "  AND   B.CLIENT_REGION_ID = ?  GROUP BY A.PAY_EMPLOYEE_NAME  ORDER BY Y",
+         {"R2"}},
     };
     for (const Case& c : cases) {
-        const TSqlCondition st = SaleStatistics::SumsStatement(
-            c.subject, c.grouping, SaleStatistics::NodeFilter(c.subject, c.node), c.searched ? search : TSqlCondition{},
-            c.order);
+        const TSqlCondition st =
+            SaleStatistics::SumsStatement(c.subject, c.grouping, SaleStatistics::NodeFilter(c.subject, c.node),
+                                          c.searched ? search : TSqlCondition{}, c.order);
         EXPECT_EQ(st.text, c.text) << c.node;
         EXPECT_EQ(st.params, c.params) << c.node;
     }
@@ -103,8 +119,8 @@ TEST_F(SaleStatisticsData, EachGroupingsStatementBindsTheNodeItsDescendantsAndTh
 }
 
 TEST_F(SaleStatisticsData, TheSortOptionsAndTheirOrders) {
-    const QStringList six{"按销售数量排序", "按实售金额排序", "按优惠金额排序", "按未付金额排序", "按销售利润排序",
-                          "按客户编号排序"};
+    const QStringList six{"按销售数量排序", "按实售金额排序", "按优惠金额排序",
+                          "按未付金额排序", "按销售利润排序", "按客户编号排序"};
     EXPECT_EQ(SaleStatistics::SortCaptions(TSubject::Sales, TGrouping::Client, true), six);
     QStringList five = six;
     five.removeAt(4);
@@ -117,9 +133,7 @@ TEST_F(SaleStatisticsData, TheSortOptionsAndTheirOrders) {
     const QString n = "ENDPRODUCT_SELL_NUMBER DESC", r = "ENDPRODUCT_REAL_MONEY DESC",
                   k = "ENDPRODUCT_KICKBACK_MONEY DESC", o = "ENDPRODUCT_OWE_MONEY DESC",
                   g = "ENDPRODUCT_GAIN_MONEY DESC";
-    const auto order = [](std::initializer_list<QString> terms) {
-        return " ORDER BY " + QStringList(terms).join(',');
-    };
+    const auto order = [](std::initializer_list<QString> terms) { return " ORDER BY " + QStringList(terms).join(','); };
     struct Case {
         TSubject subject;
         TGrouping grouping;
@@ -194,18 +208,41 @@ TEST_F(SaleStatisticsData, TheRowsBehindAGroupCompareTheKeysNullSafely) {
         QString header;
     };
     const Case cases[] = {
-        {TSubject::Sales, TGrouping::First, filter, {"O'Neil 100%"},
+        {TSubject::Sales,
+         TGrouping::First,
+         filter,
+         {"O'Neil 100%"},
          " (A.ENDPRODUCT_TYPE_ID = ? OR A.ENDPRODUCT_TYPE_ID IN (?))  AND (A.STATUS = ?) AND A.ENDPRODUCT_NAME IS ?",
-         {"T12", "T121", "已审核", "O'Neil 100%"}, "产品名称:O'Neil 100%"},
-        {TSubject::Sales, TGrouping::Person, {}, {QVariant()},
-         "(A.STATUS = ?) AND A.SELL_EMPLOYEE_NAME IS ?", {"已审核", QVariant()}, "销售人员:"},
-        {TSubject::Sales, TGrouping::Client, {}, {"0001", "甲'公司"},
-         "(A.STATUS = ?) AND B.CLIENT_ID IS ? AND B.CLIENT_NAME IS ?", {"已审核", "0001", "甲'公司"},
+         {"T12", "T121", "已审核", "O'Neil 100%"},
+         "产品名称:O'Neil 100%"},
+        {TSubject::Sales,
+         TGrouping::Person,
+         {},
+         {QVariant()},
+         "(A.STATUS = ?) AND A.SELL_EMPLOYEE_NAME IS ?",
+         {"已审核", QVariant()},
+         "销售人员:"},
+        {TSubject::Sales,
+         TGrouping::Client,
+         {},
+         {"0001", "甲'公司"},
+         "(A.STATUS = ?) AND B.CLIENT_ID IS ? AND B.CLIENT_NAME IS ?",
+         {"已审核", "0001", "甲'公司"},
          "客户编号:0001  客户名称:甲'公司"},
-        {TSubject::Payments, TGrouping::First, {}, {QDate(2026, 3, 7)},
-         "(A.STATUS = ?) AND A.PAY_MONEY_DATE IS ?", {"已审核", "2026-03-07"}, "收款日期:2026-03-07"},
-        {TSubject::Payments, TGrouping::Person, {}, {"王五"}, "(A.STATUS = ?) AND A.PAY_EMPLOYEE_NAME IS ?",
-         {"已审核", "王五"}, "收款人员:王五"},
+        {TSubject::Payments,
+         TGrouping::First,
+         {},
+         {QDate(2026, 3, 7)},
+         "(A.STATUS = ?) AND A.PAY_MONEY_DATE IS ?",
+         {"已审核", "2026-03-07"},
+         "收款日期:2026-03-07"},
+        {TSubject::Payments,
+         TGrouping::Person,
+         {},
+         {"王五"},
+         "(A.STATUS = ?) AND A.PAY_EMPLOYEE_NAME IS ?",
+         {"已审核", "王五"},
+         "收款人员:王五"},
     };
     for (const Case& c : cases) {
         const TSqlCondition d = SaleStatistics::DrillCondition(c.subject, c.grouping, c.filter, search, c.keys);
@@ -225,12 +262,14 @@ TEST_F(SaleStatisticsData, TheRowsBehindAGroupCompareTheKeysNullSafely) {
         << product.text.toStdString();
     const TSqlCondition client =
         SaleStatistics::DrillStatement(TSubject::Sales, TGrouping::Client, {}, {}, {"0001", "甲"});
-    EXPECT_TRUE(client.text.contains(") A,QX_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID AND "
-                                     "B.CLIENT_ID IS ? AND B.CLIENT_NAME IS ? ORDER BY"))
+    EXPECT_TRUE(
+        client.text.contains(") A,QX_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID AND "
+                             "B.CLIENT_ID IS ? AND B.CLIENT_NAME IS ? ORDER BY"))
         << client.text.toStdString();
     const TSqlCondition pay = SaleStatistics::DrillStatement(TSubject::Payments, TGrouping::Person, {}, {}, {"王五"});
-    EXPECT_TRUE(pay.text.contains("FROM QX_CLIENT_PAY_MONEY_TABLE A, QX_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = "
-                                  "B.CLIENT_RECORD_ID AND (A.PAY_EMPLOYEE_NAME IS ?)"))
+    EXPECT_TRUE(
+        pay.text.contains("FROM QX_CLIENT_PAY_MONEY_TABLE A, QX_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = "
+                          "B.CLIENT_RECORD_ID AND (A.PAY_EMPLOYEE_NAME IS ?)"))
         << pay.text.toStdString();
 }
 
@@ -268,4 +307,51 @@ TEST_F(SaleStatisticsData, EachResultIsOpenedAgainOnlyForAnotherNodeOrWhenClosed
     EXPECT_FALSE(sums.MayDrill(TGrouping::First));
     EXPECT_FALSE(sums.MayPrint(TGrouping::First));
     EXPECT_FALSE(sums.MayDrill(TGrouping::Person));
+}
+
+// The export columns by grouping and right, the totals under their
+// columns; the client search fields by the client field configuration.
+TEST_F(SaleStatisticsData, ExportColumnsAndSearchFieldsFollowTheRightAndTheClientFields) {
+    struct Case {
+        TSubject subject;
+        TGrouping grouping;
+        bool right;
+        int columns;
+    };
+    const Case cases[] = {
+        {TSubject::Sales, TGrouping::First, false, 8},   {TSubject::Sales, TGrouping::Person, true, 10},
+        {TSubject::Sales, TGrouping::Client, false, 9},  {TSubject::Sales, TGrouping::Client, true, 11},
+        {TSubject::Payments, TGrouping::First, true, 3}, {TSubject::Payments, TGrouping::Client, false, 4}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SaleStatistics::ExportColumns(c.subject, c.grouping, {}, c.right).size(), c.columns)
+            << int(c.subject) << int(c.grouping) << c.right;
+    const QList<SaleStatistics::TExportColumn> client = SaleStatistics::ExportColumns(
+        TSubject::Sales, TGrouping::Client, {{"CLIENT_ID", "编号"}, {"CLIENT_NAME", "名称"}}, true);
+    EXPECT_EQ(client[0].Title, "编号");
+    EXPECT_EQ(client[0].Footer, "");
+    EXPECT_EQ(client[1].Footer, "合计：");
+    EXPECT_EQ(client[2].Footer, "{plain:SELL_COUNT}");
+    EXPECT_EQ(client[10].Footer, "{plain:ENDPRODUCT_GAIN_MONEY}");
+
+    const auto captions = [](const TFieldsDataArray& fields) {
+        QStringList out;
+        for (const TFieldsData& d : fields) out << d.DisplayName;
+        return out;
+    };
+    // No rows: the built-in captions, every client field offered.
+    const QStringList all = captions(SaleStatistics::SearchFields(TSubject::Sales, {}));
+    for (const char* c : {"客户编号", "客户名称", "客户区域", "联系人员", "联系电话", "客户地址"})
+        EXPECT_TRUE(all.contains(c)) << c;
+    // Rows without contact, phone or address: those not offered.
+    const ClientCaptions::TFieldRows rows{{"CLIENT_ID", "会员号"}, {"CLIENT_NAME", "会员名"}};
+    for (TSubject s : {TSubject::Sales, TSubject::Payments}) {
+        const QStringList some = captions(SaleStatistics::SearchFields(s, rows));
+        EXPECT_TRUE(some.contains("会员号") && some.contains("会员名"));
+        for (const char* c : {"联系人员", "联系电话", "客户地址"}) EXPECT_FALSE(some.contains(c)) << c;
+    }
+    // The payments' address is the client's, typed.
+    const TFieldsDataArray payments = SaleStatistics::SearchFields(TSubject::Payments, {});
+    const TFieldsData* address = DescriptionOf(payments, "CLIENT_ADD");
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->TableAlias + "/" + address->FindKind, "B/T");
 }

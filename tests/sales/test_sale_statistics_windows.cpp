@@ -50,12 +50,15 @@ protected:
         RunContext.Company = "示例公司";
         RunContext.DateDescending = true;
         Grant("是是是是是是否");
-        Exec("INSERT INTO BOM_ENDPRODUCT_TYPE_TABLE (ENDPRODUCT_TYPE_ID, ENDPRODUCT_TYPE_NAME, PRIOR_ID, ORDER_ID) "
-             "VALUES ('T1', '电器', 'G001', 2), ('T11', '电视', 'T1', 1), ('T2', '书籍', 'G001', 3)");
-        Exec("INSERT INTO QX_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, CLIENT_REGION_NAME, ORDER_ID) VALUES "
-             "('R1', 'G001', '东区', '1'), ('R11', 'R1', '东一区', '1'), ('R2', 'G001', '西区', '2')");
-        Exec("INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) VALUES "
-             "('K1', 'R11', '0001', '甲公司'), ('K2', 'R2', '0002', '乙公司')");
+        Exec(
+            "INSERT INTO BOM_ENDPRODUCT_TYPE_TABLE (ENDPRODUCT_TYPE_ID, ENDPRODUCT_TYPE_NAME, PRIOR_ID, ORDER_ID) "
+            "VALUES ('T1', '电器', 'G001', 2), ('T11', '电视', 'T1', 1), ('T2', '书籍', 'G001', 3)");
+        Exec(
+            "INSERT INTO QX_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, CLIENT_REGION_NAME, ORDER_ID) VALUES "
+            "('R1', 'G001', '东区', '1'), ('R11', 'R1', '东一区', '1'), ('R2', 'G001', '西区', '2')");
+        Exec(
+            "INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) VALUES "
+            "('K1', 'R11', '0001', '甲公司'), ('K2', 'R2', '0002', '乙公司')");
         Sale("S1", "K1", "T11", "电视", 2, 180, 100, 50, "王五", "已审核", "2026-03-01");
         Sale("S2", "K1", "T2", "书", 1, 30, 0, QVariant(), QVariant(), "未审核", "2026-03-02");
         Sale("S3", "K2", "T11", "电视", 1, 90, 90, 40, "王五", "未审核", "2026-03-03");
@@ -71,17 +74,19 @@ protected:
     void Sale(const QString& id, const QString& client, const QString& type, const QString& name, double number,
               double real, double paid, const QVariant& costPrice, const QVariant& person, const QString& status,
               const QString& date) {
-        Exec("INSERT INTO QX_CLIENT_BUY_TABLE (SELL_RECORD_ID, CLIENT_RECORD_ID, ENDPRODUCT_TYPE_ID, ENDPRODUCT_NAME, "
-             "ENDPRODUCT_SELL_NUMBER, ENDPRODUCT_SELL_MONEY, ENDPRODUCT_REAL_MONEY, ENDPRODUCT_PAY_MONEY, "
-             "ENDPRODUCT_OWE_MONEY, ENDPRODUCT_COST_PRICE, SELL_EMPLOYEE_NAME, STATUS, SELL_DATE) VALUES "
-             "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             {id, client, type, name, number, real, real, paid, real - paid, costPrice, person, status, date});
+        Exec(
+            "INSERT INTO QX_CLIENT_BUY_TABLE (SELL_RECORD_ID, CLIENT_RECORD_ID, ENDPRODUCT_TYPE_ID, ENDPRODUCT_NAME, "
+            "ENDPRODUCT_SELL_NUMBER, ENDPRODUCT_SELL_MONEY, ENDPRODUCT_REAL_MONEY, ENDPRODUCT_PAY_MONEY, "
+            "ENDPRODUCT_OWE_MONEY, ENDPRODUCT_COST_PRICE, SELL_EMPLOYEE_NAME, STATUS, SELL_DATE) VALUES "
+            "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {id, client, type, name, number, real, real, paid, real - paid, costPrice, person, status, date});
     }
     void Payment(const QString& id, const QString& client, const QString& date, double amount, const QVariant& person,
                  const QString& status) {
-        Exec("INSERT INTO QX_CLIENT_PAY_MONEY_TABLE (PAY_RECORD_ID, SELL_RECORD_ID, CLIENT_RECORD_ID, PAY_MONEY_DATE, "
-             "PAY_MONEY_NUMBER, PAY_EMPLOYEE_NAME, STATUS) VALUES (?, 'S1', ?, ?, ?, ?, ?)",
-             {id, client, date, amount, person, status});
+        Exec(
+            "INSERT INTO QX_CLIENT_PAY_MONEY_TABLE (PAY_RECORD_ID, SELL_RECORD_ID, CLIENT_RECORD_ID, PAY_MONEY_DATE, "
+            "PAY_MONEY_NUMBER, PAY_EMPLOYEE_NAME, STATUS) VALUES (?, 'S1', ?, ?, ?, ?, ?)",
+            {id, client, date, amount, person, status});
     }
 
     TQXFindForm* Find() { return form->FindFormDialog->Window(); }
@@ -282,8 +287,8 @@ TEST_F(StatisticsWindows, ReportsPageByThirtyFourRowsAndTheSummaryIsTheExportFoo
         Sale(QString("X%1").arg(k, 2, 10, QChar('0')), "K1", "T2", QString("品%1").arg(k, 2, 10, QChar('0')), 1,
              k < 3 ? amounts[k] : 0, 0, 1, "王五", "未审核", "2026-03-01");
     auto* f = Open<TClientSellQueryForm>(true, 5);
-    std::unique_ptr<TPrevForm> preview =
-        SaleStatisticsPrevForm(nullptr, *f->Query, {TSubject::Sales, TGrouping::First, {}, false, "示例公司", "查找条件：x"});
+    std::unique_ptr<TPrevForm> preview = SaleStatisticsPrevForm(
+        nullptr, *f->Query, {TSubject::Sales, TGrouping::First, {}, false, "示例公司", "查找条件：x"});
     const BandReport::Document* d = preview->Document();
     ASSERT_EQ(d->PageCount(), 2);
     EXPECT_EQ(d->Pages()[0].records, 34);
@@ -307,9 +312,10 @@ TEST_F(StatisticsWindows, ReportsPageByThirtyFourRowsAndTheSummaryIsTheExportFoo
 TEST_F(StatisticsWindows, ClientNamesWrapFromTwentyFourBytesAndNoLineIsLost) {
     const QString names[] = {OfBytes(23), OfBytes(24, QChar(0x4E8C)), "ab" + OfBytes(21, QChar(0x4E09)) + OfBytes(27)};
     for (int k = 0; k < 3; ++k) {
-        Exec("INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) VALUES "
-             "(?, 'G001', ?, ?)",
-             {QString("N%1").arg(k), QString("9%1").arg(k), names[k]});
+        Exec(
+            "INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) VALUES "
+            "(?, 'G001', ?, ?)",
+            {QString("N%1").arg(k), QString("9%1").arg(k), names[k]});
         Sale(QString("N%1").arg(k), QString("N%1").arg(k), "T2", "书", 1, 1, 0, 1, "王五", "未审核", "2026-03-01");
     }
     auto* s = Open<TClientSellQueryForm>(true, 1);

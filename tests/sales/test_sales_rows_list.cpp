@@ -29,19 +29,32 @@ protected:
     SalesRowsList() {
         RunContext.UserId = "0001";
         GrantProgramRights(t.Name(), "客户服务管理", "客户付款资料管理", "是是是是是是是");
-        Exec("INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) VALUES "
-             "('K1', 'G001', '0001', '甲公司'), ('K2', 'G001', '0002', '乙公司')");
-        AddSale("S1", {{"STATUS", "已审核"}, {"SELL_DATE", "2026-05-02"}, {"ENDPRODUCT_TYPE_ID", "T01"},
-                       {"ENDPRODUCT_NAME", "电视"}, {"ENDPRODUCT_REAL_MONEY", 300}, {"ENDPRODUCT_PAY_MONEY", 100},
-                       {"ENDPRODUCT_OWE_MONEY", 200}, {"ENDPRODUCT_COST_PRICE", 80}});
-        AddSale("S2", {{"STATUS", "未审核"}, {"SELL_DATE", "2026-05-03"}, {"ENDPRODUCT_TYPE_ID", "T01"},
-                       {"ENDPRODUCT_NAME", "书"}, {"ENDPRODUCT_REAL_MONEY", 30}});
-        AddSale("S3", {{"STATUS", "未审核"}, {"SELL_DATE", "2026-05-01"}, {"ENDPRODUCT_TYPE_ID", "T01"},
-                       {"ENDPRODUCT_NAME", "电视"}, {"ENDPRODUCT_REAL_MONEY", 90}});
+        Exec(
+            "INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) VALUES "
+            "('K1', 'G001', '0001', '甲公司'), ('K2', 'G001', '0002', '乙公司')");
+        AddSale("S1", {{"STATUS", "已审核"},
+                       {"SELL_DATE", "2026-05-02"},
+                       {"ENDPRODUCT_TYPE_ID", "T01"},
+                       {"ENDPRODUCT_NAME", "电视"},
+                       {"ENDPRODUCT_REAL_MONEY", 300},
+                       {"ENDPRODUCT_PAY_MONEY", 100},
+                       {"ENDPRODUCT_OWE_MONEY", 200},
+                       {"ENDPRODUCT_COST_PRICE", 80}});
+        AddSale("S2", {{"STATUS", "未审核"},
+                       {"SELL_DATE", "2026-05-03"},
+                       {"ENDPRODUCT_TYPE_ID", "T01"},
+                       {"ENDPRODUCT_NAME", "书"},
+                       {"ENDPRODUCT_REAL_MONEY", 30}});
+        AddSale("S3", {{"STATUS", "未审核"},
+                       {"SELL_DATE", "2026-05-01"},
+                       {"ENDPRODUCT_TYPE_ID", "T01"},
+                       {"ENDPRODUCT_NAME", "电视"},
+                       {"ENDPRODUCT_REAL_MONEY", 90}});
         Exec("UPDATE QX_CLIENT_BUY_TABLE SET CLIENT_RECORD_ID = 'K2' WHERE SELL_RECORD_ID = 'S3'");
-        Exec("INSERT INTO QX_CLIENT_PAY_MONEY_TABLE (SELL_RECORD_ID, PAY_RECORD_ID, CLIENT_RECORD_ID, PAY_MONEY_DATE, "
-             "PAY_MONEY_NUMBER, STATUS) VALUES ('S1', 'P1', 'K1', '2026-05-03', 100, '已审核'), "
-             "('S1', 'P2', 'K1', '2026-05-04', 50, '未审核')");
+        Exec(
+            "INSERT INTO QX_CLIENT_PAY_MONEY_TABLE (SELL_RECORD_ID, PAY_RECORD_ID, CLIENT_RECORD_ID, PAY_MONEY_DATE, "
+            "PAY_MONEY_NUMBER, STATUS) VALUES ('S1', 'P1', 'K1', '2026-05-03', 100, '已审核'), "
+            "('S1', 'P2', 'K1', '2026-05-04', 50, '未审核')");
         list.reset(TForm::Create<TShowClientEndproductForm>());
     }
     void Load(TGrouping grouping, const QVariantList& keys) {
@@ -77,8 +90,8 @@ TEST_F(SalesRowsList, LoadingAgainReplacesTheRowsAndTheHeading) {
 TEST_F(SalesRowsList, AnEmptyListPromptsOrDoesNothing) {
     Load(TGrouping::First, {"没有的产品"});
     ASSERT_TRUE(list->Query->IsEmpty());
-    for (QPushButton* b : {list->SpeedButton3, list->SpeedButton2, list->SpeedButton4, list->SpeedButton1,
-                           list->SpeedButton6})
+    for (QPushButton* b :
+         {list->SpeedButton3, list->SpeedButton2, list->SpeedButton4, list->SpeedButton1, list->SpeedButton6})
         EXPECT_EQ(ModalOf(b), "") << b->text().toStdString();
     EXPECT_EQ(rec->Texts(), (QStringList{"没有客户购买的产品记录，不能有产品销售收款记录",
                                          "没有客户购买产品记录,不能有相关电子文档", "没有客户购买的产品记录"}));
