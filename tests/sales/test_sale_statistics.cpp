@@ -355,3 +355,38 @@ TEST_F(SaleStatisticsData, ExportColumnsAndSearchFieldsFollowTheRightAndTheClien
     ASSERT_NE(address, nullptr);
     EXPECT_EQ(address->TableAlias + "/" + address->FindKind, "B/T");
 }
+
+// A node gone in another seat lists nothing; a PRIOR_ID cycle ends; sums
+// past 10^9 keep their cents; a sale without a cost price costs 0.
+TEST_F(SaleStatisticsData, AGoneNodeACycleAndLargeSums) {
+    Exec(
+        "INSERT INTO BOM_ENDPRODUCT_TYPE_TABLE (ENDPRODUCT_TYPE_ID, ENDPRODUCT_TYPE_NAME, PRIOR_ID, ORDER_ID) "
+        "VALUES ('C1', '甲', 'C2', 1), ('C2', '乙', 'C1', 1)");
+    const TSqlCondition cycle = SaleStatistics::NodeFilter(TSubject::Sales, "C1");
+    EXPECT_EQ(cycle.params, (QVariantList{"C1", "C2"}));
+    EXPECT_EQ(SaleStatistics::NodeFilter(TSubject::Sales, "GONE").params, QVariantList{"GONE"});
+
+    AddSale("S1", {{"ENDPRODUCT_TYPE_ID", "T11"},
+                   {"ENDPRODUCT_NAME", "电视"},
+                   {"ENDPRODUCT_SELL_NUMBER", 1},
+                   {"ENDPRODUCT_REAL_MONEY", 900000000.10},
+                   {"ENDPRODUCT_COST_PRICE", 0.05}});
+    AddSale("S2", {{"ENDPRODUCT_TYPE_ID", "T11"},
+                   {"ENDPRODUCT_NAME", "电视"},
+                   {"ENDPRODUCT_SELL_NUMBER", 2},
+                   {"ENDPRODUCT_REAL_MONEY", 200000000.25}});
+    TQXQuery product, client, person;
+    for (TQXQuery* q : {&product, &client, &person}) q->SetDatabaseName(t.Name());
+    SaleStatistics::TGroupedSums sums(TSubject::Sales);
+    sums.Queries = {&product, &client, &person};
+    sums.Node = "T1";
+    sums.RunSums(TGrouping::First);
+    ASSERT_EQ(product.RecordCount(), 1);
+    const auto value = [&](const char* column) { return product.FieldByName(column)->AsString(); };
+    EXPECT_EQ(value("ENDPRODUCT_REAL_MONEY"), "1100000000.35");
+    EXPECT_EQ(value("ENDPRODUCT_COST_MONEY"), "0.05");
+    EXPECT_EQ(value("ENDPRODUCT_GAIN_MONEY"), "1100000000.3");
+    sums.Node = "GONE";
+    sums.RunSums(TGrouping::First);
+    EXPECT_TRUE(product.IsEmpty());
+}
