@@ -32,6 +32,7 @@
 #include <QSettings>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -174,16 +175,22 @@ struct RegionTree {
 
     static QString Id(int i) { return QStringLiteral("R%1").arg(i, 4, 10, QLatin1Char('0')); }
     void Fill(QSqlDatabase c) const {
-        QSqlQuery region(c);
-        region.prepare(
-            QStringLiteral("INSERT INTO QX_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, "
-                           "CLIENT_REGION_NAME, ORDER_ID) VALUES (?, ?, ?, ?)"));
+        FillTable(c,
+                  QStringLiteral("INSERT INTO QX_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, "
+                                 "CLIENT_REGION_NAME, ORDER_ID) VALUES (?, ?, ?, ?)"),
+                  &RegionTree::Id, QStringLiteral("区域%1"));
+    }
+    // The same shape in another tree table: `insert` takes the id, the
+    // parent, the name (`name` with the number) and the order.
+    void FillTable(QSqlDatabase c, const QString& insert, QString (*id)(int), const QString& name) const {
+        QSqlQuery row(c);
+        row.prepare(insert);
         for (int i = 1; i <= count; ++i) {
-            region.addBindValue(Id(i));
-            region.addBindValue(i <= fanOut ? QStringLiteral("G001") : Id((i - 1) / fanOut));
-            region.addBindValue(QStringLiteral("区域%1").arg(i));
-            region.addBindValue((i - 1) % fanOut + 1);
-            if (!region.exec()) std::abort();
+            row.addBindValue(id(i));
+            row.addBindValue(i <= fanOut ? QStringLiteral("G001") : id((i - 1) / fanOut));
+            row.addBindValue(name.arg(i));
+            row.addBindValue((i - 1) % fanOut + 1);
+            if (!row.exec()) std::abort();
         }
     }
     // Region `i` and every region below it, breadth first.
@@ -200,6 +207,22 @@ struct RegionTree {
         return ids;
     }
 };
+
+// `statement` run by hand with its values bound, every value of every row
+// read; answers the rows.
+inline int ReadEveryRow(const QSqlDatabase& connection, const TSqlCondition& statement) {
+    QSqlQuery q(connection);
+    q.setForwardOnly(true);
+    q.prepare(statement.text);
+    for (const QVariant& v : statement.params) q.addBindValue(v);
+    q.exec();
+    int rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < q.record().count(); ++c) benchmark::DoNotOptimize(q.value(c));
+        ++rows;
+    }
+    return rows;
+}
 
 // `statement` run with its values bound into `model`.
 inline void RunBound(QSqlQueryModel* model, const QSqlDatabase& connection, const TSqlCondition& statement) {

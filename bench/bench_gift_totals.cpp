@@ -135,18 +135,7 @@ TSqlCondition HandWrittenTotals(int arg) {
 void BM_Totals_Baseline(benchmark::State& state) {
     const TSqlCondition s = HandWrittenTotals(int(state.range(0)));
     int rows = 0;
-    for (auto _ : state) {
-        QSqlQuery q(g_db->Connection());
-        q.setForwardOnly(true);
-        q.prepare(s.text);
-        for (const QVariant& v : s.params) q.addBindValue(v);
-        q.exec();
-        rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < q.record().count(); ++c) benchmark::DoNotOptimize(q.value(c));
-            ++rows;
-        }
-    }
+    for (auto _ : state) rows = bench::ReadEveryRow(g_db->Connection(), s);
     state.counters["rows"] = rows;
 }
 

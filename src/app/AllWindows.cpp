@@ -5,6 +5,7 @@
 #include "clients/ClientServices.h"
 #include "sales/ClientEndproductFormUnit.h"
 #include "sales/ClientSellPayMoneyFormUnit.h"
+#include "sales/ClientSellQueryFormUnit.h"
 #include "sales/SelectClientSellEndProductFormUnit.h"
 #include "sales/ShowClientEndproductNameEditFormUnit.h"
 #include "service/ServiceWindowsUnit.h"
@@ -22,5 +23,6 @@ void RegisterAllWindows(TLaunchTable& table) {
     RegisterSaleWindows(table);
     RegisterSaleEditor();
     RegisterPaymentWindows(table);
+    RegisterSaleStatistics(table);
     RegisterServiceWindows(table);
 }

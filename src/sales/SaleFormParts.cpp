@@ -6,6 +6,7 @@
 #include "core/AppExceptionUnit.h"
 #include "core/QXQueryUnit.h"
 #include "core/RecordRulesUnit.h"
+#include "framework/forms/QXAppPopFormUnit.h"
 #include "framework/grid/QXNDBGridUnit.h"
 #include "framework/lists/ConfiguredListUnit.h"
 #include "platform/Money.h"
@@ -14,6 +15,7 @@
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -70,7 +72,7 @@ QString PlainAmount(const QVariant& value) {
 
 void ColourRows(TQXNDBGrid* grid, std::function<QColor(int row)> colourOf) {
     grid->OnApplyCellAttr = [grid, colourOf = std::move(colourOf)](TQXNDBGrid*, db::Field*, QPainter* canvas,
-                                                                    TGridDrawState state) {
+                                                                   TGridDrawState state) {
         const int row = grid->PaintingRow();
         if (row < 0) return;
         const QColor colour = colourOf(row);
@@ -101,7 +103,8 @@ void ColourSaleRows(TQXNDBGrid* grid, const db::DataSet* sales, const QColor& un
 void ColourUnverifiedRows(TQXNDBGrid* grid, const db::DataSet* rows, const QColor& colour) {
     ColourRows(grid, [rows, colour](int row) {
         const db::Field* status = rows->FindField(QStringLiteral("STATUS"));
-        if (!status || rows->ValueAt(row, status->Index()).toString() != QString::fromUtf8(SaleVerification::kUnverified))
+        if (!status ||
+            rows->ValueAt(row, status->Index()).toString() != QString::fromUtf8(SaleVerification::kUnverified))
             return QColor();
         return colour;
     });
@@ -134,4 +137,36 @@ TSaleClientLabels AddSaleClientLabels(QWidget* parent, QHBoxLayout* row) {
         row->addSpacing(24);
     }
     return labels;
+}
+
+QLabel* MakeReadOnlyList(TQXAppPopForm* form, QList<QObject*>& hooks) {
+    auto* heading = new QLabel(form);
+    heading->setObjectName(QStringLiteral("Label_Heading"));
+    heading->setAlignment(Qt::AlignCenter);
+    static_cast<QVBoxLayout*>(form->layout())->insertWidget(0, heading);
+    for (QPushButton* b : {form->button_add, form->button_edit, form->button_delete, form->button_save,
+                           form->button_cancel, form->Button_Print, form->button_find, form->button_Ok}) {
+        b->setVisible(false);
+        b->setEnabled(false);
+    }
+    form->DS->Button_Find = nullptr;
+    form->DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    form->DBGrid->SetHundredRows(true);
+    hooks << RightClickRestoresLayout(form, form->DBGrid);
+    return heading;
+}
+
+void LoadReadOnlyList(TQXAppPopForm* form, QLabel* heading, const QString& text, const TSqlCondition& select) {
+    heading->setText(text);
+    heading->setFixedWidth(qMax(0, form->width() - 10));
+    form->Query->CloseQuery();
+    form->Query->SetSQLText(select.text);
+    form->Query->SetParams(select.params);
+    form->Query->OpenQuery();
+}
+
+void WhileOpen(QPushButton* button, const std::function<void()>& open) {
+    button->setEnabled(false);
+    const auto restore = qScopeGuard([button] { button->setEnabled(true); });
+    open();
 }

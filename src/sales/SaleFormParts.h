@@ -13,7 +13,9 @@
 #include <span>
 
 class QObject;
+class QPushButton;
 class QVariant;
+class TQXAppPopForm;
 class TQXNDBGrid;
 class TQXQuery;
 namespace db {
@@ -112,6 +114,18 @@ extern const QColor kUnverifiedPopRow;
 // The hook goes with the grid's viewport; a window that may paint while it
 // is torn down deletes it first.
 QObject* RightClickRestoresLayout(QWidget* form, TQXNDBGrid* grid);
+
+// A read-only list pop-up: the heading label over its grid, every data
+// button hidden and disabled (closing stays), whole rows, the fixed
+// 100-row mode, the right mouse button restoring the layout (its hook
+// goes to `hooks`). Gives the label.
+QLabel* MakeReadOnlyList(TQXAppPopForm* form, QList<QObject*>& hooks);
+// The heading into the label (as wide as the window less 10), then the
+// bound statement opened in the form's query.
+void LoadReadOnlyList(TQXAppPopForm* form, QLabel* heading, const QString& text, const TSqlCondition& select);
+// Runs an opening with `button` disabled until it is done, also after a
+// failure.
+void WhileOpen(QPushButton* button, const std::function<void()>& open);
 
 // Runs `body` with the client list's query writing only the region, its
 // identifier and the four money totals (`money`), so that totals written

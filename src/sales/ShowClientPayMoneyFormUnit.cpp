@@ -36,14 +36,6 @@ const QStringList& Columns() {
     return columns;
 }
 
-// Runs an opening with `button` disabled until it is done, also after a
-// failure.
-void WhileOpen(QPushButton* button, const std::function<void()>& open) {
-    button->setEnabled(false);
-    const auto restore = qScopeGuard([button] { button->setEnabled(true); });
-    open();
-}
-
 }  // namespace
 
 TShowClientPayMoneyForm::TShowClientPayMoneyForm(QWidget* owner) : TQXAppPopForm(owner) {
@@ -51,17 +43,8 @@ TShowClientPayMoneyForm::TShowClientPayMoneyForm(QWidget* owner) : TQXAppPopForm
     setWindowTitle(QStringLiteral("产品销售收款明细窗口"));
     setFixedSize(790, 450);
 
-    Label_Heading = new QLabel(this);
-    Label_Heading->setObjectName(QStringLiteral("Label_Heading"));
-    Label_Heading->setAlignment(Qt::AlignCenter);
-    static_cast<QVBoxLayout*>(layout())->insertWidget(0, Label_Heading);
-
     // Only views: every data button goes, closing stays.
-    for (QPushButton* b : {button_add, button_edit, button_delete, button_save, button_cancel, Button_Print, button_find,
-                           button_Ok}) {
-        b->setVisible(false);
-        b->setEnabled(false);
-    }
+    Label_Heading = MakeReadOnlyList(this, m_hooks);
     auto* row = static_cast<QHBoxLayout*>(Panel2->layout());
     Button_Sale = AddBitButton(Panel2, row, QStringLiteral("Button_Sale"), QStringLiteral("相关产品销售记录"));
     Button_File = AddBitButton(Panel2, row, QStringLiteral("Button_File"), QStringLiteral("相关电子文档资料"));
@@ -73,12 +56,8 @@ TShowClientPayMoneyForm::TShowClientPayMoneyForm(QWidget* owner) : TQXAppPopForm
         {Button_Client, &TShowClientPayMoneyForm::Button_ClientClick},
         {Button_Awake, &TShowClientPayMoneyForm::Button_AwakeClick},
     });
-    DS->Button_Find = nullptr;
 
-    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid->SetHundredRows(true);
     ColourUnverifiedRows(DBGrid, Query, kUnverifiedPopRow);
-    m_hooks << RightClickRestoresLayout(this, DBGrid);
 }
 
 TShowClientPayMoneyForm::~TShowClientPayMoneyForm() { qDeleteAll(m_hooks); }
@@ -114,12 +93,7 @@ void TShowClientPayMoneyForm::FormShow() {
 }
 
 void TShowClientPayMoneyForm::LoadPayments() {
-    Label_Heading->setText(Heading);
-    Label_Heading->setFixedWidth(qMax(0, width() - 10));
-    Query->CloseQuery();
-    Query->SetSQLText(Select.text);
-    Query->SetParams(Select.params);
-    Query->OpenQuery();
+    LoadReadOnlyList(this, Label_Heading, Heading, Select);
 }
 
 bool TShowClientPayMoneyForm::ListEmpty() const { return !Query->Active() || Query->IsEmpty(); }

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QMap>
 #include <QString>
@@ -77,4 +79,21 @@ inline void WhenModalUp(std::function<void(QWidget*)> step, int tries = 200) {
         if (auto* d = qobject_cast<QDialog*>(w)) d->done(QDialog::Rejected);
         else if (auto* f = qobject_cast<TForm*>(w)) f->setModalResult(mrCancel);
     });
+}
+
+// Clicks `button`; the class name of the modal window that came up (it
+// is closed again), empty when none came; `inspect` sees it first.
+inline QString ModalOf(QPushButton* button, const std::function<void(QWidget*)>& inspect = {}) {
+    QString seen;
+    QTimer::singleShot(20, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            seen = QString::fromLatin1(w->metaObject()->className());
+            if (inspect) inspect(w);
+            if (auto* f = qobject_cast<TForm*>(w)) f->setModalResult(mrCancel);
+            else if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+        }
+    });
+    button->click();
+    QTest::qWait(40);
+    return seen;
 }

@@ -75,22 +75,6 @@ protected:
         l->LoadPayments();
         return l;
     }
-    // Clicks `button`; the class name of the modal window that came up (it
-    // is closed again), empty when none came.
-    static QString ModalOf(QPushButton* button, const std::function<void(QWidget*)>& inspect = {}) {
-        QString seen;
-        QTimer::singleShot(20, [&] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                seen = QString::fromLatin1(w->metaObject()->className());
-                if (inspect) inspect(w);
-                if (auto* f = qobject_cast<TForm*>(w)) f->setModalResult(mrCancel);
-                else if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-            }
-        });
-        button->click();
-        QTest::qWait(40);
-        return seen;
-    }
 };
 
 QStringList VisibleButtons(QWidget* bar) {

@@ -1,0 +1,332 @@
+#include "SaleStatisticsFormUnit.h"
+
+#include "SaleFormParts.h"
+#include "SaleStatisticsReportUnit.h"
+
+#include "catalogue/CatalogueServices.h"
+#include "catalogue/TypeProfileUnit.h"
+#include "clients/ClientRegionTreeUnit.h"
+#include "clients/ClientServices.h"
+#include "clients/SelectClientRegionFormUnit.h"
+#include "core/DMUnit.h"
+#include "core/QXFun.h"
+#include "core/RunContext.h"
+#include "framework/grid/QXNDBGridUnit.h"
+#include "framework/lists/ConfiguredListUnit.h"
+#include "framework/search/ChoiceUnit.h"
+#include "framework/search/FindFormDialogUnit.h"
+#include "framework/search/PickListUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
+#include "framework/trees/TreeWindowUnit.h"
+#include "reports/fixed/PrevFormUnit.h"
+#include "staff/StaffServices.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+namespace {
+
+using SaleStatistics::TGrouping;
+using SaleStatistics::TSubject;
+
+const QString kConditionHead = QStringLiteral("查找条件：");
+
+TGrouping GroupingAt(int i) { return static_cast<TGrouping>(i); }
+
+const char* const kRadioCaptions[2][3] = {{"按商品名称汇总", "按客户名称汇总", "按销售人员汇总"},
+                                          {"按收款日期汇总", "按客户名称汇总", "按销售人员汇总"}};
+
+}  // namespace
+
+TSaleStatisticsForm::TSaleStatisticsForm(TSubject subject, QWidget* owner)
+    : TQXAnalyzeForm(owner), Sums(subject), m_subject(subject) {
+    const SaleStatistics::TWindowTexts& texts = SaleStatistics::Texts(subject);
+    setObjectName(QLatin1String(texts.FormName));
+    setWindowTitle(QString::fromUtf8(texts.Caption));
+    button_analyze->setVisible(false);
+    for (QAction* a : {button_First, button_Prior, button_next, button_Last}) a->setVisible(true);
+
+    Queries[0] = Query;
+    std::array<TQXDataSource*, SaleStatistics::kGroupings> sources{DS, nullptr, nullptr};
+    for (int i = 1; i < SaleStatistics::kGroupings; ++i) {
+        Queries[i] = new TQXQuery(this, this);
+        Queries[i]->setObjectName(QStringLiteral("Query%1").arg(i + 1));
+        sources[i] = new TQXDataSource(this, this);
+        sources[i]->setObjectName(QStringLiteral("DS%1").arg(i + 1));
+        sources[i]->SetDataSet(Queries[i]);
+        Queries[i]->QXDS = sources[i];
+    }
+    for (int i = 0; i < SaleStatistics::kGroupings; ++i) Sums.Queries[i] = Queries[i];
+
+    auto* body = new QFrame(this);
+    body->setObjectName(QStringLiteral("Panel1"));
+    ClientLayout()->addWidget(body, 1);
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    TreeWindow::AddTreePanel(body, row, QXTreeView);
+    QXTreeView->setObjectName(QStringLiteral("QXTreeView"));
+
+    ConfiguredList::TRightColumnParts parts;
+    parts.LabelName = QStringLiteral("QX3DLabel1");
+    parts.StripName = QStringLiteral("Panel_Bottom");
+    parts.StripHeight = 26;
+    parts.ButtonTop = 2;
+    parts.ButtonGap = 6;
+    parts.OddPixelRight = true;
+    parts.Buttons = {{QStringLiteral("SpeedButton4"), QString::fromUtf8(texts.DrillButton)}};
+    const ConfiguredList::TRightColumn column = ConfiguredList::AddRightColumn(body, row, parts, [&](QWidget* at) {
+        auto* grids = new QWidget(at);
+        auto* stack = new QVBoxLayout(grids);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(0);
+        for (int i = 0; i < SaleStatistics::kGroupings; ++i) {
+            Grids[i] = new TQXNDBGrid(grids);
+            Grids[i]->setObjectName(QStringLiteral("DBGrid%1").arg(i + 1));
+            Grids[i]->SetDataSource(sources[i]);
+            Grids[i]->setSelectionBehavior(QAbstractItemView::SelectRows);
+            Grids[i]->SetHundredRows(true);
+            Queries[i]->DBNGride = Grids[i];
+            if (i > 0) Grids[i]->hide();
+            stack->addWidget(Grids[i], 1);
+        }
+        return grids;
+    });
+    QX3DLabel1 = column.Label;
+    SpeedButton4 = column.Buttons[0];
+    auto* choices = new QHBoxLayout();
+    choices->setContentsMargins(0, 2, 0, 4);
+    choices->addStretch(1);
+    for (int i = 0; i < SaleStatistics::kGroupings; ++i) {
+        RadioButtons[i] =
+            new QRadioButton(QString::fromUtf8(kRadioCaptions[subject == TSubject::Sales ? 0 : 1][i]), column.Panel);
+        RadioButtons[i]->setObjectName(QStringLiteral("RadioButton%1").arg(i + 3));
+        if (i > 0) choices->addSpacing(40);
+        choices->addWidget(RadioButtons[i]);
+        connect(RadioButtons[i], &QRadioButton::clicked, this,
+                [this, i] { RunGuarded(this, [this, i] { RadioButtonClick(GroupingAt(i)); }); });
+    }
+    RadioButtons[0]->setChecked(true);
+    choices->addStretch(1);
+    static_cast<QVBoxLayout*>(column.Panel->layout())->addLayout(choices);
+
+    FindFormDialog = new TFindFormDialog(this);
+    connect(SpeedButton4, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { SpeedButton4Click(); }); });
+    for (TQXNDBGrid* g : Grids) m_hooks << RightClickRestoresLayout(this, g);
+    QXTreeView->OnChange = [this](TQXTreeView*, QTreeWidgetItem* node) { QXTreeViewChange(node); };
+}
+
+TSaleStatisticsForm::~TSaleStatisticsForm() { qDeleteAll(m_hooks); }
+
+TGrouping TSaleStatisticsForm::Grouping() const {
+    for (int i = 0; i < SaleStatistics::kGroupings; ++i)
+        if (RadioButtons[i]->isChecked()) return GroupingAt(i);
+    return TGrouping::First;
+}
+
+void TSaleStatisticsForm::FormCreate() {
+    const int width = RunContext.MainClientWidth > 0 ? RunContext.MainClientWidth - 10 : 1014;
+    const int height = RunContext.MainClientHeight > 0 ? RunContext.MainClientHeight - 35 : 700;
+    setFixedSize(width, height);
+    TQXAnalyzeForm::FormCreate();
+    const SaleStatistics::TWindowTexts& texts = SaleStatistics::Texts(m_subject);
+    GroupCaption = QStringLiteral("数据统计报表");
+    ProgramCaption = QString::fromUtf8(texts.Program);
+
+    // The client captions as configured now, for this window and its lists.
+    ClientFields = ClientCaptions::ReadFieldRows();
+    RunContext.ClientIdCaption = ClientCaptions::ClientFieldCaption(ClientFields, QStringLiteral("CLIENT_ID"));
+    RunContext.ClientNameCaption = ClientCaptions::ClientFieldCaption(ClientFields, QStringLiteral("CLIENT_NAME"));
+    for (const char* c : {"CLIENT_RELATION_NAME", "CLIENT_PHONE", "CLIENT_ADD"}) {
+        const QString text = ClientCaptions::ClientFieldCaption(ClientFields, QLatin1String(c));
+        if (!text.isEmpty()) RunContext.ClientCaptions.insert(QLatin1String(c), text);
+    }
+
+    FindFormDialog->Caption = QString::fromUtf8(texts.SearchCaption);
+    FindFormDialog->AllDataSQL = m_subject == TSubject::Sales
+                                     ? QStringLiteral("SELECT * FROM QX_CLIENT_BUY_TABLE A")
+                                     : QStringLiteral("SELECT * FROM QX_CLIENT_PAY_MONEY_TABLE A");
+    FindFormDialog->Color = QXFun::ColorFromRef(RunContext.WindowColor);
+    FindFormDialog->ColorNotOnFocus = QXFun::ColorFromRef(RunContext.EditColor);
+    FindFormDialog->ColorOnFocus = QXFun::ColorFromRef(RunContext.FocusColor);
+    FindFormDialog->PopupWindow = [this](QString& value, TSqlCondition& id, QString& fieldName) {
+        FindFormDialogPopupWindow(value, id, fieldName);
+    };
+    FindFormDialog->SetFields(SaleStatistics::SearchFields(m_subject, ClientFields));
+
+    if (m_subject == TSubject::Sales) {
+        const TreeWindow::TLevelTable types = TypeProfiles::Endproduct().Tree();
+        QXTreeView->OnExpanding = [this, types](TQXTreeView*, QTreeWidgetItem* node, bool&) {
+            TreeWindow::SetLevelStatements(QXTreeView, node, types);
+        };
+        TreeWindow::PrepareLevelTree(QXTreeView, types);
+        for (int i = 0; i < SaleStatistics::kGroupings; ++i) {
+            Grids[i]->FormName = QLatin1String(texts.FormName);
+            Grids[i]->LayoutTable = QStringLiteral("SYS_CLIENT_SELL_DBGRID_SUM%1_TABLE").arg(i + 1);
+            Grids[i]->DataBaseName = QString::fromLatin1(kDatabaseName);
+            Grids[i]->UserId = RunContext.UserId;
+        }
+    } else {
+        QXTreeView->OnExpanding = [this](TQXTreeView*, QTreeWidgetItem* node, bool&) {
+            ClientRegionTree::SetLoadingStatements(QXTreeView, node);
+        };
+        ClientRegionTree::Prepare(QXTreeView);
+    }
+}
+
+void TSaleStatisticsForm::FormShow() {
+    TQXAnalyzeForm::FormShow();
+    for (int i = 1; i < SaleStatistics::kGroupings; ++i) {
+        SetupQuery(Queries[i]);
+        SetupDataSource(static_cast<TQXDataSource*>(Queries[i]->QXDS));
+    }
+    // The cost and profit columns by the right the show asked for.
+    for (int i = 0; i < SaleStatistics::kGroupings; ++i) {
+        const TFieldsDataArray columns =
+            SaleStatistics::GridColumns(m_subject, GroupingAt(i), ClientFields, CurrencyRight());
+        Queries[i]->SetFieldsData(columns);
+        Grids[i]->SetFieldsData(columns);
+    }
+    Sums.Suppress = true;
+    QXTreeView->LoadRoot();
+    if (QXTreeView->topLevelItemCount() == 0) return;
+    QXTreeView->setCurrentItem(QXTreeView->topLevelItem(0));
+    if (TakeSearch()) {
+        AskOrder(TGrouping::First);
+        RunSums();
+        return;
+    }
+    Sums.Search = {};
+    ConditionText = kConditionHead + QStringLiteral("不显示资料");
+    ShowCondition();
+    Sums.OpenNoRows();
+    ShowGrid(TGrouping::First);
+    // The sales tree stays inert until a search or a grouping runs; a
+    // region chosen in the payments tree runs over all its payments.
+    Sums.Suppress = m_subject == TSubject::Sales;
+}
+
+void TSaleStatisticsForm::FormActivate() { RunContext.HelpContext = 35; }
+
+bool TSaleStatisticsForm::TakeSearch() {
+    if (!FindFormDialog->Execute()) return false;
+    Sums.Search = FindFormDialog->GetAllData() ? TSqlCondition() : FindFormDialog->GetCondition();
+    ConditionText = kConditionHead + FindFormDialog->GetConditionText();
+    ShowCondition();
+    return true;
+}
+
+void TSaleStatisticsForm::ShowCondition() {
+    ConfiguredList::ShowConditionLabel(QX3DLabel1, ConditionText,
+                                       std::max(100, QX3DLabel1->parentWidget()->width() - 10));
+}
+
+void TSaleStatisticsForm::AskOrder(TGrouping grouping) {
+    const QStringList options = SaleStatistics::SortCaptions(m_subject, grouping, CurrencyRight());
+    const QString caption = QStringLiteral("排序选择窗口");
+    const int preset = SaleStatistics::SortPreselect(m_subject, CurrencyRight());
+    int chosen = 0;
+    if (options.size() == 6)
+        chosen = ChooseOneOf6(options[0], options[1], options[2], options[3], options[4], options[5], caption);
+    else if (options.size() == 5)
+        chosen = ChooseOneOf5(preset, options[0], options[1], options[2], options[3], options[4], caption);
+    else chosen = ChooseOneOf2(preset, options[0], options[1], caption);
+    QString& order = Sums.OrderOf(grouping);
+    order =
+        SaleStatistics::ChosenOrder(m_subject, grouping, chosen, CurrencyRight(), !RunContext.DateDescending, order);
+}
+
+void TSaleStatisticsForm::ShowGrid(TGrouping grouping) {
+    for (int i = 0; i < SaleStatistics::kGroupings; ++i) Grids[i]->setVisible(GroupingAt(i) == grouping);
+}
+
+void TSaleStatisticsForm::RunSums() {
+    const TGrouping grouping = Grouping();
+    ShowGrid(grouping);
+    Sums.RunSums(grouping);
+}
+
+void TSaleStatisticsForm::QXTreeViewChange(QTreeWidgetItem* node) {
+    if (!node) {
+        Sums.Node = QString::fromLatin1(SaleStatistics::kTopNode);
+        Sums.Close(TGrouping::First);
+        return;
+    }
+    Sums.Node = QXTreeView->GetNodeId(node);
+    if (!Sums.Suppress) RunSums();
+}
+
+void TSaleStatisticsForm::RadioButtonClick(TGrouping grouping) {
+    if (Sums.OrderOf(grouping).isEmpty()) AskOrder(grouping);
+    RunSums();
+}
+
+void TSaleStatisticsForm::button_findClick() {
+    if (!TakeSearch()) return;
+    const TGrouping grouping = Grouping();
+    if (SaleStatistics::SearchAsksSort(m_subject, grouping, Sums.OrderOf(grouping), CurrencyRight()))
+        AskOrder(grouping);
+    Sums.Close(grouping);
+    RunSums();
+}
+
+// ---- commands ----------------------------------------------------------------------
+
+TEmployeePicker* TSaleStatisticsForm::EmployeePicker() {
+    if (!m_employeePicker) m_employeePicker = new TEmployeePicker(this);
+    return m_employeePicker;
+}
+
+void TSaleStatisticsForm::FindFormDialogPopupWindow(QString& value, TSqlCondition& id, QString& fieldName) {
+    if (fieldName == SaleStatistics::RegionInSelect()) {
+        if (!m_regionPicker) m_regionPicker = CreateClientRegionPicker(this);
+        QXFun::ForceFocus(m_regionPicker);
+        if (m_regionPicker->exec() != QDialog::Accepted) return;
+        value = m_regionPicker->RegionName;
+        id = ClientRegionTree::RegionFilter(m_regionPicker->RegionId);
+    } else if (fieldName == SaleStatistics::PhoneInSelect() || fieldName == u"CLIENT_PHONE") {
+        BuildPhoneFilter(value, id, QStringLiteral("B"));
+    } else if (fieldName == u"ENDPRODUCT_NAME") {
+        if (!m_productPicker) m_productPicker = CreateEndproductPicker(this);
+        QXFun::SelectEndProductNames(m_productPicker, value, id);
+    } else if (fieldName == u"SELL_EMPLOYEE_NAME") {
+        QXFun::SelectEmployeeNames(EmployeePicker()->Window(), value, id);
+    } else if (fieldName == u"PAY_MODEL") {
+        QXFun::SelectPayModel(value, id);
+    } else if (fieldName == u"PAY_MONEY_NAME") {
+        QXFun::SelectPayMoneyName(value, id);
+    }
+}
+
+void TSaleStatisticsForm::ShowListModally(TForm* list) {
+    QXFun::ForceFocus(list);
+    list->ShowModal();
+}
+
+void TSaleStatisticsForm::SpeedButton4Click() {
+    const TGrouping grouping = Grouping();
+    if (!Sums.MayDrill(grouping)) return;
+    SpeedButton4->setEnabled(false);
+    const auto enableAgain = qScopeGuard([this] { SpeedButton4->setEnabled(true); });
+    const QVariantList keys = Sums.CurrentKeys(grouping);
+    ShowRows(SaleStatistics::DrillHeader(m_subject, grouping, keys),
+             SaleStatistics::DrillStatement(m_subject, grouping, Sums.Filter(), Sums.Search, keys));
+}
+
+void TSaleStatisticsForm::button_printClick() {
+    const TGrouping grouping = Grouping();
+    if (!Sums.MayPrint(grouping)) return;
+    TQXQuery* query = Sums.QueryOf(grouping);
+    const QString line = ConditionText == kConditionHead ? QString() : ConditionText;
+    query->PrintRecords([&] {
+        std::unique_ptr<TPrevForm> preview = SaleStatisticsPrevForm(
+            this, *query, {m_subject, grouping, ClientFields, CurrencyRight(), RunContext.Company, line});
+        if (OnPreview) OnPreview(preview.get());
+        preview->ShowModal();
+    });
+}
