@@ -148,21 +148,18 @@ std::optional<QSet<QString>> LiveRows(db::Database& database, const TRemovalRows
                               ? QString()
                               : QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 o WHERE o.%2 = a.%2)")
                                     .arg(rows.OwnerTable, rows.OwnerColumn);
-    // Under SQLite's smallest limit of bound values per statement.
-    constexpr qsizetype kChunk = 500;
-    QSet<QString> titled;
+    // The identifiers go in as one bound JSON list: one short statement to
+    // parse however many rows a delete names.
     QSqlQuery select(database.Connection());
     select.setForwardOnly(true);
-    for (qsizetype from = 0; from < ids.size(); from += kChunk) {
-        const QStringList chunk = ids.mid(from, kChunk);
-        QStringList marks(chunk.size(), QStringLiteral("?"));
-        if (!select.prepare(QStringLiteral("SELECT a.%1 FROM %2 a WHERE a.%1 IN (%3) AND COALESCE(a.%4, '') <> ''%5")
-                                .arg(rows.IdColumn, rows.Table, marks.join(QLatin1Char(',')), rows.TitleColumn, owned)))
-            return std::nullopt;
-        for (const QString& id : chunk) select.addBindValue(id);
-        if (!select.exec()) return std::nullopt;
-        while (select.next()) titled.insert(select.value(0).toString());
-    }
+    if (!select.prepare(QStringLiteral("SELECT a.%1 FROM %2 a WHERE a.%1 IN (SELECT value FROM json_each(?)) "
+                                       "AND COALESCE(a.%3, '') <> ''%4")
+                            .arg(rows.IdColumn, rows.Table, rows.TitleColumn, owned)))
+        return std::nullopt;
+    select.addBindValue(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact)));
+    if (!select.exec()) return std::nullopt;
+    QSet<QString> titled;
+    while (select.next()) titled.insert(select.value(0).toString());
     return titled;
 }
 
@@ -625,15 +622,19 @@ void RemoveStoredFilesAfterCommit(db::Database& database, const TAttachmentStore
 QStringList DeleteOwnerAttachments(db::Database& database, const TAttachmentProfile& p, const QString& ownerId) {
     if (!IsSqlName(p.Table) || !IsSqlName(p.IdColumn) || !IsSqlName(p.OwnerColumn) || !IsSqlName(p.TitleColumn))
         throw EDatabaseError(QStringLiteral("Invalid attachment profile"));
-    QSqlDatabase connection = database.Connection();
-    QSqlQuery select(connection);
-    select.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND COALESCE(%4, '') <> ''")
-                       .arg(p.IdColumn, p.Table, p.OwnerColumn, p.TitleColumn));
-    select.addBindValue(ownerId);
-    if (!select.exec()) throw db::EDBEngineError::FromSql(select.lastError());
+    // One statement deletes the rows and names them; a row without a title
+    // stands for no stored file.
+    QSqlQuery remove(database.Connection());
+    remove.setForwardOnly(true);
+    if (!remove.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ? RETURNING %3, COALESCE(%4, '') <> ''")
+                            .arg(p.Table, p.OwnerColumn, p.IdColumn, p.TitleColumn)))
+        throw db::EDBEngineError::FromSql(remove.lastError());
+    remove.addBindValue(ownerId);
+    if (!remove.exec()) throw db::EDBEngineError::FromSql(remove.lastError());
     QStringList ids;
-    while (select.next()) ids << select.value(0).toString();
-    db::ExecBound(connection, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(p.Table, p.OwnerColumn), {ownerId});
+    while (remove.next())
+        if (remove.value(1).toBool()) ids << remove.value(0).toString();
+    if (remove.lastError().isValid()) throw db::EDBEngineError::FromSql(remove.lastError());
     return ids;
 }
 
