@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <signal.h>
@@ -443,7 +444,15 @@ TEST_F(Attachments, ARemovalPassesOverANameIssuedAgain) {
             reissue();
             EXPECT_EQ(SettlePendingAttachments(t.Db(), Store()), 1);
         } else {
+            // The clearing commit skips its sync; the connection's setting
+            // is the one it had, whichever that was.
+            QSqlQuery pragma(t.Db().Connection());
+            ASSERT_TRUE(pragma.exec("PRAGMA journal_mode") && pragma.next());
+            EXPECT_EQ(pragma.value(0).toString(), "wal");
+            ASSERT_TRUE(pragma.exec("PRAGMA synchronous = EXTRA"));
             remove();
+            ASSERT_TRUE(pragma.exec("PRAGMA synchronous") && pragma.next());
+            EXPECT_EQ(pragma.value(0).toInt(), 3);
         }
         EXPECT_EQ(NotedRemovals(), 0) << killed;
         EXPECT_EQ(Rows(), (QStringList{"P3|new.txt|1", "GONE|o.txt|1"})) << killed;

@@ -197,17 +197,23 @@ std::optional<qint64> RecordRemoval(db::Database& database, const TRemovalRows& 
 }
 
 // Clears settled removals. A lost clearing only has the next settling run
-// them again, which removes nothing a live row names: the commit need not
-// wait for the disk, so it is made without a sync.
+// them again, which removes nothing a live row names: in WAL mode the
+// commit need not wait for the disk (a lost commit there is only a lost
+// commit), so it is made without a sync. Other journal modes keep theirs.
 void ClearRemovals(db::Database& database, const QList<qint64>& removals) {
     if (removals.isEmpty()) return;
     QSqlQuery q(database.Connection());
     q.setForwardOnly(true);
+    const auto read = [&q](const QString& pragma) {
+        const QVariant v = q.exec(pragma) && q.next() ? q.value(0) : QVariant();
+        q.finish();
+        return v;
+    };
     // Inside a caller's transaction the setting would hold for its commit.
-    const bool wasFull = database.TransactionDepth() == 0 && q.exec(QStringLiteral("PRAGMA synchronous")) && q.next() &&
-                         q.value(0).toInt() >= 2;
-    q.finish();
-    if (wasFull) q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    const bool wal = database.TransactionDepth() == 0 &&
+                     read(QStringLiteral("PRAGMA journal_mode")).toString().toLower() == QLatin1String("wal");
+    const int level = wal ? read(QStringLiteral("PRAGMA synchronous")).toInt() : 0;
+    const bool relaxed = level >= 2 && q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
     try {
         db::Transaction tr(database);
         for (const qint64 id : removals)
@@ -217,7 +223,8 @@ void ClearRemovals(db::Database& database, const QList<qint64>& removals) {
     } catch (const Exception&) {
         // The rows wait for the next settling.
     }
-    if (wasFull) q.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    if (relaxed)
+        q.exec(level >= 3 ? QStringLiteral("PRAGMA synchronous = EXTRA") : QStringLiteral("PRAGMA synchronous = FULL"));
 }
 
 // Settles the removals noted in the database: the files of rows that are
