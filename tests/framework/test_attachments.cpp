@@ -464,7 +464,8 @@ TEST_F(Attachments, ARemovalPassesOverANameIssuedAgain) {
     ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE WHERE FILE_RECORD_ID = 'K7'"));
     for (const char* id : {"K1", "K3"}) {
         AddStoredRow(id, "a.txt", "a");
-        ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE WHERE FILE_RECORD_ID = ?", {id}));
+        ASSERT_TRUE(
+            QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE WHERE FILE_RECORD_ID = ?", {id}));
     }
     const auto oldNote = [this](const char* name, const QByteArray& note) {
         const QString entry = QDir(Store()).filePath(QStringLiteral(".pending/") + name);

@@ -156,7 +156,8 @@ std::optional<QSet<QString>> LiveRows(db::Database& database, const TRemovalRows
                                        "AND COALESCE(a.%3, '') <> ''%4")
                             .arg(rows.IdColumn, rows.Table, rows.TitleColumn, owned)))
         return std::nullopt;
-    select.addBindValue(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact)));
+    const QByteArray list = QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact);
+    select.addBindValue(QString::fromUtf8(list));
     if (!select.exec()) return std::nullopt;
     QSet<QString> titled;
     while (select.next()) titled.insert(select.value(0).toString());
@@ -191,7 +192,8 @@ std::optional<qint64> RecordRemoval(db::Database& database, const TRemovalRows& 
     QSqlQuery insert(database.Connection());
     if (!insert.prepare(QStringLiteral("INSERT INTO %1 (REMOVAL_NOTE) VALUES (?)").arg(QLatin1String(kRemovalTable))))
         return std::nullopt;
-    insert.addBindValue(QString::fromUtf8(NoteBytes({rows.Table, rows.IdColumn, rows.TitleColumn, {}, {}, {}}, rows, ids)));
+    const TPendingRow row{rows.Table, rows.IdColumn, rows.TitleColumn, {}, {}, {}};
+    insert.addBindValue(QString::fromUtf8(NoteBytes(row, rows, ids)));
     if (!insert.exec()) return std::nullopt;
     return insert.lastInsertId().toLongLong();
 }
@@ -216,9 +218,8 @@ void ClearRemovals(db::Database& database, const QList<qint64>& removals) {
     const bool relaxed = level >= 2 && q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
     try {
         db::Transaction tr(database);
-        for (const qint64 id : removals)
-            db::ExecWrite(database, QStringLiteral("DELETE FROM %1 WHERE REMOVAL_ID = ?").arg(QLatin1String(kRemovalTable)),
-                          QVariantList{id});
+        const QString clear = QStringLiteral("DELETE FROM %1 WHERE REMOVAL_ID = ?").arg(QLatin1String(kRemovalTable));
+        for (const qint64 id : removals) db::ExecWrite(database, clear, QVariantList{id});
         tr.commit();
     } catch (const Exception&) {
         // The rows wait for the next settling.
