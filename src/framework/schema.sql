@@ -5,3 +5,13 @@ CREATE TABLE IF NOT EXISTS SYS_DBGRID_UPDATE_TABLE (
   DBGRID_NAME TEXT NOT NULL,
   PRIMARY KEY (USE_ID, DBGRID_NAME)
 );
+
+-- The stored files a committed delete still has to remove from the
+-- attachment store: written in the delete's own transaction, so its commit
+-- makes the note durable, and cleared once the files are gone; the next
+-- start settles what a kill left. REMOVAL_NOTE names the member table, its
+-- columns and the identifiers (JSON, as the store's removal notes).
+CREATE TABLE IF NOT EXISTS SYS_PENDING_FILE_REMOVAL_TABLE (
+  REMOVAL_ID INTEGER PRIMARY KEY,
+  REMOVAL_NOTE TEXT NOT NULL
+);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <signal.h>
@@ -111,6 +112,10 @@ protected:
         return id;
     }
     QString CurrentId() { return list->Query->FieldByName("FILE_RECORD_ID")->AsString(); }
+    // The removals noted in the database that wait for their files to go.
+    int NotedRemovals() {
+        return QXFun::GetString(t.Name(), "SELECT COUNT(*) FROM SYS_PENDING_FILE_REMOVAL_TABLE").toInt();
+    }
 
     TestDatabase t;
     ScopedRecorder rec;
@@ -312,9 +317,11 @@ TEST_F(Attachments, AKillAtAnyStepLeavesTheOldFileAndTitleOrTheNew) {
 }
 
 // A delete of a row, or of an owner's rows, killed before it commits keeps
-// rows and files; killed after it, the next start removes the files. An
-// owner's files are noted for removal in one entry, and a kill between two
-// of them leaves the rest to the next start; another owner's file stays.
+// rows and files; killed after it, the next start removes the files. A
+// row's file is noted in one entry of the pending folder; an owner's files
+// in one row of the delete's own transaction, none when it rolled back. A
+// kill between two of them leaves the rest to the next start; another
+// owner's file stays.
 TEST_F(Attachments, AKillDuringADeleteLeavesRowAndFileOrNeither) {
     enum TKill { BeforeCommit, AfterCommit, AtRemoval, AtSecondFile, AtTidy };
     struct Case {
@@ -379,9 +386,11 @@ TEST_F(Attachments, AKillDuringADeleteLeavesRowAndFileOrNeither) {
             stage))
             << c.name;
         // However many files, one note waits for the settling.
-        EXPECT_EQ(Entries(pending).size(), 1) << c.name;
+        EXPECT_EQ(Entries(pending).size(), c.cascade ? 0 : 1) << c.name;
+        EXPECT_EQ(NotedRemovals(), c.cascade && c.kill != BeforeCommit ? 1 : 0) << c.name;
         list.reset();
         SettlePendingAttachments(t.Db(), Store());
+        EXPECT_EQ(NotedRemovals(), 0) << c.name;
         QStringList left = c.kept ? rows : QStringList{};
         QStringList stored = c.kept ? files : QStringList{};
         if (c.cascade) {
@@ -435,22 +444,39 @@ TEST_F(Attachments, ARemovalPassesOverANameIssuedAgain) {
             reissue();
             EXPECT_EQ(SettlePendingAttachments(t.Db(), Store()), 1);
         } else {
+            // The clearing commit skips its sync; the connection's setting
+            // is the one it had, whichever that was.
+            QSqlQuery pragma(t.Db().Connection());
+            ASSERT_TRUE(pragma.exec("PRAGMA journal_mode") && pragma.next());
+            EXPECT_EQ(pragma.value(0).toString(), "wal");
+            ASSERT_TRUE(pragma.exec("PRAGMA synchronous = EXTRA"));
             remove();
+            ASSERT_TRUE(pragma.exec("PRAGMA synchronous") && pragma.next());
+            EXPECT_EQ(pragma.value(0).toInt(), 3);
         }
+        EXPECT_EQ(NotedRemovals(), 0) << killed;
         EXPECT_EQ(Rows(), (QStringList{"P3|new.txt|1", "GONE|o.txt|1"})) << killed;
         EXPECT_EQ(Entries(Store()), QStringList{"K2"}) << killed;
         EXPECT_EQ(ReadAll(Stored("K2")), "new") << killed;
     }
-    // An earlier version's note of one removed row.
+    // Notes in the pending folder, as earlier versions wrote them: one
+    // removed row, and the rows of one delete (the live K2 among them).
     ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE WHERE FILE_RECORD_ID = 'K7'"));
-    AddStoredRow("K1", "a.txt", "a");
-    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE WHERE FILE_RECORD_ID = 'K1'"));
-    const QString entry = QDir(Store()).filePath(".pending/old");
-    QDir().mkpath(entry);
-    WriteBytes(QDir(entry).filePath("note"),
-               R"({"table":"QX_ADJUNCT_MASTER_FILE_TABLE","idColumn":"FILE_RECORD_ID",)"
-               R"("titleColumn":"FILE_TITLE_NAME","id":"K1","oldTitle":"a.txt","newTitle":""})");
-    EXPECT_EQ(SettlePendingAttachments(t.Db(), Store()), 1);
+    for (const char* id : {"K1", "K3"}) {
+        AddStoredRow(id, "a.txt", "a");
+        ASSERT_TRUE(
+            QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE WHERE FILE_RECORD_ID = ?", {id}));
+    }
+    const auto oldNote = [this](const char* name, const QByteArray& note) {
+        const QString entry = QDir(Store()).filePath(QStringLiteral(".pending/") + name);
+        QDir().mkpath(entry);
+        WriteBytes(QDir(entry).filePath("note"), note);
+    };
+    oldNote("old", R"({"table":"QX_ADJUNCT_MASTER_FILE_TABLE","idColumn":"FILE_RECORD_ID",)"
+                   R"("titleColumn":"FILE_TITLE_NAME","id":"K1","oldTitle":"a.txt","newTitle":""})");
+    oldNote("list", R"({"table":"QX_ADJUNCT_MASTER_FILE_TABLE","idColumn":"FILE_RECORD_ID",)"
+                    R"("titleColumn":"FILE_TITLE_NAME","remove":["K3","K2"],"ownerColumn":"","ownerTable":""})");
+    EXPECT_EQ(SettlePendingAttachments(t.Db(), Store()), 2);
     EXPECT_EQ(Entries(Store()), QStringList{"K2"});
 }
 

@@ -97,12 +97,8 @@ bool ValidRemovalRows(const TRemovalRows& r) {
     return IsSqlName(r.OwnerColumn) && IsSqlName(r.OwnerTable);
 }
 
-std::optional<TNote> ReadNote(const QString& path) {
-    QFile file(path);
-    // A removal lists the rows of one delete, a few names each; anything
-    // larger is no note of ours.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024 * 1024) return std::nullopt;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+std::optional<TNote> ParseNote(const QByteArray& bytes) {
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     if (!doc.isObject()) return std::nullopt;
     const QJsonObject o = doc.object();
     TNote note{{o.value(QStringLiteral("table")).toString(), o.value(QStringLiteral("idColumn")).toString(),
@@ -129,6 +125,21 @@ std::optional<TNote> ReadNote(const QString& path) {
     return note;
 }
 
+std::optional<TNote> ReadNote(const QString& path) {
+    QFile file(path);
+    // A removal lists the rows of one delete, a few names each; anything
+    // larger is no note of ours.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024 * 1024) return std::nullopt;
+    return ParseNote(file.readAll());
+}
+
+QStringList PlainIds(const QStringList& ids) {
+    QStringList plain;
+    for (const QString& id : ids)
+        if (AttachmentNames::IsPlainId(id)) plain << id;
+    return plain;
+}
+
 // Of these rows, the live ones now (TRemovalRows), whose names stand for
 // stored files; none when the tables cannot be read now.
 std::optional<QSet<QString>> LiveRows(db::Database& database, const TRemovalRows& rows, const QStringList& ids) {
@@ -137,21 +148,19 @@ std::optional<QSet<QString>> LiveRows(db::Database& database, const TRemovalRows
                               ? QString()
                               : QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 o WHERE o.%2 = a.%2)")
                                     .arg(rows.OwnerTable, rows.OwnerColumn);
-    // Under SQLite's smallest limit of bound values per statement.
-    constexpr qsizetype kChunk = 500;
-    QSet<QString> titled;
+    // The identifiers go in as one bound JSON list: one short statement to
+    // parse however many rows a delete names.
     QSqlQuery select(database.Connection());
     select.setForwardOnly(true);
-    for (qsizetype from = 0; from < ids.size(); from += kChunk) {
-        const QStringList chunk = ids.mid(from, kChunk);
-        QStringList marks(chunk.size(), QStringLiteral("?"));
-        if (!select.prepare(QStringLiteral("SELECT a.%1 FROM %2 a WHERE a.%1 IN (%3) AND COALESCE(a.%4, '') <> ''%5")
-                                .arg(rows.IdColumn, rows.Table, marks.join(QLatin1Char(',')), rows.TitleColumn, owned)))
-            return std::nullopt;
-        for (const QString& id : chunk) select.addBindValue(id);
-        if (!select.exec()) return std::nullopt;
-        while (select.next()) titled.insert(select.value(0).toString());
-    }
+    if (!select.prepare(QStringLiteral("SELECT a.%1 FROM %2 a WHERE a.%1 IN (SELECT value FROM json_each(?)) "
+                                       "AND COALESCE(a.%3, '') <> ''%4")
+                            .arg(rows.IdColumn, rows.Table, rows.TitleColumn, owned)))
+        return std::nullopt;
+    const QByteArray list = QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact);
+    select.addBindValue(QString::fromUtf8(list));
+    if (!select.exec()) return std::nullopt;
+    QSet<QString> titled;
+    while (select.next()) titled.insert(select.value(0).toString());
     return titled;
 }
 
@@ -171,6 +180,76 @@ std::optional<bool> RemoveUnnamed(db::Database& database, const QString& storeFo
         if (Faulted(TStoreStage::RemoveFile) || !RemoveStored(folder + QFile::encodeName(id))) all = false;
     }
     return all;
+}
+
+// Removals noted in the database, in the transaction of their delete.
+const char* const kRemovalTable = "SYS_PENDING_FILE_REMOVAL_TABLE";
+
+// Notes the removal inside the open transaction: its commit makes the note
+// durable with the delete, a rollback drops both. None when it cannot be
+// written; the files still go after the commit then.
+std::optional<qint64> RecordRemoval(db::Database& database, const TRemovalRows& rows, const QStringList& ids) {
+    QSqlQuery insert(database.Connection());
+    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (REMOVAL_NOTE) VALUES (?)").arg(QLatin1String(kRemovalTable))))
+        return std::nullopt;
+    const TPendingRow row{rows.Table, rows.IdColumn, rows.TitleColumn, {}, {}, {}};
+    insert.addBindValue(QString::fromUtf8(NoteBytes(row, rows, ids)));
+    if (!insert.exec()) return std::nullopt;
+    return insert.lastInsertId().toLongLong();
+}
+
+// Clears settled removals. A lost clearing only has the next settling run
+// them again, which removes nothing a live row names: in WAL mode the
+// commit need not wait for the disk (a lost commit there is only a lost
+// commit), so it is made without a sync. Other journal modes keep theirs.
+void ClearRemovals(db::Database& database, const QList<qint64>& removals) {
+    if (removals.isEmpty()) return;
+    QSqlQuery q(database.Connection());
+    q.setForwardOnly(true);
+    const auto read = [&q](const QString& pragma) {
+        const QVariant v = q.exec(pragma) && q.next() ? q.value(0) : QVariant();
+        q.finish();
+        return v;
+    };
+    // Inside a caller's transaction the setting would hold for its commit.
+    const bool wal = database.TransactionDepth() == 0 &&
+                     read(QStringLiteral("PRAGMA journal_mode")).toString().toLower() == QLatin1String("wal");
+    const int level = wal ? read(QStringLiteral("PRAGMA synchronous")).toInt() : 0;
+    const bool relaxed = level >= 2 && q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    try {
+        db::Transaction tr(database);
+        const QString clear = QStringLiteral("DELETE FROM %1 WHERE REMOVAL_ID = ?").arg(QLatin1String(kRemovalTable));
+        for (const qint64 id : removals) db::ExecWrite(database, clear, QVariantList{id});
+        tr.commit();
+    } catch (const Exception&) {
+        // The rows wait for the next settling.
+    }
+    if (relaxed)
+        q.exec(level >= 3 ? QStringLiteral("PRAGMA synchronous = EXTRA") : QStringLiteral("PRAGMA synchronous = FULL"));
+}
+
+// Settles the removals noted in the database: the files of rows that are
+// no live ones go, and the note with them; a note whose tables cannot be
+// read now waits. Answers the notes settled.
+int SettleRecordedRemovals(db::Database& database, const QString& storeFolder) {
+    QSqlQuery select(database.Connection());
+    select.setForwardOnly(true);
+    if (!select.exec(QStringLiteral("SELECT REMOVAL_ID, REMOVAL_NOTE FROM %1").arg(QLatin1String(kRemovalTable))))
+        return 0;
+    QList<QPair<qint64, TNote>> notes;
+    QList<qint64> settled;
+    while (select.next()) {
+        const qint64 id = select.value(0).toLongLong();
+        const std::optional<TNote> note = ParseNote(select.value(1).toString().toUtf8());
+        // No note of ours: nothing to remove under it.
+        if (!note || note->removals.isEmpty()) settled << id;
+        else notes.append({id, *note});
+    }
+    select.finish();
+    for (const auto& [id, note] : notes)
+        if (RemoveUnnamed(database, storeFolder, note.removalRows, note.removals)) settled << id;
+    ClearRemovals(database, settled);
+    return int(settled.size());
 }
 
 // The title the row holds in the table now: empty when there is no row;
@@ -372,9 +451,7 @@ bool TPendingFile::WriteNote() const {
 std::unique_ptr<TPendingFile> TAttachmentStore::MarkRemoval(db::Database& database, const TRemovalRows& rows,
                                                             const QStringList& ids) const {
     if (!ValidRemovalRows(rows)) return nullptr;
-    QStringList plain;
-    for (const QString& id : ids)
-        if (AttachmentNames::IsPlainId(id)) plain << id;
+    QStringList plain = PlainIds(ids);
     if (plain.isEmpty()) return nullptr;
     std::unique_ptr<TPendingFile> mark = NewEntry({rows.Table, rows.IdColumn, rows.TitleColumn, {}, {}, {}});
     if (!mark) return nullptr;
@@ -474,9 +551,9 @@ TStoreOutcome SaveStoredRow(TQXQuery& query, const TAttachmentProfile& profile, 
 }
 
 int SettlePendingAttachments(db::Database& database, const QString& storeFolder) {
+    int settled = SettleRecordedRemovals(database, storeFolder);
     const QDir folder(QDir(storeFolder).filePath(QString::fromLatin1(kPendingFolder)));
-    if (!folder.exists()) return 0;
-    int settled = 0;
+    if (!folder.exists()) return settled;
     for (const QString& name : folder.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
         const QString entry = folder.filePath(name);
         // A live store of this or another seat holds its entry.
@@ -535,28 +612,37 @@ TRemovalRows RemovalRowsOf(const TAttachmentProfile& p, const QString& ownerTabl
 
 void RemoveStoredFilesAfterCommit(db::Database& database, const TAttachmentStore& store, const TRemovalRows& rows,
                                   const QStringList& ids) {
-    if (ids.isEmpty()) return;
-    std::shared_ptr<TPendingFile> removal = store.MarkRemoval(database, rows, ids);
-    // Dropped with a rollback, and the note with it. Without a note the
-    // files still go after the commit, only a kill then leaves them.
-    database.AfterCommit([&database, folder = store.Folder(), removal, rows, ids] {
-        if (removal) removal->Commit();
-        else RemoveUnnamed(database, folder, rows, ids);
+    const QStringList plain = PlainIds(ids);
+    if (plain.isEmpty() || !ValidRemovalRows(rows)) return;
+    // Noted in the delete's own transaction: no sync of its own, and a
+    // rollback drops note and action alike. Without a note the files still
+    // go after the commit, only a kill then leaves them.
+    const std::optional<qint64> noted = RecordRemoval(database, rows, plain);
+    database.AfterCommit([&database, folder = store.Folder(), rows, plain, noted] {
+        if (Faulted(TStoreStage::Rename)) return;
+        const std::optional<bool> removed = RemoveUnnamed(database, folder, rows, plain);
+        // A file that stays keeps the note for the next settling.
+        if (!noted || !removed || !*removed || Faulted(TStoreStage::Tidy)) return;
+        ClearRemovals(database, {*noted});
     });
 }
 
 QStringList DeleteOwnerAttachments(db::Database& database, const TAttachmentProfile& p, const QString& ownerId) {
     if (!IsSqlName(p.Table) || !IsSqlName(p.IdColumn) || !IsSqlName(p.OwnerColumn) || !IsSqlName(p.TitleColumn))
         throw EDatabaseError(QStringLiteral("Invalid attachment profile"));
-    QSqlDatabase connection = database.Connection();
-    QSqlQuery select(connection);
-    select.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND COALESCE(%4, '') <> ''")
-                       .arg(p.IdColumn, p.Table, p.OwnerColumn, p.TitleColumn));
-    select.addBindValue(ownerId);
-    if (!select.exec()) throw db::EDBEngineError::FromSql(select.lastError());
+    // One statement deletes the rows and names them; a row without a title
+    // stands for no stored file.
+    QSqlQuery remove(database.Connection());
+    remove.setForwardOnly(true);
+    if (!remove.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ? RETURNING %3, COALESCE(%4, '') <> ''")
+                            .arg(p.Table, p.OwnerColumn, p.IdColumn, p.TitleColumn)))
+        throw db::EDBEngineError::FromSql(remove.lastError());
+    remove.addBindValue(ownerId);
+    if (!remove.exec()) throw db::EDBEngineError::FromSql(remove.lastError());
     QStringList ids;
-    while (select.next()) ids << select.value(0).toString();
-    db::ExecBound(connection, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(p.Table, p.OwnerColumn), {ownerId});
+    while (remove.next())
+        if (remove.value(1).toBool()) ids << remove.value(0).toString();
+    if (remove.lastError().isValid()) throw db::EDBEngineError::FromSql(remove.lastError());
     return ids;
 }
 

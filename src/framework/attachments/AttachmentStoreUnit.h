@@ -176,8 +176,9 @@ TStoreOutcome StoreIntoRow(TQXQuery& query, const TAttachmentProfile& profile, c
 TStoreOutcome SaveStoredRow(TQXQuery& query, const TAttachmentProfile& profile,
                             std::unique_ptr<TPendingFile>& pending);
 
-// Settles what kills left in the pending folder of the store, entries that
-// no live store holds: a copy whose row committed with its title replaces
+// Settles what kills left: the removals noted in the database whose files
+// are not all gone yet (a file a live row names stays), and, in the pending
+// folder of the store, entries that no live store holds: a copy whose row committed with its title replaces
 // the stored file; a removal whose row is gone or holds no title removes
 // it; any other entry goes, leaving the stored file as it was. An entry
 // whose row cannot be read now waits. Run at start-up and by the old-data
@@ -185,10 +186,11 @@ TStoreOutcome SaveStoredRow(TQXQuery& query, const TAttachmentProfile& profile,
 int SettlePendingAttachments(db::Database& database, const QString& storeFolder);
 
 // For a delete inside the caller's transaction: the stored files of these
-// rows of a member's table go once it committed. The removal is noted
-// first (MarkRemoval, one note for all), so a kill after the commit leaves
-// it to the next settling; a rollback drops the note and keeps the files.
-// A file that a live row names then (TRemovalRows) stays.
+// rows of a member's table go once it committed. The removal is noted in a
+// row of the same transaction (one for all), so the delete's commit makes
+// it durable and a kill after the commit leaves it to the next settling; a
+// rollback drops the note and keeps the files. A file that a live row names
+// then (TRemovalRows) stays. The note is cleared once all files went.
 void RemoveStoredFilesAfterCommit(db::Database& database, const TAttachmentStore& store, const TRemovalRows& rows,
                                   const QStringList& ids);
 
