@@ -7,9 +7,14 @@
 #include "framework/controls/QX3DLABELUnit.h"
 #include "framework/controls/QXEditUnit.h"
 
+#include "platform/Settings.h"
+
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -162,4 +167,29 @@ TEST_F(BirthdaySearch, AnEmptyClientTableFindsNone) {
     EXPECT_EQ(form.FoundCount, "0");
     EXPECT_TRUE(Listed().isEmpty());
     EXPECT_EQ(list.FieldByName("DATE_FIELD1")->FieldName(), "DATE_FIELD1");
+}
+
+// A registry key that cannot be written says so; the count is taken all
+// the same and the search goes on.
+TEST_F(BirthdaySearch, AnUnusableRegistryKeyStillSearches) {
+    const QString file = Settings::Location();
+    QFile stored(file);
+    const QByteArray kept = stored.open(QIODevice::ReadOnly) ? stored.readAll() : QByteArray();
+    stored.close();
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));
+    const auto repair = qScopeGuard([&] {
+        QDir(file).removeRecursively();
+        QFile back(file);
+        if (back.open(QIODevice::WriteOnly)) back.write(kept);
+    });
+    TFindBirthdayForm form(&window);
+    form.ListQuery = &list;
+    form.BirthdayField = "DATE_FIELD1";
+    form.show();
+    form.QXEdit1->setText("5");
+    form.Button_ok->click();
+    EXPECT_EQ(rec->Texts(), (QStringList{"注册表打开错误", "客户生日查找完成，找到 2 个过生日的客户"}));
+    EXPECT_EQ(RunContext.BirthdayDayCount, 5);
+    EXPECT_EQ(Listed(), (QStringList{"C1", "C2"}));
 }
