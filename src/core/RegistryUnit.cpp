@@ -83,7 +83,7 @@ void WritePanelColor(const QColor& color) {
 QString ReadBackgroundPicture() { return ReadNamed(kRegBackgroundPicture); }
 void WriteBackgroundPicture(const QString& file) { WriteNamed(kRegBackgroundPicture, file); }
 
-void WriteBirthdayDayCount(int days) { WriteNamed(kRegBirthdayDayCount, QString::number(days)); }
+void WriteBirthdayDayCount(const QString& typed) { WriteNamed(kRegBirthdayDayCount, typed); }
 
 TReceiptPaper ReadReceiptPaper() {
     const QString text = ReadRegInteger(QString::fromLatin1(kRegReceiptPaper));

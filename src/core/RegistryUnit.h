@@ -57,8 +57,9 @@ void WritePanelColor(const QColor& color);
 QString ReadBackgroundPicture();
 void WriteBackgroundPicture(const QString& file);
 
-// Day count of the last birthday search (kept, read by nothing).
-void WriteBirthdayDayCount(int days);
+// Day count of the last birthday search, as the user typed it ("07"; kept,
+// read by nothing).
+void WriteBirthdayDayCount(const QString& typed);
 
 enum class TReceiptPaper { A4Portrait = 0, A5Landscape = 1, Custom210x140 = 2 };
 // The payment receipt's paper; anything but "1" or "2" is A4 portrait.

@@ -36,8 +36,6 @@ const TLayoutKind kLayoutKinds[] = {
     {"GTRUCK_SHOW_NAME", {"SYS_SELECT_CLIENT_TRUCK_TABLE", "SYS_CLIENT_TRUCK_QUERY_TABLE", "SYS_CLIENT_TRUCK_TABLE"}},
 };
 
-QString Quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
-
 }  // namespace
 
 void LoadCaptions(db::Database& database) {
@@ -86,38 +84,6 @@ void ResetMarkedLayouts(db::Database& database, const QString& userId) {
         db::ExecBound(c, QStringLiteral("DELETE FROM SYS_DBGRID_UPDATE_TABLE WHERE USE_ID = ? AND DBGRID_NAME = ?"), key);
         t.commit();
     }
-}
-
-QString CheckedBirthdayField(db::Database& database, const QString& field) {
-    if (field.isEmpty() || !HoldsTable(database, QStringLiteral("SYS_CLIENT_FIELD_TABLE")) ||
-        !HoldsTable(database, QStringLiteral("QX_CLIENT_TABLE")))
-        return QString();
-    const QString configured = QXFun::GetString(
-        database.DatabaseName(),
-        QStringLiteral("SELECT FIELD_NAME FROM SYS_CLIENT_FIELD_TABLE WHERE FIELD_NAME = ? COLLATE NOCASE AND FIELD_TYPE = 'Date'"),
-        {field});
-    if (configured.isEmpty()) return QString();
-    QSqlDatabase c = database.Connection();
-    QSqlQuery q(c);
-    if (!q.exec(QStringLiteral("PRAGMA table_info(QX_CLIENT_TABLE)"))) throw db::EDBEngineError::FromSql(q.lastError());
-    while (q.next())
-        if (q.value(1).toString().compare(configured, Qt::CaseInsensitive) == 0) return q.value(1).toString();
-    return QString();
-}
-
-QString BirthdayCondition(const QString& field, int month, int day) {
-    // Dates are kept as "yyyy-mm-dd" texts: the month and day are the text
-    // from the sixth character, compared without a date conversion per row.
-    return QStringLiteral("substr(%1, 6, 5) = '%2-%3'")
-        .arg(Quoted(field))
-        .arg(month, 2, 10, QLatin1Char('0'))
-        .arg(day, 2, 10, QLatin1Char('0'));
-}
-
-int CountBirthdays(db::Database& database, const QString& field, int month, int day) {
-    return int(QXFun::GetNumber(database.DatabaseName(),
-                                QStringLiteral("SELECT COUNT(*) FROM QX_CLIENT_TABLE WHERE ") +
-                                    BirthdayCondition(field, month, day)));
 }
 
 TAwakeRange AwakeRange(int choice, const QDate& today) {

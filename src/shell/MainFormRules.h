@@ -9,7 +9,7 @@ class Database;
 
 // The rules of the main window's start that stand without the window: the
 // captions and titles it loads, the layout reset the administrator marked,
-// the birthday count and the reminder ranges. Tables of subsystems the
+// and the reminder ranges. Tables of subsystems the
 // database does not hold yet give the defaults.
 namespace MainFormRules {
 
@@ -21,15 +21,6 @@ void LoadCaptions(db::Database& database);
 // SYS_DBGRID_UPDATE_TABLE, his rows of the kind's three layout tables go,
 // then the mark; one transaction per kind. Other users' marks stay.
 void ResetMarkedLayouts(db::Database& database, const QString& userId);
-
-// The birthday column named by the switch, when it is the FIELD_NAME of a
-// "Date" field of SYS_CLIENT_FIELD_TABLE and a column of QX_CLIENT_TABLE;
-// empty otherwise, so nothing else ever enters the statement.
-QString CheckedBirthdayField(db::Database& database, const QString& field);
-// The condition "the column's month and day are these" on a checked column.
-QString BirthdayCondition(const QString& field, int month, int day);
-// The clients whose birthday column has that month and day.
-int CountBirthdays(db::Database& database, const QString& field, int month, int day);
 
 // A reminder range of the start-up choice (1 due, 2 today, 3 this week
 // Monday to Sunday, 4 this month): the dates of the reminder window's

@@ -8,6 +8,7 @@
 #include "QXPackTableUnit.h"
 #include "SetAutoIDFormUnit.h"
 
+#include "core/BirthdayUnit.h"
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
 #include "core/QXThreadUnit.h"
@@ -1117,16 +1118,17 @@ void TMainForm::BirthdayStep(bool& endShow) {
         return;
     db::Database& database = *DM->MainDatabase();
     RunContext.BirthdayField = GetSettingValue(QString::fromUtf8(kBirthdayFieldKey));
-    const QString field = MainFormRules::CheckedBirthdayField(database, RunContext.BirthdayField);
+    const QString field = CheckedBirthdayField(database, RunContext.BirthdayField);
     if (field.isEmpty()) return;
-    const int month = RunContext.Today.mid(5, 2).toInt();
-    const int day = RunContext.Today.mid(8, 2).toInt();
+    // Today's birthdays are the day window of 0 days, so the offer and the
+    // window it opens find the clients a search of 0 days finds.
+    const QDate date = Now().date();
     Action(QStringLiteral("N62"))->setVisible(true);
     m_birthdaySeparator->setVisible(true);
-    const int count = MainFormRules::CountBirthdays(database, field, month, day);
+    const int count = CountBirthdays(database, field, date, 0);
     // The offer waits for the birthday window of the clients' module.
     if (count <= 0 || !m_launch.BirthdayStart()) return;
-    const QString today = Now().date().toString(QStringLiteral("yyyy'年'MM'月'dd'日'"));
+    const QString today = date.toString(QStringLiteral("yyyy'年'MM'月'dd'日'"));
     if (!QXFun::AskYesNo(QStringLiteral("今天日期：") + today + QStringLiteral("\r\n") + QStringLiteral("有 ") +
                          QString::number(count) + QStringLiteral(" 个客户今天过生日,是否显示今天过生日的客户资料")))
         return;
@@ -1137,7 +1139,7 @@ void TMainForm::BirthdayStep(bool& endShow) {
         return;
     }
     TBirthdayStart start;
-    start.Filter = MainFormRules::BirthdayCondition(field, month, day);
+    start.Filter = BirthdayCondition(field, date, 0);
     start.SearchDescription = today;
     start.Heading = QStringLiteral("有 ") + QString::number(count) + QStringLiteral(" 个今天过生日的客户");
     if (QWidget* window = m_launch.BirthdayStart()(this, start))

@@ -257,7 +257,7 @@ TEST_F(RegistryValues, ReadRegIntegerGivesOnlyWholeNumbers) {
 }
 
 TEST_F(RegistryValues, NumbersAreStoredAsDecimalText) {
-    WriteBirthdayDayCount(15);
+    WriteBirthdayDayCount("15");
     WriteReceiptPaper(TReceiptPaper::Custom210x140);
     WriteListReportPaper(TListReportPaper::A4Landscape);
     WritePanelColor(QColor(1, 2, 3));

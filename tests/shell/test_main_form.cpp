@@ -5,6 +5,7 @@
 
 #include "AttachmentTestSupport.h"
 
+#include "core/BirthdayUnit.h"
 #include "core/RunContext.h"
 #include "core/SettingTablesUnit.h"
 #include "framework/search/ChoiceUnit.h"
@@ -522,9 +523,9 @@ TEST_F(MainWindowTest, BirthdayOfferChecksTheColumnAndHandsTheWindowItsCondition
     StandIn("CREATE TABLE QX_CLIENT_TABLE (CLIENT_RECORD_ID TEXT, DATE_FIELD1 DATE, TEXT_FIELD1 TEXT)");
     Exec("INSERT INTO QX_CLIENT_TABLE VALUES ('1', '1980-12-15', ''), ('2', '1990-12-15', ''), ('3', '1990-12-16', '')");
     for (const char* hostile : {"TEXT_FIELD1", "DATE_FIELD1) OR (1=1", "NO_SUCH", ""})
-        EXPECT_EQ(MainFormRules::CheckedBirthdayField(t.Db(), hostile), "") << hostile;
-    ASSERT_EQ(MainFormRules::CheckedBirthdayField(t.Db(), "date_field1"), "DATE_FIELD1");
-    EXPECT_EQ(MainFormRules::CountBirthdays(t.Db(), "DATE_FIELD1", 12, 15), 2);
+        EXPECT_EQ(CheckedBirthdayField(t.Db(), hostile), "") << hostile;
+    ASSERT_EQ(CheckedBirthdayField(t.Db(), "date_field1"), "DATE_FIELD1");
+    EXPECT_EQ(CountBirthdays(t.Db(), "DATE_FIELD1", QDate(2026, 12, 15), 0), 2);
 
     TBirthdayStart handed;
     launch.Register("ClientBirthdayQueryForm", [](QWidget* owner) { return TForm::Create<TLaunchProbeForm>(owner); });
@@ -543,7 +544,9 @@ TEST_F(MainWindowTest, BirthdayOfferChecksTheColumnAndHandsTheWindowItsCondition
     EXPECT_TRUE(A("N62")->isVisible());
     EXPECT_EQ(handed.Heading, "有 2 个今天过生日的客户");
     EXPECT_EQ(handed.SearchDescription, "2026年12月15日");
-    EXPECT_EQ(QXFun::GetNumber(t.Name(), "SELECT COUNT(*) FROM QX_CLIENT_TABLE WHERE " + handed.Filter), 2);
+    EXPECT_EQ(QXFun::GetNumber(t.Name(), "SELECT COUNT(*) FROM QX_CLIENT_TABLE WHERE " + handed.Filter.text,
+                               handed.Filter.params),
+              2);
     EXPECT_EQ(Listed(), QStringList{"ClientBirthdayQueryForm"});
 }
 

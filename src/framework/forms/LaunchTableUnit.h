@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/QXFunRecords.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -11,10 +13,11 @@
 class QWidget;
 
 // What the main window hands the birthday window it opens at its first
-// show: the condition its list query puts after "WHERE", the description
-// of its birthday search and the heading over the list.
+// show: the condition its list query puts after "WHERE" with the values it
+// binds, the description of its birthday search and the heading over the
+// list.
 struct TBirthdayStart {
-    QString Filter;
+    TSqlCondition Filter;
     QString SearchDescription;
     QString Heading;
 };
