@@ -216,6 +216,11 @@ void ClearRemovals(db::Database& database, const QList<qint64>& removals) {
                      read(QStringLiteral("PRAGMA journal_mode")).toString().toLower() == QLatin1String("wal");
     const int level = wal ? read(QStringLiteral("PRAGMA synchronous")).toInt() : 0;
     const bool relaxed = level >= 2 && q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    // Put back whatever leaves the clearing, a throw of any kind included.
+    const auto restore = qScopeGuard([&q, relaxed, level] {
+        if (relaxed)
+            q.exec(level >= 3 ? QStringLiteral("PRAGMA synchronous = EXTRA") : QStringLiteral("PRAGMA synchronous = FULL"));
+    });
     try {
         db::Transaction tr(database);
         const QString clear = QStringLiteral("DELETE FROM %1 WHERE REMOVAL_ID = ?").arg(QLatin1String(kRemovalTable));
@@ -224,8 +229,6 @@ void ClearRemovals(db::Database& database, const QList<qint64>& removals) {
     } catch (const Exception&) {
         // The rows wait for the next settling.
     }
-    if (relaxed)
-        q.exec(level >= 3 ? QStringLiteral("PRAGMA synchronous = EXTRA") : QStringLiteral("PRAGMA synchronous = FULL"));
 }
 
 // Settles the removals noted in the database: the files of rows that are
