@@ -17,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 TShowClientEndproductForm::TShowClientEndproductForm(QWidget* owner) : TQXAppPopForm(owner) {
@@ -100,19 +99,12 @@ void TShowClientEndproductForm::SpeedButton2Click() {
         return;
     }
     if (!m_payments) m_payments.reset(TForm::Create<TSelectClientSellMneyEditForm>(this));
-    TSelectClientSellMneyEditForm& p = *m_payments;
     const auto [number, name] = Client();
     // The payments window keeps its add button: it works by the user's own
     // payment rights.
-    p.ClientNumber = number;
-    p.ClientName = name;
-    p.TakeSale(Query, UpMoney);
-    p.EmployeePicker = Picker();
-    p.Clients = nullptr;
-    p.ClientMoneyUpdate = nullptr;
-    p.LoadPayments();
-    WhileOpen(SpeedButton2, [&] { p.ShowModal(); });
-    Query->SetUpdateObject(UpMoney);
+    WhileOpen(SpeedButton2, [&] {
+        ShowSalePayments(*m_payments, {number, name, Query, UpMoney, Picker(), nullptr, nullptr}, {});
+    });
 }
 
 void TShowClientEndproductForm::SpeedButton4Click() {

@@ -105,19 +105,11 @@ void TShowClientEndproductNameForm::Button_PayClick() {
         return;
     }
     if (!m_payments) m_payments.reset(TForm::Create<TSelectClientSellMneyEditForm>(this));
-    TSelectClientSellMneyEditForm& p = *m_payments;
     // The payments only view: their window shows its close button alone.
-    p.button_add->setVisible(false);
-    p.ClientNumber = ClientNumber;
-    p.ClientName = ClientName;
-    p.TakeSale(Query, UpMoney);
-    p.EmployeePicker = EmployeePicker;
-    p.Clients = nullptr;
-    p.ClientMoneyUpdate = nullptr;
-    p.LoadPayments();
-    Button_Pay->setEnabled(false);
-    const auto restore = qScopeGuard([this] { Button_Pay->setEnabled(true); });
-    p.ShowModal();
+    m_payments->button_add->setVisible(false);
+    WhileOpen(Button_Pay, [&] {
+        ShowSalePayments(*m_payments, {ClientNumber, ClientName, Query, UpMoney, EmployeePicker, nullptr, nullptr}, {});
+    });
 }
 
 void TShowClientEndproductNameForm::Button_FileClick() {
