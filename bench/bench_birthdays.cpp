@@ -12,7 +12,7 @@
 #include "BenchSupport.h"
 #include "ListWindowBench.h"
 
-#include "care/FindBirthdayFormUnit.h"
+#include "clients/FindBirthdayFormUnit.h"
 #include "core/BirthdayUnit.h"
 #include "core/QXFunTrees.h"
 #include "core/QXQueryUnit.h"

@@ -9,6 +9,7 @@
 #include "framework/controls/QX3DLABELUnit.h"
 #include "framework/controls/QXEditUnit.h"
 #include "framework/forms/FormUnit.h"
+#include "framework/lists/ConfiguredListUnit.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -34,26 +35,23 @@ private:
     TInsertDataArray m_rules;
 };
 
-void OpenEmpty(TQXQuery& list) {
-    list.Close();
-    list.ClearParams();
-    list.SetSQLText(QStringLiteral("SELECT * FROM QX_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'CLIENT_ID'"));
-    list.Open();
-}
-
 }  // namespace
+
+void OpenEmptyClientList(TQXQuery& list, const QString& source) {
+    ConfiguredList::OpenList(&list, {source + QStringLiteral(" WHERE CLIENT_RECORD_ID = 'CLIENT_ID'"), {}});
+}
 
 TCheckRulesAside::TCheckRulesAside(TQXQuery& list) : m_list(list), m_checks(list.CheckData()) { m_list.SetCheckData({}); }
 TCheckRulesAside::~TCheckRulesAside() { m_list.SetCheckData(m_checks); }
 
 int FillBirthdayList(TQXQuery& list, const QString& birthdayField, const TSqlCondition& region,
-                     const std::function<void(int, int)>& progress) {
+                     const std::function<void(int, int)>& progress, const QString& source) {
     const TCheckRulesAside checks(list);
     const TInsertRulesAside inserts(list);
-    OpenEmpty(list);
+    OpenEmptyClientList(list, source);
     // The window's rule in SQL: only the clients it finds are read.
     const TSqlCondition birthdays = BirthdayCondition(birthdayField, Now().date(), RunContext.BirthdayDayCount);
-    QString sql = QStringLiteral("SELECT * FROM QX_CLIENT_TABLE WHERE ") + birthdays.text;
+    QString sql = source + QStringLiteral(" WHERE ") + birthdays.text;
     QVariantList params = birthdays.params;
     if (!region.empty()) {
         sql += QStringLiteral(" AND (") + region.text + QLatin1Char(')');
@@ -72,15 +70,23 @@ int FillBirthdayList(TQXQuery& list, const QString& birthdayField, const TSqlCon
         }
     });
     int done = 0;
-    for (found->First(); !found->Eof(); found->Next()) {
-        list.LocalOnly = true;
-        list.AppendRecord();
-        for (const auto& [i, f] : copied) f->SetAsString(found->Fields(i)->AsString());
-        list.LocalOnly = true;
-        list.SaveRecord();
-        if (progress) progress(++done, total);
+    // The grid is told once, when the rows are in, not at every copy.
+    list.DisableControls();
+    try {
+        for (found->First(); !found->Eof(); found->Next()) {
+            list.LocalOnly = true;
+            list.AppendRecord();
+            for (const auto& [i, f] : copied) f->SetAsString(found->Fields(i)->AsString());
+            list.LocalOnly = true;
+            list.SaveRecord();
+            if (progress) progress(++done, total);
+        }
+        list.First();
+    } catch (...) {  // by hand: EnableControls emits, and a slot that throws must not run while unwinding
+        list.EnableControls();
+        throw;
     }
-    list.First();
+    list.EnableControls();
     return list.RecordCount();
 }
 
@@ -148,13 +154,16 @@ void TFindBirthdayForm::Button_okClick() {
         ProgressBar1->hide();
         ProgressBar1->setValue(0);
     });
-    const int rows = FillBirthdayList(*ListQuery, BirthdayField, RegionCondition, [this](int done, int total) {
-        if (done == 1) {
-            ProgressBar1->setRange(0, total);
-            ProgressBar1->show();
-        }
-        ProgressBar1->setValue(done);
-    });
+    const int rows = FillBirthdayList(
+        *ListQuery, BirthdayField, RegionCondition,
+        [this](int done, int total) {
+            if (done == 1) {
+                ProgressBar1->setRange(0, total);
+                ProgressBar1->show();
+            }
+            ProgressBar1->setValue(done);
+        },
+        ClientSource);
     FoundCount = QString::number(rows);
     QXFun::ShowPrompt(QStringLiteral("客户生日查找完成，找到 ") + FoundCount + QStringLiteral(" 个过生日的客户"));
     done(QDialog::Accepted);
