@@ -21,7 +21,10 @@
 namespace {
 
 const QString kNoField = QStringLiteral("没有设置客户生日字段,不可以查找客户生日");
-const QString kOrder = QStringLiteral(" ORDER BY CLIENT_ID");
+// As the search sorts: after the scan, not along the number's index.
+const QString kOrder = QStringLiteral(" ORDER BY +CLIENT_ID");
+// The found clients from which the region search shows its progress.
+constexpr int kProgressFrom = 1000;
 
 // The client list's checks less the question about a name another client
 // has: the number and the record identifier.
@@ -135,6 +138,9 @@ void TClientBirthdayQueryForm::SearchBirthdays() {
     const int rows = FillBirthdayList(
         *Query, m_birthdayField, RegionCondition(),
         [this](int done, int total) {
+            // A short copy is over before a progress window could be read;
+            // it would only flash and slow the search.
+            if (total < kProgressFrom) return;
             if (done == 1) {
                 QXThread1->SetProgressBar1(true);
                 QXThread1->SetMax1(total);

@@ -45,48 +45,65 @@ TCheckRulesAside::TCheckRulesAside(TQXQuery& list) : m_list(list), m_checks(list
 TCheckRulesAside::~TCheckRulesAside() { m_list.SetCheckData(m_checks); }
 
 int FillBirthdayList(TQXQuery& list, const QString& birthdayField, const TSqlCondition& region,
-                     const std::function<void(int, int)>& progress, const QString& source) {
+                     const std::function<void(int, int)>& progress, const QString& listSource) {
     const TCheckRulesAside checks(list);
     const TInsertRulesAside inserts(list);
-    OpenEmptyClientList(list, source);
+    OpenEmptyClientList(list, listSource);
     // The window's rule in SQL: only the clients it finds are read.
     const TSqlCondition birthdays = BirthdayCondition(birthdayField, Now().date(), RunContext.BirthdayDayCount);
-    QString sql = source + QStringLiteral(" WHERE ") + birthdays.text;
+    QString sql = listSource + QStringLiteral(" WHERE ") + birthdays.text;
     QVariantList params = birthdays.params;
     if (!region.empty()) {
         sql += QStringLiteral(" AND (") + region.text + QLatin1Char(')');
         params += region.params;
     }
-    sql += QStringLiteral(" ORDER BY CLIENT_ID");
+    // Sorted after the scan: walking the number's index would read the
+    // whole table in its order, one row lookup at a time, for a few found.
+    sql += QStringLiteral(" ORDER BY +CLIENT_ID");
     auto found = QXFun::OpenSql(list.DatabaseName(), sql, params);
     const int total = found->RecordCount();
     QList<std::pair<int, db::Field*>> copied;  // the list's field for each column of the read
     for (int i = 0; i < found->FieldCount(); ++i)
         if (db::Field* f = list.FindField(found->Fields(i)->FieldName())) copied.append({i, f});
-    const auto pending = qScopeGuard([&list] {
-        if (list.Editing()) {
-            list.LocalOnly = true;
-            list.CancelRecord();
-        }
-    });
     int done = 0;
-    // The grid is told once, when the rows are in, not at every copy.
+    // The grid (its rows and footer sums) and the data source (the
+    // window's buttons) are told once, when the rows are in, not at every
+    // copied row: a row copied is no change the window reacts to, and told
+    // every time the copy would grow with the square of the rows.
+    TQXGridLink* const grids[] = {list.DBGride, list.DBNGride};
+    TQXDataSource* const source = list.QXDS;
+    const auto rebind = [&] {
+        list.DBGride = grids[0];
+        list.DBNGride = grids[1];
+        if (source) source->SetDataSet(&list);
+        list.EnableControls();
+    };
     list.DisableControls();
+    list.DBGride = list.DBNGride = nullptr;
+    if (source) source->SetDataSet(nullptr);
     try {
         for (found->First(); !found->Eof(); found->Next()) {
-            list.LocalOnly = true;
+            // A stored client as it is, value for value: neither read
+            // through the list's field types nor checked again, so that an
+            // odd value in one of its columns does not end the search.
+            list.LocalOnly = list.InternalChange = true;
             list.AppendRecord();
-            for (const auto& [i, f] : copied) f->SetAsString(found->Fields(i)->AsString());
-            list.LocalOnly = true;
+            for (const auto& [i, f] : copied) list.SetCurrentValue(f->Index(), found->Fields(i)->Value());
+            list.LocalOnly = list.InternalChange = true;
             list.SaveRecord();
             if (progress) progress(++done, total);
         }
         list.First();
-    } catch (...) {  // by hand: EnableControls emits, and a slot that throws must not run while unwinding
-        list.EnableControls();
+    } catch (...) {  // by hand: rebinding emits, and a slot that throws must not run while unwinding
+        if (list.Editing()) {
+            list.LocalOnly = true;
+            list.CancelRecord();
+        }
+        rebind();
         throw;
     }
-    list.EnableControls();
+    rebind();
+    list.RefreshFooterSums();
     return list.RecordCount();
 }
 
@@ -161,7 +178,9 @@ void TFindBirthdayForm::Button_okClick() {
                 ProgressBar1->setRange(0, total);
                 ProgressBar1->show();
             }
-            ProgressBar1->setValue(done);
+            // The bar paints itself at every step it is given: a step a
+            // hundredth of the way is what an eye follows.
+            if (done == total || done * 100 / total != (done - 1) * 100 / total) ProgressBar1->setValue(done);
         },
         ClientSource);
     FoundCount = QString::number(rows);

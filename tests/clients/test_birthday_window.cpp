@@ -35,7 +35,8 @@ protected:
     BirthdayWindow() {
         ClientFields::SeedDefaultRows(t.Name());
         Exec("INSERT INTO SYS_CLIENT_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, "
-             "FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_ORDER) VALUES ('DATE_FIELD1', '生日', 'Date', 'D', 10, 10, 40)");
+             "FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_ORDER) VALUES ('DATE_FIELD1', '生日', 'Date', 'D', 10, 10, 40), "
+             "('DATE_FIELD2', '纪念日', 'Date', 'D', 10, 10, 41)");
         SetSetting(QString::fromUtf8(kBirthdayFieldKey), "DATE_FIELD1");
         AddRegion("A", "G001", "东区", 1);
         AddRegion("A1", "A", "一街", 1);
@@ -44,6 +45,8 @@ protected:
                                     {"K3", "B", "0003", "丙", "1980-11-09"}, {"K4", "B", "0004", "丁", "1970-10-30"},
                                     {"K5", "A", "0005", "戊", ""},           {"K6", "B", "0006", "己", "1990-02-29"}};
         for (const auto& c : clients) AddBirthday(c[0], c[1], c[2], c[3], c[4]);
+        // A stored value the edit window would refuse is listed as it is.
+        Exec("UPDATE QX_CLIENT_TABLE SET DATE_FIELD2 = 'abc' WHERE CLIENT_RECORD_ID = 'K1'");
         RunContext.BirthdayDayCount = 0;
     }
     ~BirthdayWindow() override {
@@ -156,6 +159,10 @@ TEST_F(BirthdayWindow, TheMenuOpeningAsksForTheDayWindowAtOnce) {
             EXPECT_FALSE(form->Query->FieldByName("CLIENT_REGION_NAME")->AsString().isEmpty());
         }
         EXPECT_EQ(CheckMessages(), (QStringList{"客户编号重复", "纪录编号重复"}));
+        // The footer counts the clients found.
+        TQXNDBGrid* grid = form->DBGrid1;
+        EXPECT_TRUE(grid->FooterStrip()->isVisible());
+        EXPECT_EQ(grid->FooterText(grid->ColumnOf("CLIENT_NAME")), QString::number(c.found.size()));
         // The client list's layout and no batch, settings or region editing.
         EXPECT_EQ(form->DBGrid1->FormName, "ClientForm");
         EXPECT_FALSE(form->button_save->isVisible());
@@ -235,7 +242,7 @@ TEST_F(BirthdayWindow, TheStartUpOfferOpensOnTodaysBirthdaysUnasked) {
 // statement.
 TEST_F(BirthdayWindow, WithoutABirthdayColumnEveryWayPromptsAndListsNothing) {
     Exec("INSERT INTO SYS_CLIENT_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_ORDER) VALUES "
-         "('DATE_FIELD9', '纪念日', 'Date', 41)");
+         "('DATE_FIELD9', '纪念日', 'Date', 42)");
     for (const char* setting : {"", "DATE_FIELD1) OR (1=1", "DATE_FIELD9", "CLIENT_NAME"}) {
         SCOPED_TRACE(setting);
         SetSetting(QString::fromUtf8(kBirthdayFieldKey), QString::fromUtf8(setting));
