@@ -7,21 +7,34 @@
 // - the same under a second-level region, against the same SELECT with
 //   the region's id;
 // - the start-up count of today's birthdays, against the same COUNT
-//   through QSqlQuery.
+//   through QSqlQuery;
+// - in the birthday window: the day dialog's search (7 days, top node)
+//   from "开始查找" to the list's first painted frame, and the search of a
+//   second-level region selected in the tree, each against a bare
+//   QTableView over a QSqlQueryModel on the same hand-written SELECT, all
+//   rows fetched, to its first painted frame.
 
 #include "BenchSupport.h"
 #include "ListWindowBench.h"
 
-#include "care/FindBirthdayFormUnit.h"
+#include "clients/ClientBirthdayQueryFormUnit.h"
+#include "clients/ClientFieldsUnit.h"
+#include "clients/FindBirthdayFormUnit.h"
 #include "core/BirthdayUnit.h"
 #include "core/QXFunTrees.h"
 #include "core/QXQueryUnit.h"
 #include "core/RunContext.h"
+#include "core/SettingTablesUnit.h"
+#include "framework/controls/QXEditUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QAction>
+#include <QMainWindow>
+#include <QPushButton>
 
 #include <memory>
 
@@ -34,6 +47,8 @@ const QString kField = QStringLiteral("DATE_FIELD1");
 db::Database* g_db = nullptr;
 TQXQuery* g_list = nullptr;
 TSqlCondition g_region;
+TClientBirthdayQueryForm* g_window = nullptr;
+QTreeWidgetItem* g_regionNode = nullptr;
 
 void Fill(QSqlDatabase c) {
     QSqlQuery q(c);
@@ -119,17 +134,68 @@ void BM_StartUpCount_Baseline(benchmark::State& state) {
     state.counters["today"] = n;
 }
 
+// The window's search to its first painted frame: the day dialog
+// answered with the current count, or the region selected again.
+void BM_WindowSearch(benchmark::State& state) {
+    g_window->QXTreeView->setCurrentItem(g_window->QXTreeView->topLevelItem(0));
+    int rows = 0;
+    for (auto _ : state) {
+        bench::WhenModal<TFindBirthdayForm>([](TFindBirthdayForm* d) {
+            d->QXEdit1->setText(QStringLiteral("7"));
+            d->Button_ok->click();
+        });
+        g_window->button_find->trigger();
+        g_window->grab();
+        rows = g_window->Query->RecordCount();
+    }
+    state.counters["rows"] = rows;
+}
+
+void BM_WindowRegionSearch(benchmark::State& state) {
+    g_window->QXTreeView->setCurrentItem(g_regionNode);
+    int rows = 0;
+    for (auto _ : state) {
+        g_window->QXTreeViewChange(g_regionNode);
+        g_window->grab();
+        rows = g_window->Query->RecordCount();
+    }
+    state.counters["rows"] = rows;
+}
+
+void MeasureBareWindow(benchmark::State& state, const TSqlCondition& region) {
+    const TSqlCondition statement = BareSelect(region);
+    QSqlQueryModel* model = nullptr;
+    auto w = bench::BareListWindow(model);
+    w->show();
+    int rows = 0;
+    for (auto _ : state) {
+        bench::RunBound(model, g_db->Connection(), statement);
+        while (model->canFetchMore()) model->fetchMore();
+        w->grab();
+        rows = model->rowCount();
+    }
+    state.counters["rows"] = rows;
+}
+
+void BM_WindowSearch_Baseline(benchmark::State& state) { MeasureBareWindow(state, {}); }
+void BM_WindowRegionSearch_Baseline(benchmark::State& state) { MeasureBareWindow(state, g_region); }
+
 BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Search_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegionSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegionSearch_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartUpCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartUpCount_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowSearch_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowRegionSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowRegionSearch_Baseline)->Unit(benchmark::kMillisecond);
 
 struct Fixture {
     bench::ProgramData data;
     QWidget window;
     std::unique_ptr<TQXQuery> list;
+    std::unique_ptr<TClientBirthdayQueryForm> birthdays;
 };
 
 }  // namespace
@@ -139,6 +205,8 @@ int main(int argc, char** argv) {
         argc, argv,
         [](Fixture& f) {
             g_db = f.data.Db();
+            // The client list's default columns, then the birthday.
+            ClientFields::SeedDefaultRows(g_db->DatabaseName());
             Fill(g_db->Connection());
             bench::ListWindowContext();
             SetClock([] { return QDateTime(kToday, QTime(9, 30)); });
@@ -150,6 +218,26 @@ int main(int argc, char** argv) {
             g_list = f.list.get();
             // A second-level region, as the tree's selection gives it.
             g_region = QXFun::GetTreeNodeAndSubIds(QXFun::TTreeKind::Region, QStringLiteral("G206"), QString());
+
+            // The window opened, its first dialog closed, and activated;
+            // the search's closing prompt is answered away.
+            SetSetting(QString::fromUtf8(kBirthdayFieldKey), kField);
+            QXFun::SetMessagePresenter(std::make_unique<bench::AnswerYes>());
+            bench::WhenModal<TFindBirthdayForm>([](TFindBirthdayForm* d) { d->Button_Close->click(); });
+            f.birthdays.reset(TForm::Create<TClientBirthdayQueryForm>());
+            g_window = f.birthdays.get();
+            g_window->show();
+            QEvent activate(QEvent::WindowActivate);
+            QApplication::sendEvent(g_window, &activate);
+            for (QTreeWidgetItemIterator it(g_window->QXTreeView); *it; ++it)
+                if (g_window->QXTreeView->GetNodeId(*it) == u"G103") (*it)->setExpanded(true);
+            for (QTreeWidgetItemIterator it(g_window->QXTreeView); *it; ++it)
+                if (g_window->QXTreeView->GetNodeId(*it) == u"G206") g_regionNode = *it;
+            if (!g_regionNode) std::abort();
         },
-        {{"BM_Search", bench::AtMost(1.5)}, {"BM_RegionSearch", bench::AtMost(1.5)}, {"BM_StartUpCount", bench::AtMost(1.2)}});
+        {{"BM_Search", bench::AtMost(1.5)},
+         {"BM_RegionSearch", bench::AtMost(1.5)},
+         {"BM_StartUpCount", bench::AtMost(1.2)},
+         {"BM_WindowSearch", bench::AtMost(1.5)},
+         {"BM_WindowRegionSearch", bench::AtMost(1.5)}});
 }

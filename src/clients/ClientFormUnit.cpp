@@ -705,11 +705,8 @@ void TClientForm::BatchDelete() {
 }
 
 void TClientForm::BatchImport() {
-    if (!RegionChosen(QStringLiteral("必须先关闭这个窗口，然后打开“客户区域录入编辑”窗口输入客户区域资料"))) return;
-    if (TQXTreeView::Level(m_selected.Node) == 0) {
-        QXFun::ShowPrompt(QStringLiteral("必须选择一个客户区域节点"));
+    if (!RegionBelowTopChosen(QStringLiteral("必须先关闭这个窗口，然后打开“客户区域录入编辑”窗口输入客户区域资料")))
         return;
-    }
     Query->SetCheckData(ClientChecksDuringImport());
     struct ChecksAfter {
         TQXQuery* clients;
@@ -799,6 +796,13 @@ bool TClientForm::RegionChosen(const QString& noRegion) {
         return false;
     }
     return true;
+}
+
+bool TClientForm::RegionBelowTopChosen(const QString& noRegion) {
+    if (!RegionChosen(noRegion)) return false;
+    if (TQXTreeView::Level(m_selected.Node) != 0) return true;
+    QXFun::ShowPrompt(QStringLiteral("必须选择一个客户区域节点"));
+    return false;
 }
 
 void TClientForm::OpenEditWindow(TClientEditRequest::TOpening opening) {

@@ -118,6 +118,12 @@ public:
     void DBGrid1DblClick();
 
 protected:
+    // False, after `noRegion` or "必须选择一个客户区域节点", while the tree
+    // offers no region to file a client in; the second also refuses the top
+    // node, for a command that needs a region of its own.
+    bool RegionChosen(const QString& noRegion);
+    bool RegionBelowTopChosen(const QString& noRegion);
+    void OpenEditWindow(TClientEditRequest::TOpening opening);
     TSqlCondition NodeFilter(const QString& nodeId) const override { return ClientList::RegionFilter(nodeId); }
     QString ListSource() const override { return m_source; }
     const QStringList& SortCaptions() const override { return m_columns.SortCaptions; }
@@ -160,10 +166,6 @@ private:
     QPoint m_menuPoint;  // the last pop-up, on the screen
 
     // ---- add, edit and delete ------------------------------------------------
-    // False, after `noRegion` or "必须选择一个客户区域节点", while the tree
-    // offers no region to file a client in.
-    bool RegionChosen(const QString& noRegion);
-    void OpenEditWindow(TClientEditRequest::TOpening opening);
     TEmployeePicker* m_employeePicker = nullptr;  // made at the first use
     // The region a new client is filed in when the edit window finds none on
     // the current row: the selected node, then the region chosen last in the

@@ -1,5 +1,6 @@
 #include "ClientServices.h"
 
+#include "ClientBirthdayQueryFormUnit.h"
 #include "ClientFormUnit.h"
 #include "ClientRegionFormUnit.h"
 #include "EditClientFormUnit.h"
@@ -64,4 +65,12 @@ void RegisterClientWindows(TLaunchTable& table) {
     // the menu.
     table.Register(QStringLiteral("ClientForm"), &MakeLaunchedWindow<TClientForm>);
     table.Register(QStringLiteral("ClientRegionForm"), &MakeLaunchedWindow<TClientRegionForm>);
+    table.Register(QStringLiteral("ClientBirthdayQueryForm"), &MakeLaunchedWindow<TClientBirthdayQueryForm>);
+    // The start-up offer's window lists today's birthdays without asking.
+    table.RegisterBirthdayStart([](QWidget* owner, const TBirthdayStart& start) -> QWidget* {
+        std::unique_ptr<TClientBirthdayQueryForm> form(new TClientBirthdayQueryForm(owner));
+        form->DoCreate();
+        form->TakeStart(start);
+        return form.release();
+    });
 }

@@ -1,6 +1,6 @@
 #include "CareTestSupport.h"
 
-#include "care/FindBirthdayFormUnit.h"
+#include "clients/FindBirthdayFormUnit.h"
 #include "core/QXDataSourceUnit.h"
 #include "core/QXQueryUnit.h"
 #include "core/RegistryUnit.h"

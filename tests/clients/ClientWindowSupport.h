@@ -4,11 +4,20 @@
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 
+#include "clients/ClientServices.h"
 #include "core/GeneratedValues.h"
 #include "core/RunContext.h"
 #include "framework/trees/QXTreeViewUnit.h"
 
 #include <gtest/gtest.h>
+
+// Takes back every related-record opener a test registered.
+inline void ForgetClientRecordOpeners() {
+    for (auto k : {TClientRecordKind::Documents, TClientRecordKind::Pictures, TClientRecordKind::Payments,
+                   TClientRecordKind::Purchases, TClientRecordKind::FirstKind, TClientRecordKind::SecondKind,
+                   TClientRecordKind::Reminders, TClientRecordKind::Gifts})
+        RegisterClientRecordOpener(k, nullptr);
+}
 
 // The fixture of the client list and region windows: a fresh database
 // with an empty field configuration, a logged-on user "张三" (number

@@ -63,10 +63,7 @@ class ClientCommands : public ClientWindowTest {
 protected:
     ~ClientCommands() override {
         form.reset();
-        for (auto k : {TClientRecordKind::Documents, TClientRecordKind::Pictures, TClientRecordKind::Payments,
-                       TClientRecordKind::Purchases, TClientRecordKind::FirstKind, TClientRecordKind::SecondKind,
-                       TClientRecordKind::Reminders, TClientRecordKind::Gifts})
-            RegisterClientRecordOpener(k, nullptr);
+        ForgetClientRecordOpeners();
     }
     TClientForm* Open(int option = 1) {
         form.reset();

@@ -9,6 +9,7 @@
 #include "framework/controls/QX3DLABELUnit.h"
 #include "framework/controls/QXEditUnit.h"
 #include "framework/forms/FormUnit.h"
+#include "framework/lists/ConfiguredListUnit.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -34,53 +35,75 @@ private:
     TInsertDataArray m_rules;
 };
 
-void OpenEmpty(TQXQuery& list) {
-    list.Close();
-    list.ClearParams();
-    list.SetSQLText(QStringLiteral("SELECT * FROM QX_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'CLIENT_ID'"));
-    list.Open();
-}
-
 }  // namespace
+
+void OpenEmptyClientList(TQXQuery& list, const QString& source) {
+    ConfiguredList::OpenList(&list, {source + QStringLiteral(" WHERE CLIENT_RECORD_ID = 'CLIENT_ID'"), {}});
+}
 
 TCheckRulesAside::TCheckRulesAside(TQXQuery& list) : m_list(list), m_checks(list.CheckData()) { m_list.SetCheckData({}); }
 TCheckRulesAside::~TCheckRulesAside() { m_list.SetCheckData(m_checks); }
 
 int FillBirthdayList(TQXQuery& list, const QString& birthdayField, const TSqlCondition& region,
-                     const std::function<void(int, int)>& progress) {
+                     const std::function<void(int, int)>& progress, const QString& listSource) {
     const TCheckRulesAside checks(list);
     const TInsertRulesAside inserts(list);
-    OpenEmpty(list);
+    OpenEmptyClientList(list, listSource);
     // The window's rule in SQL: only the clients it finds are read.
     const TSqlCondition birthdays = BirthdayCondition(birthdayField, Now().date(), RunContext.BirthdayDayCount);
-    QString sql = QStringLiteral("SELECT * FROM QX_CLIENT_TABLE WHERE ") + birthdays.text;
+    QString sql = listSource + QStringLiteral(" WHERE ") + birthdays.text;
     QVariantList params = birthdays.params;
     if (!region.empty()) {
         sql += QStringLiteral(" AND (") + region.text + QLatin1Char(')');
         params += region.params;
     }
-    sql += QStringLiteral(" ORDER BY CLIENT_ID");
+    // Sorted after the scan: walking the number's index would read the
+    // whole table in its order, one row lookup at a time, for a few found.
+    sql += QStringLiteral(" ORDER BY +CLIENT_ID");
     auto found = QXFun::OpenSql(list.DatabaseName(), sql, params);
     const int total = found->RecordCount();
     QList<std::pair<int, db::Field*>> copied;  // the list's field for each column of the read
     for (int i = 0; i < found->FieldCount(); ++i)
         if (db::Field* f = list.FindField(found->Fields(i)->FieldName())) copied.append({i, f});
-    const auto pending = qScopeGuard([&list] {
+    int done = 0;
+    // The grid (its rows and footer sums) and the data source (the
+    // window's buttons) are told once, when the rows are in, not at every
+    // copied row: a row copied is no change the window reacts to, and told
+    // every time the copy would grow with the square of the rows.
+    TQXGridLink* const grids[] = {list.DBGride, list.DBNGride};
+    TQXDataSource* const source = list.QXDS;
+    const auto rebind = [&] {
+        list.DBGride = grids[0];
+        list.DBNGride = grids[1];
+        if (source) source->SetDataSet(&list);
+        list.EnableControls();
+    };
+    list.DisableControls();
+    list.DBGride = list.DBNGride = nullptr;
+    if (source) source->SetDataSet(nullptr);
+    try {
+        for (found->First(); !found->Eof(); found->Next()) {
+            // A stored client as it is, value for value: neither read
+            // through the list's field types nor checked again, so that an
+            // odd value in one of its columns does not end the search.
+            list.LocalOnly = list.InternalChange = true;
+            list.AppendRecord();
+            for (const auto& [i, f] : copied) list.SetCurrentValue(f->Index(), found->Fields(i)->Value());
+            list.LocalOnly = list.InternalChange = true;
+            list.SaveRecord();
+            if (progress) progress(++done, total);
+        }
+        list.First();
+    } catch (...) {  // by hand: rebinding emits, and a slot that throws must not run while unwinding
         if (list.Editing()) {
             list.LocalOnly = true;
             list.CancelRecord();
         }
-    });
-    int done = 0;
-    for (found->First(); !found->Eof(); found->Next()) {
-        list.LocalOnly = true;
-        list.AppendRecord();
-        for (const auto& [i, f] : copied) f->SetAsString(found->Fields(i)->AsString());
-        list.LocalOnly = true;
-        list.SaveRecord();
-        if (progress) progress(++done, total);
+        rebind();
+        throw;
     }
-    list.First();
+    rebind();
+    list.RefreshFooterSums();
     return list.RecordCount();
 }
 
@@ -148,13 +171,18 @@ void TFindBirthdayForm::Button_okClick() {
         ProgressBar1->hide();
         ProgressBar1->setValue(0);
     });
-    const int rows = FillBirthdayList(*ListQuery, BirthdayField, RegionCondition, [this](int done, int total) {
-        if (done == 1) {
-            ProgressBar1->setRange(0, total);
-            ProgressBar1->show();
-        }
-        ProgressBar1->setValue(done);
-    });
+    const int rows = FillBirthdayList(
+        *ListQuery, BirthdayField, RegionCondition,
+        [this](int done, int total) {
+            if (done == 1) {
+                ProgressBar1->setRange(0, total);
+                ProgressBar1->show();
+            }
+            // The bar paints itself at every step it is given: a step a
+            // hundredth of the way is what an eye follows.
+            if (done == total || done * 100 / total != (done - 1) * 100 / total) ProgressBar1->setValue(done);
+        },
+        ClientSource);
     FoundCount = QString::number(rows);
     QXFun::ShowPrompt(QStringLiteral("客户生日查找完成，找到 ") + FoundCount + QStringLiteral(" 个过生日的客户"));
     done(QDialog::Accepted);

@@ -12,16 +12,24 @@ class TQXDataSource;
 class TQXEdit;
 class TQXQuery;
 
+// The clients as a list reads them when it names no columns of its own.
+inline constexpr const char* kPlainClientSource = "SELECT * FROM QX_CLIENT_TABLE";
+
 // Fills the birthday list with the clients of the region condition (empty:
 // all clients) whose birthday on the checked column falls into the window
-// of RunContext.BirthdayDayCount from today. The list is emptied first; the
-// found clients become rows of the list only, nothing is written. The
-// list's check and insert rules are set aside while the rows are copied
-// and given back afterwards, also after a failure: each row is a client
-// that exists, and a copy is no new client. `progress` hears the rows
-// handled out of those read. Answers the rows of the list.
+// of RunContext.BirthdayDayCount from today. The list is emptied first, on
+// `source` (the list's SELECT without its WHERE, so the list keeps its
+// columns, looked-up ones included); the found clients become rows of the
+// list only, nothing is written. The list's check and insert rules are set
+// aside while the rows are copied and given back afterwards, also after a
+// failure: each row is a client that exists, and a copy is no new client.
+// `progress` hears the rows handled out of those read. Answers the rows of
+// the list.
 int FillBirthdayList(TQXQuery& list, const QString& birthdayField, const TSqlCondition& region,
-                     const std::function<void(int done, int total)>& progress = {});
+                     const std::function<void(int done, int total)>& progress = {},
+                     const QString& source = QString::fromLatin1(kPlainClientSource));
+// Empties the list: opened on `source` under a condition no client meets.
+void OpenEmptyClientList(TQXQuery& list, const QString& source);
 
 // The list's check rules set aside while it lives, given back when it ends.
 class TCheckRulesAside {
@@ -50,6 +58,8 @@ public:
     TQXDataSource* ListSource = nullptr;
     TSqlCondition RegionCondition;
     QString BirthdayField;
+    // The list's SELECT without its WHERE.
+    QString ClientSource = QString::fromLatin1(kPlainClientSource);
     // The rows of the list after the last completed search.
     QString FoundCount;
 
