@@ -1,5 +1,6 @@
 #include "ClientFormUnit.h"
 
+#include "ClientCaptionsUnit.h"
 #include "ClientDelete.h"
 #include "ClientQueryUnit.h"
 #include "ClientRecordsUnit.h"
@@ -162,7 +163,7 @@ void TClientForm::FormCreate() {
 
     // The table's own columns decide what a configuration row may name.
     m_tableColumns = RecordRules::TableColumns(QString::fromLatin1(kDatabaseName), table);
-    OpenFieldTable(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"), [] {
+    OpenFieldTable(ClientCaptions::FieldQueryText(), [] {
         SeedOrAbort([] { ClientFields::SeedDefaultRows(QString::fromLatin1(kDatabaseName)); });
     });
     PrepareFindDialog(QStringLiteral("客户资料"), QStringLiteral("SELECT * FROM QX_CLIENT_TABLE"));

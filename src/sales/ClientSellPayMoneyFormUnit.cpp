@@ -1,5 +1,6 @@
 #include "ClientSellPayMoneyFormUnit.h"
 
+#include "clients/ClientCaptionsUnit.h"
 #include "PaymentRecord.h"
 #include "SaleDocumentsUnit.h"
 #include "SaleFormParts.h"
@@ -62,8 +63,7 @@ TClientSellPayMoneyForm::TClientSellPayMoneyForm(QWidget* owner)
     ColourUnverifiedRows(DBGrid1, Query, kUnverifiedRow);
     QyClientField = new db::DataSet(this);
     QyClientField->setObjectName(QStringLiteral("QyClientField"));
-    QyClientField->SetDatabaseName(QString::fromLatin1(kDatabaseName));
-    QyClientField->SetSQLText(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
+    ClientCaptions::PrepareFieldQuery(*QyClientField);
     m_sortCaptions = PaymentList::SortCaptions();
 }
 

@@ -1,5 +1,6 @@
 #include "ShowClientEndproductNameEditFormUnit.h"
 
+#include "clients/ClientCaptionsUnit.h"
 #include "ClientEndproductFormUnit.h"
 #include "SaleDocumentsUnit.h"
 #include "SaleEditorUnit.h"
@@ -234,8 +235,7 @@ void TShowClientEndproductNameEditForm::Button_ClientClick() {
         db::DataSet* fields = QyClientFieldName;
         if (!fields) {
             own = std::make_unique<db::DataSet>();
-            own->SetDatabaseName(QString::fromLatin1(kDatabaseName));
-            own->SetSQLText(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
+            ClientCaptions::PrepareFieldQuery(*own);
             fields = own.get();
         }
         ShowClientRecord(this, Text("CLIENT_RECORD_ID"), fields);

@@ -1,5 +1,6 @@
 #include "OneClientRecordsFormUnit.h"
 
+#include "clients/ClientCaptionsUnit.h"
 #include "EditServiceRecordFormUnit.h"
 #include "ServiceDocumentsUnit.h"
 #include "ServiceFieldFormsUnit.h"
@@ -79,8 +80,7 @@ TOneClientRecordsForm::TOneClientRecordsForm(const TRecordKindProfile& profile, 
     QyFieldName->SetCachedUpdates(true);
     QyClientField = new db::DataSet(this);
     QyClientField->setObjectName(QStringLiteral("QyClientField"));
-    QyClientField->SetDatabaseName(QString::fromLatin1(kDatabaseName));
-    QyClientField->SetSQLText(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
+    ClientCaptions::PrepareFieldQuery(*QyClientField);
 }
 
 TOneClientRecordsForm::~TOneClientRecordsForm() {
