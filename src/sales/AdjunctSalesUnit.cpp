@@ -14,7 +14,8 @@ namespace {
 
 const char* const kJoin = "FROM QX_CLIENT_BUY_ADJUNCT_TABLE A,QX_CLIENT_BUY_TABLE B WHERE A.SELL_RECORD_ID = "
                           "B.SELL_RECORD_ID ";
-const char* const kLinesSelect = "SELECT A.*,B.SELL_DATE,B.ENDPRODUCT_NAME,B.CLIENT_RECORD_ID ";
+
+QString LinesSelect();
 
 // Quantity and amount summed as MoneyTotal sums them, so a grid's footer
 // over the sums equals the footer over the lines.
@@ -37,7 +38,7 @@ TSqlCondition Joined(const QString& select, const TSqlCondition& filter, const T
 }
 
 TSqlCondition LinesBehind(const TSqlCondition& condition) {
-    TSqlCondition out{QLatin1String(kLinesSelect) + QLatin1String(kJoin) + QStringLiteral("AND "), {}};
+    TSqlCondition out{LinesSelect() + QLatin1String(kJoin) + QStringLiteral("AND "), {}};
     Append(out, QString(), condition);
     out.text += QStringLiteral(" ORDER BY B.SELL_DATE,A.SELL_RECORD_ID");
     return out;
@@ -78,6 +79,23 @@ const TSaleColumn kLineColumns[] = {
     {"CLIENT_RECORD_ID", "CLIENT_RECORD_ID", "C", false, false, "", false},
     {"ENDPRODUCT_NAME", "产品名称", "C", false, false, "", false},
 };
+
+// Every column of the line and the sale's date, product and client, in the
+// order of the line grid's descriptions (the grid shows them so), the
+// type's id last.
+QString LinesSelect() {
+    static const QString select = [] {
+        QStringList columns;
+        for (const TSaleColumn& c : kLineColumns) {
+            const QLatin1String name(c.name);
+            const bool sale = name == u"SELL_DATE" || name == u"ENDPRODUCT_NAME" || name == u"CLIENT_RECORD_ID";
+            columns << (sale ? QStringLiteral("B.") : QStringLiteral("A.")) + name;
+        }
+        columns << QStringLiteral("A.ADJUNCT_TYPE_ID");
+        return QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QLatin1Char(' ');
+    }();
+    return select;
+}
 
 }  // namespace
 
@@ -121,14 +139,14 @@ TSqlCondition NameSumStatement(const TSqlCondition& filter, const TSqlCondition&
 }
 
 TSqlCondition LinesStatement(const TSqlCondition& filter, const TSqlCondition& search, const QString& order) {
-    TSqlCondition out = Joined(QLatin1String(kLinesSelect), filter, search);
+    TSqlCondition out = Joined(LinesSelect(), filter, search);
     out.text += order;
     return out;
 }
 
 TSqlCondition NoLinesStatement() {
     // Sale identifiers are generated time stamps: none is this text.
-    return {QLatin1String(kLinesSelect) + QLatin1String(kJoin) + QStringLiteral("AND A.SELL_RECORD_ID = ?"),
+    return {LinesSelect() + QLatin1String(kJoin) + QStringLiteral("AND A.SELL_RECORD_ID = ?"),
             {QStringLiteral("SELL_RECORD_ID")}};
 }
 

@@ -131,7 +131,11 @@ TEST_F(AdjunctSalesData, StatementsBindEveryNodeNameAndSearchValue) {
                          "B.SELL_RECORD_ID ";
     const QString figures = "CAST(QX_MONEY_SUM(A.ADJUNCT_NUMBER) AS REAL) AS ADJUNCT_NUMBER,"
                             "CAST(QX_MONEY_SUM(A.ADJUNCT_SELL_MONEY) AS REAL) AS ADJUNCT_SELL_MONEY ";
-    const QString lines = "SELECT A.*,B.SELL_DATE,B.ENDPRODUCT_NAME,B.CLIENT_RECORD_ID ";
+    // The line grid's columns in its order, the type's id last.
+    const QString lines = "SELECT A.ADJUNCT_ORDER,B.SELL_DATE,A.ADJUNCT_NAME,A.ADJUNCT_NUMBER,A.ADJUNCT_PRICE,"
+                          "A.ADJUNCT_SELL_MONEY,A.ADJUNCT_SERIAL_ID,A.ADJUNCT_REPAIR_DATE,A.NOTE,A.CREATE_NAME,"
+                          "A.CREATE_DATE,A.EDIT_NAME,A.EDIT_DATE,A.SELL_RECORD_ID,B.CLIENT_RECORD_ID,"
+                          "B.ENDPRODUCT_NAME,A.ADJUNCT_TYPE_ID ";
     const TSqlCondition sqlish{"(A.NOTE LIKE ? ESCAPE '\\')", {"%'; DROP TABLE X; --%"}};
     const struct {
         TSqlCondition got;

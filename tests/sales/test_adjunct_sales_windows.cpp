@@ -231,6 +231,10 @@ TEST_F(AdjunctWindows, TheDrillDownListIsReadOnlyAndItsButtonsPromptOnAnEmptyLis
     EXPECT_EQ(list->windowTitle(), "产品配件销售明细窗口");
     EXPECT_TRUE(list->Query->IsEmpty());
     EXPECT_EQ(Footer(list->DBGrid, "ADJUNCT_NAME"), "0");
+    // The date first, footed "合计:"; the ids and the product hidden.
+    EXPECT_EQ(ShownCaptions(list->DBGrid).mid(0, 3), (QStringList{"销售日期", "配件名称", "数量"}));
+    EXPECT_EQ(Footer(list->DBGrid, "SELL_DATE"), "合计:");
+    EXPECT_FALSE(ShownCaptions(list->DBGrid).contains("产品名称"));
     for (QPushButton* b : {list->SpeedButton3, list->SpeedButton4, list->SpeedButton1}) EXPECT_EQ(ModalOf(b), "");
     EXPECT_EQ(rec->Texts(), (QStringList{"没有产品配件销售记录", "没有客户购买产品配件记录,不能有相关电子文档",
                                          "没有客户购买产品配件记录"}));
