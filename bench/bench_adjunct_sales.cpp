@@ -7,8 +7,8 @@
 //      every row read;
 //   1  the query window at the top node with all data, from its creation
 //      to its first painted frame with the footer sums and every line
-//      read, against a bare QTableView over QSqlQueryModel on the same
-//      SELECT and ORDER BY, read to the end.
+//      read (up to the dataset's row cap), against a bare QTableView over
+//      QSqlQueryModel on the same SELECT and ORDER BY, read to the end.
 
 #include "BenchSupport.h"
 #include "ListWindowBench.h"
@@ -119,6 +119,8 @@ void BM_QueryWindow(benchmark::State& state) {
         bench::AnswerSort(0);
         std::unique_ptr<TAdjunctSellQueryForm> f(TForm::Create<TAdjunctSellQueryForm>());
         f->show();
+        // The footer's sums are made once the window is idle: waited for.
+        while (!f->DBGrid->FooterSumsCurrent()) QApplication::processEvents();
         f->grab();
         state.PauseTiming();
         rows = f->Query->RecordCount();
@@ -129,15 +131,41 @@ void BM_QueryWindow(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 
+// The bare view over the same statement, and the footer's count and sums
+// by hand over the same lines.
 void BM_QueryWindow_Baseline(benchmark::State& state) {
     const TSqlCondition s = AdjunctSales::LinesStatement({}, {}, AdjunctSales::LinesOrder(1));
-    bench::MeasureBareListOpen(state, s, g_db->Connection());
+    const TSqlCondition totals = AdjunctSales::LinesStatement({}, {}, {});
+    const int from = int(totals.text.indexOf(QStringLiteral(" FROM ")));
+    const QString sums = QStringLiteral("SELECT COUNT(A.ADJUNCT_NAME), SUM(A.ADJUNCT_NUMBER), SUM(A.ADJUNCT_SELL_MONEY)") +
+                         totals.text.mid(from);
+    bench::MeasureBareListOpen(state, s, g_db->Connection(), [&] {
+        QSqlQuery q(g_db->Connection());
+        if (!q.exec(sums) || !q.next()) state.SkipWithError("totals failed");
+    });
+}
+
+// For reference: the baseline with the footer summed exactly, as the grid
+// sums it (QX_MONEY_SUM).
+void BM_QueryWindow_ExactSumsReference(benchmark::State& state) {
+    const TSqlCondition s = AdjunctSales::LinesStatement({}, {}, AdjunctSales::LinesOrder(1));
+    const TSqlCondition totals = AdjunctSales::LinesStatement({}, {}, {});
+    const int from = int(totals.text.indexOf(QStringLiteral(" FROM ")));
+    const QString sums = QStringLiteral("SELECT COUNT(A.ADJUNCT_NAME), QX_MONEY_SUM(A.ADJUNCT_NUMBER), "
+                                        "QX_MONEY_SUM(A.ADJUNCT_SELL_MONEY)") +
+                         totals.text.mid(from);
+    bench::MeasureBareListOpen(state, s, g_db->Connection(), [&] {
+        QSqlQuery q(g_db->Connection());
+        if (!q.exec(sums) || !q.next()) state.SkipWithError("totals failed");
+    });
 }
 
 BENCHMARK(BM_TypeSums)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeSums_Baseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QueryWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QueryWindow_Baseline)->Unit(benchmark::kMillisecond);
+// Each run reads a long list to its end untimed: a few runs.
+BENCHMARK(BM_QueryWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_QueryWindow_Baseline)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_QueryWindow_ExactSumsReference)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 struct Fixture {
     bench::ProgramData data;

@@ -103,7 +103,11 @@ QString LinesSelect() {
 
 TSqlCondition SubtreeFilter(const QString& node) {
     if (node.isEmpty() || node == QLatin1String(kTopNode)) return {};
-    TSqlCondition c = QXFun::GetTreeNodeAndSubIds(QXFun::TTreeKind::AdjunctType, node, QStringLiteral("A"));
+    // One list of the node and its descendants: the type index then reads
+    // each in turn (an OR of the node and a list reads the whole table).
+    const QStringList types = QStringList{node} + QXFun::TreeDescendants(QXFun::TTreeKind::AdjunctType, node);
+    TSqlCondition c = types.size() == 1 ? TSqlCondition{QStringLiteral("A.ADJUNCT_TYPE_ID = ?"), {node}}
+                                        : QXFun::ColumnInList(QStringLiteral("A.ADJUNCT_TYPE_ID"), types);
     c.text = QLatin1Char(' ') + c.text + QLatin1Char(' ');
     return c;
 }

@@ -147,7 +147,7 @@ TEST_F(AdjunctSalesData, StatementsBindEveryNodeNameAndSearchValue) {
              "AND A.ADJUNCT_TYPE_ID = ? AND (A.NOTE LIKE ? ESCAPE '\\') GROUP BY A.ADJUNCT_TYPE_ID ORDER BY "
              "A.ADJUNCT_TYPE_ID",
          {"P'2", "%'; DROP TABLE X; --%"}},
-        {SubtreeFilter("P1"), " (A.ADJUNCT_TYPE_ID = ? OR A.ADJUNCT_TYPE_ID IN (?, ?, ?)) ", {"P1", "P11", "P111", "P12"}},
+        {SubtreeFilter("P1"), " A.ADJUNCT_TYPE_ID IN (?, ?, ?, ?) ", {"P1", "P11", "P111", "P12"}},
         {SubtreeFilter("P'2"), " A.ADJUNCT_TYPE_ID = ? ", {"P'2"}},
         {SubtreeFilter(kTopNode), "", {}},
         {ChildrenStatement("P1"),
@@ -160,7 +160,7 @@ TEST_F(AdjunctSalesData, StatementsBindEveryNodeNameAndSearchValue) {
          {}},
         {NameSumStatement(SubtreeFilter("P11"), sqlish, {}),
          "SELECT A.ADJUNCT_NAME," + figures + join +
-             "  AND   (A.ADJUNCT_TYPE_ID = ? OR A.ADJUNCT_TYPE_ID IN (?))  AND (A.NOTE LIKE ? ESCAPE '\\') GROUP BY "
+             "  AND   A.ADJUNCT_TYPE_ID IN (?, ?)  AND (A.NOTE LIKE ? ESCAPE '\\') GROUP BY "
              "A.ADJUNCT_NAME ",
          {"P11", "P111", "%'; DROP TABLE X; --%"}},
         {LinesStatement({}, sqlish, LinesOrder(4)),
