@@ -44,8 +44,9 @@ void Fill(QSqlDatabase c) {
     QSqlQuery q(c);
     bench::RunOrAbort(q, QStringLiteral("BEGIN"));
     QSqlQuery types(c);
-    types.prepare(QStringLiteral("INSERT INTO QX_ADJUNCT_TYPE_TABLE (ADJUNCT_TYPE_ID, PRIOR_ID, ADJUNCT_TYPE_NAME, "
-                                 "ORDER_ID) VALUES (?, ?, ?, ?)"));
+    types.prepare(
+        QStringLiteral("INSERT INTO QX_ADJUNCT_TYPE_TABLE (ADJUNCT_TYPE_ID, PRIOR_ID, ADJUNCT_TYPE_NAME, "
+                       "ORDER_ID) VALUES (?, ?, ?, ?)"));
     int levels = 0;
     for (int i = 1; i <= kTypes; ++i) {
         // Type i below the top node for the first twelve, else below
@@ -66,12 +67,12 @@ void Fill(QSqlDatabase c) {
             .replace(QLatin1String("$LINES"), QString::number(kLines))
             .replace(QLatin1String("$TYPES"), QString::number(kTypes));
     };
-    bench::RunOrAbort(q, sql(QStringLiteral(
-                             "INSERT INTO QX_CLIENT_BUY_TABLE (SELL_RECORD_ID, CLIENT_RECORD_ID, STATUS, SELL_DATE, "
-                             "ENDPRODUCT_NAME) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
-                             "i < $SALES) SELECT printf('%012d', i), printf('K%06d', i % 5000), "
-                             "CASE WHEN i % 2 = 0 THEN '已审核' ELSE '未审核' END, "
-                             "date('2024-01-01', '+' || (i % 900) || ' days'), '产品' || (i % 400) FROM n")));
+    bench::RunOrAbort(
+        q, sql(QStringLiteral("INSERT INTO QX_CLIENT_BUY_TABLE (SELL_RECORD_ID, CLIENT_RECORD_ID, STATUS, SELL_DATE, "
+                              "ENDPRODUCT_NAME) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                              "i < $SALES) SELECT printf('%012d', i), printf('K%06d', i % 5000), "
+                              "CASE WHEN i % 2 = 0 THEN '已审核' ELSE '未审核' END, "
+                              "date('2024-01-01', '+' || (i % 900) || ' days'), '产品' || (i % 400) FROM n")));
     // Line j of sale 1 + j / 2, of type 1 + j % TYPES.
     bench::RunOrAbort(
         q, sql(QStringLiteral(
@@ -137,8 +138,9 @@ void BM_QueryWindow_Baseline(benchmark::State& state) {
     const TSqlCondition s = AdjunctSales::LinesStatement({}, {}, AdjunctSales::LinesOrder(1));
     const TSqlCondition totals = AdjunctSales::LinesStatement({}, {}, {});
     const int from = int(totals.text.indexOf(QStringLiteral(" FROM ")));
-    const QString sums = QStringLiteral("SELECT COUNT(A.ADJUNCT_NAME), SUM(A.ADJUNCT_NUMBER), SUM(A.ADJUNCT_SELL_MONEY)") +
-                         totals.text.mid(from);
+    const QString sums =
+        QStringLiteral("SELECT COUNT(A.ADJUNCT_NAME), SUM(A.ADJUNCT_NUMBER), SUM(A.ADJUNCT_SELL_MONEY)") +
+        totals.text.mid(from);
     bench::MeasureBareListOpen(state, s, g_db->Connection(), [&] {
         QSqlQuery q(g_db->Connection());
         if (!q.exec(sums) || !q.next()) state.SkipWithError("totals failed");
@@ -151,8 +153,9 @@ void BM_QueryWindow_ExactSumsReference(benchmark::State& state) {
     const TSqlCondition s = AdjunctSales::LinesStatement({}, {}, AdjunctSales::LinesOrder(1));
     const TSqlCondition totals = AdjunctSales::LinesStatement({}, {}, {});
     const int from = int(totals.text.indexOf(QStringLiteral(" FROM ")));
-    const QString sums = QStringLiteral("SELECT COUNT(A.ADJUNCT_NAME), QX_MONEY_SUM(A.ADJUNCT_NUMBER), "
-                                        "QX_MONEY_SUM(A.ADJUNCT_SELL_MONEY)") +
+    const QString sums = QStringLiteral(
+                             "SELECT COUNT(A.ADJUNCT_NAME), QX_MONEY_SUM(A.ADJUNCT_NUMBER), "
+                             "QX_MONEY_SUM(A.ADJUNCT_SELL_MONEY)") +
                          totals.text.mid(from);
     bench::MeasureBareListOpen(state, s, g_db->Connection(), [&] {
         QSqlQuery q(g_db->Connection());
@@ -175,17 +178,16 @@ struct Fixture {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::ProgramMain<Fixture>(
-        argc, argv,
-        [](Fixture& f) {
-            g_db = f.data.Db();
-            Fill(g_db->Connection());
-            bench::ListWindowContext();
-            AnswerAllData();
-            f.sums.reset(TForm::Create<TAdjunctSellSumForm>());
-            f.sums->show();
-            g_sums = f.sums.get();
-            std::printf("type sums: %d rows\n", int(g_sums->Query->RecordCount()));
-        },
-        {{"BM_TypeSums", bench::AtMost(2.0)}, {"BM_QueryWindow", bench::AtMost(1.5)}});
+    return bench::ProgramMain<Fixture>(argc, argv,
+                                       [](Fixture& f) {
+                                           g_db = f.data.Db();
+                                           Fill(g_db->Connection());
+                                           bench::ListWindowContext();
+                                           AnswerAllData();
+                                           f.sums.reset(TForm::Create<TAdjunctSellSumForm>());
+                                           f.sums->show();
+                                           g_sums = f.sums.get();
+                                           std::printf("type sums: %d rows\n", int(g_sums->Query->RecordCount()));
+                                       },
+                                       {{"BM_TypeSums", bench::AtMost(2.0)}, {"BM_QueryWindow", bench::AtMost(1.5)}});
 }

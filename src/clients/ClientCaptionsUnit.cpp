@@ -16,9 +16,7 @@ const QPair<const char*, const char*> kBuiltIn[] = {
 
 }  // namespace
 
-QString FieldQueryText() {
-    return QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER");
-}
+QString FieldQueryText() { return QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"); }
 
 void PrepareFieldQuery(db::DataSet& query, const QString& databaseName) {
     query.SetDatabaseName(databaseName.isEmpty() ? QString::fromLatin1(kDatabaseName) : databaseName);

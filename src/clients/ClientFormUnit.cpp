@@ -163,9 +163,8 @@ void TClientForm::FormCreate() {
 
     // The table's own columns decide what a configuration row may name.
     m_tableColumns = RecordRules::TableColumns(QString::fromLatin1(kDatabaseName), table);
-    OpenFieldTable(ClientCaptions::FieldQueryText(), [] {
-        SeedOrAbort([] { ClientFields::SeedDefaultRows(QString::fromLatin1(kDatabaseName)); });
-    });
+    OpenFieldTable(ClientCaptions::FieldQueryText(),
+                   [] { SeedOrAbort([] { ClientFields::SeedDefaultRows(QString::fromLatin1(kDatabaseName)); }); });
     PrepareFindDialog(QStringLiteral("客户资料"), QStringLiteral("SELECT * FROM QX_CLIENT_TABLE"));
     m_autoNumber = IsSettingOn(kNumberingKey);
     OrderQueryFields();

@@ -8,8 +8,8 @@
 
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
-#include "platform/db/DataSet.h"
 #include "framework/forms/LaunchTableUnit.h"
+#include "platform/db/DataSet.h"
 
 #include <memory>
 

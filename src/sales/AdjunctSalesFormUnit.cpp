@@ -85,8 +85,7 @@ void TAdjunctSalesForm::FormActivate() {
 
 bool TAdjunctSalesForm::TakeSearch() {
     if (!FindFormDialog->Execute()) return false;
-    State.TakeSearch(FindFormDialog->GetAllData(), FindFormDialog->GetCondition(),
-                     FindFormDialog->GetConditionText());
+    State.TakeSearch(FindFormDialog->GetAllData(), FindFormDialog->GetCondition(), FindFormDialog->GetConditionText());
     ShowBanner();
     return true;
 }

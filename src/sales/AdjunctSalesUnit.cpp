@@ -12,16 +12,18 @@ namespace AdjunctSales {
 
 namespace {
 
-const char* const kJoin = "FROM QX_CLIENT_BUY_ADJUNCT_TABLE A,QX_CLIENT_BUY_TABLE B WHERE A.SELL_RECORD_ID = "
-                          "B.SELL_RECORD_ID ";
+const char* const kJoin =
+    "FROM QX_CLIENT_BUY_ADJUNCT_TABLE A,QX_CLIENT_BUY_TABLE B WHERE A.SELL_RECORD_ID = "
+    "B.SELL_RECORD_ID ";
 
 QString LinesSelect();
 
 // Quantity and amount summed as MoneyTotal sums them, so a grid's footer
 // over the sums equals the footer over the lines.
 QString Figures() {
-    return QStringLiteral("CAST(QX_MONEY_SUM(A.ADJUNCT_NUMBER) AS REAL) AS ADJUNCT_NUMBER,"
-                          "CAST(QX_MONEY_SUM(A.ADJUNCT_SELL_MONEY) AS REAL) AS ADJUNCT_SELL_MONEY ");
+    return QStringLiteral(
+        "CAST(QX_MONEY_SUM(A.ADJUNCT_NUMBER) AS REAL) AS ADJUNCT_NUMBER,"
+        "CAST(QX_MONEY_SUM(A.ADJUNCT_SELL_MONEY) AS REAL) AS ADJUNCT_SELL_MONEY ");
 }
 
 void Append(TSqlCondition& to, const QString& glue, const TSqlCondition& part) {
@@ -219,7 +221,8 @@ void SumByType(const QString& node, const TSqlCondition& search, const TStatemen
         if (f) f();
     };
     QHash<QString, QString> names;
-    run(TypeNamesStatement(), [&](const QVariantList& v) { names.insert(v.value(0).toString(), v.value(1).toString()); });
+    run(TypeNamesStatement(),
+        [&](const QVariantList& v) { names.insert(v.value(0).toString(), v.value(1).toString()); });
 
     QSet<QString> listed;
     // Rows of one result: a type already listed (met again through a
@@ -242,7 +245,8 @@ void SumByType(const QString& node, const TSqlCondition& search, const TStatemen
         return rows;
     };
 
-    const QList<QVariantList> own = collect(TypeSumStatement({QStringLiteral("A.ADJUNCT_TYPE_ID = ?"), {node}}, search));
+    const QList<QVariantList> own =
+        collect(TypeSumStatement({QStringLiteral("A.ADJUNCT_TYPE_ID = ?"), {node}}, search));
     if (!own.isEmpty()) {
         call(progress.Bar1, int(own.size()));
         take(own, [&] { step(progress.Step1); });
@@ -264,9 +268,9 @@ void PrepareTypeList(db::DataSet& list, const QString& databaseName) {
     list.SetDatabaseName(databaseName);
     // The declared types of the line and type columns give the list its
     // shape; no row is read and none is ever written.
-    list.SetSQLText(QStringLiteral(
-        "SELECT A.ADJUNCT_TYPE_ID,T.ADJUNCT_TYPE_NAME,A.ADJUNCT_NUMBER,A.ADJUNCT_SELL_MONEY FROM "
-        "QX_CLIENT_BUY_ADJUNCT_TABLE A,QX_ADJUNCT_TYPE_TABLE T WHERE 0"));
+    list.SetSQLText(
+        QStringLiteral("SELECT A.ADJUNCT_TYPE_ID,T.ADJUNCT_TYPE_NAME,A.ADJUNCT_NUMBER,A.ADJUNCT_SELL_MONEY FROM "
+                       "QX_CLIENT_BUY_ADJUNCT_TABLE A,QX_ADJUNCT_TYPE_TABLE T WHERE 0"));
     list.SetParams({});
     list.SetUpdateObject(nullptr);
     list.SetCachedUpdates(true);
@@ -331,14 +335,15 @@ TFieldsDataArray SearchFields(const ClientCaptions::TFieldRows& clientFields) {
         << Searched(QStringLiteral("NOTE"), QStringLiteral("产品备注"), "C", "T", "B");
     const std::pair<const char*, const char*> people[] = {{"VERIFY", "审核"}, {"CREATE", "建档"}, {"EDIT", "修改"}};
     for (const auto& [column, word] : people) {
-        out << Searched(QLatin1String(column) + QStringLiteral("_NAME"), QString::fromUtf8(word) + QStringLiteral("人员"),
-                        "C", "T", "B")
-            << Searched(QLatin1String(column) + QStringLiteral("_DATE"), QString::fromUtf8(word) + QStringLiteral("日期"),
-                        "D", "D", "B");
+        out << Searched(QLatin1String(column) + QStringLiteral("_NAME"),
+                        QString::fromUtf8(word) + QStringLiteral("人员"), "C", "T", "B")
+            << Searched(QLatin1String(column) + QStringLiteral("_DATE"),
+                        QString::fromUtf8(word) + QStringLiteral("日期"), "D", "D", "B");
     }
     // Listed, not offered for searching.
     out << RecordRules::Described(QStringLiteral("ADJUNCT_TYPE_NAME"), QStringLiteral("配件类别"))
-        << RecordRules::Described(QStringLiteral("ENDPRODUCT_COST_PRICE"), QStringLiteral("成本价格"), QStringLiteral("N"));
+        << RecordRules::Described(QStringLiteral("ENDPRODUCT_COST_PRICE"), QStringLiteral("成本价格"),
+                                  QStringLiteral("N"));
     TFieldsDataArray fields(int(out.size()));
     for (int i = 0; i < out.size(); ++i) fields[i] = out[i];
     return fields;
@@ -412,8 +417,9 @@ QList<TPrintColumn> NamePrintColumns() {
 }
 
 QList<TPrintColumn> LinesPrintColumns() {
-    return {{"SELL_DATE", "销售日期"},        {"ADJUNCT_NAME", "配件名称"},      {"ADJUNCT_NUMBER", "数量"},
-            {"ADJUNCT_PRICE", "单价"},        {"ADJUNCT_SELL_MONEY", "金额"},    {"ADJUNCT_SERIAL_ID", "配件序号"},
+    return {{"SELL_DATE", "销售日期"},           {"ADJUNCT_NAME", "配件名称"},
+            {"ADJUNCT_NUMBER", "数量"},          {"ADJUNCT_PRICE", "单价"},
+            {"ADJUNCT_SELL_MONEY", "金额"},      {"ADJUNCT_SERIAL_ID", "配件序号"},
             {"ADJUNCT_REPAIR_DATE", "保修期限"}, {"NOTE", "备注"}};
 }
 

@@ -33,8 +33,8 @@ TAdjunctSellQueryForm::TAdjunctSellQueryForm(QWidget* owner)
         const AdjunctSales::TRecordButton which = AdjunctSales::RecordButtons()[i].Button;
         connect(b, &QPushButton::clicked, this, [this, b, which] {
             RunGuarded(this, [this, b, which] {
-                const bool mayChange = AdjunctSales::DocumentsMayChange(AdjunctSales::TDocumentsRight::Add,
-                                                                        {Rights.Add, Rights.Edit});
+                const bool mayChange =
+                    AdjunctSales::DocumentsMayChange(AdjunctSales::TDocumentsRight::Add, {Rights.Add, Rights.Edit});
                 RunLineRecordButton(which, b, {this, Query, Rights, EmployeePicker(), mayChange, QyClientField});
             });
         });

@@ -5,8 +5,8 @@
 
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
-#include "core/RecordRulesUnit.h"
 #include "core/QXThreadUnit.h"
+#include "core/RecordRulesUnit.h"
 #include "core/RunContext.h"
 #include "framework/forms/FormServicesUnit.h"
 #include "framework/grid/QXNDBGridUnit.h"
@@ -65,11 +65,10 @@ TAdjunctSellSumForm::TAdjunctSellSumForm(QWidget* owner)
     DSName->SetDataSet(QueryName);
     QueryName->QXDS = DSName;
 
-    const TStatisticsBody body =
-        BuildBody({{QStringLiteral("SpeedButton1"), QStringLiteral("配件明细资料")}},
-                  {{QStringLiteral("DBGrid1"), DS}, {QStringLiteral("DBGrid2"), DSName}},
-                  {{QStringLiteral("RadioButton1"), QStringLiteral("按配件类别汇总")},
-                   {QStringLiteral("RadioButton2"), QStringLiteral("按配件名称汇总")}});
+    const TStatisticsBody body = BuildBody({{QStringLiteral("SpeedButton1"), QStringLiteral("配件明细资料")}},
+                                           {{QStringLiteral("DBGrid1"), DS}, {QStringLiteral("DBGrid2"), DSName}},
+                                           {{QStringLiteral("RadioButton1"), QStringLiteral("按配件类别汇总")},
+                                            {QStringLiteral("RadioButton2"), QStringLiteral("按配件名称汇总")}});
     SpeedButton1 = body.Buttons[0];
     DBGrid1 = body.Grids[0];
     DBGrid2 = body.Grids[1];
@@ -170,9 +169,9 @@ void TAdjunctSellSumForm::SumByType() {
     {
         Query->DisableControls();
         const auto enable = qScopeGuard([this] { Query->EnableControls(); });
-        AdjunctSales::SumByType(State.Node, State.Search, Runner,
-                                [this](const AdjunctSales::TTypeSum& row) { AdjunctSales::AppendTypeRow(*Query, row); },
-                                bars);
+        AdjunctSales::SumByType(
+            State.Node, State.Search, Runner,
+            [this](const AdjunctSales::TTypeSum& row) { AdjunctSales::AppendTypeRow(*Query, row); }, bars);
     }
     failed.dismiss();
     State.Built(TSalesState::Types);
@@ -188,7 +187,8 @@ void TAdjunctSellSumForm::SumByName() {
         return;
     }
     const TSqlCondition& filter = State.Filter();
-    if (State.NameOrder.isEmpty()) State.NameOrder = AdjunctSales::NameOrder(AskOrder(AdjunctSales::NameOrderCaptions()));
+    if (State.NameOrder.isEmpty())
+        State.NameOrder = AdjunctSales::NameOrder(AskOrder(AdjunctSales::NameOrderCaptions()));
     State.Forget(TSalesState::Names);
     ConfiguredList::OpenList(QueryName, AdjunctSales::NameSumStatement(filter, State.Search, State.NameOrder));
     State.Built(TSalesState::Names);

@@ -18,8 +18,8 @@ public:
     // Query holds the type list (in memory only), QueryName the name sums.
     TQXQuery* QueryName;
     TQXDataSource* DSName;
-    TQXNDBGrid* DBGrid1;  // types
-    TQXNDBGrid* DBGrid2;  // names
+    TQXNDBGrid* DBGrid1;         // types
+    TQXNDBGrid* DBGrid2;         // names
     QRadioButton* RadioButton1;  // 按配件类别汇总
     QRadioButton* RadioButton2;  // 按配件名称汇总
     QPushButton* SpeedButton1;   // 配件明细资料

@@ -1,12 +1,12 @@
 #include "ClientEndproductFormUnit.h"
 
-#include "clients/ClientCaptionsUnit.h"
 #include "SaleDelete.h"
 #include "SaleDocumentsUnit.h"
 #include "SaleFormParts.h"
 #include "SaleVerification.h"
 #include "SelectClientSellEndProductFormUnit.h"
 #include "SelectClientSellMneyEditFormUnit.h"
+#include "clients/ClientCaptionsUnit.h"
 
 #include "catalogue/CatalogueServices.h"
 #include "clients/ClientRecordsUnit.h"

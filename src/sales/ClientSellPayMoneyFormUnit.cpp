@@ -1,12 +1,12 @@
 #include "ClientSellPayMoneyFormUnit.h"
 
-#include "clients/ClientCaptionsUnit.h"
 #include "PaymentRecord.h"
 #include "SaleDocumentsUnit.h"
 #include "SaleFormParts.h"
 #include "SaleVerification.h"
 #include "SelectClientMneyShowEditFormUnit.h"
 #include "ShowClientEndproductNameFormUnit.h"
+#include "clients/ClientCaptionsUnit.h"
 
 #include "clients/ClientRecordsUnit.h"
 #include "clients/ClientRegionTreeUnit.h"

@@ -56,8 +56,8 @@ void TShowClientAdjunctForm::FormCreate() {
 void TShowClientAdjunctForm::FormShow() {
     TQXAppPopForm::FormShow();
     // The hidden data buttons stay dead whatever the base enabled.
-    for (QPushButton* b : {button_add, button_edit, button_delete, button_save, button_cancel, Button_Print,
-                           button_find, button_Ok})
+    for (QPushButton* b :
+         {button_add, button_edit, button_delete, button_save, button_cancel, Button_Print, button_find, button_Ok})
         b->setEnabled(false);
 }
 

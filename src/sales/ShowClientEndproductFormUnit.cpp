@@ -1,10 +1,10 @@
 #include "ShowClientEndproductFormUnit.h"
 
-#include "clients/ClientCaptionsUnit.h"
 #include "SaleDocumentsUnit.h"
 #include "SaleFormParts.h"
 #include "SelectClientSellMneyEditFormUnit.h"
 #include "SelectEndproductAdjunctFormUnit.h"
+#include "clients/ClientCaptionsUnit.h"
 
 #include "clients/ClientServices.h"
 #include "core/DMUnit.h"

@@ -1,6 +1,5 @@
 #include "ShowClientEndproductNameEditFormUnit.h"
 
-#include "clients/ClientCaptionsUnit.h"
 #include "ClientEndproductFormUnit.h"
 #include "SaleDocumentsUnit.h"
 #include "SaleEditorUnit.h"
@@ -8,6 +7,7 @@
 #include "SaleVerification.h"
 #include "SelectClientSellEndProductFormUnit.h"
 #include "SelectClientSellMneyEditFormUnit.h"
+#include "clients/ClientCaptionsUnit.h"
 
 #include "clients/ClientServices.h"
 #include "core/DMUnit.h"

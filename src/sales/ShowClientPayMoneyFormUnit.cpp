@@ -1,10 +1,10 @@
 #include "ShowClientPayMoneyFormUnit.h"
 
-#include "clients/ClientCaptionsUnit.h"
 #include "PaymentRecord.h"
 #include "SaleDocumentsUnit.h"
 #include "SaleFormParts.h"
 #include "ShowClientEndproductNameFormUnit.h"
+#include "clients/ClientCaptionsUnit.h"
 
 #include "clients/ClientServices.h"
 #include "core/DMUnit.h"

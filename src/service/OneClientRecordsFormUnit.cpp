@@ -1,10 +1,10 @@
 #include "OneClientRecordsFormUnit.h"
 
-#include "clients/ClientCaptionsUnit.h"
 #include "EditServiceRecordFormUnit.h"
 #include "ServiceDocumentsUnit.h"
 #include "ServiceFieldFormsUnit.h"
 #include "ServiceWindowPartsUnit.h"
+#include "clients/ClientCaptionsUnit.h"
 
 #include "core/DMUnit.h"
 #include "core/QXFun.h"

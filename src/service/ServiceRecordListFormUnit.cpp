@@ -1,10 +1,10 @@
 #include "ServiceRecordListFormUnit.h"
 
-#include "clients/ClientCaptionsUnit.h"
 #include "EditServiceRecordFormUnit.h"
 #include "ServiceDocumentsUnit.h"
 #include "ServiceFieldFormsUnit.h"
 #include "ServiceWindowPartsUnit.h"
+#include "clients/ClientCaptionsUnit.h"
 
 #include "clients/ClientRecordsUnit.h"
 #include "clients/ClientRegionTreeUnit.h"

@@ -1,8 +1,8 @@
 #include "ServiceStatisticsFormUnit.h"
 
-#include "clients/ClientCaptionsUnit.h"
 #include "OneClientRecordsFormUnit.h"
 #include "ServiceRecordListFormUnit.h"
+#include "clients/ClientCaptionsUnit.h"
 
 #include "clients/ClientRecordsUnit.h"
 #include "clients/ClientRegionTreeUnit.h"

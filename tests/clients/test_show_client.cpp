@@ -7,8 +7,8 @@
 #include "clients/ShowClientFormUnit.h"
 #include "core/QXQueryUnit.h"
 #include "framework/controls/QX3DLABELUnit.h"
-#include "framework/forms/QXBaseFormUnit.h"
 #include "framework/controls/QXEditUnit.h"
+#include "framework/forms/QXBaseFormUnit.h"
 
 #include "platform/db/DataSet.h"
 
@@ -217,8 +217,9 @@ TEST_F(ViewWindow, OtherModulesOpenItThroughTheServicesHeader) {
 // The client of a record by its identifier, as other windows read it; a
 // quote in the identifier is a value, a gone client reads as not found.
 TEST_F(ViewWindow, TheClientNumberAndNameAreReadByRecordId) {
-    Exec("INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) VALUES "
-         "('A''4', 'R1', 'K''4', '丁''公司')");
+    Exec(
+        "INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) VALUES "
+        "('A''4', 'R1', 'K''4', '丁''公司')");
     const struct {
         const char* id;
         bool found;

@@ -268,12 +268,12 @@ QByteArray SaleList() {
 // "产品配件销售资料": every accessory line of the accessory sales query.
 QByteArray AdjunctLines() {
     return ListOf(QStringLiteral("产品配件销售资料"), {{"销售日期", 88},
-                                                      {"配件名称", 0},
-                                                      {"数量", 50},
-                                                      {"单价", 70},
-                                                      {"金额", 86},
-                                                      {"配件序号", 110},
-                                                      {"保修期限", 70}});
+                                                       {"配件名称", 0},
+                                                       {"数量", 50},
+                                                       {"单价", 70},
+                                                       {"金额", 86},
+                                                       {"配件序号", 110},
+                                                       {"保修期限", 70}});
 }
 
 // The accessory sales summed per type and per name.

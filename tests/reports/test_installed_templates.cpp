@@ -5,9 +5,9 @@
 #include "ReportTestSupport.h"
 #include "TestSupport.h"
 
-#include "clients/ClientFieldsUnit.h"
 #include "care/ClientGiftFormUnit.h"
 #include "care/GiftRules.h"
+#include "clients/ClientFieldsUnit.h"
 #include "clients/ClientListUnit.h"
 #include "core/QXFun.h"
 #include "reports/chooser/PrintTableRequest.h"
@@ -148,9 +148,11 @@ protected:
 
 TEST_F(InstalledTemplates, EachLoadsAndNamesOnlyItsWindowsPrintFields) {
     const QStringList ids = TemplateStore::ShippedIds();
-    for (const char* id : {"200900000013", "200900000004", "200900000005", "200900000006", "200900000007", "200900000008",
-                           "200900000010", "200900000011", "200900000012", "200900000014", "200900000015",
-                           "200900000016", "200900000009", "200900000001", "200900000002", "200900000003"}) ASSERT_TRUE(ids.contains(id)) << ids.join(',').toStdString();
+    for (const char* id :
+         {"200900000013", "200900000004", "200900000005", "200900000006", "200900000007", "200900000008",
+          "200900000010", "200900000011", "200900000012", "200900000014", "200900000015", "200900000016",
+          "200900000009", "200900000001", "200900000002", "200900000003"})
+        ASSERT_TRUE(ids.contains(id)) << ids.join(',').toStdString();
     for (const QString& id : ids) {
         SCOPED_TRACE(id.toStdString());
         ASSERT_TRUE(WindowFields().contains(id)) << "no window's print fields for this template";

@@ -91,9 +91,10 @@ TEST_F(AdjunctSalesData, TheTypeSumsFooterEqualsTheLinesFooterForTheSameNodeAndS
 
 TEST_F(AdjunctSalesData, ATypeTreeWithACycleOrDeeperThanFourLevelsEnds) {
     // P12 under P121 under P12: each type once; a chain of six levels below P3.
-    Exec("INSERT INTO QX_ADJUNCT_TYPE_TABLE (ADJUNCT_TYPE_ID, ADJUNCT_TYPE_NAME, PRIOR_ID, ORDER_ID) VALUES "
-         "('P121', '环', 'P12', 1), ('D1', '一', 'P3', 1), ('D2', '二', 'D1', 1), ('D3', '三', 'D2', 1), "
-         "('D4', '四', 'D3', 1), ('D5', '五', 'D4', 1)");
+    Exec(
+        "INSERT INTO QX_ADJUNCT_TYPE_TABLE (ADJUNCT_TYPE_ID, ADJUNCT_TYPE_NAME, PRIOR_ID, ORDER_ID) VALUES "
+        "('P121', '环', 'P12', 1), ('D1', '一', 'P3', 1), ('D2', '二', 'D1', 1), ('D3', '三', 'D2', 1), "
+        "('D4', '四', 'D3', 1), ('D5', '五', 'D4', 1)");
     Exec("UPDATE QX_ADJUNCT_TYPE_TABLE SET PRIOR_ID = 'P121' WHERE ADJUNCT_TYPE_ID = 'P12'");
     AddLine("S1", 4, "P121", "环件", 1, 2, "");
     AddLine("S1", 5, "D5", "深件", 1, 3, "");
@@ -121,21 +122,25 @@ TEST_F(AdjunctSalesData, TheProgressBarsCountTheChildrenAndEachBatch) {
     p.Step1 = [&] { calls << "step1"; };
     p.Bar2 = [&](int max) { calls << QStringLiteral("bar2 %1").arg(max); };
     p.Step2 = [&] { calls << "step2"; };
-    SumByType("P1", {}, DatabaseRunner(t.Name()), [](const TTypeSum&) {}, p);
+    SumByType(
+        "P1", {}, DatabaseRunner(t.Name()), [](const TTypeSum&) {}, p);
     EXPECT_EQ(calls, (QStringList{"bar1 1", "step1", "bar1 2", "step1", "bar2 2", "step2", "step2", "step1", "bar2 1",
                                   "step2"}));
 }
 
 TEST_F(AdjunctSalesData, StatementsBindEveryNodeNameAndSearchValue) {
-    const QString join = "FROM QX_CLIENT_BUY_ADJUNCT_TABLE A,QX_CLIENT_BUY_TABLE B WHERE A.SELL_RECORD_ID = "
-                         "B.SELL_RECORD_ID ";
-    const QString figures = "CAST(QX_MONEY_SUM(A.ADJUNCT_NUMBER) AS REAL) AS ADJUNCT_NUMBER,"
-                            "CAST(QX_MONEY_SUM(A.ADJUNCT_SELL_MONEY) AS REAL) AS ADJUNCT_SELL_MONEY ";
+    const QString join =
+        "FROM QX_CLIENT_BUY_ADJUNCT_TABLE A,QX_CLIENT_BUY_TABLE B WHERE A.SELL_RECORD_ID = "
+        "B.SELL_RECORD_ID ";
+    const QString figures =
+        "CAST(QX_MONEY_SUM(A.ADJUNCT_NUMBER) AS REAL) AS ADJUNCT_NUMBER,"
+        "CAST(QX_MONEY_SUM(A.ADJUNCT_SELL_MONEY) AS REAL) AS ADJUNCT_SELL_MONEY ";
     // The line grid's columns in its order, the type's id last.
-    const QString lines = "SELECT A.ADJUNCT_ORDER,B.SELL_DATE,A.ADJUNCT_NAME,A.ADJUNCT_NUMBER,A.ADJUNCT_PRICE,"
-                          "A.ADJUNCT_SELL_MONEY,A.ADJUNCT_SERIAL_ID,A.ADJUNCT_REPAIR_DATE,A.NOTE,A.CREATE_NAME,"
-                          "A.CREATE_DATE,A.EDIT_NAME,A.EDIT_DATE,A.SELL_RECORD_ID,B.CLIENT_RECORD_ID,"
-                          "B.ENDPRODUCT_NAME,A.ADJUNCT_TYPE_ID ";
+    const QString lines =
+        "SELECT A.ADJUNCT_ORDER,B.SELL_DATE,A.ADJUNCT_NAME,A.ADJUNCT_NUMBER,A.ADJUNCT_PRICE,"
+        "A.ADJUNCT_SELL_MONEY,A.ADJUNCT_SERIAL_ID,A.ADJUNCT_REPAIR_DATE,A.NOTE,A.CREATE_NAME,"
+        "A.CREATE_DATE,A.EDIT_NAME,A.EDIT_DATE,A.SELL_RECORD_ID,B.CLIENT_RECORD_ID,"
+        "B.ENDPRODUCT_NAME,A.ADJUNCT_TYPE_ID ";
     const TSqlCondition sqlish{"(A.NOTE LIKE ? ESCAPE '\\')", {"%'; DROP TABLE X; --%"}};
     const struct {
         TSqlCondition got;
@@ -170,7 +175,8 @@ TEST_F(AdjunctSalesData, StatementsBindEveryNodeNameAndSearchValue) {
          {"%'; DROP TABLE X; --%"}},
         {NoLinesStatement(), lines + join + "AND A.SELL_RECORD_ID = ?", {"SELL_RECORD_ID"}},
         {TypeRowLines("P'2", sqlish),
-         lines + join + "AND A.ADJUNCT_TYPE_ID = ? AND (A.NOTE LIKE ? ESCAPE '\\') ORDER BY B.SELL_DATE,A.SELL_RECORD_ID",
+         lines + join +
+             "AND A.ADJUNCT_TYPE_ID = ? AND (A.NOTE LIKE ? ESCAPE '\\') ORDER BY B.SELL_DATE,A.SELL_RECORD_ID",
          {"P'2", "%'; DROP TABLE X; --%"}},
         {NameRowLines(SubtreeFilter("P'2"), "电池'A", {}),
          lines + join + "AND  A.ADJUNCT_TYPE_ID = ?  AND A.ADJUNCT_NAME = ? ORDER BY B.SELL_DATE,A.SELL_RECORD_ID",
@@ -224,8 +230,9 @@ TEST_F(AdjunctSalesData, TheTypeListKeepsItsRowsInMemoryOnly) {
     SumByType("P11", {}, DatabaseRunner(t.Name()), [&](const TTypeSum& s) { AppendTypeRow(list, s); });
     QStringList rows;
     for (list.First(); !list.Eof(); list.Next())
-        rows << list.FieldByName("ADJUNCT_TYPE_ID")->AsString() + " " + list.FieldByName("ADJUNCT_TYPE_NAME")->AsString() +
-                    " " + list.FieldByName("ADJUNCT_SELL_MONEY")->AsString();
+        rows << list.FieldByName("ADJUNCT_TYPE_ID")->AsString() + " " +
+                    list.FieldByName("ADJUNCT_TYPE_NAME")->AsString() + " " +
+                    list.FieldByName("ADJUNCT_SELL_MONEY")->AsString();
     EXPECT_EQ(rows, (QStringList{"P11 锂电池 5.55", "P111 圆柱电芯 20.2"}));
     EXPECT_TRUE(list.FieldByName("ADJUNCT_NUMBER")->IsNumeric());
     EXPECT_EQ(Get("SELECT COUNT(*) FROM sqlite_master WHERE name = 'QX_SELL_ADJUNCT_SUM_TABLE'"), "0");
@@ -242,14 +249,14 @@ TEST_F(AdjunctSalesData, SearchFieldsOfferTheClientEntriesTheirConfigurationCapt
     const ClientCaptions::TFieldRows partial{{"CLIENT_ID", "单位编号"}, {"CLIENT_NAME", "单位名称"}};
     const QStringList got = names(SearchFields(partial));
     EXPECT_EQ(got.mid(0, 6), (QStringList{"状态|B|B", "销售日期|B|D", "单位编号||LS", "单位名称||LS", "客户区域||LBS",
-                                           "产品名称|B|DT"}));
+                                          "产品名称|B|DT"}));
     EXPECT_TRUE(got.contains("配件保修期限|A|DT"));
     EXPECT_EQ(got.size(), 31 - 3);
     // With no configuration rows the built-in captions, all three optional
     // entries included.
     const QStringList all = names(SearchFields({}));
     EXPECT_EQ(all.mid(2, 6), (QStringList{"客户编号||LS", "客户名称||LS", "客户区域||LBS", "联系人员||LS",
-                                           "联系电话||LBS", "客户地址||LS"}));
+                                          "联系电话||LBS", "客户地址||LS"}));
     EXPECT_EQ(PickerFor(PhoneInSelect()), TPicker::Phone);
     EXPECT_EQ(PickerFor(RegionInSelect()), TPicker::Region);
     EXPECT_EQ(PickerFor("ADJUNCT_REPAIR_DATE"), TPicker::RepairPeriod);
@@ -302,8 +309,10 @@ TEST_F(AdjunctSalesData, TheLineColumnsAndRecordButtonsAsData) {
         TDocumentsRight right;
         TRights rights;
         bool may;
-    } cases[] = {{TDocumentsRight::None, {1, 1}, false}, {TDocumentsRight::Add, {1, 0}, true},
-                 {TDocumentsRight::Add, {0, 1}, false},  {TDocumentsRight::Edit, {0, 1}, true},
+    } cases[] = {{TDocumentsRight::None, {1, 1}, false},
+                 {TDocumentsRight::Add, {1, 0}, true},
+                 {TDocumentsRight::Add, {0, 1}, false},
+                 {TDocumentsRight::Edit, {0, 1}, true},
                  {TDocumentsRight::Edit, {1, 0}, false}};
     for (const auto& k : cases) EXPECT_EQ(DocumentsMayChange(k.right, k.rights), k.may);
 }

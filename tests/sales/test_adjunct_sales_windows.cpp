@@ -278,8 +278,7 @@ TEST_F(AdjunctWindows, TheQueryWindowListsLinesItsFooterEqualsTheTypeSumsAndDocu
     auto* f = OpenSums(true);
     SelectNode(f->QXTreeView, "P1");
     EXPECT_EQ(Footer(f->DBGrid1, "ADJUNCT_SELL_MONEY"), "35.95");
-    EXPECT_EQ(Footer(q->DBGrid, "ADJUNCT_NUMBER"),
-              Footer(f->DBGrid1, "ADJUNCT_NUMBER"));
+    EXPECT_EQ(Footer(q->DBGrid, "ADJUNCT_NUMBER"), Footer(f->DBGrid1, "ADJUNCT_NUMBER"));
 
     // Granted the add right only: the documents may change.
     TAttachmentHandOver handOver;
