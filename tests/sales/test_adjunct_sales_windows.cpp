@@ -364,3 +364,35 @@ TEST_F(AdjunctWindows, PrintingHandsTheChooserItsKeyFieldsTitleAndTotals) {
         EXPECT_EQ(totals, c.totals) << c.key;
     }
 }
+
+// The warranty is searched as a phrase from its list: the search dialog's
+// pop-up offers the phrases holding the typed text, and the sums then count
+// the lines of the chosen phrase; a phrase no row holds gets its prompt.
+TEST_F(AdjunctWindows, TheWarrantyIsSearchedAsAPhraseFromItsList) {
+    Exec("INSERT INTO QX_ADJUNCT_REPAIR_DATE_TABLE (ADJUNCT_REPAIR_DATE) VALUES ('一年'), ('半年')");
+    auto* f = OpenSums(true);
+    QString value = "一";
+    TSqlCondition id;
+    QString field = "ADJUNCT_REPAIR_DATE";
+    QStringList offered;
+    WhenModalUp([&](QWidget* w) {
+        auto* list = w->findChild<db::DataSet*>("Query_Select");
+        ASSERT_TRUE(list);
+        offered = ColumnValues(list, list->Fields(0)->FieldName());
+        static_cast<QDialog*>(w)->accept();
+    });
+    f->FindFormDialog->PopupWindow(value, id, field);
+    EXPECT_EQ(offered, QStringList{"一年"});
+    EXPECT_EQ(value, "一年");
+
+    value = "十年";
+    f->FindFormDialog->PopupWindow(value, id, field);
+    EXPECT_EQ(value, "十年");
+    EXPECT_EQ(rec->Texts(), QStringList{"保修期限资料数据库不能找不到符合条件的保修期限"});
+
+    // The chosen phrase as the search: its lines only.
+    f->State.TakeSearch(false, {"(A.ADJUNCT_REPAIR_DATE = ?)", {"一年"}}, "配件保修期限 等于 一年");
+    f->State.Force(AdjunctSales::TSalesState::Types);
+    f->SumByType();
+    EXPECT_EQ(Types(), (QStringList{"电池类|2|10.1", "锂电池|1|5.55"}));
+}
