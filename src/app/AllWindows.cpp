@@ -3,6 +3,7 @@
 #include "care/CareServices.h"
 #include "catalogue/CatalogueServices.h"
 #include "clients/ClientServices.h"
+#include "sales/AdjunctSellQueryFormUnit.h"
 #include "sales/ClientEndproductFormUnit.h"
 #include "sales/ClientSellPayMoneyFormUnit.h"
 #include "sales/ClientSellQueryFormUnit.h"
@@ -24,5 +25,6 @@ void RegisterAllWindows(TLaunchTable& table) {
     RegisterSaleEditor();
     RegisterPaymentWindows(table);
     RegisterSaleStatistics(table);
+    RegisterAdjunctSales(table);
     RegisterServiceWindows(table);
 }

@@ -7,6 +7,7 @@
 #include "RepAwakeUnit.h"
 #include "SetAwakeAutoIDFormUnit.h"
 
+#include "clients/ClientCaptionsUnit.h"
 #include "clients/ClientServices.h"
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
@@ -71,8 +72,7 @@ TClientAwakeForm::TClientAwakeForm(QWidget* owner) : TQXDForm(owner) {
     FindFormDialog = new TFindFormDialog(this);
     QyClientFieldName = new db::DataSet(this);
     QyClientFieldName->setObjectName(QStringLiteral("QyClientFieldName"));
-    QyClientFieldName->SetDatabaseName(QString::fromLatin1(kDatabaseName));
-    QyClientFieldName->SetSQLText(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
+    ClientCaptions::PrepareFieldQuery(*QyClientFieldName);
 
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { SpeedButton1Click(); }); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,

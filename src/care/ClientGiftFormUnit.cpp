@@ -68,8 +68,7 @@ TClientGiftForm::TClientGiftForm(QWidget* owner) : TQXDForm(owner) {
     FindFormDialog = new TFindFormDialog(this);
     QyClientFieldName = new db::DataSet(this);
     QyClientFieldName->setObjectName(QStringLiteral("QyClientFieldName"));
-    QyClientFieldName->SetDatabaseName(QString::fromLatin1(kDatabaseName));
-    QyClientFieldName->SetSQLText(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
+    ClientCaptions::PrepareFieldQuery(*QyClientFieldName);
     UpStatus = new db::UpdateSql(this);
     UpStatus->setObjectName(QStringLiteral("UpStatus"));
 

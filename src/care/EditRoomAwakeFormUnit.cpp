@@ -98,14 +98,9 @@ void TEditRoomAwakeForm::RefreshHeader() {
     if (DataSet && DataSet->Active() && !DataSet->IsEmpty()) {
         const QString client = DataSet->FieldByName(QStringLiteral("CLIENT_RECORD_ID"))->AsString();
         if (!client.isEmpty() && client != kNoClient) {
-            auto row = QXFun::OpenSql(DataSet->DatabaseName(),
-                                      QStringLiteral("SELECT CLIENT_ID, CLIENT_NAME FROM QX_CLIENT_TABLE WHERE "
-                                                     "CLIENT_RECORD_ID = ?"),
-                                      {client});
-            if (!row->IsEmpty()) {
-                id = row->FieldByName(QStringLiteral("CLIENT_ID"))->AsString();
-                name = row->FieldByName(QStringLiteral("CLIENT_NAME"))->AsString();
-            }
+            const TClientNumberName row = ReadClientNumberName(client, DataSet->DatabaseName());
+            id = row.ClientId;
+            name = row.ClientName;
         }
     }
     Label_ClientId->setText(id);

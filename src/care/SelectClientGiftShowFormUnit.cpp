@@ -3,6 +3,7 @@
 #include "CareServices.h"
 #include "GiftRules.h"
 
+#include "clients/ClientCaptionsUnit.h"
 #include "clients/ClientServices.h"
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
@@ -56,8 +57,7 @@ TSelectClientGiftShowForm::TSelectClientGiftShowForm(QWidget* owner) : TQXAppPop
 
     QyClientFieldName = new db::DataSet(this);
     QyClientFieldName->setObjectName(QStringLiteral("QyClientFieldName"));
-    QyClientFieldName->SetDatabaseName(QString::fromLatin1(kDatabaseName));
-    QyClientFieldName->SetSQLText(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
+    ClientCaptions::PrepareFieldQuery(*QyClientFieldName);
 
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { SpeedButton1Click(); }); });
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { SpeedButton2Click(); }); });
@@ -117,11 +117,8 @@ void TSelectClientGiftShowForm::SpeedButton2Click() {
     const QString recordId = Query->FieldByName(QStringLiteral("CLIENT_RECORD_ID"))->AsString();
     // The client as stored now: another seat may have deleted it since the
     // list was read.
-    auto client = QXFun::OpenSql(QString::fromLatin1(kDatabaseName),
-                                 QStringLiteral("SELECT CLIENT_ID, CLIENT_NAME FROM QX_CLIENT_TABLE WHERE "
-                                                "CLIENT_RECORD_ID = ?"),
-                                 {recordId});
-    if (client->IsEmpty()) {
+    const TClientNumberName client = ReadClientNumberName(recordId);
+    if (!client.Found) {
         QXFun::ShowPrompt(QStringLiteral("数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"));
         return;
     }
@@ -130,6 +127,5 @@ void TSelectClientGiftShowForm::SpeedButton2Click() {
         if (!m_ownPicker) m_ownPicker = new TEmployeePicker(this);
         picker = m_ownPicker;
     }
-    OpenClientReminders({this, recordId, client->FieldByName(QStringLiteral("CLIENT_ID"))->AsString(),
-                         client->FieldByName(QStringLiteral("CLIENT_NAME"))->AsString(), picker});
+    OpenClientReminders({this, recordId, client.ClientId, client.ClientName, picker});
 }

@@ -16,6 +16,13 @@ const QPair<const char*, const char*> kBuiltIn[] = {
 
 }  // namespace
 
+QString FieldQueryText() { return QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"); }
+
+void PrepareFieldQuery(db::DataSet& query, const QString& databaseName) {
+    query.SetDatabaseName(databaseName.isEmpty() ? QString::fromLatin1(kDatabaseName) : databaseName);
+    query.SetSQLText(FieldQueryText());
+}
+
 TFieldRows ReadFieldRows(db::DataSet* clientFields) {
     TFieldRows rows;
     if (!clientFields || !clientFields->Active()) return rows;

@@ -16,6 +16,13 @@ namespace ClientCaptions {
 // (FIELD_NAME, FIELD_DISPLAY_NAME) of the client field table, in its order.
 using TFieldRows = QList<QPair<QString, QString>>;
 
+// The client-field query every window hands the client views:
+// "SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER".
+QString FieldQueryText();
+// Points `query` at that query over `databaseName` (the program's database
+// when empty); it is not opened.
+void PrepareFieldQuery(db::DataSet& query, const QString& databaseName = {});
+
 // The rows of an open client-field dataset ("SELECT  *  FROM
 // SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"); none when it is closed.
 TFieldRows ReadFieldRows(db::DataSet* clientFields);

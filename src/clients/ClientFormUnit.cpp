@@ -1,5 +1,6 @@
 #include "ClientFormUnit.h"
 
+#include "ClientCaptionsUnit.h"
 #include "ClientDelete.h"
 #include "ClientQueryUnit.h"
 #include "ClientRecordsUnit.h"
@@ -162,9 +163,8 @@ void TClientForm::FormCreate() {
 
     // The table's own columns decide what a configuration row may name.
     m_tableColumns = RecordRules::TableColumns(QString::fromLatin1(kDatabaseName), table);
-    OpenFieldTable(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"), [] {
-        SeedOrAbort([] { ClientFields::SeedDefaultRows(QString::fromLatin1(kDatabaseName)); });
-    });
+    OpenFieldTable(ClientCaptions::FieldQueryText(),
+                   [] { SeedOrAbort([] { ClientFields::SeedDefaultRows(QString::fromLatin1(kDatabaseName)); }); });
     PrepareFindDialog(QStringLiteral("客户资料"), QStringLiteral("SELECT * FROM QX_CLIENT_TABLE"));
     m_autoNumber = IsSettingOn(kNumberingKey);
     OrderQueryFields();

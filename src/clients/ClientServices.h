@@ -42,6 +42,17 @@ int BuildPhoneFilter(QString& value, TSqlCondition& condition, const QString& al
 // the window after it closed.
 void ShowClientRecord(QWidget* owner, const QString& clientRecordId, db::DataSet* fieldQuery);
 
+// The number and name of the client with CLIENT_RECORD_ID `clientRecordId`
+// as stored now, read by one bound one-shot query; Found false (and both
+// empty) when no such client is left.
+struct TClientNumberName {
+    QString ClientId;
+    QString ClientName;
+    bool Found = false;
+};
+TClientNumberName ReadClientNumberName(const QString& clientRecordId, const QString& databaseName);
+TClientNumberName ReadClientNumberName(const QString& clientRecordId);
+
 // The region picker a window keeps for the client edit windows it opens;
 // belongs to `owner`.
 TSelectClientRegionForm* CreateClientRegionPicker(QWidget* owner);

@@ -7,8 +7,10 @@
 #include "SelectClientRegionFormUnit.h"
 #include "ShowClientFormUnit.h"
 
+#include "core/DMUnit.h"
 #include "core/QXFun.h"
 #include "framework/forms/LaunchTableUnit.h"
+#include "platform/db/DataSet.h"
 
 #include <memory>
 
@@ -18,6 +20,18 @@ void ShowClientRecord(QWidget* owner, const QString& clientRecordId, db::DataSet
     form->FieldQuery = fieldQuery;
     QXFun::ForceFocus(form.get());
     form->ShowModal();
+}
+
+TClientNumberName ReadClientNumberName(const QString& clientRecordId, const QString& databaseName) {
+    auto row = QXFun::OpenSql(
+        databaseName, QStringLiteral("SELECT CLIENT_ID, CLIENT_NAME FROM QX_CLIENT_TABLE WHERE CLIENT_RECORD_ID = ?"),
+        {clientRecordId});
+    if (row->IsEmpty()) return {};
+    return {row->Fields(0)->AsString(), row->Fields(1)->AsString(), true};
+}
+
+TClientNumberName ReadClientNumberName(const QString& clientRecordId) {
+    return ReadClientNumberName(clientRecordId, QString::fromLatin1(kDatabaseName));
 }
 
 TSelectClientRegionForm* CreateClientRegionPicker(QWidget* owner) { return new TSelectClientRegionForm(owner); }

@@ -1,5 +1,6 @@
 #include "SelectClientExcelFieldFormUnit.h"
 
+#include "ClientCaptionsUnit.h"
 #include "platform/db/DataSet.h"
 
 const TSheetImportProfile& ClientImportProfile() {
@@ -14,8 +15,7 @@ const TSheetImportProfile& ClientImportProfile() {
         p.SheetColumnOnce = true;
         p.Columns = [](const QString& databaseName) {
             db::DataSet fields;
-            fields.SetDatabaseName(databaseName);
-            fields.SetSQLText(QStringLiteral("SELECT * FROM SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
+            ClientCaptions::PrepareFieldQuery(fields, databaseName);
             fields.Open();
             QList<TImportColumn> columns;
             for (fields.First(); !fields.Eof(); fields.Next()) {

@@ -1,5 +1,6 @@
 #include "SelectClientExcelIntoFormUnit.h"
 
+#include "ClientCaptionsUnit.h"
 #include "ClientFieldsUnit.h"
 #include "ClientQueryUnit.h"
 #include "ClientServices.h"
@@ -56,8 +57,7 @@ void TSelectClientExcelIntoForm::FormShow() {
     // Headed by the captions the user gave the client columns; a column
     // the field table does not configure is not one to import into.
     db::DataSet fields;
-    fields.SetDatabaseName(Target().DatabaseName());
-    fields.SetSQLText(QStringLiteral("SELECT * FROM SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
+    ClientCaptions::PrepareFieldQuery(fields, Target().DatabaseName());
     fields.Open();
     QHash<QString, QString> captionOf;
     for (const ClientFields::TFieldRow& row : ClientFields::ReadFieldRows(&fields))

@@ -1,5 +1,6 @@
 #include "SelectClientFormUnit.h"
 
+#include "ClientCaptionsUnit.h"
 #include "ClientDelete.h"
 #include "ClientFormUnit.h"
 #include "ClientQueryUnit.h"
@@ -232,8 +233,7 @@ void TSelectClientForm::QueryBeforePost() { ClientFormUnit::WritePhoneCopy(Query
 
 bool ChooseClient(QWidget* owner, TChosenClient& chosen) {
     db::DataSet fields;
-    fields.SetDatabaseName(QString::fromLatin1(kDatabaseName));
-    fields.SetSQLText(QStringLiteral("SELECT * FROM SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
+    ClientCaptions::PrepareFieldQuery(fields);
     fields.Open();
     std::unique_ptr<TSelectClientForm> form(TForm::Create<TSelectClientForm>(owner));
     form->FieldTable = &fields;

@@ -6,6 +6,7 @@
 #include "SaleVerification.h"
 #include "SelectClientSellEndProductFormUnit.h"
 #include "SelectClientSellMneyEditFormUnit.h"
+#include "clients/ClientCaptionsUnit.h"
 
 #include "catalogue/CatalogueServices.h"
 #include "clients/ClientRecordsUnit.h"
@@ -94,8 +95,7 @@ TClientEndproductForm::TClientEndproductForm(QWidget* owner)
     ColourSaleRows(DBGrid1, Query, kUnverifiedRow);
     QyClientFieldName = new db::DataSet(this);
     QyClientFieldName->setObjectName(QStringLiteral("QyClientFieldName"));
-    QyClientFieldName->SetDatabaseName(QString::fromLatin1(kDatabaseName));
-    QyClientFieldName->SetSQLText(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
+    ClientCaptions::PrepareFieldQuery(*QyClientFieldName);
     QyClientRegion = new db::DataSet(this);
     QyClientRegion->setObjectName(QStringLiteral("QyClientRegion"));
     QyClientRegion->SetDatabaseName(QString::fromLatin1(kDatabaseName));

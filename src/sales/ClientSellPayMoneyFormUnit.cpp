@@ -6,6 +6,7 @@
 #include "SaleVerification.h"
 #include "SelectClientMneyShowEditFormUnit.h"
 #include "ShowClientEndproductNameFormUnit.h"
+#include "clients/ClientCaptionsUnit.h"
 
 #include "clients/ClientRecordsUnit.h"
 #include "clients/ClientRegionTreeUnit.h"
@@ -62,8 +63,7 @@ TClientSellPayMoneyForm::TClientSellPayMoneyForm(QWidget* owner)
     ColourUnverifiedRows(DBGrid1, Query, kUnverifiedRow);
     QyClientField = new db::DataSet(this);
     QyClientField->setObjectName(QStringLiteral("QyClientField"));
-    QyClientField->SetDatabaseName(QString::fromLatin1(kDatabaseName));
-    QyClientField->SetSQLText(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
+    ClientCaptions::PrepareFieldQuery(*QyClientField);
     m_sortCaptions = PaymentList::SortCaptions();
 }
 

@@ -2,13 +2,20 @@
 
 #include "SaleVerification.h"
 
+#include "clients/ClientCaptionsUnit.h"
 #include "clients/ClientQueryUnit.h"
 #include "core/AppExceptionUnit.h"
+#include "core/QXFun.h"
 #include "core/QXQueryUnit.h"
 #include "core/RecordRulesUnit.h"
+#include "core/RunContext.h"
+#include "framework/forms/QXAnalyzeFormUnit.h"
 #include "framework/forms/QXAppPopFormUnit.h"
 #include "framework/grid/QXNDBGridUnit.h"
 #include "framework/lists/ConfiguredListUnit.h"
+#include "framework/search/FindFormDialogUnit.h"
+#include "framework/trees/QXTreeViewUnit.h"
+#include "framework/trees/TreeWindowUnit.h"
 #include "platform/Money.h"
 #include "platform/db/DataSet.h"
 
@@ -16,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -169,4 +177,92 @@ void WhileOpen(QPushButton* button, const std::function<void()>& open) {
     button->setEnabled(false);
     const auto restore = qScopeGuard([button] { button->setEnabled(true); });
     open();
+}
+
+TStatisticsBody AddStatisticsBody(TQXAnalyzeForm* form, TQXTreeView*& tree,
+                                  const QList<QPair<QString, QString>>& buttons,
+                                  const QList<QPair<QString, TQXDataSource*>>& grids,
+                                  const QList<QPair<QString, QString>>& radios) {
+    auto* body = new QFrame(form);
+    body->setObjectName(QStringLiteral("Panel1"));
+    form->ClientLayout()->addWidget(body, 1);
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    TreeWindow::AddTreePanel(body, row, tree);
+    tree->setObjectName(QStringLiteral("QXTreeView"));
+
+    ConfiguredList::TRightColumnParts parts;
+    parts.LabelName = QStringLiteral("QX3DLabel1");
+    parts.StripName = QStringLiteral("Panel_Bottom");
+    parts.StripHeight = 26;
+    parts.ButtonTop = 2;
+    parts.ButtonGap = 6;
+    parts.OddPixelRight = true;
+    parts.Buttons = buttons;
+    TStatisticsBody out;
+    const ConfiguredList::TRightColumn column = ConfiguredList::AddRightColumn(body, row, parts, [&](QWidget* at) {
+        auto* stacked = new QWidget(at);
+        auto* stack = new QVBoxLayout(stacked);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(0);
+        for (const auto& [name, source] : grids) {
+            auto* grid = new TQXNDBGrid(stacked);
+            grid->setObjectName(name);
+            grid->SetDataSource(source);
+            grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+            grid->SetHundredRows(true);
+            if (auto* query = qobject_cast<TQXQuery*>(source->GetDataSet())) query->DBNGride = grid;
+            if (!out.Grids.isEmpty()) grid->hide();
+            stack->addWidget(grid, 1);
+            out.Grids << grid;
+        }
+        return stacked;
+    });
+    out.Label = column.Label;
+    out.Buttons = column.Buttons;
+    if (radios.isEmpty()) return out;
+    auto* choices = new QHBoxLayout();
+    choices->setContentsMargins(0, 2, 0, 4);
+    choices->addStretch(1);
+    for (const auto& [name, caption] : radios) {
+        auto* radio = new QRadioButton(caption, column.Panel);
+        radio->setObjectName(name);
+        if (!out.Radios.isEmpty()) choices->addSpacing(40);
+        choices->addWidget(radio);
+        out.Radios << radio;
+    }
+    out.Radios[0]->setChecked(true);
+    choices->addStretch(1);
+    static_cast<QVBoxLayout*>(column.Panel->layout())->addLayout(choices);
+    return out;
+}
+
+void FixStatisticsSize(QWidget* form) {
+    const int width = RunContext.MainClientWidth > 0 ? RunContext.MainClientWidth - 10 : 1014;
+    const int height = RunContext.MainClientHeight > 0 ? RunContext.MainClientHeight - 35 : 700;
+    form->setFixedSize(width, height);
+}
+
+QList<QPair<QString, QString>> ShareClientCaptions() {
+    const ClientCaptions::TFieldRows rows = ClientCaptions::ReadFieldRows();
+    RunContext.ClientIdCaption = ClientCaptions::ClientFieldCaption(rows, QStringLiteral("CLIENT_ID"));
+    RunContext.ClientNameCaption = ClientCaptions::ClientFieldCaption(rows, QStringLiteral("CLIENT_NAME"));
+    for (const char* c : {"CLIENT_RELATION_NAME", "CLIENT_PHONE", "CLIENT_ADD"}) {
+        const QString text = ClientCaptions::ClientFieldCaption(rows, QLatin1String(c));
+        if (!text.isEmpty()) RunContext.ClientCaptions.insert(QLatin1String(c), text);
+    }
+    return rows;
+}
+
+void PrepareStatisticsSearch(TFindFormDialog* dialog, const QString& caption, const QString& allDataSql,
+                             const TFieldsDataArray& fields,
+                             const std::function<void(QString&, TSqlCondition&, QString&)>& popup) {
+    dialog->Caption = caption;
+    dialog->AllDataSQL = allDataSql;
+    dialog->Color = QXFun::ColorFromRef(RunContext.WindowColor);
+    dialog->ColorNotOnFocus = QXFun::ColorFromRef(RunContext.EditColor);
+    dialog->ColorOnFocus = QXFun::ColorFromRef(RunContext.FocusColor);
+    dialog->PopupWindow = popup;
+    dialog->SetFields(fields);
 }

@@ -14,6 +14,11 @@
 
 class QObject;
 class QPushButton;
+class QRadioButton;
+class TFindFormDialog;
+class TQXAnalyzeForm;
+class TQXDataSource;
+class TQXTreeView;
 class QVariant;
 class TQXAppPopForm;
 class TQXNDBGrid;
@@ -126,6 +131,37 @@ void LoadReadOnlyList(TQXAppPopForm* form, QLabel* heading, const QString& text,
 // Runs an opening with `button` disabled until it is done, also after a
 // failure.
 void WhileOpen(QPushButton* button, const std::function<void()>& open);
+
+// ---- the statistics windows ----------------------------------------------------------
+
+// What AddStatisticsBody makes.
+struct TStatisticsBody {
+    QLabel* Label = nullptr;  // the condition banner
+    QList<QPushButton*> Buttons;
+    QList<TQXNDBGrid*> Grids;
+    QList<QRadioButton*> Radios;
+};
+// The body of a statistics window in its client layout: the tree on the
+// left (made into `tree`), right of it the condition label over the grids
+// (name and source each, stacked in one place, whole rows, the first shown),
+// the strip with the buttons (name, caption), and under it a centred row of
+// radio buttons (name, caption; the first checked) when any are given.
+TStatisticsBody AddStatisticsBody(TQXAnalyzeForm* form, TQXTreeView*& tree,
+                                  const QList<QPair<QString, QString>>& buttons,
+                                  const QList<QPair<QString, TQXDataSource*>>& grids,
+                                  const QList<QPair<QString, QString>>& radios);
+// The statistics window's fixed size: the main window's client area less
+// 10 pixels wide and 35 high.
+void FixStatisticsSize(QWidget* form);
+// The client captions as configured now (read from the client field
+// table), also given to the run context for the windows that read them
+// there.
+QList<QPair<QString, QString>> ShareClientCaptions();
+// The search dialog of a statistics window: its caption, all-data select,
+// the run context's colours, the pop-up handler and the fields.
+void PrepareStatisticsSearch(TFindFormDialog* dialog, const QString& caption, const QString& allDataSql,
+                             const TFieldsDataArray& fields,
+                             const std::function<void(QString&, TSqlCondition&, QString&)>& popup);
 
 // Runs `body` with the client list's query writing only the region, its
 // identifier and the four money totals (`money`), so that totals written

@@ -63,57 +63,23 @@ TSaleStatisticsForm::TSaleStatisticsForm(TSubject subject, QWidget* owner)
     }
     for (int i = 0; i < SaleStatistics::kGroupings; ++i) Sums.Queries[i] = Queries[i];
 
-    auto* body = new QFrame(this);
-    body->setObjectName(QStringLiteral("Panel1"));
-    ClientLayout()->addWidget(body, 1);
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    TreeWindow::AddTreePanel(body, row, QXTreeView);
-    QXTreeView->setObjectName(QStringLiteral("QXTreeView"));
-
-    ConfiguredList::TRightColumnParts parts;
-    parts.LabelName = QStringLiteral("QX3DLabel1");
-    parts.StripName = QStringLiteral("Panel_Bottom");
-    parts.StripHeight = 26;
-    parts.ButtonTop = 2;
-    parts.ButtonGap = 6;
-    parts.OddPixelRight = true;
-    parts.Buttons = {{QStringLiteral("SpeedButton4"), QString::fromUtf8(texts.DrillButton)}};
-    const ConfiguredList::TRightColumn column = ConfiguredList::AddRightColumn(body, row, parts, [&](QWidget* at) {
-        auto* grids = new QWidget(at);
-        auto* stack = new QVBoxLayout(grids);
-        stack->setContentsMargins(0, 0, 0, 0);
-        stack->setSpacing(0);
-        for (int i = 0; i < SaleStatistics::kGroupings; ++i) {
-            Grids[i] = new TQXNDBGrid(grids);
-            Grids[i]->setObjectName(QStringLiteral("DBGrid%1").arg(i + 1));
-            Grids[i]->SetDataSource(sources[i]);
-            Grids[i]->setSelectionBehavior(QAbstractItemView::SelectRows);
-            Grids[i]->SetHundredRows(true);
-            Queries[i]->DBNGride = Grids[i];
-            if (i > 0) Grids[i]->hide();
-            stack->addWidget(Grids[i], 1);
-        }
-        return grids;
-    });
-    QX3DLabel1 = column.Label;
-    SpeedButton4 = column.Buttons[0];
-    auto* choices = new QHBoxLayout();
-    choices->setContentsMargins(0, 2, 0, 4);
-    choices->addStretch(1);
+    QList<QPair<QString, TQXDataSource*>> grids;
+    QList<QPair<QString, QString>> radios;
     for (int i = 0; i < SaleStatistics::kGroupings; ++i) {
-        RadioButtons[i] =
-            new QRadioButton(QString::fromUtf8(kRadioCaptions[subject == TSubject::Sales ? 0 : 1][i]), column.Panel);
-        RadioButtons[i]->setObjectName(QStringLiteral("RadioButton%1").arg(i + 3));
-        if (i > 0) choices->addSpacing(40);
-        choices->addWidget(RadioButtons[i]);
+        grids << qMakePair(QStringLiteral("DBGrid%1").arg(i + 1), sources[i]);
+        radios << qMakePair(QStringLiteral("RadioButton%1").arg(i + 3),
+                            QString::fromUtf8(kRadioCaptions[subject == TSubject::Sales ? 0 : 1][i]));
+    }
+    const TStatisticsBody body = AddStatisticsBody(
+        this, QXTreeView, {{QStringLiteral("SpeedButton4"), QString::fromUtf8(texts.DrillButton)}}, grids, radios);
+    QX3DLabel1 = body.Label;
+    SpeedButton4 = body.Buttons[0];
+    for (int i = 0; i < SaleStatistics::kGroupings; ++i) {
+        Grids[i] = body.Grids[i];
+        RadioButtons[i] = body.Radios[i];
         connect(RadioButtons[i], &QRadioButton::clicked, this,
                 [this, i] { RunGuarded(this, [this, i] { RadioButtonClick(GroupingAt(i)); }); });
     }
-    RadioButtons[0]->setChecked(true);
-    choices->addStretch(1);
-    static_cast<QVBoxLayout*>(column.Panel->layout())->addLayout(choices);
 
     FindFormDialog = new TFindFormDialog(this);
     connect(SpeedButton4, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { SpeedButton4Click(); }); });
@@ -130,34 +96,21 @@ TGrouping TSaleStatisticsForm::Grouping() const {
 }
 
 void TSaleStatisticsForm::FormCreate() {
-    const int width = RunContext.MainClientWidth > 0 ? RunContext.MainClientWidth - 10 : 1014;
-    const int height = RunContext.MainClientHeight > 0 ? RunContext.MainClientHeight - 35 : 700;
-    setFixedSize(width, height);
+    FixStatisticsSize(this);
     TQXAnalyzeForm::FormCreate();
     const SaleStatistics::TWindowTexts& texts = SaleStatistics::Texts(m_subject);
     GroupCaption = QStringLiteral("数据统计报表");
     ProgramCaption = QString::fromUtf8(texts.Program);
 
     // The client captions as configured now, for this window and its lists.
-    ClientFields = ClientCaptions::ReadFieldRows();
-    RunContext.ClientIdCaption = ClientCaptions::ClientFieldCaption(ClientFields, QStringLiteral("CLIENT_ID"));
-    RunContext.ClientNameCaption = ClientCaptions::ClientFieldCaption(ClientFields, QStringLiteral("CLIENT_NAME"));
-    for (const char* c : {"CLIENT_RELATION_NAME", "CLIENT_PHONE", "CLIENT_ADD"}) {
-        const QString text = ClientCaptions::ClientFieldCaption(ClientFields, QLatin1String(c));
-        if (!text.isEmpty()) RunContext.ClientCaptions.insert(QLatin1String(c), text);
-    }
-
-    FindFormDialog->Caption = QString::fromUtf8(texts.SearchCaption);
-    FindFormDialog->AllDataSQL = m_subject == TSubject::Sales
-                                     ? QStringLiteral("SELECT * FROM QX_CLIENT_BUY_TABLE A")
-                                     : QStringLiteral("SELECT * FROM QX_CLIENT_PAY_MONEY_TABLE A");
-    FindFormDialog->Color = QXFun::ColorFromRef(RunContext.WindowColor);
-    FindFormDialog->ColorNotOnFocus = QXFun::ColorFromRef(RunContext.EditColor);
-    FindFormDialog->ColorOnFocus = QXFun::ColorFromRef(RunContext.FocusColor);
-    FindFormDialog->PopupWindow = [this](QString& value, TSqlCondition& id, QString& fieldName) {
-        FindFormDialogPopupWindow(value, id, fieldName);
-    };
-    FindFormDialog->SetFields(SaleStatistics::SearchFields(m_subject, ClientFields));
+    ClientFields = ShareClientCaptions();
+    PrepareStatisticsSearch(FindFormDialog, QString::fromUtf8(texts.SearchCaption),
+                            m_subject == TSubject::Sales ? QStringLiteral("SELECT * FROM QX_CLIENT_BUY_TABLE A")
+                                                         : QStringLiteral("SELECT * FROM QX_CLIENT_PAY_MONEY_TABLE A"),
+                            SaleStatistics::SearchFields(m_subject, ClientFields),
+                            [this](QString& value, TSqlCondition& id, QString& fieldName) {
+                                FindFormDialogPopupWindow(value, id, fieldName);
+                            });
 
     if (m_subject == TSubject::Sales) {
         const TreeWindow::TLevelTable types = TypeProfiles::Endproduct().Tree();

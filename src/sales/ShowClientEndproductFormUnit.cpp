@@ -4,6 +4,7 @@
 #include "SaleFormParts.h"
 #include "SelectClientSellMneyEditFormUnit.h"
 #include "SelectEndproductAdjunctFormUnit.h"
+#include "clients/ClientCaptionsUnit.h"
 
 #include "clients/ClientServices.h"
 #include "core/DMUnit.h"
@@ -74,12 +75,8 @@ QString TShowClientEndproductForm::RowText(const char* column) const {
 }
 
 std::pair<QString, QString> TShowClientEndproductForm::Client() const {
-    auto client =
-        QXFun::OpenSql(QString::fromLatin1(kDatabaseName),
-                       QStringLiteral("SELECT CLIENT_ID, CLIENT_NAME FROM QX_CLIENT_TABLE WHERE CLIENT_RECORD_ID = ?"),
-                       {RowText("CLIENT_RECORD_ID")});
-    if (client->IsEmpty()) return {};
-    return {client->Fields(0)->AsString(), client->Fields(1)->AsString()};
+    const TClientNumberName client = ReadClientNumberName(RowText("CLIENT_RECORD_ID"));
+    return {client.ClientId, client.ClientName};
 }
 
 TEmployeePicker* TShowClientEndproductForm::Picker() {
@@ -127,8 +124,7 @@ void TShowClientEndproductForm::SpeedButton1Click() {
     }
     if (!m_clientFields) {
         m_clientFields = std::make_unique<TQXQuery>();
-        m_clientFields->SetDatabaseName(QString::fromLatin1(kDatabaseName));
-        m_clientFields->SetSQLText(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
+        ClientCaptions::PrepareFieldQuery(*m_clientFields);
     }
     WhileOpen(SpeedButton1, [&] { ShowClientRecord(this, RowText("CLIENT_RECORD_ID"), m_clientFields.get()); });
 }

@@ -7,6 +7,7 @@
 #include "SaleVerification.h"
 #include "SelectClientSellEndProductFormUnit.h"
 #include "SelectClientSellMneyEditFormUnit.h"
+#include "clients/ClientCaptionsUnit.h"
 
 #include "clients/ClientServices.h"
 #include "core/DMUnit.h"
@@ -234,8 +235,7 @@ void TShowClientEndproductNameEditForm::Button_ClientClick() {
         db::DataSet* fields = QyClientFieldName;
         if (!fields) {
             own = std::make_unique<db::DataSet>();
-            own->SetDatabaseName(QString::fromLatin1(kDatabaseName));
-            own->SetSQLText(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
+            ClientCaptions::PrepareFieldQuery(*own);
             fields = own.get();
         }
         ShowClientRecord(this, Text("CLIENT_RECORD_ID"), fields);

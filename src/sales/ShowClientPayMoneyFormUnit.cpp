@@ -4,6 +4,7 @@
 #include "SaleDocumentsUnit.h"
 #include "SaleFormParts.h"
 #include "ShowClientEndproductNameFormUnit.h"
+#include "clients/ClientCaptionsUnit.h"
 
 #include "clients/ClientServices.h"
 #include "core/DMUnit.h"
@@ -138,8 +139,7 @@ void TShowClientPayMoneyForm::Button_ClientClick() {
     }
     if (!m_clientFields) {
         m_clientFields = std::make_unique<TQXQuery>();
-        m_clientFields->SetDatabaseName(QString::fromLatin1(kDatabaseName));
-        m_clientFields->SetSQLText(QStringLiteral("SELECT * FROM SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
+        ClientCaptions::PrepareFieldQuery(*m_clientFields);
     }
     WhileOpen(Button_Client, [&] { ShowClientRecord(this, RowText("CLIENT_RECORD_ID"), m_clientFields.get()); });
 }
@@ -149,14 +149,9 @@ void TShowClientPayMoneyForm::Button_AwakeClick() {
     TClientRecordCall call;
     call.Owner = this;
     call.RecordId = RowText("CLIENT_RECORD_ID");
-    auto client = QXFun::OpenSql(QString::fromLatin1(kDatabaseName),
-                                 QStringLiteral("SELECT CLIENT_ID, CLIENT_NAME FROM QX_CLIENT_TABLE WHERE "
-                                                "CLIENT_RECORD_ID = ?"),
-                                 {call.RecordId});
-    if (!client->IsEmpty()) {
-        call.ClientId = client->Fields(0)->AsString();
-        call.ClientName = client->Fields(1)->AsString();
-    }
+    const TClientNumberName client = ReadClientNumberName(call.RecordId);
+    call.ClientId = client.ClientId;
+    call.ClientName = client.ClientName;
     call.EmployeePicker = Picker();
     WhileOpen(Button_Awake, [&] { OpenClientRecord(TClientRecordKind::Reminders, call); });
 }

@@ -1,5 +1,6 @@
 #include "EditServiceRecordFormUnit.h"
 
+#include "clients/ClientCaptionsUnit.h"
 #include "clients/ClientServices.h"
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
@@ -298,8 +299,7 @@ db::DataSet* TEditServiceRecordForm::ClientFields() {
     // client columns' layout.
     if (!m_ownClientFields) {
         m_ownClientFields = std::make_unique<db::DataSet>();
-        m_ownClientFields->SetDatabaseName(QString::fromLatin1(kDatabaseName));
-        m_ownClientFields->SetSQLText(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
+        ClientCaptions::PrepareFieldQuery(*m_ownClientFields);
     }
     return m_ownClientFields.get();
 }

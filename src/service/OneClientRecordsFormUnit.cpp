@@ -4,6 +4,7 @@
 #include "ServiceDocumentsUnit.h"
 #include "ServiceFieldFormsUnit.h"
 #include "ServiceWindowPartsUnit.h"
+#include "clients/ClientCaptionsUnit.h"
 
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
@@ -79,8 +80,7 @@ TOneClientRecordsForm::TOneClientRecordsForm(const TRecordKindProfile& profile, 
     QyFieldName->SetCachedUpdates(true);
     QyClientField = new db::DataSet(this);
     QyClientField->setObjectName(QStringLiteral("QyClientField"));
-    QyClientField->SetDatabaseName(QString::fromLatin1(kDatabaseName));
-    QyClientField->SetSQLText(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
+    ClientCaptions::PrepareFieldQuery(*QyClientField);
 }
 
 TOneClientRecordsForm::~TOneClientRecordsForm() {

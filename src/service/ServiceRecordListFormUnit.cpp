@@ -4,6 +4,7 @@
 #include "ServiceDocumentsUnit.h"
 #include "ServiceFieldFormsUnit.h"
 #include "ServiceWindowPartsUnit.h"
+#include "clients/ClientCaptionsUnit.h"
 
 #include "clients/ClientRecordsUnit.h"
 #include "clients/ClientRegionTreeUnit.h"
@@ -55,8 +56,7 @@ TServiceRecordListForm::TServiceRecordListForm(const TRecordKindProfile& profile
     };
     QyClientField = new db::DataSet(this);
     QyClientField->setObjectName(QStringLiteral("QyClientField"));
-    QyClientField->SetDatabaseName(QString::fromLatin1(kDatabaseName));
-    QyClientField->SetSQLText(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
+    ClientCaptions::PrepareFieldQuery(*QyClientField);
 }
 
 TServiceRecordListForm::~TServiceRecordListForm() = default;

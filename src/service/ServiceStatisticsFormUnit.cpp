@@ -2,6 +2,7 @@
 
 #include "OneClientRecordsFormUnit.h"
 #include "ServiceRecordListFormUnit.h"
+#include "clients/ClientCaptionsUnit.h"
 
 #include "clients/ClientRecordsUnit.h"
 #include "clients/ClientRegionTreeUnit.h"
@@ -45,8 +46,7 @@ TServiceStatisticsForm::TServiceStatisticsForm(const TRecordKindProfile& profile
     });
     QyClientField = new db::DataSet(this);
     QyClientField->setObjectName(QStringLiteral("QyClientField"));
-    QyClientField->SetDatabaseName(QString::fromLatin1(kDatabaseName));
-    QyClientField->SetSQLText(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
+    ClientCaptions::PrepareFieldQuery(*QyClientField);
 }
 
 TServiceStatisticsForm::~TServiceStatisticsForm() = default;

@@ -1,13 +1,14 @@
 #include "ClientTestSupport.h"
 
+#include "clients/ClientCaptionsUnit.h"
 #include "clients/ClientQueryUnit.h"
 #include "clients/ClientServices.h"
 #include "clients/EditClientFormUnit.h"
 #include "clients/ShowClientFormUnit.h"
 #include "core/QXQueryUnit.h"
 #include "framework/controls/QX3DLABELUnit.h"
-#include "framework/forms/QXBaseFormUnit.h"
 #include "framework/controls/QXEditUnit.h"
+#include "framework/forms/QXBaseFormUnit.h"
 
 #include "platform/db/DataSet.h"
 
@@ -211,4 +212,43 @@ TEST_F(ViewWindow, OtherModulesOpenItThroughTheServicesHeader) {
     ShowClientRecord(&owner, "A2", &fields);
     EXPECT_TRUE(*seen);
     EXPECT_TRUE(fields.Active());
+}
+
+// The client of a record by its identifier, as other windows read it; a
+// quote in the identifier is a value, a gone client reads as not found.
+TEST_F(ViewWindow, TheClientNumberAndNameAreReadByRecordId) {
+    Exec(
+        "INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) VALUES "
+        "('A''4', 'R1', 'K''4', '丁''公司')");
+    const struct {
+        const char* id;
+        bool found;
+        const char* number;
+        const char* name;
+    } cases[] = {{"A1", true, "K1", "甲公司"},
+                 {"A'4", true, "K'4", "丁'公司"},
+                 {"GONE", false, "", ""},
+                 {"A1' OR '1'='1", false, "", ""},
+                 {"", false, "", ""}};
+    for (const auto& c : cases) {
+        const TClientNumberName got = ReadClientNumberName(QString::fromUtf8(c.id), t.Name());
+        EXPECT_EQ(got.Found, c.found) << c.id;
+        EXPECT_EQ(got.ClientId, QString::fromUtf8(c.number)) << c.id;
+        EXPECT_EQ(got.ClientName, QString::fromUtf8(c.name)) << c.id;
+    }
+}
+
+// The one client-field query: the view's text, ordered by FIELD_ORDER.
+TEST_F(ViewWindow, TheClientFieldQueryListsTheFieldsInTheirOrder) {
+    Exec("DELETE FROM SYS_CLIENT_FIELD_TABLE");
+    AddRow("CLIENT_NAME", "C", 2, "单位名称");
+    AddRow("CLIENT_ID", "C", 1, "单位编号");
+    db::DataSet query;
+    ClientCaptions::PrepareFieldQuery(query, t.Name());
+    EXPECT_EQ(query.SQLText(), "SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER");
+    query.Open();
+    const ClientCaptions::TFieldRows rows = ClientCaptions::ReadFieldRows(&query);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0], qMakePair(QStringLiteral("CLIENT_ID"), QStringLiteral("单位编号")));
+    EXPECT_EQ(rows[1], qMakePair(QStringLiteral("CLIENT_NAME"), QStringLiteral("单位名称")));
 }

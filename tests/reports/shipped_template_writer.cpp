@@ -1,9 +1,10 @@
 // Draws the installation templates of the service-record windows, the gift
-// register and the sales and payments lists through the report model and
+// register, the sales and payments lists and the accessory sales through the report model and
 // writes them with the template stream, so that what ships in
 // src/reports/templates can be made again from this source:
 //
-//   shipped_template_writer write FOLDER    writes 200900000005, 200900000006,
+//   shipped_template_writer write FOLDER    writes 200900000001, 200900000002,
+//                                           200900000003, 200900000005, 200900000006,
 //                                           200900000007, 200900000008, 200900000009, 200900000010,
 //                                           200900000011, 200900000012, 200900000014, 200900000015
 //                                           and 200900000016
@@ -264,7 +265,26 @@ QByteArray SaleList() {
                                                        {"未付金额", 74}});
 }
 
+// "产品配件销售资料": every accessory line of the accessory sales query.
+QByteArray AdjunctLines() {
+    return ListOf(QStringLiteral("产品配件销售资料"), {{"销售日期", 88},
+                                                       {"配件名称", 0},
+                                                       {"数量", 50},
+                                                       {"单价", 70},
+                                                       {"金额", 86},
+                                                       {"配件序号", 110},
+                                                       {"保修期限", 70}});
+}
+
+// The accessory sales summed per type and per name.
+QByteArray AdjunctSums(const char* title, const char* key) {
+    return ListOf(QString::fromUtf8(title), {{key, 0}, {"数量", 140}, {"金额", 180}});
+}
+
 const std::pair<const char*, std::function<QByteArray()>> kTemplates[] = {
+    {"200900000001", AdjunctLines},
+    {"200900000002", [] { return AdjunctSums("产品配件销售分类统计报表", "配件类别"); }},
+    {"200900000003", [] { return AdjunctSums("产品配件销售统计报表", "配件名称"); }},
     {"200900000005", PaymentList},
     {"200900000009", SaleList},
     {"200900000006", [] { return Slip(kFirstKind); }},

@@ -5,14 +5,15 @@
 #include "ReportTestSupport.h"
 #include "TestSupport.h"
 
-#include "clients/ClientFieldsUnit.h"
 #include "care/ClientGiftFormUnit.h"
 #include "care/GiftRules.h"
+#include "clients/ClientFieldsUnit.h"
 #include "clients/ClientListUnit.h"
 #include "core/QXFun.h"
 #include "reports/chooser/PrintTableRequest.h"
 #include "reports/runtime/ReportRunTimeUnit.h"
 #include "reports/store/TemplateStoreUnit.h"
+#include "sales/AdjunctSalesUnit.h"
 #include "sales/PaymentListUnit.h"
 #include "sales/SalesListUnit.h"
 #include "service/RecordKindProfileUnit.h"
@@ -107,6 +108,10 @@ TPrintFieldsArray PaymentListFields() {
     return PrintFieldsArray(PaymentList::PrintFields(PaymentList::Fields(SeededClientCaptions())));
 }
 
+TPrintFieldsArray AdjunctFields(const QList<AdjunctSales::TPrintColumn>& columns) {
+    return PrintFieldsArray(AdjunctSales::PrintFields(columns));
+}
+
 TPrintFieldsArray SaleListFields() { return PrintFieldsArray(SalesList::SaleListPrintFields(SeededClientCaptions())); }
 
 // The print fields of the window each shipped template serves, by PRINT_ID
@@ -126,6 +131,9 @@ const QMap<QString, std::function<TPrintFieldsArray()>>& WindowFields() {
         {QStringLiteral("200900000015"), [] { return OneClientFields(SecondKindProfile()); }},
         {QStringLiteral("200900000016"), GiftRegisterFields},
         {QStringLiteral("200900000009"), SaleListFields},
+        {QStringLiteral("200900000001"), [] { return AdjunctFields(AdjunctSales::LinesPrintColumns()); }},
+        {QStringLiteral("200900000002"), [] { return AdjunctFields(AdjunctSales::TypePrintColumns()); }},
+        {QStringLiteral("200900000003"), [] { return AdjunctFields(AdjunctSales::NamePrintColumns()); }},
     };
     return fields;
 }
@@ -140,9 +148,11 @@ protected:
 
 TEST_F(InstalledTemplates, EachLoadsAndNamesOnlyItsWindowsPrintFields) {
     const QStringList ids = TemplateStore::ShippedIds();
-    for (const char* id : {"200900000013", "200900000004", "200900000005", "200900000006", "200900000007", "200900000008",
-                           "200900000010", "200900000011", "200900000012", "200900000014", "200900000015",
-                           "200900000016", "200900000009"}) ASSERT_TRUE(ids.contains(id)) << ids.join(',').toStdString();
+    for (const char* id :
+         {"200900000013", "200900000004", "200900000005", "200900000006", "200900000007", "200900000008",
+          "200900000010", "200900000011", "200900000012", "200900000014", "200900000015", "200900000016",
+          "200900000009", "200900000001", "200900000002", "200900000003"})
+        ASSERT_TRUE(ids.contains(id)) << ids.join(',').toStdString();
     for (const QString& id : ids) {
         SCOPED_TRACE(id.toStdString());
         ASSERT_TRUE(WindowFields().contains(id)) << "no window's print fields for this template";
