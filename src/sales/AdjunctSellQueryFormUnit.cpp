@@ -34,7 +34,7 @@ TAdjunctSellQueryForm::TAdjunctSellQueryForm(QWidget* owner)
         connect(b, &QPushButton::clicked, this, [this, b, which] {
             RunGuarded(this, [this, b, which] {
                 const bool mayChange =
-                    AdjunctSales::DocumentsMayChange(AdjunctSales::TDocumentsRight::Add, {Rights.Add, Rights.Edit});
+                    AdjunctSales::DocumentsMayChange(AdjunctSales::TDocumentsRight::Edit, {Rights.Add, Rights.Edit});
                 RunLineRecordButton(which, b, {this, Query, Rights, EmployeePicker(), mayChange, QyClientField});
             });
         });

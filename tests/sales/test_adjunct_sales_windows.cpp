@@ -33,7 +33,7 @@ protected:
     AdjunctWindows() {
         RunContext.UserId = "0001";
         GrantProgramRights(t.Name(), "数据统计报表", "产品配件销售数据统计报表", "是是是是是是否");
-        GrantProgramRights(t.Name(), "数据统计报表", "产品配件销售数据查询管理", "是否否是是否否");
+        GrantProgramRights(t.Name(), "数据统计报表", "产品配件销售数据查询管理", "否是否是是否否");
     }
     TQXFindForm* Find(TAdjunctSalesForm* f) { return f->FindFormDialog->Window(); }
     // Answers the next search dialog: all data, a status, or cancel.
@@ -267,7 +267,7 @@ TEST_F(AdjunctWindows, TheDrillDownListIsReadOnlyAndItsButtonsPromptOnAnEmptyLis
     EXPECT_EQ(ModalOf(list->SpeedButton4), "TSelectClientEndproductFileForm");
 }
 
-TEST_F(AdjunctWindows, TheQueryWindowListsLinesItsFooterEqualsTheTypeSumsAndDocumentsFollowTheAddRight) {
+TEST_F(AdjunctWindows, TheQueryWindowListsLinesItsFooterEqualsTheTypeSumsAndDocumentsFollowTheEditRight) {
     auto* q = OpenQuery(true, 1);
     EXPECT_EQ(q->windowTitle(), "产品配件销售数据查询窗口");
     EXPECT_EQ(Rows(q->Query, {"SELL_DATE", "ADJUNCT_NAME"}),
@@ -280,7 +280,7 @@ TEST_F(AdjunctWindows, TheQueryWindowListsLinesItsFooterEqualsTheTypeSumsAndDocu
     EXPECT_EQ(Footer(f->DBGrid1, "ADJUNCT_SELL_MONEY"), "35.95");
     EXPECT_EQ(Footer(q->DBGrid, "ADJUNCT_NUMBER"), Footer(f->DBGrid1, "ADJUNCT_NUMBER"));
 
-    // Granted the add right only: the documents may change.
+    // Granted the edit right and not the add right: the documents may change.
     TAttachmentHandOver handOver;
     ModalOf(q->SpeedButton4, [&](QWidget* w) {
         if (auto* l = qobject_cast<TSelectAttachmentForm*>(w)) handOver = l->HandOver;
