@@ -79,15 +79,18 @@ QByteArray CopyNoteBytes(const TPendingRow& row) {
     return QJsonDocument(note).toJson(QJsonDocument::Compact);
 }
 
-// The note of a removal: the rows of one delete.
+// The note of a removal: the rows of one delete, one line each after the
+// table, its columns and the owner table. No name of a table, column or
+// stored file holds a line break (IsSqlName, IsPlainId). Written in every
+// delete, it is plain lines, which cost far less than JSON.
+const char* const kRemovalLines = "remove\n";
+
 QByteArray RemovalNoteBytes(const TRemovalRows& rows, const QStringList& removals) {
-    const QJsonObject note{{QStringLiteral("table"), rows.Table},
-                           {QStringLiteral("idColumn"), rows.IdColumn},
-                           {QStringLiteral("titleColumn"), rows.TitleColumn},
-                           {QLatin1String(kRemovalKey), QJsonArray::fromStringList(removals)},
-                           {QStringLiteral("ownerColumn"), rows.OwnerColumn},
-                           {QStringLiteral("ownerTable"), rows.OwnerTable}};
-    return QJsonDocument(note).toJson(QJsonDocument::Compact);
+    QString note = QString::fromLatin1(kRemovalLines);
+    for (const QString* part : {&rows.Table, &rows.IdColumn, &rows.TitleColumn, &rows.OwnerColumn, &rows.OwnerTable})
+        note += *part + QLatin1Char('\n');
+    note += removals.join(QLatin1Char('\n'));
+    return note.toUtf8();
 }
 
 // What a note records: a copy's row, or the rows of a removal.
@@ -103,7 +106,23 @@ bool ValidRemovalRows(const TRemovalRows& r) {
     return IsSqlName(r.OwnerColumn) && IsSqlName(r.OwnerTable);
 }
 
+// A removal in lines (RemovalNoteBytes).
+std::optional<TNote> ParseRemovalLines(const QByteArray& bytes) {
+    const QStringList lines = QString::fromUtf8(bytes.mid(qsizetype(qstrlen(kRemovalLines)))).split(QLatin1Char('\n'));
+    if (lines.size() < 6) return std::nullopt;
+    TNote note;
+    note.removalRows = {lines[0], lines[1], lines[2], lines[3], lines[4]};
+    note.row = {lines[0], lines[1], lines[2], {}, {}, {}};
+    if (!ValidRemovalRows(note.removalRows)) return std::nullopt;
+    for (qsizetype i = 5; i < lines.size(); ++i) {
+        if (!AttachmentNames::IsPlainId(lines[i])) return std::nullopt;
+        note.removals << lines[i];
+    }
+    return note;
+}
+
 std::optional<TNote> ParseNote(const QByteArray& bytes) {
+    if (bytes.startsWith(kRemovalLines)) return ParseRemovalLines(bytes);
     const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     if (!doc.isObject()) return std::nullopt;
     const QJsonObject o = doc.object();
@@ -155,20 +174,24 @@ std::optional<QSet<QString>> LiveRows(db::Database& database, const TRemovalRows
                               ? QString()
                               : QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 o WHERE o.%2 = a.%2)")
                                     .arg(rows.OwnerTable, rows.OwnerColumn);
-    // The identifiers go in as one bound JSON list: one short statement to
-    // parse however many rows a delete names.
-    QSqlQuery select(database.Connection());
-    select.setForwardOnly(true);
-    if (!select.prepare(QStringLiteral("SELECT a.%1 FROM %2 a WHERE a.%1 IN (SELECT value FROM json_each(?)) "
-                                       "AND COALESCE(a.%3, '') <> ''%4")
-                            .arg(rows.IdColumn, rows.Table, rows.TitleColumn, owned)))
-        return std::nullopt;
-    const QByteArray list = QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact);
-    select.addBindValue(QString::fromUtf8(list));
-    if (!select.exec()) return std::nullopt;
-    QSet<QString> titled;
-    while (select.next()) titled.insert(select.value(0).toString());
-    return titled;
+    // One statement, parsed once, looks each identifier up by its key.
+    const QByteArray sql = QStringLiteral("SELECT 1 FROM %2 a WHERE a.%1 = ? AND COALESCE(a.%3, '') <> ''%4")
+                               .arg(rows.IdColumn, rows.Table, rows.TitleColumn, owned)
+                               .toUtf8();
+    sqlite3_stmt* select = nullptr;
+    const int prepared = sqlite3_prepare_v2(database.Handle(), sql.constData(), int(sql.size()), &select, nullptr);
+    const auto finalize = qScopeGuard([select] { sqlite3_finalize(select); });
+    if (prepared != SQLITE_OK) return std::nullopt;
+    QSet<QString> live;
+    for (const QString& id : ids) {
+        const QByteArray key = id.toUtf8();
+        sqlite3_bind_text(select, 1, key.constData(), int(key.size()), SQLITE_STATIC);
+        const int step = sqlite3_step(select);
+        sqlite3_reset(select);
+        if (step == SQLITE_ROW) live.insert(id);
+        else if (step != SQLITE_DONE) return std::nullopt;
+    }
+    return live;
 }
 
 // Removes a stored file; false when it is still there.
@@ -216,22 +239,24 @@ void ClearRemoval(db::Database& database, qint64 removal) {
 // commit). Other journal modes keep their sync. False when the transaction
 // could not be had (another seat writing) or did not commit.
 bool InSettlingTransaction(db::Database& database, const std::function<void()>& step) {
-    QSqlQuery q(database.Connection());
-    q.setForwardOnly(true);
-    const auto read = [&q](const QString& pragma) {
-        const QVariant v = q.exec(pragma) && q.next() ? q.value(0) : QVariant();
-        q.finish();
-        return v;
+    sqlite3* h = database.Handle();
+    const auto read = [h](const char* pragma) {
+        sqlite3_stmt* stmt = nullptr;
+        QByteArray value;
+        if (sqlite3_prepare_v2(h, pragma, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+        return value;
     };
     // Inside a caller's transaction the setting would hold for its commit.
-    const bool wal = database.TransactionDepth() == 0 &&
-                     read(QStringLiteral("PRAGMA journal_mode")).toString().toLower() == QLatin1String("wal");
-    const int level = wal ? read(QStringLiteral("PRAGMA synchronous")).toInt() : 0;
-    const bool relaxed = level >= 2 && q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    const bool wal = database.TransactionDepth() == 0 && read("PRAGMA journal_mode").toLower() == "wal";
+    const int level = wal ? read("PRAGMA synchronous").toInt() : 0;
+    const bool relaxed = level >= 2 && sqlite3_exec(h, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK;
     // Put back whatever leaves the clearing, a throw of any kind included.
-    const auto restore = qScopeGuard([&q, relaxed, level] {
+    const auto restore = qScopeGuard([h, relaxed, level] {
         if (relaxed)
-            q.exec(level >= 3 ? QStringLiteral("PRAGMA synchronous = EXTRA") : QStringLiteral("PRAGMA synchronous = FULL"));
+            sqlite3_exec(h, level >= 3 ? "PRAGMA synchronous = EXTRA" : "PRAGMA synchronous = FULL", nullptr, nullptr,
+                         nullptr);
     });
     try {
         db::Transaction tr(database);
