@@ -33,6 +33,11 @@ public:
     // The footer's totals are those of the rows held now, a removed row
     // taken out of them: no recount is needed.
     virtual bool FooterSumsCurrent() const { return false; }
+    // The query's own delete of this stored row committed and the row is
+    // about to leave the dataset: current totals take its values out when
+    // it goes. A row leaving otherwise (one never stored, which totals the
+    // database counted never held) has them recounted.
+    virtual void TakeRowOutOfSums(int row) { (void)row; }
 };
 
 

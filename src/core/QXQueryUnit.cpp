@@ -741,6 +741,7 @@ void TQXQuery::DeleteRecord() {
             DeleteDetail(keyValue);
             if (LocalOnly) return;
             if (!CachedUpdates()) {
+                if (DBNGride) DBNGride->TakeRowOutOfSums(CurrentRow());
                 Delete();  // a live update object writes the delete
             } else if (!throughUpdateObject) {
                 DeleteBySql(key);
@@ -752,9 +753,15 @@ void TQXQuery::DeleteRecord() {
                 db::RequireOneRow(db::ExecWrite(*database, remove.text, remove.params));
             }
         });
-        if (written && (LocalOnly || CachedUpdates())) removeLocally();
+        if (written && (LocalOnly || CachedUpdates())) {
+            // A stored row is gone: the footer takes it out of its totals.
+            if (!LocalOnly && DBNGride) DBNGride->TakeRowOutOfSums(CurrentRow());
+            removeLocally();
+        }
     } catch (...) {  // by hand: CancelRecord emits, and a slot that throws must not run while unwinding
         BeforeDelete = windowBeforeDelete;
+        // A row that did not go is not taken out of the totals later.
+        if (DBNGride) DBNGride->TakeRowOutOfSums(-1);
         if (!LocalOnly && CachedUpdates()) CancelRecord();
         throw;
     }

@@ -10,7 +10,8 @@ CREATE TABLE IF NOT EXISTS SYS_DBGRID_UPDATE_TABLE (
 -- attachment store: written in the delete's own transaction, so its commit
 -- makes the note durable, and cleared once the files are gone; the next
 -- start settles what a kill left. REMOVAL_NOTE names the member table, its
--- columns and the identifiers (JSON, as the store's removal notes).
+-- columns, the owner table and the identifiers, one to a line after the
+-- word "remove" (notes of earlier versions: JSON).
 CREATE TABLE IF NOT EXISTS SYS_PENDING_FILE_REMOVAL_TABLE (
   REMOVAL_ID INTEGER PRIMARY KEY,
   REMOVAL_NOTE TEXT NOT NULL

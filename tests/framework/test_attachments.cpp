@@ -317,11 +317,11 @@ TEST_F(Attachments, AKillAtAnyStepLeavesTheOldFileAndTitleOrTheNew) {
 }
 
 // A delete of a row, or of an owner's rows, killed before it commits keeps
-// rows and files; killed after it, the next start removes the files. A
-// row's file is noted in one entry of the pending folder; an owner's files
-// in one row of the delete's own transaction, none when it rolled back. A
-// kill between two of them leaves the rest to the next start; another
-// owner's file stays.
+// rows and files; killed after it, the next start removes the files. The
+// files are noted in one row of the delete's own transaction, none when it
+// rolled back, and nothing is written to the pending folder. A kill
+// between two of them leaves the rest to the next start; another owner's
+// file stays.
 TEST_F(Attachments, AKillDuringADeleteLeavesRowAndFileOrNeither) {
     enum TKill { BeforeCommit, AfterCommit, AtRemoval, AtSecondFile, AtTidy };
     struct Case {
@@ -368,9 +368,11 @@ TEST_F(Attachments, AKillDuringADeleteLeavesRowAndFileOrNeither) {
                     });
                 if (!c.cascade) {
                     // The window's before-delete runs inside the delete's
-                    // transaction, its after-delete once it committed.
+                    // transaction, before the removal is noted: what it
+                    // leaves for the commit runs first.
                     if (c.kill == BeforeCommit) list->Query->BeforeDelete = [&](db::DataSet&) { die(); };
-                    if (c.kill == AfterCommit) list->Query->AfterDelete = [&](db::DataSet&) { die(); };
+                    if (c.kill == AfterCommit)
+                        list->Query->BeforeDelete = [&](db::DataSet&) { t.Db().AfterCommit(die); };
                     DeleteAttachmentRow(*list->Query, list->Profile(), list->Store, false);
                     return;
                 }
@@ -386,8 +388,8 @@ TEST_F(Attachments, AKillDuringADeleteLeavesRowAndFileOrNeither) {
             stage))
             << c.name;
         // However many files, one note waits for the settling.
-        EXPECT_EQ(Entries(pending).size(), c.cascade ? 0 : 1) << c.name;
-        EXPECT_EQ(NotedRemovals(), c.cascade && c.kill != BeforeCommit ? 1 : 0) << c.name;
+        EXPECT_EQ(Entries(pending), QStringList{}) << c.name;
+        EXPECT_EQ(NotedRemovals(), c.kill != BeforeCommit ? 1 : 0) << c.name;
         list.reset();
         SettlePendingAttachments(t.Db(), Store());
         EXPECT_EQ(NotedRemovals(), 0) << c.name;
@@ -400,6 +402,99 @@ TEST_F(Attachments, AKillDuringADeleteLeavesRowAndFileOrNeither) {
         EXPECT_EQ(Rows(), left) << c.name;
         EXPECT_EQ(Entries(Store()), stored) << c.name;
     }
+}
+
+// A removal that cannot be noted (the note row refused) fails the delete:
+// it rolls back with rows and files kept, as a kill after its commit would
+// otherwise leave files that no note names.
+TEST_F(Attachments, ADeleteWhoseRemovalCannotBeNotedRollsBack) {
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "CREATE TRIGGER NO_NOTE BEFORE INSERT ON SYS_PENDING_FILE_REMOVAL_TABLE "
+                                         "BEGIN SELECT RAISE(ABORT, 'no room'); END"));
+    for (const bool cascade : {false, true}) {
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE"));
+        QDir(Store()).removeRecursively();
+        AddStoredRow("K1", "a.txt", "a");
+        AddStoredRow("K2", "b.txt", "b", 2);
+        OpenList();
+        bool threw = false;
+        try {
+            if (cascade) {
+                db::Transaction tr(t.Db());
+                const TAttachmentProfile p = list->Profile();
+                RemoveStoredFilesAfterCommit(t.Db(), list->Store, RemovalRowsOf(p),
+                                             DeleteOwnerAttachments(t.Db(), p, "P1"));
+                tr.commit();
+            } else {
+                DeleteAttachmentRow(*list->Query, list->Profile(), list->Store, false);
+            }
+        } catch (const Exception&) {
+            threw = true;
+        }
+        EXPECT_TRUE(threw) << cascade;
+        EXPECT_EQ(Rows(), (QStringList{"P1|a.txt|1", "P1|b.txt|2"})) << cascade;
+        EXPECT_EQ(Entries(Store()), (QStringList{"K1", "K2"})) << cascade;
+        list.reset();
+    }
+}
+
+// Another seat reissues a deleted row's name and stores its file while a
+// removal is under way, between its reading of the live rows and its
+// removing of the files: at start, and after the delete's commit. The
+// removal holds the write lock meanwhile, so the other seat commits only
+// afterwards, and its file stays.
+TEST_F(Attachments, AnotherSeatCommitsAReissuedNameOnlyAfterTheRemoval) {
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-seat");
+    other.setDatabaseName(t.Db().FilePath());
+    other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+    ASSERT_TRUE(other.open());
+    // The other seat's store: the row commits, then its copy goes in place.
+    const auto reissue = [&] {
+        QSqlQuery insert(other);
+        if (!insert.exec("INSERT INTO QX_ADJUNCT_MASTER_FILE_TABLE (FILE_RECORD_ID, ADJUNCT_RECORD_ID, "
+                         "FILE_TITLE_NAME, FILE_ORDER) VALUES ('K2', 'P3', 'new.txt', 1)"))
+            return false;
+        WriteBytes(Stored("K2"), "new");
+        return true;
+    };
+    for (const bool atStart : {true, false}) {
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE"));
+        QDir(Store()).removeRecursively();
+        AddStoredRow("K2", "b.txt", "b");
+        const TAttachmentProfile p = AccessoryFiles();
+        bool reissued = false;
+        SetStoreFaultHook([&](TStoreStage s) {
+            if (s == TStoreStage::RemoveFile) reissued = reissue();
+            return false;
+        });
+        if (atStart) {
+            // What a kill after the delete's commit left: the row gone, its
+            // removal noted, the file still there.
+            ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE"));
+            ASSERT_TRUE(QXFun::ExecSql(
+                t.Name(), "INSERT INTO SYS_PENDING_FILE_REMOVAL_TABLE (REMOVAL_NOTE) VALUES (?)",
+                {R"({"table":"QX_ADJUNCT_MASTER_FILE_TABLE","idColumn":"FILE_RECORD_ID",)"
+                 R"("titleColumn":"FILE_TITLE_NAME","remove":["K2"],"ownerColumn":"","ownerTable":""})"}));
+            EXPECT_EQ(SettlePendingAttachments(t.Db(), Store()), 1);
+        } else {
+            db::Transaction tr(t.Db());
+            RemoveStoredFilesAfterCommit(t.Db(), TAttachmentStore(), RemovalRowsOf(p),
+                                         DeleteOwnerAttachments(t.Db(), p, "P1"));
+            tr.commit();
+        }
+        SetStoreFaultHook(nullptr);
+        EXPECT_FALSE(reissued) << atStart;
+        EXPECT_EQ(Entries(Store()), QStringList{}) << atStart;
+        EXPECT_EQ(NotedRemovals(), 0) << atStart;
+        // Its commit waited; now it goes through and the file is kept.
+        if (!reissued) {
+            EXPECT_TRUE(reissue()) << atStart;
+        }
+        EXPECT_EQ(Rows(), QStringList{"P3|new.txt|1"}) << atStart;
+        EXPECT_EQ(ReadAll(Stored("K2")), "new") << atStart;
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("other-seat");
 }
 
 // A stored name can be issued again once its row is gone: a removal, at

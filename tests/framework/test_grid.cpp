@@ -457,6 +457,44 @@ TEST_F(GridTest, ADeletedRowsValuesLeaveTheFooterWithoutARecount) {
     }
 }
 
+// A row appended and posted into the window but never stored, then dropped
+// from the dataset without the query's delete: totals the database summed
+// never held it, so none of its values is taken out of them; totals over
+// the rows at hand lose it. Either way the footer shows what a recount
+// gives.
+TEST_F(GridTest, ARowNeverStoredLeavesTheFooterAsTheStoredRowsSumIt) {
+    const struct {
+        const char* name;
+        int rows;
+        const char* withRow;  // the amount's total while the row is held
+        const char* stored;   // the stored rows' total
+    } cases[] = {
+        {"rows at hand", 4, "5.7", "0.7"},
+        {"long result", 900, "180", "180"},
+    };
+    const double amounts[] = {0.1, 0.2, 0.3};
+    for (const auto& c : cases) {
+        Exec("DELETE FROM T_LIST");
+        for (int i = 0; i < c.rows; ++i)
+            AddRow(QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), "x", amounts[i % 3]);
+        auto w = MakeWindow(ThreeColumns());
+        w->query->OpenQuery();
+        ASSERT_EQ(w->query->AllFetched(), c.rows < 100) << c.name;
+        w->query->Append();
+        w->query->FieldByName(QStringLiteral("ID"))->SetAsString(QStringLiteral("9999"));
+        w->query->FieldByName(QStringLiteral("AMOUNT"))->SetAsFloat(5);
+        w->query->Post();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->grid->FooterText(w->Col("AMOUNT")), c.withRow) << c.name;
+        ASSERT_TRUE(w->query->Locate({"ID"}, {QStringLiteral("9999")})) << c.name;
+        w->query->Delete();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->grid->FooterText(w->Col("AMOUNT")), c.stored) << c.name;
+        w->grid->RecalculateFooterSums();
+        EXPECT_EQ(w->grid->FooterText(w->Col("AMOUNT")), c.stored) << c.name;
+    }
+}
+
 // ---- fixed row count -------------------------------------------------------------------
 
 TEST_F(GridTest, HundredRowsShowsBlankRowsBelowTheRecords) {

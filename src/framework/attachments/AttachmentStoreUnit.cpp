@@ -19,6 +19,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 #include <memory>
 
 #include <cerrno>
@@ -69,19 +71,26 @@ void RemoveEntry(const QString& entry) {
 
 const char* const kRemovalKey = "remove";
 
-QByteArray NoteBytes(const TPendingRow& row, const TRemovalRows& owner, const QStringList& removals) {
-    QJsonObject note{{QStringLiteral("table"), row.Table}, {QStringLiteral("idColumn"), row.IdColumn},
-                     {QStringLiteral("titleColumn"), row.TitleColumn}};
-    if (!removals.isEmpty()) {
-        note.insert(QLatin1String(kRemovalKey), QJsonArray::fromStringList(removals));
-        note.insert(QStringLiteral("ownerColumn"), owner.OwnerColumn);
-        note.insert(QStringLiteral("ownerTable"), owner.OwnerTable);
-    } else {
-        note.insert(QStringLiteral("id"), row.Id);
-        note.insert(QStringLiteral("oldTitle"), row.OldTitle);
-        note.insert(QStringLiteral("newTitle"), row.NewTitle);
-    }
+// The note of a pending copy: its row.
+QByteArray CopyNoteBytes(const TPendingRow& row) {
+    const QJsonObject note{{QStringLiteral("table"), row.Table},       {QStringLiteral("idColumn"), row.IdColumn},
+                           {QStringLiteral("titleColumn"), row.TitleColumn}, {QStringLiteral("id"), row.Id},
+                           {QStringLiteral("oldTitle"), row.OldTitle},  {QStringLiteral("newTitle"), row.NewTitle}};
     return QJsonDocument(note).toJson(QJsonDocument::Compact);
+}
+
+// The note of a removal: the rows of one delete, one line each after the
+// table, its columns and the owner table. No name of a table, column or
+// stored file holds a line break (IsSqlName, IsPlainId). Written in every
+// delete, it is plain lines, which cost far less than JSON.
+const char* const kRemovalLines = "remove\n";
+
+QByteArray RemovalNoteBytes(const TRemovalRows& rows, const QStringList& removals) {
+    QString note = QString::fromLatin1(kRemovalLines);
+    for (const QString* part : {&rows.Table, &rows.IdColumn, &rows.TitleColumn, &rows.OwnerColumn, &rows.OwnerTable})
+        note += *part + QLatin1Char('\n');
+    note += removals.join(QLatin1Char('\n'));
+    return note.toUtf8();
 }
 
 // What a note records: a copy's row, or the rows of a removal.
@@ -97,7 +106,23 @@ bool ValidRemovalRows(const TRemovalRows& r) {
     return IsSqlName(r.OwnerColumn) && IsSqlName(r.OwnerTable);
 }
 
+// A removal in lines (RemovalNoteBytes).
+std::optional<TNote> ParseRemovalLines(const QByteArray& bytes) {
+    const QStringList lines = QString::fromUtf8(bytes.mid(qsizetype(qstrlen(kRemovalLines)))).split(QLatin1Char('\n'));
+    if (lines.size() < 6) return std::nullopt;
+    TNote note;
+    note.removalRows = {lines[0], lines[1], lines[2], lines[3], lines[4]};
+    note.row = {lines[0], lines[1], lines[2], {}, {}, {}};
+    if (!ValidRemovalRows(note.removalRows)) return std::nullopt;
+    for (qsizetype i = 5; i < lines.size(); ++i) {
+        if (!AttachmentNames::IsPlainId(lines[i])) return std::nullopt;
+        note.removals << lines[i];
+    }
+    return note;
+}
+
 std::optional<TNote> ParseNote(const QByteArray& bytes) {
+    if (bytes.startsWith(kRemovalLines)) return ParseRemovalLines(bytes);
     const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     if (!doc.isObject()) return std::nullopt;
     const QJsonObject o = doc.object();
@@ -127,8 +152,9 @@ std::optional<TNote> ParseNote(const QByteArray& bytes) {
 
 std::optional<TNote> ReadNote(const QString& path) {
     QFile file(path);
-    // A removal lists the rows of one delete, a few names each; anything
-    // larger is no note of ours.
+    // A copy's note is a row; a removal note an earlier version left lists
+    // the rows of one delete, a few names each: anything larger is no note
+    // of ours.
     if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024 * 1024) return std::nullopt;
     return ParseNote(file.readAll());
 }
@@ -148,20 +174,24 @@ std::optional<QSet<QString>> LiveRows(db::Database& database, const TRemovalRows
                               ? QString()
                               : QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 o WHERE o.%2 = a.%2)")
                                     .arg(rows.OwnerTable, rows.OwnerColumn);
-    // The identifiers go in as one bound JSON list: one short statement to
-    // parse however many rows a delete names.
-    QSqlQuery select(database.Connection());
-    select.setForwardOnly(true);
-    if (!select.prepare(QStringLiteral("SELECT a.%1 FROM %2 a WHERE a.%1 IN (SELECT value FROM json_each(?)) "
-                                       "AND COALESCE(a.%3, '') <> ''%4")
-                            .arg(rows.IdColumn, rows.Table, rows.TitleColumn, owned)))
-        return std::nullopt;
-    const QByteArray list = QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact);
-    select.addBindValue(QString::fromUtf8(list));
-    if (!select.exec()) return std::nullopt;
-    QSet<QString> titled;
-    while (select.next()) titled.insert(select.value(0).toString());
-    return titled;
+    // One statement, parsed once, looks each identifier up by its key.
+    const QByteArray sql = QStringLiteral("SELECT 1 FROM %2 a WHERE a.%1 = ? AND COALESCE(a.%3, '') <> ''%4")
+                               .arg(rows.IdColumn, rows.Table, rows.TitleColumn, owned)
+                               .toUtf8();
+    sqlite3_stmt* select = nullptr;
+    const int prepared = sqlite3_prepare_v2(database.Handle(), sql.constData(), int(sql.size()), &select, nullptr);
+    const auto finalize = qScopeGuard([select] { sqlite3_finalize(select); });
+    if (prepared != SQLITE_OK) return std::nullopt;
+    QSet<QString> live;
+    for (const QString& id : ids) {
+        const QByteArray key = id.toUtf8();
+        sqlite3_bind_text(select, 1, key.constData(), int(key.size()), SQLITE_STATIC);
+        const int step = sqlite3_step(select);
+        sqlite3_reset(select);
+        if (step == SQLITE_ROW) live.insert(id);
+        else if (step != SQLITE_DONE) return std::nullopt;
+    }
+    return live;
 }
 
 // Removes a stored file; false when it is still there.
@@ -186,54 +216,63 @@ std::optional<bool> RemoveUnnamed(db::Database& database, const QString& storeFo
 const char* const kRemovalTable = "SYS_PENDING_FILE_REMOVAL_TABLE";
 
 // Notes the removal inside the open transaction: its commit makes the note
-// durable with the delete, a rollback drops both. None when it cannot be
-// written; the files still go after the commit then.
-std::optional<qint64> RecordRemoval(db::Database& database, const TRemovalRows& rows, const QStringList& ids) {
-    QSqlQuery insert(database.Connection());
-    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (REMOVAL_NOTE) VALUES (?)").arg(QLatin1String(kRemovalTable))))
-        return std::nullopt;
-    const TPendingRow row{rows.Table, rows.IdColumn, rows.TitleColumn, {}, {}, {}};
-    insert.addBindValue(QString::fromUtf8(NoteBytes(row, rows, ids)));
-    if (!insert.exec()) return std::nullopt;
-    return insert.lastInsertId().toLongLong();
+// durable with the delete, a rollback drops both. A note that cannot be
+// written throws, so the delete rolls back with its files kept: deleted
+// rows whose files a kill then left would never be settled.
+qint64 RecordRemoval(db::Database& database, const TRemovalRows& rows, const QStringList& ids) {
+    db::ExecWrite(database, QStringLiteral("INSERT INTO %1 (REMOVAL_NOTE) VALUES (?)").arg(QLatin1String(kRemovalTable)),
+                  QVariantList{QString::fromUtf8(RemovalNoteBytes(rows, ids))});
+    return sqlite3_last_insert_rowid(database.Handle());
 }
 
-// Clears settled removals. A lost clearing only has the next settling run
-// them again, which removes nothing a live row names: in WAL mode the
+void ClearRemoval(db::Database& database, qint64 removal) {
+    db::ExecWrite(database, QStringLiteral("DELETE FROM %1 WHERE REMOVAL_ID = ?").arg(QLatin1String(kRemovalTable)),
+                  QVariantList{removal});
+}
+
+// Runs `step` in one immediate write transaction: no other seat commits
+// between what it reads and the files it removes, so a row that names a
+// file again is seen before the file would go. The transaction only
+// clears settled notes, and a lost clearing only has the next settling run
+// them again, which removes nothing a live row names: in WAL mode its
 // commit need not wait for the disk (a lost commit there is only a lost
-// commit), so it is made without a sync. Other journal modes keep theirs.
-void ClearRemovals(db::Database& database, const QList<qint64>& removals) {
-    if (removals.isEmpty()) return;
-    QSqlQuery q(database.Connection());
-    q.setForwardOnly(true);
-    const auto read = [&q](const QString& pragma) {
-        const QVariant v = q.exec(pragma) && q.next() ? q.value(0) : QVariant();
-        q.finish();
-        return v;
+// commit). Other journal modes keep their sync. False when the transaction
+// could not be had (another seat writing) or did not commit.
+bool InSettlingTransaction(db::Database& database, const std::function<void()>& step) {
+    sqlite3* h = database.Handle();
+    const auto read = [h](const char* pragma) {
+        sqlite3_stmt* stmt = nullptr;
+        QByteArray value;
+        if (sqlite3_prepare_v2(h, pragma, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+        return value;
     };
     // Inside a caller's transaction the setting would hold for its commit.
-    const bool wal = database.TransactionDepth() == 0 &&
-                     read(QStringLiteral("PRAGMA journal_mode")).toString().toLower() == QLatin1String("wal");
-    const int level = wal ? read(QStringLiteral("PRAGMA synchronous")).toInt() : 0;
-    const bool relaxed = level >= 2 && q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    const bool wal = database.TransactionDepth() == 0 && read("PRAGMA journal_mode").toLower() == "wal";
+    const int level = wal ? read("PRAGMA synchronous").toInt() : 0;
+    const bool relaxed = level >= 2 && sqlite3_exec(h, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK;
     // Put back whatever leaves the clearing, a throw of any kind included.
-    const auto restore = qScopeGuard([&q, relaxed, level] {
+    const auto restore = qScopeGuard([h, relaxed, level] {
         if (relaxed)
-            q.exec(level >= 3 ? QStringLiteral("PRAGMA synchronous = EXTRA") : QStringLiteral("PRAGMA synchronous = FULL"));
+            sqlite3_exec(h, level >= 3 ? "PRAGMA synchronous = EXTRA" : "PRAGMA synchronous = FULL", nullptr, nullptr,
+                         nullptr);
     });
     try {
         db::Transaction tr(database);
-        const QString clear = QStringLiteral("DELETE FROM %1 WHERE REMOVAL_ID = ?").arg(QLatin1String(kRemovalTable));
-        for (const qint64 id : removals) db::ExecWrite(database, clear, QVariantList{id});
+        step();
         tr.commit();
+        return true;
     } catch (const Exception&) {
-        // The rows wait for the next settling.
+        // What is not cleared waits for the next settling.
+        return false;
     }
 }
 
-// Settles the removals noted in the database: the files of rows that are
-// no live ones go, and the note with them; a note whose tables cannot be
-// read now waits. Answers the notes settled.
+// Settles the removals noted in the database, inside the settling
+// transaction: the files of rows that are no live ones go, and the note
+// with them; a note whose tables cannot be read now waits. Answers the
+// notes settled.
 int SettleRecordedRemovals(db::Database& database, const QString& storeFolder) {
     QSqlQuery select(database.Connection());
     select.setForwardOnly(true);
@@ -251,7 +290,7 @@ int SettleRecordedRemovals(db::Database& database, const QString& storeFolder) {
     select.finish();
     for (const auto& [id, note] : notes)
         if (RemoveUnnamed(database, storeFolder, note.removalRows, note.removals)) settled << id;
-    ClearRemovals(database, settled);
+    for (const qint64 id : settled) ClearRemoval(database, id);
     return int(settled.size());
 }
 
@@ -367,7 +406,6 @@ bool TPendingFile::Commit() {
     if (m_rowCommitted) return false;
     m_rowCommitted = true;
     if (Faulted(TStoreStage::Rename)) return false;
-    if (m_database) return CommitRemoval();
     const QString data = QDir(m_entry).filePath(QString::fromLatin1(kPendingData));
     // One step: the stored name holds the old file or the new one, never
     // neither.
@@ -410,8 +448,7 @@ bool TAttachmentStore::EnsureFolder() const {
 QString TAttachmentStore::PendingFolder() const { return QDir(Folder()).filePath(QString::fromLatin1(kPendingFolder)); }
 
 std::unique_ptr<TPendingFile> TAttachmentStore::NewEntry(const TPendingRow& row) const {
-    // A removal's target is the store folder its files go from.
-    const auto target = row.Id.isEmpty() ? std::optional<QString>(Folder()) : StoredPath(row.Id);
+    const auto target = StoredPath(row.Id);
     if (!target) return nullptr;
     // Another seat's settling may take the pending folder away between its
     // making and the entry's: then once more.
@@ -425,22 +462,11 @@ std::unique_ptr<TPendingFile> TAttachmentStore::NewEntry(const TPendingRow& row)
     return nullptr;
 }
 
-// The rows are gone for good; their files follow, except where a row
-// holds the name again. A file that stays keeps the entry for the next
-// settling.
-bool TPendingFile::CommitRemoval() {
-    const std::optional<bool> removed = RemoveUnnamed(*m_database, m_target, m_removalRows, m_removals);
-    if (!removed || !*removed) return false;
-    if (Faulted(TStoreStage::Tidy)) return true;
-    RemoveEntry(m_entry);
-    return true;
-}
-
 // The entry is new and locked: the note goes straight into it. One cut off
 // by a kill is no note, and its entry goes at the next settling as one
 // that never got its note: nothing was committed under it yet.
 bool TPendingFile::WriteNote() const {
-    const QByteArray bytes = NoteBytes(m_row, m_removalRows, m_removals);
+    const QByteArray bytes = CopyNoteBytes(m_row);
     const QByteArray path = QFile::encodeName(m_entry) + '/' + kPendingNote;
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return false;
@@ -449,20 +475,6 @@ bool TPendingFile::WriteNote() const {
     FolderMove::SyncEntries(m_entry);
     FolderMove::SyncEntries(QFileInfo(m_entry).path());
     return true;
-}
-
-std::unique_ptr<TPendingFile> TAttachmentStore::MarkRemoval(db::Database& database, const TRemovalRows& rows,
-                                                            const QStringList& ids) const {
-    if (!ValidRemovalRows(rows)) return nullptr;
-    QStringList plain = PlainIds(ids);
-    if (plain.isEmpty()) return nullptr;
-    std::unique_ptr<TPendingFile> mark = NewEntry({rows.Table, rows.IdColumn, rows.TitleColumn, {}, {}, {}});
-    if (!mark) return nullptr;
-    mark->m_removalRows = rows;
-    mark->m_removals = std::move(plain);
-    mark->m_database = &database;
-    if (!mark->WriteNote()) return nullptr;
-    return mark;
 }
 
 std::unique_ptr<TPendingFile> TAttachmentStore::CopyIn(const QString& source, const TPendingRow& row) const {
@@ -553,8 +565,11 @@ TStoreOutcome SaveStoredRow(TQXQuery& query, const TAttachmentProfile& profile, 
     return placed ? TStoreOutcome::Stored : TStoreOutcome::RenameFailed;
 }
 
-int SettlePendingAttachments(db::Database& database, const QString& storeFolder) {
-    int settled = SettleRecordedRemovals(database, storeFolder);
+namespace {
+
+// Settles the entries of the pending folder that no live store holds.
+int SettlePendingEntries(db::Database& database, const QString& storeFolder) {
+    int settled = 0;
     const QDir folder(QDir(storeFolder).filePath(QString::fromLatin1(kPendingFolder)));
     if (!folder.exists()) return settled;
     for (const QString& name : folder.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
@@ -590,23 +605,38 @@ int SettlePendingAttachments(db::Database& database, const QString& storeFolder)
     return settled;
 }
 
+}  // namespace
+
+int SettlePendingAttachments(db::Database& database, const QString& storeFolder) {
+    int settled = 0;
+    // The rows are read and the files go under one write lock: another
+    // seat commits a row that names a file again only before or after.
+    InSettlingTransaction(database, [&] {
+        settled = SettleRecordedRemovals(database, storeFolder) + SettlePendingEntries(database, storeFolder);
+    });
+    return settled;
+}
+
 void DeleteAttachmentRow(TQXQuery& query, const TAttachmentProfile& profile, const TAttachmentStore& store, bool ask) {
     if (!query.Active() || query.IsEmpty()) Abort();
     const QString id = IdOf(query, profile);
     const QString title = TitleOf(query, profile);
     db::Database& database = db::Database::Require(query.DatabaseName());
-    const TRemovalRows rows = RemovalRowsOf(profile);
-    std::unique_ptr<TPendingFile> removal;
-    if (!title.isEmpty()) removal = store.MarkRemoval(database, rows, {id});
+    // The query runs the window's before-delete inside the delete's own
+    // transaction: the removal is noted there, after it, and its files go
+    // once that committed.
+    const auto windowBeforeDelete = query.BeforeDelete;
+    if (!title.isEmpty())
+        query.BeforeDelete = [&, windowBeforeDelete](db::DataSet& rows) {
+            if (windowBeforeDelete) windowBeforeDelete(rows);
+            RemoveStoredFilesAfterCommit(database, store, RemovalRowsOf(profile), {id});
+        };
     if (!ask) query.SkipDeleteQuestion = true;
-    {
-        auto undo = qScopeGuard([&query] { query.SkipDeleteQuestion = false; });
-        query.DeleteRecord();
-        undo.dismiss();
-    }
-    // Only after the commit: a refused delete keeps its file.
-    if (removal) removal->Commit();
-    else if (!title.isEmpty()) RemoveUnnamed(database, store.Folder(), rows, {id});
+    const auto undo = qScopeGuard([&query, windowBeforeDelete] {
+        query.SkipDeleteQuestion = false;
+        query.BeforeDelete = windowBeforeDelete;
+    });
+    query.DeleteRecord();
 }
 
 TRemovalRows RemovalRowsOf(const TAttachmentProfile& p, const QString& ownerTable) {
@@ -618,15 +648,16 @@ void RemoveStoredFilesAfterCommit(db::Database& database, const TAttachmentStore
     const QStringList plain = PlainIds(ids);
     if (plain.isEmpty() || !ValidRemovalRows(rows)) return;
     // Noted in the delete's own transaction: no sync of its own, and a
-    // rollback drops note and action alike. Without a note the files still
-    // go after the commit, only a kill then leaves them.
-    const std::optional<qint64> noted = RecordRemoval(database, rows, plain);
+    // rollback drops note and action alike.
+    const qint64 noted = RecordRemoval(database, rows, plain);
     database.AfterCommit([&database, folder = store.Folder(), rows, plain, noted] {
         if (Faulted(TStoreStage::Rename)) return;
-        const std::optional<bool> removed = RemoveUnnamed(database, folder, rows, plain);
-        // A file that stays keeps the note for the next settling.
-        if (!noted || !removed || !*removed || Faulted(TStoreStage::Tidy)) return;
-        ClearRemovals(database, {*noted});
+        InSettlingTransaction(database, [&] {
+            const std::optional<bool> removed = RemoveUnnamed(database, folder, rows, plain);
+            // A file that stays keeps the note for the next settling.
+            if (!removed || !*removed || Faulted(TStoreStage::Tidy)) return;
+            ClearRemoval(database, noted);
+        });
     });
 }
 

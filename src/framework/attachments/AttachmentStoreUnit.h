@@ -42,8 +42,8 @@ TStoreFaultHook SetStoreFaultHook(TStoreFaultHook hook);
 
 // The row a pending copy belongs to, as its note records it.
 struct TPendingRow {
-    // An empty NewTitle marks a removal of the file of Id (a note written
-    // by an earlier version; removals now note all their rows in one).
+    // An empty NewTitle marks a removal of the file of Id (a note an
+    // earlier version left; removals are noted in the database now).
     QString Table;
     QString IdColumn;
     QString TitleColumn;
@@ -74,10 +74,6 @@ TRemovalRows RemovalRowsOf(const TAttachmentProfile& profile, const QString& own
 // it was; after a commit whose rename failed, the entry stays for
 // SettlePendingAttachments. The entry is locked while this object lives,
 // so another seat's settling passes it over.
-// A removal is an entry without a copy whose note lists every row of one
-// delete (MarkRemoval): one synced note however many files go. Its
-// Commit() removes the file of each row that is no live one now
-// (TRemovalRows), as a name may have been issued again since the delete.
 class TPendingFile {
 public:
     TPendingFile(QString entry, QString target, TPendingRow row, int lock);
@@ -92,17 +88,11 @@ private:
     friend class TAttachmentStore;
     bool WriteNote() const;
 
-    bool CommitRemoval();
-
     QString m_entry;
     QString m_target;
     TPendingRow m_row;
     int m_lock = -1;
     bool m_rowCommitted = false;
-    // A removal: the rows whose files go, and the database they are read in.
-    TRemovalRows m_removalRows;
-    QStringList m_removals;
-    db::Database* m_database = nullptr;
 };
 
 class TAttachmentStore {
@@ -121,12 +111,6 @@ public:
     // The folder of the pending copies, inside the store; no identifier
     // names it (IsPlainId).
     QString PendingFolder() const;
-    // Notes, in one pending entry without a copy, that the stored files of
-    // these rows of the table go once their delete committed (Commit()
-    // removes them then); identifiers that name no file are left out. Null
-    // when none is left or the note cannot be written.
-    std::unique_ptr<TPendingFile> MarkRemoval(db::Database& database, const TRemovalRows& rows,
-                                              const QStringList& ids) const;
     // Copies a regular file into a pending entry for the row; null when the
     // source is no regular file, cannot be read, or the copy or its note
     // cannot be written (nothing is left behind then).
@@ -178,10 +162,13 @@ TStoreOutcome SaveStoredRow(TQXQuery& query, const TAttachmentProfile& profile,
 
 // Settles what kills left: the removals noted in the database whose files
 // are not all gone yet (a file a live row names stays), and, in the pending
-// folder of the store, entries that no live store holds: a copy whose row committed with its title replaces
-// the stored file; a removal whose row is gone or holds no title removes
-// it; any other entry goes, leaving the stored file as it was. An entry
-// whose row cannot be read now waits. Run at start-up and by the old-data
+// folder of the store, entries that no live store holds: a copy whose row
+// committed with its title replaces the stored file; a removal an earlier
+// version noted there removes the files of rows that are gone or hold no
+// title; any other entry goes, leaving the stored file as it was. An entry
+// whose row cannot be read now waits. The rows are read and the files go
+// in one write transaction, so no other seat commits a row between; when
+// it cannot be had, everything waits. Run at start-up and by the old-data
 // deletion. Answers the entries settled.
 int SettlePendingAttachments(db::Database& database, const QString& storeFolder);
 
@@ -189,14 +176,17 @@ int SettlePendingAttachments(db::Database& database, const QString& storeFolder)
 // rows of a member's table go once it committed. The removal is noted in a
 // row of the same transaction (one for all), so the delete's commit makes
 // it durable and a kill after the commit leaves it to the next settling; a
-// rollback drops the note and keeps the files. A file that a live row names
-// then (TRemovalRows) stays. The note is cleared once all files went.
+// rollback drops the note and keeps the files. A note that cannot be
+// written throws, for the delete to roll back. After the commit, in a write
+// transaction of its own, a file that a live row names (TRemovalRows)
+// stays, the others go and the note is cleared once all went.
 void RemoveStoredFilesAfterCommit(db::Database& database, const TAttachmentStore& store, const TRemovalRows& rows,
                                   const QStringList& ids);
 
 // Deletes the current row through the query (with its question unless
 // `ask` is off); once the delete committed its stored file goes, and stays
-// when it cannot. The removal is noted first, as above.
+// when it cannot. The removal is noted in the delete's transaction, as
+// above.
 void DeleteAttachmentRow(TQXQuery& query, const TAttachmentProfile& profile, const TAttachmentStore& store, bool ask);
 
 // For an owner's delete cascade, inside the caller's transaction: deletes

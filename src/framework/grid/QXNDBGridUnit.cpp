@@ -268,7 +268,7 @@ void TQXNDBGrid::ConnectDataSet() {
     m_dataConnections << connect(d, &db::DataSet::DataSetChanged, this, &TQXNDBGrid::MarkSumsDirty);
     m_dataConnections << connect(d, &db::DataSet::ActiveChanged, this, &TQXNDBGrid::MarkSumsDirty);
     m_dataConnections << connect(d, &db::DataSet::RowChanged, this, &TQXNDBGrid::MarkSumsDirty);
-    m_dataConnections << connect(d, &db::DataSet::RowsAboutToBeRemoved, this, &TQXNDBGrid::TakeRowOutOfSums);
+    m_dataConnections << connect(d, &db::DataSet::RowsAboutToBeRemoved, this, &TQXNDBGrid::RowsAboutToGo);
     m_dataConnections << connect(d, &db::DataSet::RowsRemoved, this, &TQXNDBGrid::RowsRemovedFromSums);
     // Batches fetched while scrolling change no sum; a single row inserted does.
     m_dataConnections << connect(d, &db::DataSet::RowsInserted, this, [this](int, int count) {
@@ -669,6 +669,7 @@ bool TQXNDBGrid::FooterSumsActive() const {
 void TQXNDBGrid::MarkSumsDirty() {
     m_sumsDirty = true;
     m_removalCounted = false;
+    m_takenOut.reset();
     m_footer->update();
     if (m_recalcQueued) return;
     m_recalcQueued = true;
@@ -751,40 +752,53 @@ void TQXNDBGrid::RecalculateFromRows() {
     }
 }
 
-// One row going out of totals that are those of the rows held now takes
-// its own values out of them, as a recount without it would count them (a
-// recount of a long result is a pass over all its rows in the database).
-// Anything else, or a value that cannot be counted, leaves the recount.
-void TQXNDBGrid::TakeRowOutOfSums(int row, int count) {
-    m_removalCounted = false;
-    if (count != 1 || !FooterSumsCurrent() || row < 0 || row >= m_dataSet->FetchedCount()) return;
-    struct Change {
-        Column* column;
-        QString text;
-        qint64 count;
-    };
-    std::vector<Change> changes;
+// A stored row that the query's delete removed leaves totals that are
+// those of the rows held now with its own values taken out, as a recount
+// without it would count them (a recount of a long result is a pass over
+// all its rows in the database). A value that cannot be counted leaves the
+// recount.
+void TQXNDBGrid::TakeRowOutOfSums(int row) {
+    m_takenOut.reset();
+    m_takenRow = -1;
+    if (!FooterSumsCurrent() || row < 0 || row >= m_dataSet->FetchedCount()) return;
+    std::vector<TakenOut> changes;
     try {
-        for (Column& c : m_columns) {
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            const Column& c = m_columns[i];
             if (!c.footerCounted) continue;
             const db::Field* f = m_dataSet->FindField(c.footerField);
             if (!f) return;
             const QVariant v = m_dataSet->ValueAt(row, f->Index());
             if (c.footer == FooterKind::Count) {
                 const qint64 left = c.footerCount - (HasValue(v) ? 1 : 0);
-                changes.push_back({&c, CountText(left, c.footerFormat), left});
+                changes.push_back({i, CountText(left, c.footerFormat), left});
             } else {
                 MoneyTotal taken;
                 taken.Add(v);
-                changes.push_back({&c, (MoneyTotal::FromText(c.footerText).Sum() - taken.Sum()).ToText(), 0});
+                changes.push_back({i, (MoneyTotal::FromText(c.footerText).Sum() - taken.Sum()).ToText(), 0});
             }
         }
     } catch (const Exception&) {
         return;
     }
-    for (const Change& change : changes) {
-        change.column->footerText = change.text;
-        change.column->footerCount = change.count;
+    m_takenOut = std::move(changes);
+    m_takenRow = row;
+}
+
+// Only the row the query's delete named goes out of the totals by its
+// values; any other removal (a row never stored, which totals summed by
+// the database never held) is recounted.
+void TQXNDBGrid::RowsAboutToGo(int row, int count) {
+    m_removalCounted = false;
+    const std::optional<std::vector<TakenOut>> taken = std::exchange(m_takenOut, std::nullopt);
+    const int takenRow = std::exchange(m_takenRow, -1);
+    if (!taken || count != 1 || row != takenRow || !FooterSumsCurrent()) return;
+    for (const TakenOut& change : *taken) {
+        if (change.column >= m_columns.size()) return;
+    }
+    for (const TakenOut& change : *taken) {
+        m_columns[change.column].footerText = change.text;
+        m_columns[change.column].footerCount = change.count;
     }
     m_removalCounted = true;
 }

@@ -161,6 +161,7 @@ public:
     bool FooterSumsActive() const override;
     void RecalculateFooterSums() override;
     bool FooterSumsCurrent() const override;
+    void TakeRowOutOfSums(int row) override;
 
     // Draws one cell (the delegate's work); public for the delegate.
     void PaintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index);
@@ -208,7 +209,7 @@ private:
     QString GridName() const { return objectName(); }
     void DataSetScrolled();
     void MarkSumsDirty();
-    void TakeRowOutOfSums(int row, int count);
+    void RowsAboutToGo(int row, int count);
     void RowsRemovedFromSums();
     // The column with its footer brought up to date; nullptr when out of range.
     const Column* FooterColumn(int column);
@@ -238,6 +239,15 @@ private:
     bool m_sumsDirty = false;
     // The totals are those of the rows held now (none changed since).
     bool m_sumsCounted = false;
+    // The totals without the row the query's delete is about to remove
+    // (TakeRowOutOfSums): column, footer text, count.
+    struct TakenOut {
+        size_t column;
+        QString text;
+        qint64 count;
+    };
+    std::optional<std::vector<TakenOut>> m_takenOut;
+    int m_takenRow = -1;
     // The row going now was taken out of the totals.
     bool m_removalCounted = false;
     bool m_recalcQueued = false;
