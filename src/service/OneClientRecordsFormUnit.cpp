@@ -225,6 +225,7 @@ void TOneClientRecordsForm::Button_FilesClick() {
     // The edit right the caller handed decides adding, editing and
     // deleting documents (none from the statistics).
     if (!ServiceWindows::DocumentsHandOver(m_profile, Query, ClientId, ClientName, Rights, Rights.Edit, handOver)) return;
+    handOver.FixedHeight = 360;
     Button_Files->setEnabled(false);
     const auto enableAgain = qScopeGuard([this] { Button_Files->setEnabled(true); });
     OpenFiles(handOver);

@@ -331,7 +331,7 @@ TEST_F(OneClientRecords, OneSortKeyAsksNothingTwoAskOncePerWindow) {
     RunContext.DateDescending = false;
 }
 
-TEST_F(OneClientRecords, DocumentsMayChangeByTheHandedEditRight) {
+TEST_F(OneClientRecords, DocumentsMayChangeByTheHandedEditRightAndKeepAFixedHeight) {
     struct Case {
         int add, edit;
     };
@@ -348,6 +348,8 @@ TEST_F(OneClientRecords, DocumentsMayChangeByTheHandedEditRight) {
             seen = true;
             mayChange = l->HandOver.MayChange;
             EXPECT_EQ(l->HeaderText(), "回访编号:R-002  客户编号:A001  客户名称:甲公司");
+            EXPECT_EQ(l->minimumHeight(), 360);
+            EXPECT_EQ(l->maximumHeight(), 360);
         });
         form->Button_Files->click();
         EXPECT_TRUE(seen);

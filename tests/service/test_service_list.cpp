@@ -356,6 +356,7 @@ TEST_F(ServiceListWindow, DocumentsMayChangeByTheListsAddRightAndAnEmptyListProm
             mayChange = l->HandOver.MayChange;
             EXPECT_EQ(l->HandOver.OwnerId, "K2");
             EXPECT_EQ(l->HeaderText(), "回访编号:R-001  客户编号:A002  客户名称:乙公司");
+            EXPECT_LT(l->minimumHeight(), l->maximumHeight());  // as designed, not fixed
         });
         form->SpeedButton2->click();
         EXPECT_TRUE(seen);

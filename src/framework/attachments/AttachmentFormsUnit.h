@@ -114,5 +114,6 @@ template <class List>
 void ShowAttachmentList(QWidget* owner, const TAttachmentHandOver& handOver) {
     std::unique_ptr<List> list(TForm::Create<List>(owner));
     list->HandOver = handOver;
+    if (handOver.FixedHeight > 0) list->setFixedHeight(handOver.FixedHeight);
     list->ShowModal();
 }

@@ -98,6 +98,9 @@ struct TAttachmentHandOver {
     bool MayChange = false;
     bool MayPrint = false;
     bool MayVerify = false;
+    // Above 0 the list keeps this height (minimum = maximum); 0 keeps the
+    // list's own.
+    int FixedHeight = 0;
 };
 
 // The header line of a list and its edit window.
