@@ -99,6 +99,9 @@ int FillBirthdayList(TQXQuery& list, const QString& birthdayField, const TSqlCon
             list.LocalOnly = true;
             list.CancelRecord();
         }
+        // A row refused before it opened leaves the one-shot flags armed:
+        // the next delete or save would pass the rights and the database.
+        list.LocalOnly = list.InternalChange = false;
         rebind();
         throw;
     }

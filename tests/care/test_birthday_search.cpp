@@ -153,6 +153,15 @@ TEST_F(BirthdaySearch, TheListRulesComeBackAfterEverySearch) {
     EXPECT_FALSE(list.Editing());
     EXPECT_EQ(Listed(), QStringList{"C1"});
     EXPECT_EQ(list.CheckData().size(), 1);
+    list.BeforePost = nullptr;
+    // A row refused before it is opened: no edit to cancel, and still the
+    // list is left with no local-only or unchecked change armed, which
+    // would let a later delete or save pass the rights and the database.
+    list.BeforeInsert = [](db::DataSet&) { throw Exception("refused"); };
+    EXPECT_THROW(FillBirthdayList(list, "DATE_FIELD1", {}), Exception);
+    EXPECT_FALSE(list.Editing());
+    EXPECT_FALSE(list.LocalOnly);
+    EXPECT_FALSE(list.InternalChange);
 }
 
 // Without a client the search finds nothing and says so.
