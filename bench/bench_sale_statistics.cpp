@@ -188,6 +188,16 @@ std::unique_ptr<TSaleStatisticsForm> OpenWindow(int arg) {
     return f;
 }
 
+// The plan of a window's statement, one line per step, so a figure can be
+// read against the indexes it used.
+void PrintPlan(const TSqlCondition& statement) {
+    QSqlQuery q(g_db->Connection());
+    q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + statement.text);
+    for (const QVariant& v : statement.params) q.addBindValue(v);
+    q.exec();
+    while (q.next()) std::printf("    plan: %s\n", qPrintable(q.value(3).toString()));
+}
+
 struct Fixture {
     bench::ProgramData data;
     std::unique_ptr<TSaleStatisticsForm> forms[10];
@@ -207,6 +217,7 @@ int main(int argc, char** argv) {
                 std::printf("window %d: %d rows, node %s, %d values bound\n", arg,
                             int(g_forms[arg]->Sums.QueryOf(GroupingOf(arg))->RecordCount()),
                             qPrintable(g_forms[arg]->Sums.Node), int(g_forms[arg]->Sums.LastStatement.params.size()));
+                PrintPlan(g_forms[arg]->Sums.LastStatement);
             }
         },
         {{"BM_Statistics", bench::AtMost(1.2)}});

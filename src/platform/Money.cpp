@@ -272,10 +272,30 @@ int CarriedDecimals(Money amount) {
     return decimals;
 }
 
+// The whole number of ten-thousandths nearest a double, when the double
+// lies within `tolerance` of it (in ten-thousandths) and below 10^15 of
+// them; false for any other double. There the product by 10^4 is off the
+// exact one by an eighth at most, and the double's shortest text off the
+// double by less than another eighth: what either text reads follows from
+// how near the whole number the product lies, without writing the text.
+bool NearTenThousandths(double value, double tolerance, std::int64_t& scaled) {
+    const double tenThousandths = value * 10000.0;
+    if (!(std::fabs(tenThousandths) < 1e15)) return false;
+    // Below 10^15 adding a half is exact, so the cut rounds half away from
+    // zero.
+    const auto whole = static_cast<std::int64_t>(tenThousandths + (tenThousandths < 0 ? -0.5 : 0.5));
+    if (!(std::fabs(tenThousandths - static_cast<double>(whole)) <= tolerance)) return false;
+    scaled = whole;
+    return true;
+}
+
 }  // namespace
 
 Money Money::FromDouble(double value) {
     if (!std::isfinite(value)) throw ERangeError(QStringLiteral("Amount out of range: %1").arg(value));
+    // The shortest text lies within a quarter of the nearest whole number
+    // of ten-thousandths, so it rounds to that number.
+    if (std::int64_t scaled = 0; NearTenThousandths(value, 0.25, scaled)) return FromScaled(scaled);
     Decimal d;
     ParseNumber(MoneyDecimal::ShortestText(value), d);
     return FromDecimal(std::move(d));
@@ -323,6 +343,18 @@ Money Money::Round(int n, RoundRule rule) const {
 Money Money::Times(Money other, int n) const {
     if (n < 0 || n > kDecimals) n = kDecimals;
     // Both carry four decimals: the product carries eight, exact in 128 bits.
+    // The ordinary amounts of a ledger fit in 64 bits, where the division is
+    // far cheaper.
+    if (std::int64_t product = 0; !__builtin_mul_overflow(m_scaled, other.m_scaled, &product) &&
+                                  product != std::numeric_limits<std::int64_t>::min()) {
+        const bool negative = product < 0;
+        const auto magnitude = static_cast<std::uint64_t>(negative ? -product : product);
+        const auto unit = static_cast<std::uint64_t>(Pow10(2 * kDecimals - n));
+        // Below 2^63 over at least 10^4 units, times at most 10^4: in range.
+        const auto scaled = static_cast<std::int64_t>((magnitude + unit / 2) / unit *
+                                                      static_cast<std::uint64_t>(Pow10(kDecimals - n)));
+        return Money(negative ? -scaled : scaled);
+    }
     const __int128 product = static_cast<__int128>(m_scaled) * other.m_scaled;
     const bool negative = product < 0;
     const unsigned __int128 magnitude =
@@ -347,18 +379,26 @@ QString Money::ToText() const {
 }
 
 QString Money::ToFixed(int n) const {
+    char text[kFixedLength];
+    return QString::fromLatin1(text, WriteFixed(n, text));
+}
+
+int Money::WriteFixed(int n, char* out) const {
     n = std::clamp(n, 0, kDecimals);
     const std::int64_t scaled = Round(n).m_scaled;
     const bool negative = scaled < 0;
     const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
-    QString out;
-    if (negative) out += QLatin1Char('-');
-    out += QString::number(magnitude / kScale);
+    char* p = out;
+    if (negative) *p++ = '-';
+    p = std::to_chars(p, out + kFixedLength, magnitude / kScale).ptr;
     if (n > 0) {
-        const QString fraction = QStringLiteral("%1").arg(magnitude % kScale, kDecimals, 10, QLatin1Char('0'));
-        out += QLatin1Char('.') + fraction.left(n);
+        *p++ = '.';
+        char digits[kDecimals];
+        std::uint64_t fraction = magnitude % kScale;
+        for (int i = kDecimals - 1; i >= 0; --i, fraction /= 10) digits[i] = static_cast<char>('0' + fraction % 10);
+        p = std::copy_n(digits, n, p);
     }
-    return out;
+    return static_cast<int>(p - out);
 }
 
 namespace {
@@ -424,13 +464,12 @@ void MoneyTotal::Add(const QVariant& value) {
 
 void MoneyTotal::AddNumber(double value) {
     if (!std::isfinite(value)) throw ERangeError(QStringLiteral("Amount out of range: %1").arg(value));
-    // An amount of at most four decimals, as nearly every stored one is,
-    // straight in ten-thousandths: below 10^15 of them a double that lands
-    // on a whole number of them lies far closer to it than its fifteen-digit
-    // text could tell apart, so the text would read the same amount.
-    const double tenThousandths = value * 10000.0;
-    if (std::fabs(tenThousandths) < 1e15 && tenThousandths == std::nearbyint(tenThousandths)) {
-        const Money amount = Money::FromScaled(static_cast<std::int64_t>(tenThousandths));
+    // Nearly every stored amount: the fifteen-digit text is the amount's
+    // own digits (at most four decimals) when the double lies closer to it
+    // than a quarter of that text's last digit, the product's error
+    // included.
+    if (std::int64_t scaled = 0; NearTenThousandths(value, std::fabs(value) * 2.5e-12, scaled)) {
+        const Money amount = Money::FromScaled(scaled);
         AddTerm(amount, CarriedDecimals(amount));
         return;
     }
@@ -440,6 +479,12 @@ void MoneyTotal::AddNumber(double value) {
 }
 
 void MoneyTotal::AddInteger(qint64 value) {
+    // What its digits read as, without writing them; one out of range goes
+    // the long way to raise.
+    if (std::int64_t scaled = 0; !__builtin_mul_overflow(value, Money::kScale, &scaled)) {
+        AddTerm(Money::FromScaled(scaled), 0);
+        return;
+    }
     char buffer[32];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
     AddNumberText(std::string_view(buffer, static_cast<size_t>(r.ptr - buffer)));

@@ -70,6 +70,10 @@ public:
     QString ToText() const;
     // Rounded ordinarily to n decimals (0..4) and written with exactly n.
     QString ToFixed(int n) const;
+    // The same text into `out`, which holds kFixedLength characters; answers
+    // its length. For totals made by the thousand, without an allocation.
+    static constexpr int kFixedLength = 32;
+    int WriteFixed(int n, char* out) const;
 
     // The exact product of two amounts, rounded once, ordinarily, to n
     // decimals (0..4; anything else is 4): 1.005 x 1 is 1.01, 0.1 x 3 is
@@ -115,6 +119,7 @@ public:
     int Decimals() const { return m_decimals; }
     // The sum with exactly Decimals() decimals ("1203.75", "0.60"), and back.
     QString Text() const { return m_sum.ToFixed(m_decimals); }
+    int WriteText(char* out) const { return m_sum.WriteFixed(m_decimals, out); }
     static MoneyTotal FromText(const QString& text);
 
 private:

@@ -20,6 +20,9 @@
 TPaymentPopForm::TPaymentPopForm(QWidget* owner) : TQXAppPopForm(owner) {
     const TSalePopBands bands = AddSalePopBands(this);
     m_header = bands.Header;
+    const TSaleClientLabels client = AddSaleClientLabels(bands.Top, m_header);
+    Label_ClientId = client.ClientId;
+    Label_ClientName = client.ClientName;
     m_header->addStretch(1);
 
     Entry = new TPaymentEntry(this, bands.Entry, bands.Boxes, DS);

@@ -31,6 +31,9 @@ public:
     db::UpdateSql* UpStatus = nullptr;
 
     TPaymentEntry* Entry;  // the seven boxes with their picks
+    // The client's number and name at the head of the header row.
+    QLabel* Label_ClientId;
+    QLabel* Label_ClientName;
 
     void FormCreate() override;
     void button_editClick() override;
@@ -42,7 +45,7 @@ public:
     std::function<void(TPrevForm*)> OnPreview;
 
 protected:
-    // A label in the header row, in the order added.
+    // A label in the header row after the client's, in the order added.
     QLabel* AddHeaderLabel(const char* name);
     // Whether the window only views (no box, pick, save or status change).
     bool m_readOnly = false;

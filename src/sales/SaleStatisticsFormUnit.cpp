@@ -179,7 +179,14 @@ void TSaleStatisticsForm::ShowCondition() {
                                        std::max(100, QX3DLabel1->parentWidget()->width() - 10));
 }
 
+QScopeGuard<std::function<void()>> TSaleStatisticsForm::PaintOnceAfter() {
+    const bool painting = updatesEnabled();
+    setUpdatesEnabled(false);
+    return qScopeGuard(std::function<void()>([this, painting] { setUpdatesEnabled(painting); }));
+}
+
 void TSaleStatisticsForm::AskOrder(TGrouping grouping) {
+    const auto paintOnce = PaintOnceAfter();
     const QStringList options = SaleStatistics::SortCaptions(m_subject, grouping, CurrencyRight());
     const QString caption = QStringLiteral("排序选择窗口");
     const int preset = SaleStatistics::SortPreselect(m_subject, CurrencyRight());
@@ -220,6 +227,7 @@ void TSaleStatisticsForm::RadioButtonClick(TGrouping grouping) {
 }
 
 void TSaleStatisticsForm::button_findClick() {
+    const auto paintOnce = PaintOnceAfter();
     if (!TakeSearch()) return;
     const TGrouping grouping = Grouping();
     if (SaleStatistics::SearchAsksSort(m_subject, grouping, Sums.OrderOf(grouping), CurrencyRight()))

@@ -6,6 +6,7 @@
 
 #include "framework/forms/QXAnalyzeFormUnit.h"
 
+#include <QScopeGuard>
 #include <QString>
 
 #include <functional>
@@ -85,6 +86,10 @@ protected:
 private:
     void ShowListModally(TForm* list);
     bool CurrencyRight() const { return Rights.Currency != 0; }
+    // A search dialog or a sort question closing over the window would have
+    // it painted again with the contents the answer replaces at once: from
+    // here until the guard ends the window is not painted, then once.
+    QScopeGuard<std::function<void()>> PaintOnceAfter();
     // The sort question of the grouping; a closed question keeps its order.
     void AskOrder(SaleStatistics::TGrouping grouping);
     bool TakeSearch();

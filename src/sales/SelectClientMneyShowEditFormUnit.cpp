@@ -32,11 +32,9 @@ TSelectClientMneyShowEditForm::TSelectClientMneyShowEditForm(QWidget* owner) : T
     column->setContentsMargins(0, 0, 0, 0);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(6, 2, 6, 2);
-    Label_ClientNumber = NamedLabel(Panel1, "Label_ClientNumber");
-    Label_ClientName = NamedLabel(Panel1, "Label_ClientName");
-    header->addWidget(Label_ClientNumber);
-    header->addSpacing(24);
-    header->addWidget(Label_ClientName);
+    const TSaleClientLabels client = AddSaleClientLabels(Panel1, header);
+    Label_ClientId = client.ClientId;
+    Label_ClientName = client.ClientName;
     header->addStretch(1);
     column->addLayout(header);
     auto* boxes = new QGridLayout;
@@ -68,7 +66,7 @@ TSelectClientMneyShowEditForm::TSelectClientMneyShowEditForm(QWidget* owner) : T
         {Button_Sale, &TSelectClientMneyShowEditForm::Button_SaleClick},
         {Button_Verify, &TSelectClientMneyShowEditForm::Button_VerifyClick},
     });
-    DS->OnStateChange = [this](db::DataSource&) { StateChanged(); };
+    DS->OnStateChange = [this](db::DataSource&) { RefreshRow(); };
 }
 
 TSelectClientMneyShowEditForm::~TSelectClientMneyShowEditForm() {
@@ -96,8 +94,8 @@ void TSelectClientMneyShowEditForm::RefreshRow() {
         ClientNumber = text("CLIENT_ID");
         ClientName = text("CLIENT_NAME");
     }
-    Label_ClientNumber->setText(QStringLiteral("客户编号:") + ClientNumber);
-    Label_ClientName->setText(QStringLiteral("客户名称:") + ClientName);
+    Label_ClientId->setText(ClientNumber);
+    Label_ClientName->setText(ClientName);
     const QString status = text("STATUS");
     Label_Status->setText(status);
     const bool red = status == QString::fromUtf8(SaleVerification::kUnverified);
@@ -107,8 +105,6 @@ void TSelectClientMneyShowEditForm::RefreshRow() {
     Button_Verify->setEnabled(!Editing() && Rights.Verify && bool(Verify));
     Button_Sale->setEnabled(!Editing() && bool(ShowSale));
 }
-
-void TSelectClientMneyShowEditForm::StateChanged() { RefreshRow(); }
 
 void TSelectClientMneyShowEditForm::button_deleteClick() {
     TQXBasePopEditShowForm::button_deleteClick();

@@ -31,7 +31,7 @@ public:
     // off; none: the button stays disabled.
     std::function<void(QWidget* owner)> ShowSale;
 
-    QLabel* Label_ClientNumber;
+    QLabel* Label_ClientId;
     QLabel* Label_ClientName;
     QLabel* Label_Status;
     QPushButton* Button_Sale;    // 相关产品销售资料
@@ -54,5 +54,4 @@ public:
 private:
     bool ListEmpty() const;
     bool Editing() const;
-    void StateChanged();
 };

@@ -22,8 +22,6 @@ TSelectClientMneyShowForm::TSelectClientMneyShowForm(QWidget* owner) : TPaymentP
     setObjectName(QStringLiteral("SelectClientMneyShowForm"));
     setWindowTitle(QStringLiteral("产品销售收款资料显示窗口"));
     setFixedSize(680, 400);
-    Label_ClientNumber = AddHeaderLabel("Label_ClientNumber");
-    Label_ClientName = AddHeaderLabel("Label_ClientName");
     // Payments are entered with their sale, not here.
     button_add->setVisible(false);
     button_add->setEnabled(false);
@@ -56,8 +54,8 @@ void TSelectClientMneyShowForm::FormCreate() {
 }
 
 void TSelectClientMneyShowForm::FormShow() {
-    Label_ClientNumber->setText(QStringLiteral("客户编号:") + ClientNumber);
-    Label_ClientName->setText(QStringLiteral("客户名称:") + ClientName);
+    Label_ClientId->setText(ClientNumber);
+    Label_ClientName->setText(ClientName);
     Query->CloseQuery();
     const TSqlCondition select = PaymentRecord::ClientPayments(ClientRecordId);
     Query->SetSQLText(select.text);

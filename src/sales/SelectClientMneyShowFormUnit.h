@@ -27,8 +27,6 @@ public:
     QPointer<TQXQuery> Clients;
     db::UpdateSql* ClientMoneyUpdate = nullptr;
 
-    QLabel* Label_ClientNumber;
-    QLabel* Label_ClientName;
     QPushButton* Button_Sale;
     QPushButton* Button_Awake;
 

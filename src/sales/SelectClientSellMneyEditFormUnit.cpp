@@ -18,8 +18,6 @@ TSelectClientSellMneyEditForm::TSelectClientSellMneyEditForm(QWidget* owner) : T
     setObjectName(QStringLiteral("SelectClientSellMneyEditForm"));
     setWindowTitle(QStringLiteral("产品销售收款资料录入编辑窗口"));
     setFixedSize(680, 400);
-    Label_ClientNumber = AddHeaderLabel("Label_ClientNumber");
-    Label_ClientName = AddHeaderLabel("Label_ClientName");
     Label_RealMoney = AddHeaderLabel("Label_RealMoney");
     Label_PayMoney = AddHeaderLabel("Label_PayMoney");
     Label_OweMoney = AddHeaderLabel("Label_OweMoney");
@@ -39,8 +37,8 @@ void TSelectClientSellMneyEditForm::TakeSale(TQXQuery* sales, db::UpdateSql* sal
 }
 
 void TSelectClientSellMneyEditForm::LoadPayments() {
-    Label_ClientNumber->setText(QStringLiteral("客户编号:") + ClientNumber);
-    Label_ClientName->setText(QStringLiteral("客户名称:") + ClientName);
+    Label_ClientId->setText(ClientNumber);
+    Label_ClientName->setText(ClientName);
     Label_RealMoney->setText(QStringLiteral("实售金额:") + RealMoney);
     Label_PayMoney->setText(QStringLiteral("已付金额:") + PayMoney);
     Label_OweMoney->setText(QStringLiteral("未付金额:") + OweMoney);

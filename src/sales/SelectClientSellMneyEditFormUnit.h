@@ -31,8 +31,6 @@ public:
     TQXQuery* Clients = nullptr;
     db::UpdateSql* ClientMoneyUpdate = nullptr;
 
-    QLabel* Label_ClientNumber;
-    QLabel* Label_ClientName;
     QLabel* Label_RealMoney;
     QLabel* Label_PayMoney;
     QLabel* Label_OweMoney;

@@ -33,17 +33,10 @@ TShowClientEndproductNameForm::TShowClientEndproductNameForm(QWidget* owner) : T
     auto* layout = new QVBoxLayout(this);
     // The editor's boxes reach 756 of the 770.
     layout->setContentsMargins(4, 4, 4, 4);
-    auto* top = new QFrame(this);
-    top->setObjectName(QStringLiteral("Panel_Top"));
-    auto* header = new QHBoxLayout(top);
-    header->setContentsMargins(6, 2, 6, 2);
-    Label_ClientNumber = new QLabel(top);
-    Label_ClientNumber->setObjectName(QStringLiteral("Label_ClientNumber"));
-    Label_ClientName = new QLabel(top);
-    Label_ClientName->setObjectName(QStringLiteral("Label_ClientName"));
-    header->addWidget(Label_ClientNumber);
-    header->addSpacing(24);
-    header->addWidget(Label_ClientName);
+    const auto [top, header] = NewSaleHeaderBand(this);
+    const TSaleClientLabels client = AddSaleClientLabels(top, header);
+    Label_ClientId = client.ClientId;
+    Label_ClientName = client.ClientName;
     header->addStretch(1);
     layout->addWidget(top);
     Editor = new TSaleEditPanel(this);
@@ -85,8 +78,8 @@ void TShowClientEndproductNameForm::FormCreate() {
 }
 
 void TShowClientEndproductNameForm::LoadSale() {
-    Label_ClientNumber->setText(QStringLiteral("客户编号:") + ClientNumber);
-    Label_ClientName->setText(QStringLiteral("客户名称:") + ClientName);
+    Label_ClientId->setText(ClientNumber);
+    Label_ClientName->setText(ClientName);
     Query->CloseQuery();
     Query->SetSQLText(QStringLiteral("SELECT * FROM ") + SaleRecord::Rows() +
                       QStringLiteral(" WHERE SELL_RECORD_ID = ? ORDER BY SELL_DATE, SELL_RECORD_ID"));

@@ -45,7 +45,7 @@ public:
     TQXDataSource* DS;
     // Writes only the paid and owed amounts, by SELL_RECORD_ID.
     db::UpdateSql* UpMoney = nullptr;
-    QLabel* Label_ClientNumber;
+    QLabel* Label_ClientId;
     QLabel* Label_ClientName;
     TSaleEditPanel* Editor;
     QPushButton* Button_Pay;

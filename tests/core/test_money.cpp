@@ -5,8 +5,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -388,4 +390,92 @@ TEST(MoneyTotal, NoNumberCountsAsZeroAndNoValueIsPassedOver) {
     big.AddText(QStringLiteral("900000000000000"));
     EXPECT_THROW(big.AddText(QStringLiteral("900000000000000")), ERangeError);
     EXPECT_THROW(big.AddNumber(std::nan("")), ERangeError);
+}
+
+namespace {
+
+// A value added straight gives the total its digits give when read: the
+// same sum and decimals, or the same refusal out of range.
+void TotalsReadAlike(const QString& digits, const std::function<void(MoneyTotal&)>& addStraight) {
+    MoneyTotal straight, read;
+    try {
+        read.AddText(digits);
+    } catch (const ERangeError&) {
+        EXPECT_THROW(addStraight(straight), ERangeError) << U8(digits);
+        return;
+    }
+    addStraight(straight);
+    EXPECT_EQ(straight.Sum(), read.Sum()) << U8(digits);
+    EXPECT_EQ(U8(straight.Text()), U8(read.Text())) << U8(digits);
+}
+
+}  // namespace
+
+// A double or an integer read straight into ten-thousandths gives what its
+// digits read the long way: the shortest text of a double for an amount,
+// the fifteen-digit text for a total, the digits of an integer. Plain and
+// awkward values alike: binary noise, more than four decimals, halves,
+// negatives, past 10^12 and near the edge of the range, on both sides of
+// each.
+TEST(Money, ReadStraightAsTheDigitsRead) {
+    std::vector<double> doubles = {0.0,        -0.0,         0.1,           0.1 + 0.2,     -0.3,
+                                   2.36,       1.00005,      -1.00005,      0.00005,       0.00015,
+                                   1.23456,    -7.0 / 3.0,   1e-300,        99.995,        1234567.8912,
+                                   1e12 + 0.5, 1.5e12,       -3.25e12,      99999999999.9999,
+                                   1e11,       123456789012.5, 9.2e14,      9.3e14,        1e15,
+                                   1e300,      -1e300,       4503599627370495.5};
+    // Cents and prices times quantities as a ledger holds them, and the
+    // doubles just beside them.
+    for (int i = -2000; i <= 2000; i += 7)
+        for (double scale : {0.01, 0.0001, 0.8, 12.5, 1e7 + 0.01}) {
+            const double v = i * scale;
+            doubles.insert(doubles.end(), {v, std::nextafter(v, 1e300), std::nextafter(v, -1e300)});
+        }
+    // Figures a ledger computes in doubles: price times quantity less a
+    // discount, with the noise such sums carry.
+    for (int i = 0; i < 300; ++i) doubles.push_back((i % 50) * 0.8 * (1 + i % 3) - 0.1 - (i % 7));
+    for (double v : doubles) {
+        bool inRange = true;
+        Money exact;
+        try {
+            exact = Money::FromText(QString::fromStdString(MoneyDecimal::ShortestText(v)));
+        } catch (const ERangeError&) {
+            inRange = false;
+        }
+        if (inRange) EXPECT_EQ(Money::FromDouble(v), exact) << v;
+        else EXPECT_THROW(Money::FromDouble(v), ERangeError) << v;
+
+        char text[64];
+        const auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 15);
+        TotalsReadAlike(QString::fromLatin1(text, int(r.ptr - text)), [v](MoneyTotal& t) { t.AddNumber(v); });
+    }
+
+    const qint64 integers[] = {0,       1,       -1,      7,       -123456,       999999999999LL, 1000000000000LL,
+                               -4611686018427387LL, 922337203685477LL, 922337203685478LL, -922337203685478LL,
+                               std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
+    for (qint64 v : integers) TotalsReadAlike(QString::number(v), [v](MoneyTotal& t) { t.AddInteger(v); });
+}
+
+// The product of two amounts, rounded once to n decimals half away from
+// zero: small factors and those whose product passes 64 bits alike.
+TEST(Money, TimesRoundsTheExactProductOnce) {
+    const std::int64_t factors[] = {0,          1,           -1,          5,          -5,          12345,
+                                    -99995,     3037000499,  -3037000500, 4611686018, 92233720368547, 922337203685477};
+    for (std::int64_t a : factors)
+        for (std::int64_t b : factors)
+            for (int n = 0; n <= Money::kDecimals; ++n) {
+                const __int128 exact = static_cast<__int128>(a) * b;
+                __int128 unit = 1;
+                for (int i = 0; i < 2 * Money::kDecimals - n; ++i) unit *= 10;
+                const __int128 magnitude = exact < 0 ? -exact : exact;
+                __int128 rounded = (magnitude + unit / 2) / unit;
+                for (int i = 0; i < Money::kDecimals - n; ++i) rounded *= 10;
+                const Money x = Money::FromScaled(a), y = Money::FromScaled(b);
+                if (rounded > std::numeric_limits<std::int64_t>::max()) {
+                    EXPECT_THROW(x.Times(y, n), ERangeError) << a << " " << b;
+                    continue;
+                }
+                const auto scaled = static_cast<std::int64_t>(exact < 0 ? -rounded : rounded);
+                EXPECT_EQ(x.Times(y, n).Scaled(), scaled) << a << " x " << b << " to " << n;
+            }
 }

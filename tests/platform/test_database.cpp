@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "platform/Exceptions.h"
+#include "platform/Money.h"
 #include "platform/Settings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
@@ -15,7 +17,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <charconv>
 #include <chrono>
+#include <limits>
+#include <variant>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -536,6 +542,119 @@ TEST_F(DatabaseTest, MoneySumOnTheWritingAndEveryReadingConnection) {
     }
     m_db->ReleaseReader(first);
     m_db->ReleaseReader(second);
+}
+
+namespace {
+
+// One SQL value: NULL, an integer, a double or a text.
+using SqlValue = std::variant<std::monostate, qint64, double, const char*>;
+
+void Bind(sqlite3_stmt* stmt, int at, const SqlValue& v) {
+    if (const auto* i = std::get_if<qint64>(&v)) sqlite3_bind_int64(stmt, at, *i);
+    else if (const auto* d = std::get_if<double>(&v)) sqlite3_bind_double(stmt, at, *d);
+    else if (const auto* t = std::get_if<const char*>(&v)) sqlite3_bind_text(stmt, at, *t, -1, SQLITE_STATIC);
+    else sqlite3_bind_null(stmt, at);
+}
+
+QVariant AsVariant(const SqlValue& v) {
+    if (const auto* i = std::get_if<qint64>(&v)) return *i;
+    if (const auto* d = std::get_if<double>(&v)) return *d;
+    if (const auto* t = std::get_if<const char*>(&v)) return QString::fromUtf8(*t);
+    return {};
+}
+
+// The first column of `sql` with the values bound: its text, "NULL", or
+// the error.
+std::string FirstColumn(sqlite3* c, const char* sql, std::initializer_list<SqlValue> values) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(c, sql, -1, &stmt, nullptr) != SQLITE_OK) return sqlite3_errmsg(c);
+    int at = 0;
+    for (const SqlValue& v : values) Bind(stmt, ++at, v);
+    std::string out;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        char number[64];
+        switch (sqlite3_column_type(stmt, 0)) {
+        case SQLITE_NULL: out = "NULL"; break;
+        case SQLITE_FLOAT:
+            out.assign(number, std::to_chars(number, number + sizeof number, sqlite3_column_double(stmt, 0)).ptr);
+            break;
+        default: out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)); break;
+        }
+    } else {
+        out = sqlite3_errmsg(c);
+    }
+    sqlite3_finalize(stmt);
+    return out;
+}
+
+// What MoneyTotal makes of the values, as the aggregate answers it.
+std::string ExactSum(const std::vector<SqlValue>& values) {
+    MoneyTotal t;
+    try {
+        for (const SqlValue& v : values) t.Add(AsVariant(v));
+    } catch (const ERangeError&) {
+        return "QX_MONEY_SUM: amount out of range";
+    }
+    return t.HasValue() ? t.Text().toStdString() : "NULL";
+}
+
+// The exact factor the scalars read: the shortest text of a double.
+Money ExactTerm(const SqlValue& v) {
+    if (const auto* d = std::get_if<double>(&v)) return Money::FromText(QString::fromStdString(MoneyDecimal::ShortestText(*d)));
+    if (const auto* i = std::get_if<qint64>(&v)) return Money::FromText(QString::number(*i));
+    if (const auto* t = std::get_if<const char*>(&v)) return Money::FromText(QString::fromUtf8(*t));
+    return Money();
+}
+
+std::string DoubleText(double d) {
+    char number[64];
+    return std::string(number, std::to_chars(number, number + sizeof number, d).ptr);
+}
+
+}  // namespace
+
+// The money aggregate and scalars on awkward values give what the exact
+// decimal reading gives: NULL and blank passed over, texts read as the
+// money parser reads them, negatives, binary noise, more than four
+// decimals, values past 10^12 and past the range.
+TEST_F(DatabaseTest, MoneySqlFunctionsAgreeWithTheExactReading) {
+    const std::vector<SqlValue> values = {
+        std::monostate{}, "", "abc", "1,200.5", "￥-3.25", " 7 ", "0.123456", qint64(7), qint64(-12),
+        qint64(922337203685477), qint64(922337203685478), std::numeric_limits<qint64>::max(), 0.0, -0.3, 0.1 + 0.2,
+        2.3000000000000003, 0.8 * 3 - 0.1, 1.00005, -1.00005, 0.12345, 99.995, 1e12 + 0.5, -123456789012.34,
+        99999999999.9999, 9e14, 1e300};
+    sqlite3* c = m_db->Handle();
+    for (const SqlValue& v : values) {
+        EXPECT_EQ(FirstColumn(c, "SELECT QX_MONEY_SUM(?)", {v}), ExactSum({v})) << AsVariant(v).toString().toStdString();
+        for (const SqlValue& w : {SqlValue(qint64(3)), SqlValue(0.5), SqlValue(-2.25), SqlValue("1,000")}) {
+            std::string product = "NULL", difference = "NULL";
+            try {
+                product = DoubleText(ExactTerm(v).Times(ExactTerm(w), Money::kDecimals).ToDouble());
+            } catch (const ERangeError&) {
+            }
+            try {
+                difference = DoubleText((ExactTerm(v) - ExactTerm(w)).ToDouble());
+            } catch (const ERangeError&) {
+            }
+            const std::string shown = AsVariant(v).toString().toStdString();
+            EXPECT_EQ(FirstColumn(c, "SELECT QX_MONEY_PRODUCT(?, ?)", {v, w}), product) << shown;
+            EXPECT_EQ(FirstColumn(c, "SELECT QX_MONEY_DIFFERENCE(?, ?)", {v, w}), difference) << shown;
+        }
+    }
+    // Many rows of a column: the decimals seen, a sum past the range.
+    ASSERT_EQ(sqlite3_exec(c, "CREATE TEMP TABLE V (X)", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto sumOf = [&](const std::vector<SqlValue>& rows) {
+        sqlite3_exec(c, "DELETE FROM V", nullptr, nullptr, nullptr);
+        for (const SqlValue& v : rows) FirstColumn(c, "INSERT INTO V (X) VALUES (?)", {v});
+        return FirstColumn(c, "SELECT QX_MONEY_SUM(X) FROM V", {});
+    };
+    const std::vector<SqlValue> ledger = {std::monostate{}, "", "abc", "1,200.5", "￥-3.25", "0.123456", qint64(-12),
+                                          -0.3, 0.1 + 0.2, 2.3000000000000003, 1.00005, 0.12345, 1e12 + 0.5,
+                                          -123456789012.34, 99999999999.9999};
+    EXPECT_EQ(sumOf(ledger), ExactSum(ledger));
+    const std::vector<SqlValue> past = {9e14, qint64(900000000000000)};
+    EXPECT_EQ(sumOf(past), "QX_MONEY_SUM: amount out of range");
+    EXPECT_EQ(ExactSum(past), "QX_MONEY_SUM: amount out of range");
 }
 
 // A list of rows spread over a large table is read again whenever its

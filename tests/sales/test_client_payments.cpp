@@ -122,8 +122,8 @@ TEST_F(ClientPayments, TheListsButtonOpensTheClientsPaymentsWithoutAdd) {
     EXPECT_TRUE(InWindow([&](TSelectClientMneyShowForm* f) {
         EXPECT_EQ(f->windowTitle(), "产品销售收款资料显示窗口");
         EXPECT_EQ(f->size(), QSize(680, 400));
-        EXPECT_EQ(f->Label_ClientNumber->text(), "客户编号:0001");
-        EXPECT_EQ(f->Label_ClientName->text(), "客户名称:甲公司");
+        EXPECT_EQ(f->Label_ClientId->text(), "0001");
+        EXPECT_EQ(f->Label_ClientName->text(), "甲公司");
         // By date, then bill number.
         EXPECT_EQ(ColumnValues(f->Query, "PAY_RECORD_ID"), (QStringList{"P4", "P1", "P3", "P2"}));
         EXPECT_EQ(ShownCaptions(f->DBGrid).mid(0, 4), (QStringList{"状态", "付款日期", "付款方式", "付款金额"}));
@@ -290,7 +290,7 @@ TEST_F(ClientPayments, TheSaleViewWithEveryRightOff) {
             viewed = true;
             EXPECT_EQ(v->SellRecordId, "S2");
             EXPECT_EQ(v->Rights, TQXRights{});
-            EXPECT_EQ(v->Label_ClientName->text(), "客户名称:甲公司");
+            EXPECT_EQ(v->Label_ClientName->text(), "甲公司");
             EXPECT_FALSE(f->Button_Sale->isEnabled());
             bool mayChange = true;
             WhenModalUp([&](QWidget* l) {

@@ -201,7 +201,7 @@ TEST_F(ClientSales, ThePaymentsOfTheCurrentSale) {
             WhenModalUp([&, p](QWidget* w) {
                 EXPECT_EQ(w, p);
                 shown = true;
-                EXPECT_EQ(p->Label_ClientName->text(), "客户名称:甲公司");
+                EXPECT_EQ(p->Label_ClientName->text(), "甲公司");
                 EXPECT_EQ(p->Label_RealMoney->text(), "实售金额:1000");
                 EXPECT_EQ(p->Label_PayMoney->text(), "已付金额:400");
                 EXPECT_EQ(p->Label_OweMoney->text(), "未付金额:600");

@@ -272,8 +272,8 @@ TEST_F(PaymentListWindow, ThePopUpCorrectsTheRowAndItsStripLeavesRedAfterAVerifi
             EXPECT_FALSE(editor->Button_add->isVisible());
             EXPECT_FALSE(editor->Button_Print->isVisible());
             EXPECT_FALSE(editor->button_Ok->isVisible());
-            EXPECT_EQ(editor->Label_ClientNumber->text(), "客户编号:A001");
-            EXPECT_EQ(editor->Label_ClientName->text(), "客户名称:甲公司");
+            EXPECT_EQ(editor->Label_ClientId->text(), "A001");
+            EXPECT_EQ(editor->Label_ClientName->text(), "甲公司");
             EXPECT_EQ(editor->Label_Status->text(), "未审核");
             EXPECT_EQ(editor->Label_Status->palette().color(QPalette::WindowText), QColor(Qt::red));
             // Editing: the ordinary description, verify off meanwhile.
@@ -291,7 +291,7 @@ TEST_F(PaymentListWindow, ThePopUpCorrectsTheRowAndItsStripLeavesRedAfterAVerifi
             EXPECT_NE(editor->Label_Status->palette().color(QPalette::WindowText), QColor(Qt::red));
             // Moving on shows the next row's client.
             editor->button1_first->click();
-            EXPECT_EQ(editor->Label_ClientName->text(), "客户名称:乙公司");
+            EXPECT_EQ(editor->Label_ClientName->text(), "乙公司");
             EXPECT_EQ(editor->Label_Status->text(), "未审核");
             editor->button_close->click();
         });
@@ -359,7 +359,7 @@ TEST_F(PaymentListWindow, TheSaleViewOpensWithTheListsRightsAndFromThePopUpWithN
             ASSERT_TRUE(view) << w->metaObject()->className();
             ++shown;
             EXPECT_EQ(view->SellRecordId, "S1");
-            EXPECT_EQ(view->Label_ClientName->text(), "客户名称:甲公司");
+            EXPECT_EQ(view->Label_ClientName->text(), "甲公司");
             EXPECT_TRUE(view->Rights == expected);
             EXPECT_FALSE(view->Query->IsEmpty());
             EXPECT_FALSE(caller->isEnabled());

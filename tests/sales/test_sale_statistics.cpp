@@ -390,3 +390,26 @@ TEST_F(SaleStatisticsData, AGoneNodeACycleAndLargeSums) {
     sums.RunSums(TGrouping::First);
     EXPECT_TRUE(product.IsEmpty());
 }
+
+// Each grouping over all data reads its rows in the grouping's order from
+// an index that carries every figure it sums: no sort of the rows, no read
+// of the table (only the groups are sorted for the order asked).
+TEST_F(SaleStatisticsData, EachGroupingOverAllDataReadsOnlyAnIndexInItsOrder) {
+    for (TSubject subject : {TSubject::Sales, TSubject::Payments})
+        for (TGrouping grouping : {TGrouping::First, TGrouping::Client, TGrouping::Person}) {
+            const QString order = SaleStatistics::ChosenOrder(subject, grouping, 1, true, false, QString());
+            const TSqlCondition statement = SaleStatistics::SumsStatement(subject, grouping, {}, {}, order);
+            auto plan = QXFun::OpenSql(t.Name(), QStringLiteral("EXPLAIN QUERY PLAN ") + statement.text,
+                                       statement.params);
+            QStringList steps;
+            for (; !plan->Eof(); plan->Next()) steps << plan->Fields(3)->AsString();
+            const std::string shown = steps.join(" | ").toStdString();
+            EXPECT_FALSE(steps.isEmpty());
+            for (const QString& step : steps) {
+                EXPECT_FALSE(step.contains("FOR GROUP BY")) << shown;
+                if (step.startsWith("SCAN") || step.startsWith("SEARCH")) {
+                    EXPECT_TRUE(step.contains("COVERING INDEX")) << shown;
+                }
+            }
+        }
+}

@@ -10,6 +10,8 @@
 #include "framework/grid/QXNDBGridUnit.h"
 #include "framework/search/FindFormDialogUnit.h"
 #include "framework/search/QXFindFormUnit.h"
+
+#include <vector>
 #include "framework/trees/QXTreeViewUnit.h"
 #include "platform/bandreport/Document.h"
 #include "reports/fixed/PrevFormUnit.h"
@@ -275,6 +277,40 @@ TEST_F(StatisticsWindows, PaymentsByDateClientAndCollector) {
     ASSERT_TRUE(f->Sums.QueryOf(TGrouping::Person)->Locate({"PAY_EMPLOYEE_NAME"}, {QString()}));
     EXPECT_EQ(Drill(f), (std::pair<QString, QStringList>{"收款人员:", {"P2"}}));
     EXPECT_TRUE(rec->Texts().isEmpty()) << rec->Texts().join('|').toStdString();
+}
+
+// While a search and its sort question are up the window is not painted
+// (the answer replaces what it shows); afterwards it paints again whatever
+// the answer: a confirmed search, a question closed without a choice, a
+// cancelled search, a grouping's first question.
+TEST_F(StatisticsWindows, TheWindowPaintsAgainOnceTheSearchAndItsQuestionAreAnswered) {
+    auto* f = Open<TClientSellQueryForm>(true);
+    ASSERT_TRUE(f->updatesEnabled());
+    std::vector<bool> painting;
+    const auto answerFind = [&](bool cancel) {
+        QTimer::singleShot(0, [&, cancel] {
+            (void)QTest::qWaitForWindowExposed(Find());
+            painting.push_back(f->updatesEnabled());
+            if (cancel) return Find()->CloseButton->click();
+            Find()->AllDataButton->click();
+        });
+    };
+    AnswerChoice(1);
+    answerFind(false);
+    f->button_findClick();
+    EXPECT_TRUE(f->updatesEnabled());
+    AnswerChoice(0);
+    answerFind(false);
+    f->button_findClick();
+    EXPECT_TRUE(f->updatesEnabled());
+    answerFind(true);
+    f->button_findClick();
+    EXPECT_TRUE(f->updatesEnabled());
+    EXPECT_EQ(painting, (std::vector<bool>{false, false, false}));
+    AnswerChoice(1);
+    f->RadioButtons[1]->click();
+    EXPECT_TRUE(f->updatesEnabled());
+    EXPECT_EQ(f->Sums.BuiltFor(TGrouping::Client), "G001");
 }
 
 // 34 groups fill one page; the 35th opens a second, filled to 34 with

@@ -11,12 +11,17 @@
 #include "framework/grid/QXNDBGridUnit.h"
 #include "sales/SaleDocumentsUnit.h"
 #include "sales/SaleEditorUnit.h"
+#include "sales/SelectClientMneyShowEditFormUnit.h"
+#include "sales/SelectClientMneyShowFormUnit.h"
+#include "sales/SelectClientSellEndProductFormUnit.h"
 #include "sales/SelectClientSellMneyEditFormUnit.h"
 #include "sales/SelectEndproductAdjunctFormUnit.h"
+#include "sales/ShowClientEndproductNameEditFormUnit.h"
 #include "sales/ShowClientEndproductNameFormUnit.h"
 #include "sales/ShowClientPayMoneyFormUnit.h"
 #include "staff/StaffServices.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,8 +97,8 @@ TEST_F(SaleView, TheSaleIsShownReadOnly) {
     auto v = View("S1");
     EXPECT_EQ(v->windowTitle(), "客户购买产品显示窗口");
     EXPECT_EQ(v->width(), 770);
-    EXPECT_EQ(v->Label_ClientNumber->text(), "客户编号:0001");
-    EXPECT_EQ(v->Label_ClientName->text(), "客户名称:甲公司");
+    EXPECT_EQ(v->Label_ClientId->text(), "0001");
+    EXPECT_EQ(v->Label_ClientName->text(), "甲公司");
     EXPECT_EQ(VisibleButtons(v.get()), (QStringList{"收款记录", "相关电子文档", "配件资料", "关闭"}));
     EXPECT_EQ(v->Editor->QXDBComboEdit4->text(), "笔记本");
     EXPECT_EQ(v->Editor->QXDBComboEdit9->text(), "电脑");
@@ -141,7 +146,7 @@ TEST_F(SaleView, ThePaymentsOpenReadOnlyOnTheSalesAmounts) {
         up = true;
         EXPECT_TRUE(p->ReadOnly());
         EXPECT_EQ(VisibleButtons(p->Panel2), QStringList{"关闭[F12]"});
-        EXPECT_EQ(p->Label_ClientNumber->text(), "客户编号:0001");
+        EXPECT_EQ(p->Label_ClientId->text(), "0001");
         EXPECT_EQ(p->Label_RealMoney->text(), "实售金额:300");
         EXPECT_EQ(p->Label_PayMoney->text(), "已付金额:100");
         EXPECT_EQ(p->Label_OweMoney->text(), "未付金额:200");
@@ -212,7 +217,7 @@ TEST_F(SaleView, TheOpenerHandsTheCallAndHoldsItsButton) {
         ASSERT_TRUE(v) << w->metaObject()->className();
         up = true;
         EXPECT_EQ(v->SellRecordId, "S2");
-        EXPECT_EQ(v->Label_ClientName->text(), "客户名称:甲公司");
+        EXPECT_EQ(v->Label_ClientName->text(), "甲公司");
         EXPECT_EQ(v->Rights, rights);
         EXPECT_EQ(v->EmployeePicker, &picker);
         EXPECT_EQ(v->Editor->QXDBComboEdit4->text(), "台式机");
@@ -300,7 +305,7 @@ TEST_F(SaleView, TheWindowsOfTheCurrentPayment) {
     TQXRights addOnly;
     addOnly.Add = 1;
     EXPECT_EQ(rights, addOnly);
-    EXPECT_EQ(shownClient, "客户名称:甲公司");
+    EXPECT_EQ(shownClient, "甲公司");
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker, l->EmployeePicker.data());
     TAttachmentHandOver handOver;
@@ -347,4 +352,44 @@ TEST_F(SaleView, AHandedPickerIsHandedOn) {
         if (auto* v = qobject_cast<TShowClientEndproductNameForm*>(w)) handed = v->EmployeePicker;
     });
     EXPECT_EQ(handed, &picker);
+}
+
+namespace {
+
+// The caption standing just before `label` in its header row.
+QString CaptionBefore(QLabel* label) {
+    if (!label) return "(none)";
+    for (QHBoxLayout* row : label->parentWidget()->findChildren<QHBoxLayout*>()) {
+        const int at = row->indexOf(label);
+        if (at < 0) continue;
+        auto* caption = at > 0 ? qobject_cast<QLabel*>(row->itemAt(at - 1)->widget()) : nullptr;
+        return caption ? caption->text() : "(no caption)";
+    }
+    return "(no row)";
+}
+
+template <typename Form>
+QString ClientHeader() {
+    std::unique_ptr<Form> f(TForm::Create<Form>());
+    QStringList seen;
+    for (const char* name : {"Label_ClientId", "Label_ClientName"}) {
+        const QList<QLabel*> labels = f->template findChildren<QLabel*>(name);
+        seen << QString::number(labels.size()) + ":" + CaptionBefore(labels.value(0));
+    }
+    return seen.join('|');
+}
+
+}  // namespace
+
+// Every sale window heads its rows with the client the one way: the
+// captions "客户编号:" and "客户名称:", each just before the label of its
+// value.
+TEST_F(SaleView, EverySaleWindowHeadsItsRowsWithTheClientTheOneWay) {
+    const QString expected = "1:客户编号:|1:客户名称:";
+    EXPECT_EQ(ClientHeader<TSelectClientSellEndProductForm>(), expected);
+    EXPECT_EQ(ClientHeader<TShowClientEndproductNameEditForm>(), expected);
+    EXPECT_EQ(ClientHeader<TShowClientEndproductNameForm>(), expected);
+    EXPECT_EQ(ClientHeader<TSelectClientMneyShowEditForm>(), expected);
+    EXPECT_EQ(ClientHeader<TSelectClientMneyShowForm>(), expected);
+    EXPECT_EQ(ClientHeader<TSelectClientSellMneyEditForm>(), expected);
 }

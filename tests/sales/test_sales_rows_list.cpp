@@ -109,7 +109,7 @@ TEST_F(SalesRowsList, AVerifiedPaymentChangesThePaidAndOwedAmountsAtOnce) {
         ASSERT_TRUE(p) << w->metaObject()->className();
         up = true;
         EXPECT_TRUE(p->button_add->isVisibleTo(p));
-        EXPECT_EQ(p->Label_ClientName->text(), "客户名称:甲公司");
+        EXPECT_EQ(p->Label_ClientName->text(), "甲公司");
         ASSERT_TRUE(p->Query->Locate({"PAY_RECORD_ID"}, {"P2"}));
         WhenModalUp([](QWidget* s) {
             auto* status = qobject_cast<TSetStatusForm*>(s);

@@ -238,6 +238,12 @@ void Database::Open() {
     QSqlDatabase c = QSqlDatabase::contains(m_databaseName)
                          ? QSqlDatabase::database(m_databaseName, false)
                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_databaseName);
+    // SQLite's count of the memory it holds takes a lock at every
+    // allocation, and a statistics scan makes millions; nothing here reads
+    // the count. Only possible before SQLite's first use in the process,
+    // otherwise refused and of no harm.
+    static const int memoryCountOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    Q_UNUSED(memoryCountOff);
     c.setDatabaseName(FilePath());
     c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!c.open()) throw EDBEngineError::FromSql(c.lastError());

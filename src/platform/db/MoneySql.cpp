@@ -59,8 +59,8 @@ void SumFinal(sqlite3_context* context) {
         sqlite3_result_null(context);
         return;
     }
-    const QByteArray text = s->Total()->Text().toUtf8();
-    sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    char text[Money::kFixedLength];
+    sqlite3_result_text(context, text, s->Total()->WriteText(text), SQLITE_TRANSIENT);
 }
 
 // One factor of QX_MONEY_TIMES; false for NULL or a blank text.
