@@ -102,9 +102,10 @@ bool TAdjunctSalesForm::FirstSearch() {
 
 bool TAdjunctSalesForm::Search() { return TakeSearch(); }
 
-void TAdjunctSalesForm::ShowBanner() {
-    ConfiguredList::ShowConditionLabel(QX3DLabel1, State.BannerText,
-                                       std::max(100, QX3DLabel1->parentWidget()->width() - 10));
+void TAdjunctSalesForm::ShowBanner() { ShowBanner(State.BannerText); }
+
+void TAdjunctSalesForm::ShowBanner(const QString& text) {
+    ConfiguredList::ShowConditionLabel(QX3DLabel1, text, std::max(100, QX3DLabel1->parentWidget()->width() - 10));
 }
 
 void TAdjunctSalesForm::QXTreeViewChange(QTreeWidgetItem* node) {

@@ -64,6 +64,7 @@ protected:
     // A later search; false when cancelled (nothing changed).
     bool Search();
     void ShowBanner();
+    void ShowBanner(const QString& text);
     // Builds the lists of the selected node (tree selection).
     virtual void NodeChanged() = 0;
     // The order question over `options`, preset the first; 0 when cancelled.

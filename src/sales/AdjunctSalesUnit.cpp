@@ -373,7 +373,13 @@ const TSqlCondition& TSalesState::Filter() {
     return m_filter;
 }
 
-bool TSalesState::NeedsBuild(TList list, bool open) const { return !open || m_builtFor[list] != Node; }
+bool TSalesState::NeedsBuild(TList list, bool open) const { return !open || m_built[list].Node != Node; }
+
+void TSalesState::Built(TList list) { m_built[list] = {Node, true, Filter(), Search, BannerText}; }
+
+TSqlCondition TSalesState::FilterOf(TList list) { return m_built[list].Ever ? m_built[list].Filter : Filter(); }
+TSqlCondition TSalesState::SearchOf(TList list) const { return m_built[list].Ever ? m_built[list].Search : Search; }
+QString TSalesState::BannerOf(TList list) const { return m_built[list].Ever ? m_built[list].Banner : BannerText; }
 
 void TSalesState::TakeSearch(bool allData, const TSqlCondition& condition, const QString& readable) {
     Search = allData ? TSqlCondition() : condition;

@@ -278,6 +278,12 @@ TEST_F(AdjunctSalesData, ASearchForcesTheShownListWhileTheOtherKeepsItsNode) {
     s.Force(TSalesState::Types);
     EXPECT_TRUE(s.NeedsBuild(TSalesState::Types, true));
     EXPECT_FALSE(s.NeedsBuild(TSalesState::Names, true));
+    // The kept list goes on with the search and banner it was built with.
+    EXPECT_TRUE(s.SearchOf(TSalesState::Names).empty());
+    EXPECT_EQ(s.BannerOf(TSalesState::Names), "查找条件：不显示资料");
+    s.Built(TSalesState::Types);
+    EXPECT_EQ(s.SearchOf(TSalesState::Types).params, kVerified.params);
+    EXPECT_EQ(s.BannerOf(TSalesState::Types), "查找条件：状态 = 已审核");
     s.TakeSearch(true, kVerified, "全部");
     EXPECT_EQ(s.BannerText, "查找条件：");
     EXPECT_TRUE(s.Search.empty());
