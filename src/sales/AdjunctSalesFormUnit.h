@@ -18,7 +18,6 @@ class TEmployeePicker;
 class TFindFormDialog;
 class TQXNDBGrid;
 class TQXTreeView;
-class TSelectClientRegionForm;
 struct TPrintTableRequest;
 namespace db {
 class DataSet;
@@ -75,9 +74,8 @@ private:
     bool TakeSearch();
 
     TEmployeePicker* m_employeePicker = nullptr;
-    TForm* m_productPicker = nullptr;
+    std::unique_ptr<TSaleSearchPickers> m_pickers;
     TForm* m_adjunctPicker = nullptr;
-    TSelectClientRegionForm* m_regionPicker = nullptr;
 };
 
 // The three record buttons under a list of accessory lines: what each opens

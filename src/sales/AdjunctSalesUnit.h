@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SaleSearchFields.h"
+
 #include "clients/ClientCaptionsUnit.h"
 #include "core/QXFunRecords.h"
 
@@ -123,8 +125,10 @@ TFieldsDataArray SearchFields(const ClientCaptions::TFieldRows& clientFields);
 // these).
 QString RegionInSelect();
 QString PhoneInSelect();
-// Which picker a pop-up of the search dialog runs for the column handed.
-enum class TPicker { None, Region, Phone, Product, Employee, Adjunct, RepairPeriod };
+// Which picker a pop-up of the search dialog runs for the column handed:
+// those of every sale statistics window, the accessory names and the
+// warranty phrases.
+using TPicker = SaleSearch::TPicker;
 TPicker PickerFor(const QString& fieldName);
 
 // "查找条件：不显示资料" after a cancelled first search; "查找条件：" and

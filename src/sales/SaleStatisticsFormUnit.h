@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -19,7 +20,7 @@ class TFindFormDialog;
 class TPrevForm;
 class TQXNDBGrid;
 class TQXTreeView;
-class TSelectClientRegionForm;
+class TSaleSearchPickers;
 
 // The window the sales statistics and the payment statistics both are: a
 // tree on the left narrowing the rows (product types or client regions),
@@ -94,7 +95,6 @@ private:
 
     SaleStatistics::TSubject m_subject;
     TEmployeePicker* m_employeePicker = nullptr;
-    TForm* m_productPicker = nullptr;
-    TSelectClientRegionForm* m_regionPicker = nullptr;
+    std::unique_ptr<TSaleSearchPickers> m_pickers;
     QList<QObject*> m_hooks;
 };
