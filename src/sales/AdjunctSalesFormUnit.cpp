@@ -6,9 +6,7 @@
 
 #include "catalogue/CatalogueServices.h"
 #include "catalogue/TypeProfileUnit.h"
-#include "clients/ClientRegionTreeUnit.h"
 #include "clients/ClientServices.h"
-#include "clients/SelectClientRegionFormUnit.h"
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
 #include "core/RunContext.h"
@@ -34,7 +32,9 @@ using AdjunctSales::TPicker;
 
 TAdjunctSalesForm::TAdjunctSalesForm(const QString& formName, const QString& caption, const QString& program,
                                      QWidget* owner)
-    : TQXAnalyzeForm(owner), Runner(AdjunctSales::DatabaseRunner(QString::fromLatin1(kDatabaseName))) {
+    : TQXAnalyzeForm(owner),
+      Runner(AdjunctSales::DatabaseRunner(QString::fromLatin1(kDatabaseName))),
+      m_pickers(std::make_unique<TSaleSearchPickers>(this, [this] { return EmployeePicker(); })) {
     setObjectName(formName);
     setWindowTitle(caption);
     GroupCaption = QStringLiteral("数据统计报表");
@@ -102,9 +102,10 @@ bool TAdjunctSalesForm::FirstSearch() {
 
 bool TAdjunctSalesForm::Search() { return TakeSearch(); }
 
-void TAdjunctSalesForm::ShowBanner() {
-    ConfiguredList::ShowConditionLabel(QX3DLabel1, State.BannerText,
-                                       std::max(100, QX3DLabel1->parentWidget()->width() - 10));
+void TAdjunctSalesForm::ShowBanner() { ShowBanner(State.BannerText); }
+
+void TAdjunctSalesForm::ShowBanner(const QString& text) {
+    ConfiguredList::ShowConditionLabel(QX3DLabel1, text, std::max(100, QX3DLabel1->parentWidget()->width() - 10));
 }
 
 void TAdjunctSalesForm::QXTreeViewChange(QTreeWidgetItem* node) {
@@ -131,26 +132,13 @@ TEmployeePicker* TAdjunctSalesForm::EmployeePicker() {
 }
 
 void TAdjunctSalesForm::FindFormDialogPopupWindow(QString& value, TSqlCondition& id, QString& fieldName) {
-    switch (AdjunctSales::PickerFor(fieldName)) {
-    case TPicker::Region:
-        if (!m_regionPicker) m_regionPicker = CreateClientRegionPicker(this);
-        QXFun::ForceFocus(m_regionPicker);
-        if (m_regionPicker->exec() != QDialog::Accepted) return;
-        value = m_regionPicker->RegionName;
-        id = ClientRegionTree::RegionFilter(m_regionPicker->RegionId);
-        break;
-    case TPicker::Phone: BuildPhoneFilter(value, id, QString()); break;
-    case TPicker::Product:
-        if (!m_productPicker) m_productPicker = CreateEndproductPicker(this);
-        QXFun::SelectEndProductNames(m_productPicker, value, id);
-        break;
-    case TPicker::Employee: QXFun::SelectEmployeeNames(EmployeePicker()->Window(), value, id); break;
-    case TPicker::Adjunct:
+    const TPicker picker = AdjunctSales::PickerFor(fieldName);
+    if (m_pickers->Run(picker, value, id)) return;
+    if (picker == TPicker::Adjunct) {
         if (!m_adjunctPicker) m_adjunctPicker = CreateAdjunctPicker(this);
         QXFun::SelectAdjunctNames(m_adjunctPicker, value, id);
-        break;
-    case TPicker::RepairPeriod: QXFun::SelectRepairPeriod(value, id); break;
-    case TPicker::None: break;
+    } else if (picker == TPicker::RepairPeriod) {
+        QXFun::SelectRepairPeriod(value, id);
     }
 }
 

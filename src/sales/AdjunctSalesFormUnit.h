@@ -18,7 +18,6 @@ class TEmployeePicker;
 class TFindFormDialog;
 class TQXNDBGrid;
 class TQXTreeView;
-class TSelectClientRegionForm;
 struct TPrintTableRequest;
 namespace db {
 class DataSet;
@@ -64,6 +63,7 @@ protected:
     // A later search; false when cancelled (nothing changed).
     bool Search();
     void ShowBanner();
+    void ShowBanner(const QString& text);
     // Builds the lists of the selected node (tree selection).
     virtual void NodeChanged() = 0;
     // The order question over `options`, preset the first; 0 when cancelled.
@@ -74,9 +74,8 @@ private:
     bool TakeSearch();
 
     TEmployeePicker* m_employeePicker = nullptr;
-    TForm* m_productPicker = nullptr;
+    std::unique_ptr<TSaleSearchPickers> m_pickers;
     TForm* m_adjunctPicker = nullptr;
-    TSelectClientRegionForm* m_regionPicker = nullptr;
 };
 
 // The three record buttons under a list of accessory lines: what each opens

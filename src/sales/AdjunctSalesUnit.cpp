@@ -2,6 +2,7 @@
 
 #include "SaleFormParts.h"
 #include "SaleRecord.h"
+#include "SaleSearchFields.h"
 
 #include "core/QXFun.h"
 #include "core/QXFunTrees.h"
@@ -50,18 +51,10 @@ QString OrderAt(const QStringList& orders, int chosen) {
     return chosen >= 1 && chosen <= orders.size() ? orders[chosen - 1] : QString();
 }
 
-TFieldsData Searched(const QString& name, const QString& caption, const char* kind, const char* findKind,
-                     const char* alias, int width = 0) {
-    TFieldsData d = RecordRules::Described(name, caption, QLatin1String(kind), false, true, QLatin1String(findKind));
-    d.TableAlias = QLatin1String(alias);
-    if (width > 0) d.Width = width;
-    return d;
-}
+// The sale table's alias in every statement.
+const char* const kSale = "B";
 
-QString ClientIn(const char* column) {
-    return QStringLiteral("B.CLIENT_RECORD_ID IN(SELECT CLIENT_RECORD_ID FROM QX_CLIENT_TABLE WHERE ") +
-           QLatin1String(column) + QLatin1Char(' ');
-}
+using SaleSearch::Searched;
 
 const TSaleColumn kLineColumns[] = {
     {"ADJUNCT_ORDER", "序号", "C", false, false, "", false},
@@ -287,25 +280,20 @@ void AppendTypeRow(db::DataSet& list, const TTypeSum& row) {
 
 // ---- search -----------------------------------------------------------------------------
 
-QString RegionInSelect() {
-    return QStringLiteral("B.CLIENT_RECORD_ID IN(SELECT CLIENT_RECORD_ID FROM QX_CLIENT_TABLE WHERE ");
-}
-
-QString PhoneInSelect() {
-    return QStringLiteral("B.CLIENT_RECORD_ID IN( SELECT CLIENT_RECORD_ID  FROM  QX_CLIENT_TABLE  WHERE  ");
-}
+QString RegionInSelect() { return SaleSearch::RegionInSelect(kSale); }
+QString PhoneInSelect() { return SaleSearch::PhoneInSelect(kSale); }
 
 TFieldsDataArray SearchFields(const ClientCaptions::TFieldRows& clientFields) {
     QList<TFieldsData> out;
     const auto caption = [&](const char* column) {
         return ClientCaptions::ClientFieldCaption(clientFields, QLatin1String(column));
     };
-    TFieldsData status = Searched(QStringLiteral("STATUS"), QStringLiteral("状态"), "C", "B", "B");
+    TFieldsData status = Searched(QStringLiteral("STATUS"), QStringLiteral("状态"), "C", "B", kSale);
     status.ValueList =
         QString::fromUtf8(SaleRecord::kVerified) + QLatin1Char(';') + QString::fromUtf8(SaleRecord::kUnverified);
-    out << status << Searched(QStringLiteral("SELL_DATE"), QStringLiteral("销售日期"), "D", "D", "B")
-        << Searched(ClientIn("CLIENT_ID"), caption("CLIENT_ID"), "C", "LS", "", 20)
-        << Searched(ClientIn("CLIENT_NAME"), caption("CLIENT_NAME"), "C", "LS", "", 30)
+    out << status << Searched(QStringLiteral("SELL_DATE"), QStringLiteral("销售日期"), "D", "D", kSale)
+        << Searched(SaleSearch::ClientIn(kSale, "CLIENT_ID"), caption("CLIENT_ID"), "C", "LS", "", 20)
+        << Searched(SaleSearch::ClientIn(kSale, "CLIENT_NAME"), caption("CLIENT_NAME"), "C", "LS", "", 30)
         << Searched(RegionInSelect(), QStringLiteral("客户区域"), "C", "LBS", "", 20);
     const std::pair<const char*, bool> optional[] = {
         {"CLIENT_RELATION_NAME", false}, {"CLIENT_PHONE", true}, {"CLIENT_ADD", false}};
@@ -313,33 +301,27 @@ TFieldsDataArray SearchFields(const ClientCaptions::TFieldRows& clientFields) {
         const QString text = caption(column);
         if (text.isEmpty()) continue;
         out << (phone ? Searched(PhoneInSelect(), text, "C", "LBS", "", 20)
-                      : Searched(ClientIn(column), text, "C", "LS", "", 20));
+                      : Searched(SaleSearch::ClientIn(kSale, column), text, "C", "LS", "", 20));
     }
-    out << Searched(QStringLiteral("ENDPRODUCT_NAME"), QStringLiteral("产品名称"), "C", "DT", "B");
+    out << Searched(QStringLiteral("ENDPRODUCT_NAME"), QStringLiteral("产品名称"), "C", "DT", kSale);
     const std::pair<const char*, const char*> numbers[] = {
         {"ENDPRODUCT_SELL_NUMBER", "产品数量"},    {"ENDPRODUCT_SELL_PRICE", "销售价格"},
         {"ENDPRODUCT_SELL_MONEY", "产品金额"},     {"ENDPRODUCT_KICKBACK_PER", "优惠扣率"},
         {"ENDPRODUCT_KICKBACK_MONEY", "优惠金额"}, {"ENDPRODUCT_REAL_MONEY", "实售金额"},
         {"ENDPRODUCT_PAY_MONEY", "已付金额"},      {"ENDPRODUCT_OWE_MONEY", "未付金额"}};
     for (const auto& [column, text] : numbers)
-        out << Searched(QLatin1String(column), QString::fromUtf8(text), "N", "T", "B");
+        out << Searched(QLatin1String(column), QString::fromUtf8(text), "N", "T", kSale);
     // The warranty is a phrase of at most ten characters, not a date: it is
     // searched as a phrase chosen from its list.
-    out << Searched(QStringLiteral("ENDPRODUCT_SERIAL_ID"), QStringLiteral("产品序号"), "C", "T", "B")
+    out << Searched(QStringLiteral("ENDPRODUCT_SERIAL_ID"), QStringLiteral("产品序号"), "C", "T", kSale)
         << Searched(QStringLiteral("ADJUNCT_NAME"), QStringLiteral("配件名称"), "C", "DT", "A")
         << Searched(QStringLiteral("ADJUNCT_SERIAL_ID"), QStringLiteral("配件序号"), "C", "T", "A")
         << Searched(QStringLiteral("ADJUNCT_REPAIR_DATE"), QStringLiteral("配件保修期限"), "C", "DT", "A")
         << Searched(QStringLiteral("NOTE"), QStringLiteral("配件备注"), "C", "T", "A")
-        << Searched(QStringLiteral("SELL_ID"), QStringLiteral("单据编号"), "C", "T", "B")
-        << Searched(QStringLiteral("SELL_EMPLOYEE_NAME"), QStringLiteral("销售人员"), "C", "DT", "B")
-        << Searched(QStringLiteral("NOTE"), QStringLiteral("产品备注"), "C", "T", "B");
-    const std::pair<const char*, const char*> people[] = {{"VERIFY", "审核"}, {"CREATE", "建档"}, {"EDIT", "修改"}};
-    for (const auto& [column, word] : people) {
-        out << Searched(QLatin1String(column) + QStringLiteral("_NAME"),
-                        QString::fromUtf8(word) + QStringLiteral("人员"), "C", "T", "B")
-            << Searched(QLatin1String(column) + QStringLiteral("_DATE"),
-                        QString::fromUtf8(word) + QStringLiteral("日期"), "D", "D", "B");
-    }
+        << Searched(QStringLiteral("SELL_ID"), QStringLiteral("单据编号"), "C", "T", kSale)
+        << Searched(QStringLiteral("SELL_EMPLOYEE_NAME"), QStringLiteral("销售人员"), "C", "DT", kSale)
+        << Searched(QStringLiteral("NOTE"), QStringLiteral("产品备注"), "C", "T", kSale);
+    out << SaleSearch::People(kSale);
     // Listed, not offered for searching.
     out << RecordRules::Described(QStringLiteral("ADJUNCT_TYPE_NAME"), QStringLiteral("配件类别"))
         << RecordRules::Described(QStringLiteral("ENDPRODUCT_COST_PRICE"), QStringLiteral("成本价格"),
@@ -350,13 +332,9 @@ TFieldsDataArray SearchFields(const ClientCaptions::TFieldRows& clientFields) {
 }
 
 TPicker PickerFor(const QString& fieldName) {
-    if (fieldName == RegionInSelect()) return TPicker::Region;
-    if (fieldName == PhoneInSelect()) return TPicker::Phone;
-    if (fieldName == u"ENDPRODUCT_NAME") return TPicker::Product;
-    if (fieldName == u"SELL_EMPLOYEE_NAME") return TPicker::Employee;
     if (fieldName == u"ADJUNCT_NAME") return TPicker::Adjunct;
     if (fieldName == u"ADJUNCT_REPAIR_DATE") return TPicker::RepairPeriod;
-    return TPicker::None;
+    return SaleSearch::PickerFor(fieldName, kSale);
 }
 
 QString CancelledBanner() { return QStringLiteral("查找条件：不显示资料"); }
@@ -373,7 +351,13 @@ const TSqlCondition& TSalesState::Filter() {
     return m_filter;
 }
 
-bool TSalesState::NeedsBuild(TList list, bool open) const { return !open || m_builtFor[list] != Node; }
+bool TSalesState::NeedsBuild(TList list, bool open) const { return !open || m_built[list].Node != Node; }
+
+void TSalesState::Built(TList list) { m_built[list] = {Node, true, Filter(), Search, BannerText}; }
+
+TSqlCondition TSalesState::FilterOf(TList list) { return m_built[list].Ever ? m_built[list].Filter : Filter(); }
+TSqlCondition TSalesState::SearchOf(TList list) const { return m_built[list].Ever ? m_built[list].Search : Search; }
+QString TSalesState::BannerOf(TList list) const { return m_built[list].Ever ? m_built[list].Banner : BannerText; }
 
 void TSalesState::TakeSearch(bool allData, const TSqlCondition& condition, const QString& readable) {
     Search = allData ? TSqlCondition() : condition;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SaleSearchFields.h"
+
 #include "clients/ClientCaptionsUnit.h"
 #include "core/QXFunRecords.h"
 
@@ -123,8 +125,10 @@ TFieldsDataArray SearchFields(const ClientCaptions::TFieldRows& clientFields);
 // these).
 QString RegionInSelect();
 QString PhoneInSelect();
-// Which picker a pop-up of the search dialog runs for the column handed.
-enum class TPicker { None, Region, Phone, Product, Employee, Adjunct, RepairPeriod };
+// Which picker a pop-up of the search dialog runs for the column handed:
+// those of every sale statistics window, the accessory names and the
+// warranty phrases.
+using TPicker = SaleSearch::TPicker;
 TPicker PickerFor(const QString& fieldName);
 
 // "查找条件：不显示资料" after a cancelled first search; "查找条件：" and
@@ -154,12 +158,19 @@ public:
     const TSqlCondition& Filter();
     // Whether `list`, open or not, must be built for the current node.
     bool NeedsBuild(TList list, bool open) const;
-    void Built(TList list) { m_builtFor[list] = Node; }
+    // Notes the node, filter, search and banner `list` now shows.
+    void Built(TList list);
     // After a failure: the next selection builds the list again.
-    void Forget(TList list) { m_builtFor[list].clear(); }
+    void Forget(TList list) { m_built[list] = {}; }
     // A search: the list is built again whatever its node.
-    void Force(TList list) { m_builtFor[list] = QString::fromLatin1(kForceRebuild); }
-    QString BuiltFor(TList list) const { return m_builtFor[list]; }
+    void Force(TList list) { m_built[list].Node = QString::fromLatin1(kForceRebuild); }
+    QString BuiltFor(TList list) const { return m_built[list].Node; }
+    // What `list` was built with, so that a list kept from an older search
+    // drills down and is captioned by that search; the current ones for a
+    // list never built.
+    TSqlCondition FilterOf(TList list);
+    TSqlCondition SearchOf(TList list) const;
+    QString BannerOf(TList list) const;
 
     // The dialog's answer: the condition ("(" fragments ")", none for all
     // data) and the banner.
@@ -167,7 +178,14 @@ public:
     void CancelFirstSearch();
 
 private:
-    QString m_builtFor[3];
+    struct TBuilt {
+        QString Node;
+        bool Ever = false;
+        TSqlCondition Filter;
+        TSqlCondition Search;
+        QString Banner;
+    };
+    TBuilt m_built[3];
     TSqlCondition m_filter;
     QString m_filterFor;
     bool m_filterBuilt = false;

@@ -119,6 +119,8 @@ void TAdjunctSellSumForm::FormShow() {
 void TAdjunctSellSumForm::ShowGrid(bool types) {
     DBGrid1->setVisible(types);
     DBGrid2->setVisible(!types);
+    // A list kept from an older search is captioned by that search.
+    ShowBanner(State.BannerOf(types ? TSalesState::Types : TSalesState::Names));
 }
 
 void TAdjunctSellSumForm::OpenTypeList() {
@@ -229,13 +231,14 @@ void TAdjunctSellSumForm::SpeedButton1Click() {
         std::unique_ptr<TShowClientAdjunctForm> lines(TForm::Create<TShowClientAdjunctForm>(this));
         if (TypeMode()) {
             lines->LinesSelect = AdjunctSales::TypeRowLines(
-                Query->FieldByName(QStringLiteral("ADJUNCT_TYPE_ID"))->AsString(), State.Search);
+                Query->FieldByName(QStringLiteral("ADJUNCT_TYPE_ID"))->AsString(), State.SearchOf(TSalesState::Types));
             lines->LinesHeading =
                 AdjunctSales::TypeRowHeading(Query->FieldByName(QStringLiteral("ADJUNCT_TYPE_NAME"))->AsString());
             lines->EmployeePicker = EmployeePicker();
         } else {
             const QString name = QueryName->FieldByName(QStringLiteral("ADJUNCT_NAME"))->AsString();
-            lines->LinesSelect = AdjunctSales::NameRowLines(State.Filter(), name, State.Search);
+            lines->LinesSelect = AdjunctSales::NameRowLines(State.FilterOf(TSalesState::Names), name,
+                                                            State.SearchOf(TSalesState::Names));
             lines->LinesHeading = AdjunctSales::NameRowHeading(name);
         }
         lines->ClientFieldQuery = QyClientField;

@@ -2,8 +2,12 @@
 
 #include "SaleVerification.h"
 
+#include "catalogue/CatalogueServices.h"
 #include "clients/ClientCaptionsUnit.h"
 #include "clients/ClientQueryUnit.h"
+#include "clients/ClientRegionTreeUnit.h"
+#include "clients/ClientServices.h"
+#include "clients/SelectClientRegionFormUnit.h"
 #include "core/AppExceptionUnit.h"
 #include "core/QXFun.h"
 #include "core/QXQueryUnit.h"
@@ -14,10 +18,12 @@
 #include "framework/grid/QXNDBGridUnit.h"
 #include "framework/lists/ConfiguredListUnit.h"
 #include "framework/search/FindFormDialogUnit.h"
+#include "framework/search/PickListUnit.h"
 #include "framework/trees/QXTreeViewUnit.h"
 #include "framework/trees/TreeWindowUnit.h"
 #include "platform/Money.h"
 #include "platform/db/DataSet.h"
+#include "staff/StaffServices.h"
 
 #include <QFrame>
 #include <QMouseEvent>
@@ -265,4 +271,31 @@ void PrepareStatisticsSearch(TFindFormDialog* dialog, const QString& caption, co
     dialog->ColorOnFocus = QXFun::ColorFromRef(RunContext.FocusColor);
     dialog->PopupWindow = popup;
     dialog->SetFields(fields);
+}
+
+TSaleSearchPickers::TSaleSearchPickers(QWidget* owner, std::function<TEmployeePicker*()> employees)
+    : m_owner(owner), m_employees(std::move(employees)) {}
+
+bool TSaleSearchPickers::Run(SaleSearch::TPicker picker, QString& value, TSqlCondition& id) {
+    using SaleSearch::TPicker;
+    switch (picker) {
+    case TPicker::Region:
+        if (!m_regionPicker) m_regionPicker = CreateClientRegionPicker(m_owner);
+        QXFun::ForceFocus(m_regionPicker);
+        if (m_regionPicker->exec() == QDialog::Accepted) {
+            value = m_regionPicker->RegionName;
+            id = ClientRegionTree::RegionFilter(m_regionPicker->RegionId);
+        }
+        return true;
+    case TPicker::Phone: BuildPhoneFilter(value, id, QLatin1String(SaleSearch::kPhoneClientAlias)); return true;
+    case TPicker::Product:
+        if (!m_productPicker) m_productPicker = CreateEndproductPicker(m_owner);
+        QXFun::SelectEndProductNames(m_productPicker, value, id);
+        return true;
+    case TPicker::Employee: QXFun::SelectEmployeeNames(m_employees()->Window(), value, id); return true;
+    case TPicker::None:
+    case TPicker::Adjunct:
+    case TPicker::RepairPeriod: break;
+    }
+    return false;
 }

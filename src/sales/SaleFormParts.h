@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SaleSearchFields.h"
+
 #include "core/AppExceptionUnit.h"
 #include "core/QXFunRecords.h"
 
@@ -22,6 +24,9 @@ class TQXTreeView;
 class QVariant;
 class TQXAppPopForm;
 class TQXNDBGrid;
+class TEmployeePicker;
+class TForm;
+class TSelectClientRegionForm;
 class TQXQuery;
 namespace db {
 class DataSet;
@@ -162,6 +167,24 @@ QList<QPair<QString, QString>> ShareClientCaptions();
 void PrepareStatisticsSearch(TFindFormDialog* dialog, const QString& caption, const QString& allDataSql,
                              const TFieldsDataArray& fields,
                              const std::function<void(QString&, TSqlCondition&, QString&)>& popup);
+
+// The pickers behind the search pop-ups every sale statistics window
+// offers: the client region (with its descendants), the phone, the product
+// and the employee names, each made on first use and owned by `owner`.
+class TSaleSearchPickers {
+public:
+    TSaleSearchPickers(QWidget* owner, std::function<TEmployeePicker*()> employees);
+    // Runs `picker` into the dialog's value and condition (both unchanged
+    // when it is cancelled); false for one not among these four, which the
+    // window runs itself.
+    bool Run(SaleSearch::TPicker picker, QString& value, TSqlCondition& id);
+
+private:
+    QWidget* m_owner;
+    std::function<TEmployeePicker*()> m_employees;
+    TForm* m_productPicker = nullptr;
+    TSelectClientRegionForm* m_regionPicker = nullptr;
+};
 
 // Runs `body` with the client list's query writing only the region, its
 // identifier and the four money totals (`money`), so that totals written

@@ -3,11 +3,9 @@
 #include "SaleFormParts.h"
 #include "SaleStatisticsReportUnit.h"
 
-#include "catalogue/CatalogueServices.h"
 #include "catalogue/TypeProfileUnit.h"
 #include "clients/ClientRegionTreeUnit.h"
 #include "clients/ClientServices.h"
-#include "clients/SelectClientRegionFormUnit.h"
 #include "core/DMUnit.h"
 #include "core/QXFun.h"
 #include "core/RunContext.h"
@@ -44,7 +42,10 @@ const char* const kRadioCaptions[2][3] = {{"按商品名称汇总", "按客户�
 }  // namespace
 
 TSaleStatisticsForm::TSaleStatisticsForm(TSubject subject, QWidget* owner)
-    : TQXAnalyzeForm(owner), Sums(subject), m_subject(subject) {
+    : TQXAnalyzeForm(owner),
+      Sums(subject),
+      m_subject(subject),
+      m_pickers(std::make_unique<TSaleSearchPickers>(this, [this] { return EmployeePicker(); })) {
     const SaleStatistics::TWindowTexts& texts = SaleStatistics::Texts(subject);
     setObjectName(QLatin1String(texts.FormName));
     setWindowTitle(QString::fromUtf8(texts.Caption));
@@ -244,24 +245,14 @@ TEmployeePicker* TSaleStatisticsForm::EmployeePicker() {
 }
 
 void TSaleStatisticsForm::FindFormDialogPopupWindow(QString& value, TSqlCondition& id, QString& fieldName) {
-    if (fieldName == SaleStatistics::RegionInSelect()) {
-        if (!m_regionPicker) m_regionPicker = CreateClientRegionPicker(this);
-        QXFun::ForceFocus(m_regionPicker);
-        if (m_regionPicker->exec() != QDialog::Accepted) return;
-        value = m_regionPicker->RegionName;
-        id = ClientRegionTree::RegionFilter(m_regionPicker->RegionId);
-    } else if (fieldName == SaleStatistics::PhoneInSelect() || fieldName == u"CLIENT_PHONE") {
+    // The payments search reads the phone from the client joined as B.
+    if (fieldName == u"CLIENT_PHONE") {
         BuildPhoneFilter(value, id, QStringLiteral("B"));
-    } else if (fieldName == u"ENDPRODUCT_NAME") {
-        if (!m_productPicker) m_productPicker = CreateEndproductPicker(this);
-        QXFun::SelectEndProductNames(m_productPicker, value, id);
-    } else if (fieldName == u"SELL_EMPLOYEE_NAME") {
-        QXFun::SelectEmployeeNames(EmployeePicker()->Window(), value, id);
-    } else if (fieldName == u"PAY_MODEL") {
-        QXFun::SelectPayModel(value, id);
-    } else if (fieldName == u"PAY_MONEY_NAME") {
-        QXFun::SelectPayMoneyName(value, id);
+        return;
     }
+    if (m_pickers->Run(SaleSearch::PickerFor(fieldName, SaleStatistics::kSaleAlias), value, id)) return;
+    if (fieldName == u"PAY_MODEL") QXFun::SelectPayModel(value, id);
+    else if (fieldName == u"PAY_MONEY_NAME") QXFun::SelectPayMoneyName(value, id);
 }
 
 void TSaleStatisticsForm::ShowListModally(TForm* list) {

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -20,7 +21,7 @@ class TFindFormDialog;
 class TPrevForm;
 class TQXNDBGrid;
 class TQXTreeView;
-class TSelectClientRegionForm;
+class TSaleSearchPickers;
 
 // The window the sales statistics and the payment statistics both are: a
 // tree on the left narrowing the rows (product types or client regions),
@@ -99,7 +100,6 @@ private:
 
     SaleStatistics::TSubject m_subject;
     TEmployeePicker* m_employeePicker = nullptr;
-    TForm* m_productPicker = nullptr;
-    TSelectClientRegionForm* m_regionPicker = nullptr;
+    std::unique_ptr<TSaleSearchPickers> m_pickers;
     QList<QObject*> m_hooks;
 };

@@ -1,6 +1,7 @@
 #include "SaleStatisticsUnit.h"
 
 #include "SaleRecord.h"
+#include "SaleSearchFields.h"
 #include "ShowClientPayMoneyFormUnit.h"
 
 #include "clients/ClientRegionTreeUnit.h"
@@ -103,39 +104,20 @@ QString Caption(const ClientCaptions::TFieldRows& rows, const char* column) {
     return ClientCaptions::ClientFieldCaption(rows, QLatin1String(column));
 }
 
-TFieldsData Searched(const QString& name, const QString& caption, const char* kind, const char* findKind,
-                     const char* alias = "") {
-    TFieldsData d = RecordRules::Described(name, caption, QLatin1String(kind), false, true, QLatin1String(findKind));
-    d.TableAlias = QLatin1String(alias);
-    return d;
-}
+using SaleSearch::Searched;
 
 // The audit columns every search offers last.
 void AddAuditSearch(TFieldsDataArray& to, const char* alias) {
     Push(to, Searched(QStringLiteral("NOTE"), QStringLiteral("备注"), "C", "T", alias));
-    const std::pair<const char*, const char*> people[] = {{"VERIFY", "审核"}, {"CREATE", "建档"}, {"EDIT", "修改"}};
-    for (const auto& [column, word] : people) {
-        Push(to, Searched(QLatin1String(column) + QStringLiteral("_NAME"),
-                          QString::fromUtf8(word) + QStringLiteral("人员"), "C", "T", alias));
-        Push(to, Searched(QLatin1String(column) + QStringLiteral("_DATE"),
-                          QString::fromUtf8(word) + QStringLiteral("日期"), "D", "D", alias));
-    }
+    for (const TFieldsData& d : SaleSearch::People(alias)) Push(to, d);
 }
 
-QString ClientInSelect(const char* column) {
-    return QStringLiteral("A.CLIENT_RECORD_ID IN(SELECT CLIENT_RECORD_ID FROM QX_CLIENT_TABLE WHERE ") +
-           QLatin1String(column);
-}
+QString ClientInSelect(const char* column) { return SaleSearch::ClientIn(kSaleAlias, column); }
 
 }  // namespace
 
-QString RegionInSelect() {
-    return QStringLiteral("A.CLIENT_RECORD_ID IN(SELECT CLIENT_RECORD_ID FROM QX_CLIENT_TABLE WHERE");
-}
-
-QString PhoneInSelect() {
-    return QStringLiteral("A.CLIENT_RECORD_ID IN(SELECT B.CLIENT_RECORD_ID FROM QX_CLIENT_TABLE B WHERE");
-}
+QString RegionInSelect() { return SaleSearch::RegionInSelect(kSaleAlias); }
+QString PhoneInSelect() { return SaleSearch::PhoneInSelect(kSaleAlias); }
 
 const TWindowTexts& Texts(TSubject subject) {
     static const TWindowTexts sales{

@@ -115,9 +115,11 @@ TFieldsDataArray GridColumns(TSubject subject, TGrouping grouping, const ClientC
 // the client field configuration names them.
 TFieldsDataArray SearchFields(TSubject subject, const ClientCaptions::TFieldRows& clientFields);
 
+// The sale table's alias in the sales statements and search fields.
+inline constexpr const char* kSaleAlias = "A";
 // The sales search's region and phone fields (the pop-up handler tells
 // them by these): the sale's client among those the pop-up's condition
-// meets, the phone one with the client table as B.
+// meets, the phone one naming the client table inside itself.
 QString RegionInSelect();
 QString PhoneInSelect();
 

@@ -4,6 +4,7 @@
 #include "AdjunctSalesTestSupport.h"
 
 #include "sales/AdjunctSalesUnit.h"
+#include "sales/SaleSearchFields.h"
 
 #include "platform/db/DataSet.h"
 
@@ -263,6 +264,43 @@ TEST_F(AdjunctSalesData, SearchFieldsOfferTheClientEntriesTheirConfigurationCapt
     EXPECT_EQ(PickerFor("ADJUNCT_NAME"), TPicker::Adjunct);
 }
 
+// The client entries of the search over either alias of the sale table:
+// each sub-select, closed as the dialog closes it, picks the sales of the
+// clients it meets, and the pop-ups tell the region and phone entries of
+// their own alias only.
+TEST_F(AdjunctSalesData, TheClientEntriesPickTheSalesOfTheirClientsOverEitherAlias) {
+    Exec(
+        "INSERT INTO QX_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME, CLIENT_PHONE) "
+        "VALUES ('K2', 'R2', 'KH02', '西方电器', '021-1')");
+    Exec("UPDATE QX_CLIENT_BUY_TABLE SET CLIENT_RECORD_ID = 'K2' WHERE SELL_RECORD_ID = 'S2'");
+    const QString phone = QLatin1String(SaleSearch::kPhoneClientAlias) + ".CLIENT_PHONE = ?";
+    for (const char* alias : {"A", "B"}) {
+        const char* other = *alias == 'A' ? "B" : "A";
+        const struct {
+            QString entry;
+            QString condition;
+            QVariant value;
+            const char* sale;
+            SaleSearch::TPicker picker;
+        } cases[] = {
+            {SaleSearch::ClientIn(alias, "CLIENT_NAME"), " = ?", "西方电器", "S2", SaleSearch::TPicker::None},
+            {SaleSearch::ClientIn(alias, "CLIENT_ID"), " LIKE ?", "%01", "S1", SaleSearch::TPicker::None},
+            {SaleSearch::RegionInSelect(alias), " CLIENT_REGION_ID = ?", "R2", "S2", SaleSearch::TPicker::Region},
+            {SaleSearch::PhoneInSelect(alias), " " + phone, "021-1", "S2", SaleSearch::TPicker::Phone},
+        };
+        for (const auto& c : cases) {
+            const TSqlCondition sales{"SELECT " + QLatin1String(alias) + ".SELL_RECORD_ID FROM QX_CLIENT_BUY_TABLE " +
+                                          QLatin1String(alias) + " WHERE " + c.entry + c.condition + ")",
+                                      {c.value}};
+            EXPECT_EQ(Lines(sales, {"SELL_RECORD_ID"}), QStringList{c.sale}) << alias << " " << c.entry.toStdString();
+            EXPECT_EQ(SaleSearch::PickerFor(c.entry, alias), c.picker) << alias;
+            EXPECT_EQ(SaleSearch::PickerFor(c.entry, other), SaleSearch::TPicker::None) << alias;
+        }
+        EXPECT_EQ(SaleSearch::PickerFor("ENDPRODUCT_NAME", alias), SaleSearch::TPicker::Product);
+        EXPECT_EQ(SaleSearch::PickerFor("SELL_EMPLOYEE_NAME", alias), SaleSearch::TPicker::Employee);
+    }
+}
+
 TEST_F(AdjunctSalesData, ASearchForcesTheShownListWhileTheOtherKeepsItsNode) {
     TSalesState s;
     s.CancelFirstSearch();
@@ -278,6 +316,12 @@ TEST_F(AdjunctSalesData, ASearchForcesTheShownListWhileTheOtherKeepsItsNode) {
     s.Force(TSalesState::Types);
     EXPECT_TRUE(s.NeedsBuild(TSalesState::Types, true));
     EXPECT_FALSE(s.NeedsBuild(TSalesState::Names, true));
+    // The kept list goes on with the search and banner it was built with.
+    EXPECT_TRUE(s.SearchOf(TSalesState::Names).empty());
+    EXPECT_EQ(s.BannerOf(TSalesState::Names), "查找条件：不显示资料");
+    s.Built(TSalesState::Types);
+    EXPECT_EQ(s.SearchOf(TSalesState::Types).params, kVerified.params);
+    EXPECT_EQ(s.BannerOf(TSalesState::Types), "查找条件：状态 = 已审核");
     s.TakeSearch(true, kVerified, "全部");
     EXPECT_EQ(s.BannerText, "查找条件：");
     EXPECT_TRUE(s.Search.empty());

@@ -165,6 +165,36 @@ TEST_F(AdjunctWindows, ASearchRebuildsTheShownListWhileTheOtherKeepsItsSums) {
     EXPECT_EQ(Types(), (QStringList{"线材|1|0.3", "电池类|2|10.1", "圆柱电芯|3|20.2"}));
 }
 
+// The list kept from an older search shows that search's banner and lists,
+// behind a row, the lines of that search: they add up to the row.
+TEST_F(AdjunctWindows, AListKeptFromAnOlderSearchDrillsDownWithThatSearch) {
+    auto* f = OpenSums(true);
+    AnswerChoice(1);
+    f->RadioButton2->click();
+    AnswerChoice(1);
+    AnswerFind(f, "已审核");
+    f->button_findClick();
+    const QString checked = f->QX3DLabel1->text();
+    ASSERT_NE(checked, "查找条件：");
+
+    f->RadioButton1->click();
+    EXPECT_EQ(Types(), kRootTypes);
+    EXPECT_EQ(f->QX3DLabel1->text(), "查找条件：");
+    const struct {
+        const char* type;
+        std::pair<QString, QStringList> lines;
+    } types[] = {{"P11", {"配件类别:锂电池", {"S2|1"}}}, {"P12", {"配件类别:镍氢电池", {"S2|2"}}}};
+    for (const auto& c : types) {
+        ASSERT_TRUE(f->Query->Locate({"ADJUNCT_TYPE_ID"}, {c.type}));
+        EXPECT_EQ(Drill(), c.lines) << c.type;
+    }
+
+    f->RadioButton2->click();
+    EXPECT_EQ(f->QX3DLabel1->text(), checked);
+    ASSERT_TRUE(f->QueryName->Locate({"ADJUNCT_NAME"}, {"充电器"}));
+    EXPECT_EQ(Drill(), (std::pair<QString, QStringList>{"配件名称:充电器", {"S1|1"}}));
+}
+
 TEST_F(AdjunctWindows, TheDrillDownOfATypeRowAndOfANameRowListsExactlyTheirLines) {
     auto* f = OpenSums(true);
     ASSERT_TRUE(f->Query->Locate({"ADJUNCT_TYPE_ID"}, {"P1"}));
