@@ -311,11 +311,11 @@ TFieldsDataArray SearchFields(const ClientCaptions::TFieldRows& clientFields) {
         {"ENDPRODUCT_PAY_MONEY", "已付金额"},      {"ENDPRODUCT_OWE_MONEY", "未付金额"}};
     for (const auto& [column, text] : numbers)
         out << Searched(QLatin1String(column), QString::fromUtf8(text), "N", "T", kSale);
-    // The warranty is a phrase of at most ten characters, not a date: it is
-    // searched as a phrase chosen from its list.
     out << Searched(QStringLiteral("ENDPRODUCT_SERIAL_ID"), QStringLiteral("产品序号"), "C", "T", kSale)
         << Searched(QStringLiteral("ADJUNCT_NAME"), QStringLiteral("配件名称"), "C", "DT", "A")
         << Searched(QStringLiteral("ADJUNCT_SERIAL_ID"), QStringLiteral("配件序号"), "C", "T", "A")
+        // The warranty is a phrase of at most ten characters, not a date:
+        // it is searched as a phrase chosen from its list.
         << Searched(QStringLiteral("ADJUNCT_REPAIR_DATE"), QStringLiteral("配件保修期限"), "C", "DT", "A")
         << Searched(QStringLiteral("NOTE"), QStringLiteral("配件备注"), "C", "T", "A")
         << Searched(QStringLiteral("SELL_ID"), QStringLiteral("单据编号"), "C", "T", kSale)
