@@ -1,8 +1,8 @@
 #include "AttachmentTestSupport.h"
 
 #include "framework/attachments/AttachmentStoreUnit.h"
-#include "framework/attachments/ShowPictureFormUnit.h"
 #include "framework/grid/QXNDBGridUnit.h"
+#include "framework/attachments/ShowPictureFormUnit.h"
 
 #include "core/QXQueryUnit.h"
 
@@ -25,8 +25,8 @@ namespace {
 // A member that no code was written for: accessory documents over a
 // fixture table, run by the plain list and edit windows.
 TAttachmentProfile AccessoryFiles() {
-    TAttachmentProfile p =
-        AttachmentMember(TAttachmentVariant::Document, "QX_ADJUNCT_MASTER_FILE_TABLE", "ADJUNCT_RECORD_ID", "K");
+    TAttachmentProfile p = AttachmentMember(TAttachmentVariant::Document, "QX_ADJUNCT_MASTER_FILE_TABLE",
+                                            "ADJUNCT_RECORD_ID", "K");
     p.ListCaption = "配件电子文档保存浏览窗口";
     p.EditCaption = "配件电子文档保存窗口";
     p.EmptyListMessage = "没有配件电子文档资料";
@@ -37,8 +37,8 @@ TAttachmentProfile AccessoryFiles() {
 }
 
 TAttachmentProfile AccessoryPictures() {
-    TAttachmentProfile p =
-        AttachmentMember(TAttachmentVariant::Picture, "QX_ADJUNCT_MASTER_PICTURE_TABLE", "ADJUNCT_RECORD_ID", "J");
+    TAttachmentProfile p = AttachmentMember(TAttachmentVariant::Picture, "QX_ADJUNCT_MASTER_PICTURE_TABLE",
+                                            "ADJUNCT_RECORD_ID", "J");
     p.ListCaption = "配件图片保存浏览窗口";
     p.EditCaption = "配件图片保存窗口";
     p.EmptyListMessage = "没有配件图片资料";
@@ -131,33 +131,17 @@ protected:
 // ---- names ----------------------------------------------------------------------
 
 TEST(AttachmentNames, OwnNameIsThePathAfterEitherSeparator) {
-    const struct {
-        const char* path;
-        const char* name;
-    } cases[] = {
-        {"/home/a/报告.doc", "报告.doc"},
-        {"C:\\docs\\o'brien.xls", "o'brien.xls"},
-        {"a/b\\c.txt", "c.txt"},
-        {"plain.txt", "plain.txt"},
-        {"/home/a/", ""},
-        {"..", ".."},
+    const struct { const char* path; const char* name; } cases[] = {
+        {"/home/a/报告.doc", "报告.doc"}, {"C:\\docs\\o'brien.xls", "o'brien.xls"}, {"a/b\\c.txt", "c.txt"},
+        {"plain.txt", "plain.txt"},       {"/home/a/", ""},                       {"..", ".."},
     };
     for (const auto& c : cases) EXPECT_EQ(AttachmentNames::OwnName(c.path), c.name) << c.path;
 }
 
 TEST(AttachmentNames, ViewingNameFallsBackToTheIdentifier) {
-    const struct {
-        const char* title;
-        const char* name;
-    } cases[] = {
-        {"报告.doc", "报告.doc"},
-        {"..\\..\\evil.bat", "evil.bat"},
-        {"../x/y.txt", "y.txt"},
-        {"", "K1"},
-        {".", "K1"},
-        {"..", "K1"},
-        {"a/..", "K1"},
-        {"bad\nname.txt", "K1"},
+    const struct { const char* title; const char* name; } cases[] = {
+        {"报告.doc", "报告.doc"}, {"..\\..\\evil.bat", "evil.bat"}, {"../x/y.txt", "y.txt"}, {"", "K1"},
+        {".", "K1"},              {"..", "K1"},                     {"a/..", "K1"},          {"bad\nname.txt", "K1"},
     };
     for (const auto& c : cases) EXPECT_EQ(AttachmentNames::ViewingName(c.title, "K1"), c.name) << c.title;
 }
@@ -171,8 +155,7 @@ TEST(AttachmentNames, OnlyPlainIdentifiersNameAStoredFile) {
 }
 
 TEST(AttachmentNames, PictureExtensionsInAnyCase) {
-    for (const char* ok : {"a.BMP", "a.jpg", "b.JpEg", "c.d.JPEG"})
-        EXPECT_TRUE(AttachmentNames::IsPictureName(ok)) << ok;
+    for (const char* ok : {"a.BMP", "a.jpg", "b.JpEg", "c.d.JPEG"}) EXPECT_TRUE(AttachmentNames::IsPictureName(ok)) << ok;
     for (const char* bad : {"a.png", "noext", "a.gif", "jpeg", "a.jpg.txt"})
         EXPECT_FALSE(AttachmentNames::IsPictureName(bad)) << bad;
 }
@@ -217,9 +200,8 @@ TEST_F(Attachments, StoringIntoANewRowOrAReplacementUnderEachFailure) {
         ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE"));
         ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DROP TRIGGER IF EXISTS NO_INSERT"));
         if (c.broken == InsertFails) {
-            ASSERT_TRUE(QXFun::ExecSql(t.Name(),
-                                       "CREATE TRIGGER NO_INSERT BEFORE INSERT ON "
-                                       "QX_ADJUNCT_MASTER_FILE_TABLE BEGIN SELECT RAISE(ABORT, 'no'); END"));
+            ASSERT_TRUE(QXFun::ExecSql(t.Name(), "CREATE TRIGGER NO_INSERT BEFORE INSERT ON "
+                                                 "QX_ADJUNCT_MASTER_FILE_TABLE BEGIN SELECT RAISE(ABORT, 'no'); END"));
         }
         QDir(Store()).removeRecursively();
         if (c.replace) AddStoredRow("K1", "old.txt", "old");
@@ -349,14 +331,10 @@ TEST_F(Attachments, AKillDuringADeleteLeavesRowAndFileOrNeither) {
         bool kept;
     };
     const Case cases[] = {
-        {"row/before commit", false, BeforeCommit, true},
-        {"row/after commit", false, AfterCommit, false},
-        {"row/removal", false, AtRemoval, false},
-        {"row/tidy", false, AtTidy, false},
-        {"owner/before commit", true, BeforeCommit, true},
-        {"owner/after commit", true, AfterCommit, false},
-        {"owner/removal", true, AtRemoval, false},
-        {"owner/second file", true, AtSecondFile, false},
+        {"row/before commit", false, BeforeCommit, true},  {"row/after commit", false, AfterCommit, false},
+        {"row/removal", false, AtRemoval, false},           {"row/tidy", false, AtTidy, false},
+        {"owner/before commit", true, BeforeCommit, true},  {"owner/after commit", true, AfterCommit, false},
+        {"owner/removal", true, AtRemoval, false},          {"owner/second file", true, AtSecondFile, false},
         {"owner/tidy", true, AtTidy, false},
     };
     const auto die = [] { ::kill(::getpid(), SIGKILL); };
@@ -374,10 +352,8 @@ TEST_F(Attachments, AKillDuringADeleteLeavesRowAndFileOrNeither) {
                                        "INSERT INTO QX_ADJUNCT_MASTER_FILE_TABLE (FILE_RECORD_ID, ADJUNCT_RECORD_ID, "
                                        "FILE_TITLE_NAME, FILE_ORDER) VALUES ('K9', 'P2', 'z.txt', 1)"));
             WriteBytes(Stored("K9"), "z");
-            rows << "P1|b.txt|2"
-                 << "P1|c.txt|3";
-            files << "K2"
-                  << "K3";
+            rows << "P1|b.txt|2" << "P1|c.txt|3";
+            files << "K2" << "K3";
         }
         OpenList();
         const std::optional<TStoreStage> stage = c.kill == AtRemoval ? std::optional(TStoreStage::Rename)
@@ -432,9 +408,8 @@ TEST_F(Attachments, AKillDuringADeleteLeavesRowAndFileOrNeither) {
 // it rolls back with rows and files kept, as a kill after its commit would
 // otherwise leave files that no note names.
 TEST_F(Attachments, ADeleteWhoseRemovalCannotBeNotedRollsBack) {
-    ASSERT_TRUE(QXFun::ExecSql(t.Name(),
-                               "CREATE TRIGGER NO_NOTE BEFORE INSERT ON SYS_PENDING_FILE_REMOVAL_TABLE "
-                               "BEGIN SELECT RAISE(ABORT, 'no room'); END"));
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "CREATE TRIGGER NO_NOTE BEFORE INSERT ON SYS_PENDING_FILE_REMOVAL_TABLE "
+                                         "BEGIN SELECT RAISE(ABORT, 'no room'); END"));
     for (const bool cascade : {false, true}) {
         ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE"));
         QDir(Store()).removeRecursively();
@@ -653,8 +628,9 @@ TEST_F(Attachments, SettlingDropsLeftoversAndPassesOverALiveStore) {
     entry("outside", &data, &outside);
     entry("notable", &data, &noTable);
     // A store of this seat that is still being edited.
-    auto live = TAttachmentStore().CopyIn(Source("new.txt", "live"), {"QX_ADJUNCT_MASTER_FILE_TABLE", "FILE_RECORD_ID",
-                                                                      "FILE_TITLE_NAME", "K1", "old.txt", "new.txt"});
+    auto live = TAttachmentStore().CopyIn(
+        Source("new.txt", "live"),
+        {"QX_ADJUNCT_MASTER_FILE_TABLE", "FILE_RECORD_ID", "FILE_TITLE_NAME", "K1", "old.txt", "new.txt"});
     ASSERT_NE(live, nullptr);
     EXPECT_EQ(Entries(pendingFolder).size(), 7);
 
@@ -673,10 +649,9 @@ TEST_F(Attachments, SettlingDropsLeftoversAndPassesOverALiveStore) {
 // found once written, as with a damaged index): no file goes in place, the
 // row is still being added without a title.
 TEST_F(Attachments, ANewRowWhoseSaveIsRefusedGetsNoFile) {
-    ASSERT_TRUE(QXFun::ExecSql(t.Name(),
-                               "CREATE TRIGGER LOST_ROW AFTER INSERT ON QX_ADJUNCT_MASTER_FILE_TABLE BEGIN "
-                               "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE WHERE FILE_RECORD_ID = "
-                               "NEW.FILE_RECORD_ID; END"));
+    ASSERT_TRUE(QXFun::ExecSql(t.Name(), "CREATE TRIGGER LOST_ROW AFTER INSERT ON QX_ADJUNCT_MASTER_FILE_TABLE BEGIN "
+                                         "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE WHERE FILE_RECORD_ID = "
+                                         "NEW.FILE_RECORD_ID; END"));
     const QString source = Source("new.txt", "new");
     OpenList();
     list->Query->AppendRecord();
@@ -715,10 +690,7 @@ TEST_F(Attachments, OnlyRegularFilesThatStillExistAreCopied) {
     EXPECT_EQ(Entries(Store()), QStringList{});
     // A copy that is dropped leaves nothing; a kept one replaces in one step.
     const QString ok = Source("ok.txt", "ok");
-    {
-        auto dropped = store.CopyIn(ok, row("K1"));
-        ASSERT_NE(dropped, nullptr);
-    }
+    { auto dropped = store.CopyIn(ok, row("K1")); ASSERT_NE(dropped, nullptr); }
     EXPECT_EQ(Entries(Store()), QStringList{});
     auto kept = store.CopyIn(ok, row("K1"));
     ASSERT_TRUE(kept && kept->Commit());
@@ -850,9 +822,8 @@ TEST_F(Attachments, OrderNumbersFollowTheOwnersLargest) {
     for (const char* owner : {"P1", "a'b", "new"}) {
         OpenList(AccessoryFiles(), true, owner);
         list->Query->AppendRecord();
-        EXPECT_EQ(list->Query->FieldByName("FILE_ORDER")->AsString(), QString(owner) == "P1"    ? "4"
-                                                                      : QString(owner) == "a'b" ? "51"
-                                                                                                : "1")
+        EXPECT_EQ(list->Query->FieldByName("FILE_ORDER")->AsString(),
+                  QString(owner) == "P1" ? "4" : QString(owner) == "a'b" ? "51" : "1")
             << owner;
         list->Query->CancelRecord();
     }
@@ -870,7 +841,8 @@ TEST_F(Attachments, NoToReplacingKeepsFileAndTitleAndTwoOfOneNameStayApart) {
         EXPECT_EQ(edit->QXDBComboEdit1->text(), "same.txt");
         rec->answers = {false};
         edit->QXDBComboEdit1ButtonClick();
-        EXPECT_EQ(rec->Texts(), QStringList{"以前保存的电子文档\"same.txt\"将被新选的电子文档替换，是否继续 ?"});
+        EXPECT_EQ(rec->Texts(),
+                  QStringList{"以前保存的电子文档\"same.txt\"将被新选的电子文档替换，是否继续 ?"});
         EXPECT_TRUE(files.asked.empty());
         KeyTo(edit, Qt::Key_F9);
     });
@@ -963,8 +935,7 @@ TEST_F(Attachments, PicturesAreJudgedByExtensionAndOfferViewFirst) {
         EXPECT_EQ(edit->QXDBEdit_ORDER->text(), "1");
     });
     KeyTo(list.get(), Qt::Key_F5);
-    EXPECT_EQ(rec->Texts(),
-              QStringList({"图片格式必须是: BMP 、JPG 或 JPEG 格式", "图片格式必须是: BMP 、JPG 或 JPEG 格式"}));
+    EXPECT_EQ(rec->Texts(), QStringList({"图片格式必须是: BMP 、JPG 或 JPEG 格式", "图片格式必须是: BMP 、JPG 或 JPEG 格式"}));
     EXPECT_EQ(Rows("QX_ADJUNCT_MASTER_PICTURE_TABLE"), QStringList{"P1|bad.JpEg|1"});
     EXPECT_TRUE(files.asked[0].Filter.contains("*.[Jj][Pp][Ee][Gg]"));
     // A stored file that holds no picture: both load prompts, no viewer.
@@ -991,11 +962,7 @@ TEST_F(Attachments, StoredPicturesAreShownOrRefusedByTheirContents) {
         buffer.open(QIODevice::WriteOnly);
         ASSERT_TRUE(image.save(&buffer, "BMP"));
     }
-    const struct {
-        const char* title;
-        QByteArray bytes;
-        bool shown;
-    } cases[] = {
+    const struct { const char* title; QByteArray bytes; bool shown; } cases[] = {
         {"门店.bmp", bmp, true},
         {"text.BMP", "just some text", false},
         {"cut.jpg", QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11), false},  // a JPEG cut inside its header
@@ -1088,9 +1055,8 @@ TEST_F(Attachments, RuleValuesAreThoseOfTheMomentARowIsAddedOrEdited) {
     });
     KeyTo(list.get(), Qt::Key_F5);
     SetClock(nullptr);
-    auto q = QXFun::OpenSql(t.Name(),
-                            "SELECT CREATE_NAME, CREATE_DATE, EDIT_NAME, EDIT_DATE FROM "
-                            "QX_ADJUNCT_MASTER_FILE_TABLE");
+    auto q = QXFun::OpenSql(t.Name(), "SELECT CREATE_NAME, CREATE_DATE, EDIT_NAME, EDIT_DATE FROM "
+                                      "QX_ADJUNCT_MASTER_FILE_TABLE");
     ASSERT_FALSE(q->IsEmpty());
     EXPECT_EQ(q->Fields(0)->AsString() + "|" + q->Fields(1)->AsString(), "李四|2026-03-05");
     EXPECT_EQ(q->Fields(2)->AsString() + "|" + q->Fields(3)->AsString(), "李四|2026-03-05");

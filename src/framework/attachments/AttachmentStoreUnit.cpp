@@ -73,12 +73,9 @@ const char* const kRemovalKey = "remove";
 
 // The note of a pending copy: its row.
 QByteArray CopyNoteBytes(const TPendingRow& row) {
-    const QJsonObject note{{QStringLiteral("table"), row.Table},
-                           {QStringLiteral("idColumn"), row.IdColumn},
-                           {QStringLiteral("titleColumn"), row.TitleColumn},
-                           {QStringLiteral("id"), row.Id},
-                           {QStringLiteral("oldTitle"), row.OldTitle},
-                           {QStringLiteral("newTitle"), row.NewTitle}};
+    const QJsonObject note{{QStringLiteral("table"), row.Table},       {QStringLiteral("idColumn"), row.IdColumn},
+                           {QStringLiteral("titleColumn"), row.TitleColumn}, {QStringLiteral("id"), row.Id},
+                           {QStringLiteral("oldTitle"), row.OldTitle},  {QStringLiteral("newTitle"), row.NewTitle}};
     return QJsonDocument(note).toJson(QJsonDocument::Compact);
 }
 
@@ -223,8 +220,7 @@ const char* const kRemovalTable = "SYS_PENDING_FILE_REMOVAL_TABLE";
 // written throws, so the delete rolls back with its files kept: deleted
 // rows whose files a kill then left would never be settled.
 qint64 RecordRemoval(db::Database& database, const TRemovalRows& rows, const QStringList& ids) {
-    db::ExecWrite(database,
-                  QStringLiteral("INSERT INTO %1 (REMOVAL_NOTE) VALUES (?)").arg(QLatin1String(kRemovalTable)),
+    db::ExecWrite(database, QStringLiteral("INSERT INTO %1 (REMOVAL_NOTE) VALUES (?)").arg(QLatin1String(kRemovalTable)),
                   QVariantList{QString::fromUtf8(RemovalNoteBytes(rows, ids))});
     return sqlite3_last_insert_rowid(database.Handle());
 }
@@ -255,8 +251,7 @@ bool InSettlingTransaction(db::Database& database, const std::function<void()>& 
     // Inside a caller's transaction the setting would hold for its commit.
     const bool wal = database.TransactionDepth() == 0 && read("PRAGMA journal_mode").toLower() == "wal";
     const int level = wal ? read("PRAGMA synchronous").toInt() : 0;
-    const bool relaxed =
-        level >= 2 && sqlite3_exec(h, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const bool relaxed = level >= 2 && sqlite3_exec(h, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK;
     // Put back whatever leaves the clearing, a throw of any kind included.
     const auto restore = qScopeGuard([h, relaxed, level] {
         if (relaxed)
@@ -374,8 +369,8 @@ QString OwnName(const QString& path) {
 
 bool IsPlainId(const QString& id) {
     return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..") &&
-           id != QLatin1String(kPendingFolder) && !id.contains(QLatin1Char('/')) && !id.contains(QLatin1Char('\\')) &&
-           !HasControlCharacter(id);
+           id != QLatin1String(kPendingFolder) &&
+           !id.contains(QLatin1Char('/')) && !id.contains(QLatin1Char('\\')) && !HasControlCharacter(id);
 }
 
 QString ViewingName(const QString& title, const QString& id) {
@@ -428,7 +423,7 @@ bool TPendingFile::Commit() {
 
 TAttachmentStore::TAttachmentStore(const QString& dataRoot, const QString& tempFolder)
     : m_dataRoot(dataRoot.isEmpty() ? RunContext.DataRoot : dataRoot),
-      m_tempFolder(!tempFolder.isEmpty()              ? tempFolder
+      m_tempFolder(!tempFolder.isEmpty()            ? tempFolder
                    : !RunContext.TempFolder.isEmpty() ? RunContext.TempFolder
                                                       : QDir::tempPath()) {}
 
@@ -562,8 +557,7 @@ TStoreOutcome StoreIntoRow(TQXQuery& query, const TAttachmentProfile& profile, c
     return TStoreOutcome::Stored;
 }
 
-TStoreOutcome SaveStoredRow(TQXQuery& query, const TAttachmentProfile& profile,
-                            std::unique_ptr<TPendingFile>& pending) {
+TStoreOutcome SaveStoredRow(TQXQuery& query, const TAttachmentProfile& profile, std::unique_ptr<TPendingFile>& pending) {
     // A copy of another row (its edit ended unsaved) is nothing to this save.
     if (pending && (!query.Editing() || IdOf(query, profile) != pending->Row().Id)) pending.reset();
     query.SaveRecord();
@@ -604,7 +598,8 @@ int SettlePendingEntries(db::Database& database, const QString& storeFolder) {
             // A copy that will not go in place waits for the next start.
             if (::rename(QFile::encodeName(data).constData(), QFile::encodeName(target).constData()) != 0)
                 forward.reset();
-            else FolderMove::SyncEntries(storeFolder);
+            else
+                FolderMove::SyncEntries(storeFolder);
         }
         if (forward) {
             RemoveEntry(entry);
