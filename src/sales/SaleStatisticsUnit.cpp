@@ -37,9 +37,10 @@ QString SaleFigures() {
     return parts.join(QLatin1Char(','));
 }
 
-// A key counts where it holds a value: a keyless group counts 0.
+// A key counts where it holds a value: a keyless group counts 0. A
+// comparison rather than NULLIF, which copies the key's text on each row.
 QString Count(const QString& key, const char* as) {
-    return QStringLiteral("COUNT(NULLIF(%1,'')) AS %2").arg(key, QLatin1String(as));
+    return QStringLiteral("COUNT(CASE WHEN %1 <> '' THEN 1 END) AS %2").arg(key, QLatin1String(as));
 }
 
 const char* const kSaleJoin =

@@ -826,7 +826,8 @@ void TQXNDBGrid::RecalculateBySql() {
         db::Field* f = d->FindField(c.footerField);
         if (!f || !IsSqlName(f->FieldName())) continue;
         items.push_back(&c);
-        totals << (c.footer == FooterKind::Count ? QStringLiteral("COUNT(NULLIF(\"%1\", ''))")
+        // The count compares rather than NULLIF, which copies each row's text.
+        totals << (c.footer == FooterKind::Count ? QStringLiteral("COUNT(CASE WHEN \"%1\" <> '' THEN 1 END)")
                                                  : QStringLiteral("QX_MONEY_SUM(\"%1\")"))
                       .arg(f->FieldName());
     }
