@@ -1,5 +1,6 @@
 #include "SaleFormParts.h"
 
+#include "SaleEditorUnit.h"
 #include "SaleVerification.h"
 
 #include "catalogue/CatalogueServices.h"
@@ -62,6 +63,15 @@ TSaleHeaderBand NewSaleHeaderBand(QWidget* parent) {
     auto* header = new QHBoxLayout(top);
     header->setContentsMargins(6, 2, 6, 2);
     return {top, header};
+}
+
+TSaleHead NewSaleHead(QWidget* parent) {
+    const auto [top, header] = NewSaleHeaderBand(parent);
+    const TSaleClientLabels client = AddSaleClientLabels(top, header);
+    header->addStretch(1);
+    auto* editor = new TSaleEditPanel(parent);
+    editor->setObjectName(QStringLiteral("Editor"));
+    return {top, client, editor};
 }
 
 TSalePopBands AddSalePopBands(QWidget* form) {

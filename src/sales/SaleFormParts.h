@@ -92,6 +92,17 @@ struct TSaleClientLabels {
 };
 TSaleClientLabels AddSaleClientLabels(QWidget* parent, QHBoxLayout* row);
 
+class TSaleEditPanel;
+
+// The head of a window over one sale: the header band with the client's
+// labels, and the sale's editor ("Editor"); the caller places both.
+struct TSaleHead {
+    QWidget* Top;
+    TSaleClientLabels Client;
+    TSaleEditPanel* Editor;
+};
+TSaleHead NewSaleHead(QWidget* parent);
+
 // A box's button and Enter handlers of a window, each run guarded: a
 // failure shows its prompt.
 template <class Form>

@@ -46,15 +46,12 @@ TSelectClientSellEndProductForm::TSelectClientSellEndProductForm(QWidget* owner)
     setWindowTitle(QStringLiteral("客户购买产品资料录入编辑窗口"));
     setFixedSize(900, 560);
 
-    const auto [top, row] = NewSaleHeaderBand(this);
-    const TSaleClientLabels labels = AddSaleClientLabels(top, row);
-    Label_ClientId = labels.ClientId;
-    Label_ClientName = labels.ClientName;
-    row->addStretch(1);
-    Editor = new TSaleEditPanel(this);
-    Editor->setObjectName(QStringLiteral("Editor"));
+    const TSaleHead head = NewSaleHead(this);
+    Label_ClientId = head.Client.ClientId;
+    Label_ClientName = head.Client.ClientName;
+    Editor = head.Editor;
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
-    layout->insertWidget(0, top);
+    layout->insertWidget(0, head.Top);
     layout->insertWidget(1, Editor);
 
     auto* buttons = static_cast<QHBoxLayout*>(Panel2->layout());

@@ -44,14 +44,11 @@ TShowClientEndproductNameEditForm::TShowClientEndproductNameEditForm(QWidget* ow
 
     auto* column = new QVBoxLayout(Panel1);
     column->setContentsMargins(0, 0, 0, 0);
-    const auto [top, header] = NewSaleHeaderBand(Panel1);
-    const TSaleClientLabels labels = AddSaleClientLabels(top, header);
-    Label_ClientId = labels.ClientId;
-    Label_ClientName = labels.ClientName;
-    header->addStretch(1);
-    column->addWidget(top);
-    Editor = new TSaleEditPanel(Panel1);
-    Editor->setObjectName(QStringLiteral("Editor"));
+    const TSaleHead head = NewSaleHead(Panel1);
+    Label_ClientId = head.Client.ClientId;
+    Label_ClientName = head.Client.ClientName;
+    Editor = head.Editor;
+    column->addWidget(head.Top);
     column->addWidget(Editor);
 
     // The status line, with the sale's own buttons beside it.

@@ -33,14 +33,11 @@ TShowClientEndproductNameForm::TShowClientEndproductNameForm(QWidget* owner) : T
     auto* layout = new QVBoxLayout(this);
     // The editor's boxes reach 756 of the 770.
     layout->setContentsMargins(4, 4, 4, 4);
-    const auto [top, header] = NewSaleHeaderBand(this);
-    const TSaleClientLabels client = AddSaleClientLabels(top, header);
-    Label_ClientId = client.ClientId;
-    Label_ClientName = client.ClientName;
-    header->addStretch(1);
-    layout->addWidget(top);
-    Editor = new TSaleEditPanel(this);
-    Editor->setObjectName(QStringLiteral("Editor"));
+    const TSaleHead head = NewSaleHead(this);
+    Label_ClientId = head.Client.ClientId;
+    Label_ClientName = head.Client.ClientName;
+    Editor = head.Editor;
+    layout->addWidget(head.Top);
     layout->addWidget(Editor);
 
     auto* bar = new QFrame(this);
