@@ -261,15 +261,15 @@ int DecimalsOf(std::string_view text) {
     return point == std::string_view::npos ? 0 : static_cast<int>(text.size() - point - 1);
 }
 
-// Places an amount carries: 4 down to 0.
+// Places an amount carries: 4 down to 0. Fixed divisors, which the
+// compiler turns into multiplications: this runs for every summed value.
 int CarriedDecimals(Money amount) {
-    std::int64_t scaled = amount.Scaled();
-    int decimals = Money::kDecimals;
-    while (decimals > 0 && scaled % 10 == 0) {
-        scaled /= 10;
-        --decimals;
-    }
-    return decimals;
+    static_assert(Money::kDecimals == 4);
+    const std::int64_t scaled = amount.Scaled();
+    if (scaled % 10 != 0) return 4;
+    if (scaled % 100 != 0) return 3;
+    if (scaled % 1000 != 0) return 2;
+    return scaled % 10000 != 0 ? 1 : 0;
 }
 
 // The whole number of ten-thousandths nearest a double, when the double
@@ -351,8 +351,11 @@ Money Money::Times(Money other, int n) const {
         const auto magnitude = static_cast<std::uint64_t>(negative ? -product : product);
         const auto unit = static_cast<std::uint64_t>(Pow10(2 * kDecimals - n));
         // Below 2^63 over at least 10^4 units, times at most 10^4: in range.
-        const auto scaled = static_cast<std::int64_t>((magnitude + unit / 2) / unit *
-                                                      static_cast<std::uint64_t>(Pow10(kDecimals - n)));
+        // Four places, the exact products of a list, divide by a constant.
+        const auto scaled =
+            n == kDecimals ? static_cast<std::int64_t>((magnitude + kScale / 2) / kScale)
+                           : static_cast<std::int64_t>((magnitude + unit / 2) / unit *
+                                                       static_cast<std::uint64_t>(Pow10(kDecimals - n)));
         return Money(negative ? -scaled : scaled);
     }
     const __int128 product = static_cast<__int128>(m_scaled) * other.m_scaled;
@@ -469,8 +472,7 @@ void MoneyTotal::AddNumber(double value) {
     // than a quarter of that text's last digit, the product's error
     // included.
     if (std::int64_t scaled = 0; NearTenThousandths(value, std::fabs(value) * 2.5e-12, scaled)) {
-        const Money amount = Money::FromScaled(scaled);
-        AddTerm(amount, CarriedDecimals(amount));
+        AddCarried(Money::FromScaled(scaled));
         return;
     }
     char buffer[64];
@@ -540,6 +542,13 @@ void MoneyTotal::AddNumberText(std::string_view number) {
     ParseNumber(number, d);
     const Money amount = FromDecimal(std::move(d));
     AddTerm(amount, std::max(DecimalsOf(number), CarriedDecimals(amount)));
+}
+
+void MoneyTotal::AddCarried(Money amount) {
+    m_sum += amount;
+    // Once a value showed four places, no other can show more.
+    if (m_decimals < Money::kDecimals) m_decimals = std::max(m_decimals, CarriedDecimals(amount));
+    m_values = true;
 }
 
 void MoneyTotal::AddTerm(Money amount, int decimals) {

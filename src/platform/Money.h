@@ -125,6 +125,8 @@ public:
 private:
     void AddNumberText(std::string_view number);
     void AddTerm(Money amount, int decimals);
+    // A term showing the places it carries.
+    void AddCarried(Money amount);
 
     Money m_sum;
     int m_decimals = 0;

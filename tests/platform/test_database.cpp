@@ -657,6 +657,58 @@ TEST_F(DatabaseTest, MoneySqlFunctionsAgreeWithTheExactReading) {
     EXPECT_EQ(ExactSum(past), "QX_MONEY_SUM: amount out of range");
 }
 
+// Several totals in one aggregate give, part by part, what each total alone
+// gives as a number; the difference of two is that of their exact sums; a
+// column without values reads NULL and counts 0 in a difference; a total
+// past the range fails the statement; a part outside the totals is NULL.
+TEST_F(DatabaseTest, MoneySumsGiveEachTotalOfItsValues) {
+    sqlite3* c = m_db->Handle();
+    ASSERT_EQ(sqlite3_exec(c, "CREATE TEMP TABLE W (G, X, Y, Z)", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::vector<SqlValue> xs = {std::monostate{}, "", "abc", "1,200.5", "￥-3.25", "0.123456", qint64(-12),
+                                      -0.3, 0.1 + 0.2, 2.3000000000000003, 1.00005, 1e12 + 0.5, -123456789012.34};
+    const std::vector<SqlValue> ys = {qint64(3), 0.5, -2.25, "1,000", std::monostate{}, 99.995, 0.8 * 3 - 0.1,
+                                      qint64(7), "7", -0.05, 0.12345, qint64(0), 99999999999.9999};
+    for (size_t i = 0; i < xs.size(); ++i)
+        FirstColumn(c, "INSERT INTO W (G, X, Y, Z) VALUES (?, ?, ?, NULL)", {qint64(i % 2), xs[i], ys[i]});
+    const auto exact = [](const std::vector<SqlValue>& values) {
+        MoneyTotal t;
+        for (const SqlValue& v : values) t.Add(AsVariant(v));
+        return t.Sum();
+    };
+    for (const qint64 group : {0, 1}) {
+        std::vector<SqlValue> x, y;
+        for (size_t i = group; i < xs.size(); i += 2) {
+            x.push_back(xs[i]);
+            y.push_back(ys[i]);
+        }
+        const auto part = [&](const char* terms) {
+            const std::string sql = std::string("SELECT QX_MONEY_SUMS_PART(QX_MONEY_SUMS(X, Y, Z), ") + terms +
+                                    ") FROM W WHERE G = ?";
+            return FirstColumn(c, sql.c_str(), {group});
+        };
+        SCOPED_TRACE(group);
+        EXPECT_EQ(part("0"), DoubleText(exact(x).ToDouble()));
+        EXPECT_EQ(part("1"), DoubleText(exact(y).ToDouble()));
+        EXPECT_EQ(part("0, 1"), DoubleText((exact(x) - exact(y)).ToDouble()));
+        EXPECT_EQ(part("2"), "NULL");
+        EXPECT_EQ(part("2, 1"), DoubleText((Money() - exact(y)).ToDouble()));
+        for (const char* outside : {"3", "-1", "'0'", "NULL", "0, 3"}) EXPECT_EQ(part(outside), "NULL") << outside;
+    }
+    // A GROUP BY gives each group its own totals.
+    const std::vector<SqlValue> evenYs = {ys[0], ys[2], ys[4], ys[6], ys[8], ys[10], ys[12]};
+    const std::vector<SqlValue> oddYs = {ys[1], ys[3], ys[5], ys[7], ys[9], ys[11]};
+    for (const auto& [group, values] : {std::pair{qint64(0), evenYs}, std::pair{qint64(1), oddYs}})
+        EXPECT_EQ(FirstColumn(c, "SELECT QX_MONEY_SUMS_PART(QX_MONEY_SUMS(Y), 0) FROM W GROUP BY G HAVING G = ?",
+                              {group}),
+                  DoubleText(exact(values).ToDouble()));
+    EXPECT_EQ(FirstColumn(c, "SELECT QX_MONEY_SUMS_PART(QX_MONEY_SUMS(X), 0) FROM W WHERE G = 5", {}), "NULL");
+    EXPECT_EQ(FirstColumn(c, "SELECT QX_MONEY_SUMS(X, X, X, X, X, X, X, X, X) FROM W", {}),
+              "QX_MONEY_SUMS: one to eight values");
+    FirstColumn(c, "INSERT INTO W (G, X, Y) VALUES (2, 9e14, 1), (2, 900000000000000, 1)", {});
+    EXPECT_EQ(FirstColumn(c, "SELECT QX_MONEY_SUMS_PART(QX_MONEY_SUMS(Y, X), 0) FROM W WHERE G = 2", {}),
+              "QX_MONEY_SUMS: amount out of range");
+}
+
 // A list of rows spread over a large table is read again whenever its
 // window searches: the reader keeps the pages it has read, where SQLite's
 // default cache of 2 MiB would read most of them from the file each time.

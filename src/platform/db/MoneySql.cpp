@@ -4,70 +4,102 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <new>
+#include <optional>
 #include <type_traits>
 
 namespace db {
 
 namespace {
 
-// The aggregate's state lives in memory SQLite hands out zeroed; the total
-// is built in place on the first row.
-struct SumState {
+// An aggregate's state lives in memory SQLite hands out zeroed; its totals
+// are built in place on the first row.
+template <int N>
+struct TTotalsState {
     bool started;
     bool failed;
-    alignas(MoneyTotal) unsigned char storage[sizeof(MoneyTotal)];
+    int count;
+    alignas(MoneyTotal) unsigned char storage[N][sizeof(MoneyTotal)];
 
-    MoneyTotal* Total() { return std::launder(reinterpret_cast<MoneyTotal*>(storage)); }
+    MoneyTotal* Total(int i) { return std::launder(reinterpret_cast<MoneyTotal*>(storage[i])); }
 };
 static_assert(std::is_trivially_destructible_v<MoneyTotal>);
 
-void SumStep(sqlite3_context* context, int, sqlite3_value** args) {
-    auto* s = static_cast<SumState*>(sqlite3_aggregate_context(context, sizeof(SumState)));
+// The group's state with `n` totals begun; none (the error set) when no
+// memory could be had.
+template <int N>
+TTotalsState<N>* StateOf(sqlite3_context* context, int n) {
+    auto* s = static_cast<TTotalsState<N>*>(sqlite3_aggregate_context(context, sizeof(TTotalsState<N>)));
     if (!s) {
         sqlite3_result_error_nomem(context);
-        return;
+        return nullptr;
     }
     if (!s->started) {
-        new (s->storage) MoneyTotal();
+        s->count = n;
+        for (int i = 0; i < n; ++i) new (s->storage[i]) MoneyTotal();
         s->started = true;
     }
-    if (s->failed) return;
-    sqlite3_value* v = args[0];
+    return s;
+}
+
+// One row's value into a total, as MoneyTotal reads it; throws out of range.
+void AddValue(MoneyTotal& total, sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: break;
+    case SQLITE_INTEGER: total.AddInteger(sqlite3_value_int64(v)); break;
+    case SQLITE_FLOAT: total.AddNumber(sqlite3_value_double(v)); break;
+    default:
+        total.AddText(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+        break;
+    }
+}
+
+// The row's values into the group's totals; a value out of range fails the
+// group, which its final reports.
+template <int N>
+void AddRow(TTotalsState<N>* s, sqlite3_value** args) {
+    if (!s || s->failed) return;
     try {
-        switch (sqlite3_value_type(v)) {
-        case SQLITE_NULL: break;
-        case SQLITE_INTEGER: s->Total()->AddInteger(sqlite3_value_int64(v)); break;
-        case SQLITE_FLOAT: s->Total()->AddNumber(sqlite3_value_double(v)); break;
-        default:
-            s->Total()->AddText(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
-                                                  sqlite3_value_bytes(v)));
-            break;
-        }
+        for (int i = 0; i < s->count; ++i) AddValue(*s->Total(i), args[i]);
     } catch (...) {
         s->failed = true;
     }
 }
 
+using TSumState = TTotalsState<1>;
+
+void SumStep(sqlite3_context* context, int, sqlite3_value** args) { AddRow(StateOf<1>(context, 1), args); }
+
 void SumFinal(sqlite3_context* context) {
-    auto* s = static_cast<SumState*>(sqlite3_aggregate_context(context, 0));
+    auto* s = static_cast<TSumState*>(sqlite3_aggregate_context(context, 0));
     if (s && s->failed) {
         sqlite3_result_error(context, "QX_MONEY_SUM: amount out of range", -1);
         return;
     }
-    if (!s || !s->started || !s->Total()->HasValue()) {
+    if (!s || !s->started || !s->Total(0)->HasValue()) {
         sqlite3_result_null(context);
         return;
     }
     char text[Money::kFixedLength];
-    sqlite3_result_text(context, text, s->Total()->WriteText(text), SQLITE_TRANSIENT);
+    sqlite3_result_text(context, text, s->Total(0)->WriteText(text), SQLITE_TRANSIENT);
 }
 
 // One factor of QX_MONEY_TIMES; false for NULL or a blank text.
 bool Factor(sqlite3_value* v, Money& amount) {
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL: return false;
-    case SQLITE_INTEGER: amount = Money::FromDouble(static_cast<double>(sqlite3_value_int64(v))); return true;
+    case SQLITE_INTEGER: {
+        // A whole number in range is its own ten-thousandths; one past it
+        // goes the long way to raise.
+        const sqlite3_int64 whole = sqlite3_value_int64(v);
+        if (std::int64_t scaled = 0; !__builtin_mul_overflow(whole, Money::kScale, &scaled))
+            amount = Money::FromScaled(scaled);
+        else
+            amount = Money::FromDouble(static_cast<double>(whole));
+        return true;
+    }
     case SQLITE_FLOAT: amount = Money::FromDouble(sqlite3_value_double(v)); return true;
     default: {
         const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
@@ -119,6 +151,82 @@ void DifferenceStep(sqlite3_context* context, int, sqlite3_value** args) {
     }
 }
 
+// QX_MONEY_SUMS: up to eight totals in one step per row, where as many
+// QX_MONEY_SUM calls would cost the engine a step each. Its value is the
+// totals packed for QX_MONEY_SUMS_PART, which the same statement reads.
+constexpr int kMaxTotals = 8;
+using TSumsState = TTotalsState<kMaxTotals>;
+
+void SumsStep(sqlite3_context* context, int n, sqlite3_value** args) {
+    if (n < 1 || n > kMaxTotals) {
+        sqlite3_result_error(context, "QX_MONEY_SUMS: one to eight values", -1);
+        return;
+    }
+    AddRow(StateOf<kMaxTotals>(context, n), args);
+}
+
+// One total as packed: its exact sum and whether any row had a value.
+struct TPackedTotal {
+    std::int64_t scaled;
+    std::int64_t values;
+};
+
+void SumsFinal(sqlite3_context* context) {
+    auto* s = static_cast<TSumsState*>(sqlite3_aggregate_context(context, 0));
+    if (s && s->failed) {
+        sqlite3_result_error(context, "QX_MONEY_SUMS: amount out of range", -1);
+        return;
+    }
+    if (!s || !s->started) {
+        sqlite3_result_null(context);
+        return;
+    }
+    TPackedTotal packed[kMaxTotals];
+    for (int i = 0; i < s->count; ++i) packed[i] = {s->Total(i)->Sum().Scaled(), s->Total(i)->HasValue() ? 1 : 0};
+    sqlite3_result_blob(context, packed, int(sizeof(TPackedTotal) * s->count), SQLITE_TRANSIENT);
+}
+
+// The i-th total of a QX_MONEY_SUMS value; none outside it.
+std::optional<TPackedTotal> PackedAt(sqlite3_value* sums, sqlite3_value* index) {
+    const sqlite3_int64 i = sqlite3_value_int64(index);
+    const auto* blob = static_cast<const unsigned char*>(sqlite3_value_blob(sums));
+    const int bytes = sqlite3_value_bytes(sums);
+    if (!blob || sqlite3_value_type(index) != SQLITE_INTEGER || i < 0 ||
+        (i + 1) * sqlite3_int64(sizeof(TPackedTotal)) > bytes)
+        return std::nullopt;
+    TPackedTotal t;
+    std::memcpy(&t, blob + i * sizeof(TPackedTotal), sizeof t);
+    return t;
+}
+
+// QX_MONEY_SUMS_PART(sums, i): the i-th total (from 0) as a number, NULL
+// when no row had a value, as CAST(QX_MONEY_SUM(...) AS REAL) gives it.
+// QX_MONEY_SUMS_PART(sums, i, j): total i less total j, a NULL one
+// counting 0, as QX_MONEY_DIFFERENCE of the two totals; NULL out of range.
+void PartStep(sqlite3_context* context, int n, sqlite3_value** args) {
+    const std::optional<TPackedTotal> first = PackedAt(args[0], args[1]);
+    if (!first) {
+        sqlite3_result_null(context);
+        return;
+    }
+    if (n == 2) {
+        if (first->values) sqlite3_result_double(context, Money::FromScaled(first->scaled).ToDouble());
+        else sqlite3_result_null(context);
+        return;
+    }
+    const std::optional<TPackedTotal> second = PackedAt(args[0], args[2]);
+    if (!second) {
+        sqlite3_result_null(context);
+        return;
+    }
+    try {
+        sqlite3_result_double(context,
+                              (Money::FromScaled(first->scaled) - Money::FromScaled(second->scaled)).ToDouble());
+    } catch (...) {
+        sqlite3_result_null(context);
+    }
+}
+
 }  // namespace
 
 void RegisterMoneyFunctions(sqlite3* connection) {
@@ -131,6 +239,11 @@ void RegisterMoneyFunctions(sqlite3* connection) {
                                ProductStep, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(connection, "QX_MONEY_DIFFERENCE", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                DifferenceStep, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(connection, "QX_MONEY_SUMS", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                               SumsStep, SumsFinal, nullptr);
+    for (const int arguments : {2, 3})
+        sqlite3_create_function_v2(connection, "QX_MONEY_SUMS_PART", arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                   nullptr, PartStep, nullptr, nullptr, nullptr);
 }
 
 }  // namespace db
