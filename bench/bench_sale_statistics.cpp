@@ -1,7 +1,8 @@
 // The sales and payment statistics on a large fixture (1,000,000 sales of
 // 100,000 clients in 200 regions of four levels, 500 products in a
 // four-level type tree, 50 salespeople, 36 months, one payment per sale),
-// against bare Qt in the same run: from the confirmed search to the
+// against bare Qt in the same run: from the confirmed search (the click on
+// the dialog's confirm or all-data button) to the
 // grid's first painted frame with its footer, against the same GROUP BY
 // with bound values run by hand through QSqlQuery, every row read.
 // Arguments: sales 0..2 product, client, salesperson with all data at the
@@ -27,6 +28,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -103,12 +105,23 @@ TSubject SubjectOf(int arg) { return arg < 6 ? TSubject::Sales : TSubject::Payme
 TGrouping GroupingOf(int arg) { return static_cast<TGrouping>(arg < 6 ? arg % 3 : (arg - 6) % 2); }
 bool Narrowed(int arg) { return arg < 6 ? arg >= 3 : arg >= 8; }
 
+// The run whose timing starts when the next search is confirmed: the
+// interval runs from the confirmed search, not from the dialog's opening.
+benchmark::State* g_timedFromConfirm = nullptr;
+
+void StartTimingAtConfirm() {
+    if (benchmark::State* state = std::exchange(g_timedFromConfirm, nullptr)) state->ResumeTiming();
+}
+
 // Answers the next search: all data, or the month (two date lines); the
 // sort question that follows when `asksSort`.
 void AnswerSearch(TSubject subject, bool month, bool asksSort) {
     bench::WhenModal<TQXFindForm>([subject, month, asksSort](TQXFindForm* find) {
         if (asksSort) bench::AnswerSort(0);
-        if (!month) return find->AllDataButton->click();
+        if (!month) {
+            StartTimingAtConfirm();
+            return find->AllDataButton->click();
+        }
         while (!find->Lines.isEmpty()) {
             find->ListBox1->item(0)->setSelected(true);
             find->ClearButtonClick();
@@ -122,6 +135,7 @@ void AnswerSearch(TSubject subject, bool month, bool asksSort) {
             find->DateEdit->setText(QLatin1String(date));
             find->DownButton->click();
         }
+        StartTimingAtConfirm();
         find->SureButton->click();
     });
 }
@@ -138,7 +152,11 @@ void Search(int arg) {
 
 void BM_Statistics(benchmark::State& state) {
     const int arg = int(state.range(0));
-    for (auto _ : state) Search(arg);
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_timedFromConfirm = &state;
+        Search(arg);
+    }
     state.counters["rows"] = g_forms[arg]->Sums.QueryOf(GroupingOf(arg))->RecordCount();
 }
 
