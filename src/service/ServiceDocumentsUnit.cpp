@@ -9,9 +9,16 @@
 
 #include <algorithm>
 
+namespace {
+// The kind's document rows: their table and columns, without the windows'
+// captions (the number's is read from the database).
+TAttachmentProfile KindFileRows(const TRecordKindProfile& kind) {
+    return AttachmentMember(TAttachmentVariant::Document, kind.FileTable, kind.KeyColumn, kind.FilePrefix);
+}
+}  // namespace
+
 TAttachmentProfile KindFileProfile(const TRecordKindProfile& kind) {
-    TAttachmentProfile p =
-        AttachmentMember(TAttachmentVariant::Document, kind.FileTable, kind.KeyColumn, kind.FilePrefix);
+    TAttachmentProfile p = KindFileRows(kind);
     const QString title = RecordKind::Title(kind);
     p.ListCaption = title + QStringLiteral("电子文档保存浏览窗口");
     p.EditCaption = title + QStringLiteral("电子文档保存窗口");
@@ -41,7 +48,7 @@ TAttachmentProfile KindFileProfile(const TRecordKindProfile& kind) {
 
 void DeleteRecordDocuments(const TRecordKindProfile& kind, db::DataSet& records) {
     db::Database& database = db::Database::Require(QString::fromLatin1(kDatabaseName));
-    const TAttachmentProfile files = KindFileProfile(kind);
+    const TAttachmentProfile files = KindFileRows(kind);
     const QString id = records.FieldByName(kind.KeyColumn)->AsString();
     try {
         QStringList removed = OrphanAttachments(database, files, kind.RecordTable);

@@ -524,6 +524,60 @@ TEST_F(Attachments, AnotherSeatCommitsAReissuedNameOnlyAfterTheRemoval) {
     QSqlDatabase::removeDatabase("other-seat");
 }
 
+// A name is issued again after the delete's commit, before its removal
+// takes the write lock: by another seat, or by this one in a transaction an
+// earlier after-commit action commits. The removal sees that the database
+// changed since its commit, looks the rows up and passes over that file.
+TEST_F(Attachments, ARemovalLooksTheRowsUpWhenANameWasIssuedSinceTheDelete) {
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-seat");
+    other.setDatabaseName(t.Db().FilePath());
+    ASSERT_TRUE(other.open());
+    const char* const reissue = "INSERT INTO QX_ADJUNCT_MASTER_FILE_TABLE (FILE_RECORD_ID, ADJUNCT_RECORD_ID, "
+                                "FILE_TITLE_NAME, FILE_ORDER) VALUES ('K2', 'P3', 'new.txt', 1)";
+    for (const bool otherSeat : {true, false}) {
+        ASSERT_TRUE(QXFun::ExecSql(t.Name(), "DELETE FROM QX_ADJUNCT_MASTER_FILE_TABLE"));
+        QDir(Store()).removeRecursively();
+        AddStoredRow("K1", "a.txt", "a");
+        AddStoredRow("K2", "b.txt", "b", 2);
+        const TAttachmentProfile p = AccessoryFiles();
+        bool reissued = false;
+        const auto store = [&] {
+            if (otherSeat) {
+                QSqlQuery insert(other);
+                reissued = insert.exec(reissue);
+            } else {
+                db::Transaction tr(t.Db());
+                db::ExecWrite(t.Db(), reissue, QVariantList{});
+                tr.commit();
+                reissued = true;
+            }
+            WriteBytes(Stored("K2"), "new");
+        };
+        // The removal's first step, before its transaction.
+        SetStoreFaultHook([&](TStoreStage s) {
+            if (s == TStoreStage::Rename && otherSeat) store();
+            return false;
+        });
+        {
+            db::Transaction tr(t.Db());
+            // Runs first of what waits for the commit.
+            if (!otherSeat) t.Db().AfterCommit(store);
+            RemoveStoredFilesAfterCommit(t.Db(), TAttachmentStore(), RemovalRowsOf(p),
+                                         DeleteOwnerAttachments(t.Db(), p, "P1"));
+            tr.commit();
+        }
+        SetStoreFaultHook(nullptr);
+        EXPECT_TRUE(reissued) << otherSeat;
+        EXPECT_EQ(Rows(), QStringList{"P3|new.txt|1"}) << otherSeat;
+        EXPECT_EQ(Entries(Store()), QStringList{"K2"}) << otherSeat;
+        EXPECT_EQ(ReadAll(Stored("K2")), "new") << otherSeat;
+        EXPECT_EQ(NotedRemovals(), 0) << otherSeat;
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("other-seat");
+}
+
 // A stored name can be issued again once its row is gone: a removal, at
 // once or at the next start, passes over a file whose row holds the name
 // with a title again under an owner that exists; an orphan row's file goes

@@ -198,10 +198,11 @@ std::optional<QSet<QString>> LiveRows(db::Database& database, const TRemovalRows
 bool RemoveStored(const QByteArray& path) { return ::unlink(path.constData()) == 0 || errno == ENOENT; }
 
 // Removes the stored files of the rows that are no live ones now: whether
-// all of them went; none when the tables cannot be read now.
+// all of them went; none when the tables cannot be read now. `noneLive`:
+// the caller knows that none of them is, so none is looked up.
 std::optional<bool> RemoveUnnamed(db::Database& database, const QString& storeFolder, const TRemovalRows& rows,
-                                  const QStringList& ids) {
-    const std::optional<QSet<QString>> live = LiveRows(database, rows, ids);
+                                  const QStringList& ids, bool noneLive = false) {
+    const std::optional<QSet<QString>> live = noneLive ? QSet<QString>() : LiveRows(database, rows, ids);
     if (!live) return std::nullopt;
     const QByteArray folder = QFile::encodeName(storeFolder) + '/';
     bool all = true;
@@ -225,6 +226,26 @@ qint64 RecordRemoval(db::Database& database, const TRemovalRows& rows, const QSt
     return sqlite3_last_insert_rowid(database.Handle());
 }
 
+// The value of a pragma, straight from the engine; empty when it cannot be
+// read.
+QByteArray PragmaValue(sqlite3* h, const char* pragma) {
+    sqlite3_stmt* stmt = nullptr;
+    QByteArray value;
+    if (sqlite3_prepare_v2(h, pragma, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+// How often this connection has seen another commit to the file (another
+// seat's, or another connection's of this program); none when it cannot
+// be read.
+std::optional<qint64> DataVersion(db::Database& database) {
+    bool ok = false;
+    const qint64 version = PragmaValue(database.Handle(), "PRAGMA data_version").toLongLong(&ok);
+    return ok ? std::optional<qint64>(version) : std::nullopt;
+}
+
 void ClearRemoval(db::Database& database, qint64 removal) {
     db::ExecWrite(database, QStringLiteral("DELETE FROM %1 WHERE REMOVAL_ID = ?").arg(QLatin1String(kRemovalTable)),
                   QVariantList{removal});
@@ -240,14 +261,7 @@ void ClearRemoval(db::Database& database, qint64 removal) {
 // could not be had (another seat writing) or did not commit.
 bool InSettlingTransaction(db::Database& database, const std::function<void()>& step) {
     sqlite3* h = database.Handle();
-    const auto read = [h](const char* pragma) {
-        sqlite3_stmt* stmt = nullptr;
-        QByteArray value;
-        if (sqlite3_prepare_v2(h, pragma, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-            value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        sqlite3_finalize(stmt);
-        return value;
-    };
+    const auto read = [h](const char* pragma) { return PragmaValue(h, pragma); };
     // Inside a caller's transaction the setting would hold for its commit.
     const bool wal = database.TransactionDepth() == 0 && read("PRAGMA journal_mode").toLower() == "wal";
     const int level = wal ? read("PRAGMA synchronous").toInt() : 0;
@@ -655,10 +669,17 @@ void RemoveStoredFilesAfterCommit(db::Database& database, const TAttachmentStore
     // Noted in the delete's own transaction: no sync of its own, and a
     // rollback drops note and action alike.
     const qint64 noted = RecordRemoval(database, rows, plain);
-    database.AfterCommit([&database, folder = store.Folder(), rows, plain, noted] {
+    // The delete holds the write lock: the tables stay as it leaves them
+    // until it commits.
+    const std::optional<qint64> version = DataVersion(database);
+    database.AfterCommit([&database, folder = store.Folder(), rows, plain, noted, version] {
         if (Faulted(TStoreStage::Rename)) return;
         InSettlingTransaction(database, [&] {
-            const std::optional<bool> removed = RemoveUnnamed(database, folder, rows, plain);
+            // The rows are gone or orphans when the delete commits. While
+            // nothing was written since, by this seat or another, no row has
+            // named a file of them again, and none is looked up.
+            const bool untouched = version && !database.WrittenSinceCommit() && DataVersion(database) == version;
+            const std::optional<bool> removed = RemoveUnnamed(database, folder, rows, plain, untouched);
             // A file that stays keeps the note for the next settling.
             if (!removed || !*removed || Faulted(TStoreStage::Tidy)) return;
             ClearRemoval(database, noted);

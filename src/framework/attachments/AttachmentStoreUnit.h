@@ -177,9 +177,12 @@ int SettlePendingAttachments(db::Database& database, const QString& storeFolder)
 // row of the same transaction (one for all), so the delete's commit makes
 // it durable and a kill after the commit leaves it to the next settling; a
 // rollback drops the note and keeps the files. A note that cannot be
-// written throws, for the delete to roll back. After the commit, in a write
-// transaction of its own, a file that a live row names (TRemovalRows)
-// stays, the others go and the note is cleared once all went.
+// written throws, for the delete to roll back. The rows are ones the
+// transaction deletes, or orphans: none is live when it commits. After the
+// commit, in a write transaction of its own, a file that a live row names
+// (TRemovalRows) stays, the others go and the note is cleared once all
+// went; the live rows are looked up only where something was written to
+// the database since the commit.
 void RemoveStoredFilesAfterCommit(db::Database& database, const TAttachmentStore& store, const TRemovalRows& rows,
                                   const QStringList& ids);
 

@@ -579,6 +579,12 @@ void Database::Commit() {
         throw;
     }
     m_depth = 0;
+    // A transaction an after-commit action commits counts as written since
+    // the commit whose actions run.
+    thread_local int runningActions = 0;
+    if (runningActions == 0) m_changesAtCommit = sqlite3_total_changes64(Handle());
+    ++runningActions;
+    const auto ran = qScopeGuard([] { --runningActions; });
     const auto actions = std::exchange(m_afterCommit, {});
     for (const auto& entry : actions) entry.second();
 }
@@ -602,6 +608,8 @@ void Database::AfterCommit(std::function<void()> action) {
     }
     m_afterCommit.append({m_depth, std::move(action)});
 }
+
+bool Database::WrittenSinceCommit() { return sqlite3_total_changes64(Handle()) != m_changesAtCommit; }
 
 void BindValue(sqlite3_stmt* stmt, int i, const QVariant& v) {
     if (v.isNull() || !v.isValid()) {

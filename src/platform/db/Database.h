@@ -173,6 +173,9 @@ public:
     // savepoint it was registered in, drops it. For what must not happen
     // before the rows are gone for good, such as removing their files.
     void AfterCommit(std::function<void()> action);
+    // Whether this connection changed a row since the commit whose actions
+    // run (else its last): an earlier action's writes and commits count.
+    bool WrittenSinceCommit();
 
     static Database* Find(const QString& databaseName);
     // The database of that name, which the caller cannot do without:
@@ -208,6 +211,9 @@ private:
     // What readers open: the file, or the URI a read-only file needed.
     QString m_readerName;
     int m_depth = 0;
+    // The connection's count of changed rows when its last transaction
+    // committed.
+    qint64 m_changesAtCommit = -1;
     // The prepared transaction statements by their text, on m_txHandle.
     QHash<QByteArray, sqlite3_stmt*> m_txStatements;
     sqlite3* m_txHandle = nullptr;
