@@ -8,8 +8,8 @@
 //   answered Yes until its row has left the grid, against the same
 //   statements by hand in one transaction, the files removed after the
 //   commit.
-// Each delete iteration puts the sale, its rows and its files back first,
-// off the clock.
+// Each delete iteration, on both sides, puts the sale, its rows and its
+// files back first and shows the sale in the window, off the clock.
 #include "BenchSupport.h"
 #include "ListWindowBench.h"
 
@@ -156,18 +156,24 @@ struct OpenWindow {
 };
 OpenWindow* g_window = nullptr;
 
+// The sale back, listed and current in the window as the user sees it
+// before the key: painted, its footer totals counted. Both sides start
+// from it, so both find the database and its pages in the same state.
+void ShowSaleBeforeTheDelete(benchmark::State& state) {
+    TSelectClientSellEndProductForm* f = g_window->form.get();
+    PutSaleBack();
+    f->LoadSales();
+    if (!f->Query->Locate({QStringLiteral("SELL_RECORD_ID")}, {QString::fromLatin1(kSale)}))
+        state.SkipWithError("the sale is not listed");
+    bench::Settle();
+}
+
 void BM_DeleteSale(benchmark::State& state) {
     TSelectClientSellEndProductForm* f = g_window->form.get();
     int rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        PutSaleBack();
-        f->LoadSales();
-        if (!f->Query->Locate({QStringLiteral("SELL_RECORD_ID")}, {QString::fromLatin1(kSale)}))
-            state.SkipWithError("the sale is not listed");
-        // The window as the user sees it before the key: painted, its
-        // footer totals counted.
-        bench::Settle();
+        ShowSaleBeforeTheDelete(state);
         rows = f->DBGrid->model()->rowCount();
         state.ResumeTiming();
         f->button_delete->click();
@@ -187,7 +193,7 @@ void BM_DeleteSale_Baseline(benchmark::State& state) {
     const QString id = QString::fromLatin1(kSale);
     for (auto _ : state) {
         state.PauseTiming();
-        PutSaleBack();
+        ShowSaleBeforeTheDelete(state);
         state.ResumeTiming();
         QSqlDatabase c = g_db->Db().Connection();
         QSqlQuery q(c);

@@ -11,8 +11,8 @@
 // - a record with 200 documents (their files in the store) deleted by the
 //   window's delete with the question answered Yes, against the same
 //   DELETEs by hand in one transaction and the same files removed after
-//   the commit. Each iteration puts the record, its rows and its files
-//   back first, off the clock.
+//   the commit. Each iteration, on both sides, puts the record, its rows
+//   and its files back first and lists it in the window, off the clock.
 // Once per kind, each on its own database.
 
 #include "BenchSupport.h"
@@ -164,16 +164,23 @@ void CheckRecordGone(benchmark::State& state) {
         state.SkipWithError("document rows left");
 }
 
+// The record back, listed and current as the user sees it before the key.
+// Both sides start from it, so both find the database and its pages in the
+// same state.
+void ShowRecordBeforeTheDelete(benchmark::State& state) {
+    PutRecordBack();
+    // Another region first, so the record's region is listed anew.
+    g_form->QXTreeView->setCurrentItem(g_regions[0]);
+    g_form->QXTreeView->setCurrentItem(g_deleteRegion);
+    if (!g_form->Query->Locate({g_kind->KeyColumn}, {QString::fromLatin1(kDeleteRecord)}))
+        state.SkipWithError("the record is not listed");
+    bench::Settle();
+}
+
 void BM_DeleteRecord(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        PutRecordBack();
-        // Another region first, so the record's region is listed anew.
-        g_form->QXTreeView->setCurrentItem(g_regions[0]);
-        g_form->QXTreeView->setCurrentItem(g_deleteRegion);
-        if (!g_form->Query->Locate({g_kind->KeyColumn}, {QString::fromLatin1(kDeleteRecord)}))
-            state.SkipWithError("the record is not listed");
-        bench::Settle();
+        ShowRecordBeforeTheDelete(state);
         state.ResumeTiming();
         try {
             g_form->button_deleteClick();
@@ -195,7 +202,7 @@ void BM_DeleteRecord_Baseline(benchmark::State& state) {
     const QString id = QString::fromLatin1(kDeleteRecord);
     for (auto _ : state) {
         state.PauseTiming();
-        PutRecordBack();
+        ShowRecordBeforeTheDelete(state);
         state.ResumeTiming();
         QSqlQuery q(g_db->Db().Connection());
         q.setForwardOnly(true);
