@@ -156,6 +156,11 @@ void BM_Statistics(benchmark::State& state) {
         state.PauseTiming();
         g_timedFromConfirm = &state;
         Search(arg);
+        // No search dialog came: the clock was never started again.
+        if (std::exchange(g_timedFromConfirm, nullptr)) {
+            state.ResumeTiming();
+            state.SkipWithError("no search dialog");
+        }
     }
     state.counters["rows"] = g_forms[arg]->Sums.QueryOf(GroupingOf(arg))->RecordCount();
 }

@@ -24,25 +24,26 @@ const QString kMoneySum = QStringLiteral("CAST(QX_MONEY_SUM(%1) AS REAL) AS %2")
 QString Sum(const QString& expression, const char* as) { return kMoneySum.arg(expression, QLatin1String(as)); }
 
 // The figures of a sales group: quantity, the five amounts, cost
-// (quantity x cost price, an empty one 0) and profit (net - cost), each
-// summed exactly: the seven sums in one aggregate, which the engine runs
-// once for all the columns that read it, and the profit as the difference
-// of the net and cost sums, which is the sum of the rows' differences.
+// (quantity x cost price, an empty one 0) and profit (net - cost, summed
+// row by row), each summed exactly: the eight sums in one aggregate, which
+// the engine runs once for all the columns that read it.
 QString SaleFigures() {
-    const char* const columns[] = {"ENDPRODUCT_SELL_NUMBER", "ENDPRODUCT_SELL_MONEY", "ENDPRODUCT_KICKBACK_MONEY",
-                                   "ENDPRODUCT_REAL_MONEY",  "ENDPRODUCT_PAY_MONEY",  "ENDPRODUCT_OWE_MONEY"};
-    const int net = 3, cost = 6;
+    const QString cost = QStringLiteral("QX_MONEY_PRODUCT(A.ENDPRODUCT_SELL_NUMBER, A.ENDPRODUCT_COST_PRICE)");
+    const std::pair<QString, const char*> figures[] = {
+        {QStringLiteral("A.ENDPRODUCT_SELL_NUMBER"), "ENDPRODUCT_SELL_NUMBER"},
+        {QStringLiteral("A.ENDPRODUCT_SELL_MONEY"), "ENDPRODUCT_SELL_MONEY"},
+        {QStringLiteral("A.ENDPRODUCT_KICKBACK_MONEY"), "ENDPRODUCT_KICKBACK_MONEY"},
+        {QStringLiteral("A.ENDPRODUCT_REAL_MONEY"), "ENDPRODUCT_REAL_MONEY"},
+        {QStringLiteral("A.ENDPRODUCT_PAY_MONEY"), "ENDPRODUCT_PAY_MONEY"},
+        {QStringLiteral("A.ENDPRODUCT_OWE_MONEY"), "ENDPRODUCT_OWE_MONEY"},
+        {cost, "ENDPRODUCT_COST_MONEY"},
+        {QStringLiteral("QX_MONEY_DIFFERENCE(A.ENDPRODUCT_REAL_MONEY, %1)").arg(cost), "ENDPRODUCT_GAIN_MONEY"}};
     QStringList summed;
-    for (const char* column : columns) summed << QStringLiteral("A.") + QLatin1String(column);
-    summed << QStringLiteral("QX_MONEY_PRODUCT(A.ENDPRODUCT_SELL_NUMBER, A.ENDPRODUCT_COST_PRICE)");
+    for (const auto& [expression, as] : figures) summed << expression;
     const QString sums = QStringLiteral("QX_MONEY_SUMS(") + summed.join(QLatin1Char(',')) + QLatin1Char(')');
-    const auto part = [&sums](const QString& of, const char* as) {
-        return QStringLiteral("QX_MONEY_SUMS_PART(%1,%2) AS %3").arg(sums, of, QLatin1String(as));
-    };
     QStringList parts;
-    for (int i = 0; i < int(std::size(columns)); ++i) parts << part(QString::number(i), columns[i]);
-    parts << part(QString::number(cost), "ENDPRODUCT_COST_MONEY")
-          << part(QStringLiteral("%1,%2").arg(net).arg(cost), "ENDPRODUCT_GAIN_MONEY");
+    for (int i = 0; i < int(std::size(figures)); ++i)
+        parts << QStringLiteral("QX_MONEY_SUMS_PART(%1,%2) AS %3").arg(sums).arg(i).arg(QLatin1String(figures[i].second));
     return parts.join(QLatin1Char(','));
 }
 

@@ -437,6 +437,20 @@ TEST_F(Attachments, ADeleteWhoseRemovalCannotBeNotedRollsBack) {
     }
 }
 
+// A delete from the dataset alone leaves the stored row, and so its file:
+// nothing is noted and nothing removed.
+TEST_F(Attachments, ADeleteFromTheDatasetAloneKeepsTheFile) {
+    AddStoredRow("K1", "a.txt", "a");
+    AddStoredRow("K2", "b.txt", "b", 2);
+    OpenList();
+    list->Query->LocalOnly = true;
+    DeleteAttachmentRow(*list->Query, list->Profile(), list->Store, false);
+    list->Query->LocalOnly = false;
+    EXPECT_EQ(NotedRemovals(), 0);
+    EXPECT_EQ(Rows(), (QStringList{"P1|a.txt|1", "P1|b.txt|2"}));
+    EXPECT_EQ(Entries(Store()), (QStringList{"K1", "K2"}));
+}
+
 // A file that will not go at the settling keeps its note, so a later
 // settling removes it: a cleared note would leave the file named by nothing.
 TEST_F(Attachments, ASettlingThatCannotRemoveAFileKeepsItsNote) {

@@ -658,9 +658,9 @@ TEST_F(DatabaseTest, MoneySqlFunctionsAgreeWithTheExactReading) {
 }
 
 // Several totals in one aggregate give, part by part, what each total alone
-// gives as a number; the difference of two is that of their exact sums; a
-// column without values reads NULL and counts 0 in a difference; a total
-// past the range fails the statement; a part outside the totals is NULL.
+// gives as a number; a column without values reads NULL; a total past the
+// range fails the statement; a part outside the totals is NULL, however
+// far outside.
 TEST_F(DatabaseTest, MoneySumsGiveEachTotalOfItsValues) {
     sqlite3* c = m_db->Handle();
     ASSERT_EQ(sqlite3_exec(c, "CREATE TEMP TABLE W (G, X, Y, Z)", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -689,10 +689,10 @@ TEST_F(DatabaseTest, MoneySumsGiveEachTotalOfItsValues) {
         SCOPED_TRACE(group);
         EXPECT_EQ(part("0"), DoubleText(exact(x).ToDouble()));
         EXPECT_EQ(part("1"), DoubleText(exact(y).ToDouble()));
-        EXPECT_EQ(part("0, 1"), DoubleText((exact(x) - exact(y)).ToDouble()));
         EXPECT_EQ(part("2"), "NULL");
-        EXPECT_EQ(part("2, 1"), DoubleText((Money() - exact(y)).ToDouble()));
-        for (const char* outside : {"3", "-1", "'0'", "NULL", "0, 3"}) EXPECT_EQ(part(outside), "NULL") << outside;
+        for (const char* outside :
+             {"3", "-1", "'0'", "NULL", "9223372036854775807", "1152921504606846976", "-9223372036854775808"})
+            EXPECT_EQ(part(outside), "NULL") << outside;
     }
     // A GROUP BY gives each group its own totals.
     const std::vector<SqlValue> evenYs = {ys[0], ys[2], ys[4], ys[6], ys[8], ys[10], ys[12]};

@@ -7,16 +7,23 @@
 #include "core/QXQueryUnit.h"
 #include "sales/SaleStatisticsUnit.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 namespace {
 
 using SaleStatistics::TGrouping;
 using SaleStatistics::TSubject;
 
-// The seven sums in one aggregate; profit as net less cost.
+// The eight sums in one aggregate: the six columns, the cost and the
+// profit of each row.
 const QString kSums =
     "QX_MONEY_SUMS(A.ENDPRODUCT_SELL_NUMBER,A.ENDPRODUCT_SELL_MONEY,A.ENDPRODUCT_KICKBACK_MONEY,"
     "A.ENDPRODUCT_REAL_MONEY,A.ENDPRODUCT_PAY_MONEY,A.ENDPRODUCT_OWE_MONEY,"
-    "QX_MONEY_PRODUCT(A.ENDPRODUCT_SELL_NUMBER, A.ENDPRODUCT_COST_PRICE))";
+    "QX_MONEY_PRODUCT(A.ENDPRODUCT_SELL_NUMBER, A.ENDPRODUCT_COST_PRICE),"
+    "QX_MONEY_DIFFERENCE(A.ENDPRODUCT_REAL_MONEY, QX_MONEY_PRODUCT(A.ENDPRODUCT_SELL_NUMBER, "
+    "A.ENDPRODUCT_COST_PRICE)))";
 const QString kSaleFigures = "QX_MONEY_SUMS_PART(" + kSums + ",0) AS ENDPRODUCT_SELL_NUMBER,QX_MONEY_SUMS_PART(" +
                              kSums + ",1) AS ENDPRODUCT_SELL_MONEY,QX_MONEY_SUMS_PART(" + kSums +
                              ",2) AS ENDPRODUCT_KICKBACK_MONEY,QX_MONEY_SUMS_PART(" + kSums +
@@ -24,7 +31,7 @@ const QString kSaleFigures = "QX_MONEY_SUMS_PART(" + kSums + ",0) AS ENDPRODUCT_
                              ",4) AS ENDPRODUCT_PAY_MONEY,QX_MONEY_SUMS_PART(" + kSums +
                              ",5) AS ENDPRODUCT_OWE_MONEY,QX_MONEY_SUMS_PART(" + kSums +
                              ",6) AS ENDPRODUCT_COST_MONEY,QX_MONEY_SUMS_PART(" + kSums +
-                             ",3,6) AS ENDPRODUCT_GAIN_MONEY";
+                             ",7) AS ENDPRODUCT_GAIN_MONEY";
 const QString kProductBase =
     "SELECT A.ENDPRODUCT_NAME,COUNT(CASE WHEN A.ENDPRODUCT_NAME <> '' THEN 1 END) AS SELL_COUNT," + kSaleFigures +
     "  FROM QX_CLIENT_BUY_TABLE A ";
@@ -358,6 +365,64 @@ TEST_F(SaleStatisticsData, ExportColumnsAndSearchFieldsFollowTheRightAndTheClien
     const TFieldsData* address = DescriptionOf(payments, "CLIENT_ADD");
     ASSERT_NE(address, nullptr);
     EXPECT_EQ(address->TableAlias + "/" + address->FindKind, "B/T");
+}
+
+// The figures of one aggregate are those of one exact sum per column, the
+// profit summed row by row, over awkward stored values: NULL, blank and
+// unreadable text, text with a full-width space, a thousands separator,
+// binary noise, amounts past 10^11 with a cost of 0.0001.
+TEST_F(SaleStatisticsData, TheFiguresAreOneExactSumPerColumn) {
+    const QString wide = QString(QChar(0x3000)) + "5";
+    const QVariant none;
+    const char* const columns[] = {"ENDPRODUCT_NAME",       "ENDPRODUCT_SELL_NUMBER",    "ENDPRODUCT_COST_PRICE",
+                                   "ENDPRODUCT_REAL_MONEY", "ENDPRODUCT_SELL_MONEY",     "ENDPRODUCT_KICKBACK_MONEY",
+                                   "ENDPRODUCT_PAY_MONEY",  "ENDPRODUCT_OWE_MONEY"};
+    const QVariantList rows[] = {
+        {"甲", 1, 0.0001, 100000000000.5, 3.25, 0.1 + 0.2, "", "abc"},
+        {"甲", 2, none, wide, "1,200.5", -0.3, none, 2.3000000000000003},
+        {"乙", "3", 0.05, "abc", "", "7", wide, -12},
+        {"乙", none, "1,000", -2.25, 99.995, 0.8 * 3 - 0.1, 1e12 + 0.5, none}};
+    int n = 0;
+    for (const QVariantList& values : rows) {
+        QMap<QString, QVariant> row{{"ENDPRODUCT_TYPE_ID", "T11"}};
+        for (int c = 0; c < int(std::size(columns)); ++c) row[columns[c]] = values[c];
+        AddSale(QStringLiteral("S%1").arg(++n), row);
+    }
+    const auto read = [this](const QString& sql, const QVariantList& params) {
+        QSqlQuery q(t.Db().Connection());
+        q.prepare(sql);
+        for (const QVariant& v : params) q.addBindValue(v);
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        QList<QVariantList> rows;
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < q.record().count(); ++i) row << q.value(i);
+            rows << row;
+        }
+        return rows;
+    };
+    const TSqlCondition statement =
+        SaleStatistics::SumsStatement(TSubject::Sales, TGrouping::First, {}, {}, " ORDER BY A.ENDPRODUCT_NAME");
+    const QString cost = "QX_MONEY_PRODUCT(A.ENDPRODUCT_SELL_NUMBER, A.ENDPRODUCT_COST_PRICE)";
+    QStringList sums;
+    for (const char* c : {"ENDPRODUCT_SELL_NUMBER", "ENDPRODUCT_SELL_MONEY", "ENDPRODUCT_KICKBACK_MONEY",
+                          "ENDPRODUCT_REAL_MONEY", "ENDPRODUCT_PAY_MONEY", "ENDPRODUCT_OWE_MONEY"})
+        sums << QStringLiteral("CAST(QX_MONEY_SUM(A.%1) AS REAL)").arg(c);
+    sums << QStringLiteral("CAST(QX_MONEY_SUM(%1) AS REAL)").arg(cost)
+         << QStringLiteral("CAST(QX_MONEY_SUM(QX_MONEY_DIFFERENCE(A.ENDPRODUCT_REAL_MONEY, %1)) AS REAL)").arg(cost);
+    const QList<QVariantList> got = read(statement.text, statement.params);
+    const QList<QVariantList> expected =
+        read("SELECT A.ENDPRODUCT_NAME,COUNT(*)," + sums.join(',') +
+                 " FROM QX_CLIENT_BUY_TABLE A GROUP BY A.ENDPRODUCT_NAME ORDER BY A.ENDPRODUCT_NAME",
+             {});
+    ASSERT_EQ(got.size(), 2);
+    ASSERT_EQ(got.size(), expected.size());
+    for (int r = 0; r < got.size(); ++r) {
+        ASSERT_EQ(got[r].size(), expected[r].size());
+        for (int c = 0; c < got[r].size(); ++c)
+            EXPECT_EQ(got[r][c].toString().toStdString(), expected[r][c].toString().toStdString())
+                << "row " << r << ", column " << c;
+    }
 }
 
 // A node gone in another seat lists nothing; a PRIOR_ID cycle ends; sums

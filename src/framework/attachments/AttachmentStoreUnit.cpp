@@ -645,7 +645,8 @@ void DeleteAttachmentRow(TQXQuery& query, const TAttachmentProfile& profile, con
     // transaction: the removal is noted there, after it, and its files go
     // once that committed.
     const auto windowBeforeDelete = query.BeforeDelete;
-    if (!title.isEmpty())
+    // A delete from the dataset alone leaves the row, and so its file.
+    if (!title.isEmpty() && !query.LocalOnly)
         query.BeforeDelete = [&, windowBeforeDelete](db::DataSet& rows) {
             if (windowBeforeDelete) windowBeforeDelete(rows);
             RemoveStoredFilesAfterCommit(database, store, RemovalRowsOf(profile), {id});
@@ -669,8 +670,9 @@ void RemoveStoredFilesAfterCommit(db::Database& database, const TAttachmentStore
     // Noted in the delete's own transaction: no sync of its own, and a
     // rollback drops note and action alike.
     const qint64 noted = RecordRemoval(database, rows, plain);
-    // The delete holds the write lock: the tables stay as it leaves them
-    // until it commits.
+    // Inside the delete's transaction, which holds the write lock, the
+    // tables stay as it leaves them until it commits. Outside one the note
+    // commits at once, and its own write has the rows looked up.
     const std::optional<qint64> version = DataVersion(database);
     database.AfterCommit([&database, folder = store.Folder(), rows, plain, noted, version] {
         if (Faulted(TStoreStage::Rename)) return;

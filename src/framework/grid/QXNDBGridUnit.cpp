@@ -918,10 +918,15 @@ void TQXNDBGrid::PaintCell(QPainter* painter, const QStyleOptionViewItem& option
         m_paintingRow = -1;
         painter->fillRect(option.rect, painter->brush());
         const QString text = index.data(Qt::DisplayRole).toString();
-        const int align = index.data(Qt::TextAlignmentRole).toInt();
-        painter->drawText(option.rect.adjusted(2, 2, -2, -2), align, text);
+        // A money cell's boxes fill the cell again with the same brush: its
+        // text would be painted over, unless the brush lets it through.
+        const bool boxed = money && field;
+        if (!boxed || !painter->brush().isOpaque()) {
+            const int align = index.data(Qt::TextAlignmentRole).toInt();
+            painter->drawText(option.rect.adjusted(2, 2, -2, -2), align, text);
+        }
         if (OnDrawDataCell) OnDrawDataCell(this, option.rect, field, state);
-        if (money && field) {
+        if (boxed) {
             bool negative = false;
             const QString digits = GridLedger::CellDigitText(index.data(db::DataSetModel::ValueRole), &negative);
             PaintLedger(painter, option.rect, digits, negative, !text.isEmpty(), desc->MinDigits, option.rect.width());

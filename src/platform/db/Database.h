@@ -174,7 +174,8 @@ public:
     // before the rows are gone for good, such as removing their files.
     void AfterCommit(std::function<void()> action);
     // Whether this connection changed a row since the commit whose actions
-    // run (else its last): an earlier action's writes and commits count.
+    // run (outside them: since its last commit not made by an action); an
+    // earlier action's writes and commits count.
     bool WrittenSinceCommit();
 
     static Database* Find(const QString& databaseName);

@@ -191,8 +191,9 @@ std::optional<TPackedTotal> PackedAt(sqlite3_value* sums, sqlite3_value* index) 
     const sqlite3_int64 i = sqlite3_value_int64(index);
     const auto* blob = static_cast<const unsigned char*>(sqlite3_value_blob(sums));
     const int bytes = sqlite3_value_bytes(sums);
+    // Compared as a count of totals: no product that could overflow.
     if (!blob || sqlite3_value_type(index) != SQLITE_INTEGER || i < 0 ||
-        (i + 1) * sqlite3_int64(sizeof(TPackedTotal)) > bytes)
+        i >= bytes / sqlite3_int64(sizeof(TPackedTotal)))
         return std::nullopt;
     TPackedTotal t;
     std::memcpy(&t, blob + i * sizeof(TPackedTotal), sizeof t);
@@ -201,30 +202,10 @@ std::optional<TPackedTotal> PackedAt(sqlite3_value* sums, sqlite3_value* index) 
 
 // QX_MONEY_SUMS_PART(sums, i): the i-th total (from 0) as a number, NULL
 // when no row had a value, as CAST(QX_MONEY_SUM(...) AS REAL) gives it.
-// QX_MONEY_SUMS_PART(sums, i, j): total i less total j, a NULL one
-// counting 0, as QX_MONEY_DIFFERENCE of the two totals; NULL out of range.
-void PartStep(sqlite3_context* context, int n, sqlite3_value** args) {
-    const std::optional<TPackedTotal> first = PackedAt(args[0], args[1]);
-    if (!first) {
-        sqlite3_result_null(context);
-        return;
-    }
-    if (n == 2) {
-        if (first->values) sqlite3_result_double(context, Money::FromScaled(first->scaled).ToDouble());
-        else sqlite3_result_null(context);
-        return;
-    }
-    const std::optional<TPackedTotal> second = PackedAt(args[0], args[2]);
-    if (!second) {
-        sqlite3_result_null(context);
-        return;
-    }
-    try {
-        sqlite3_result_double(context,
-                              (Money::FromScaled(first->scaled) - Money::FromScaled(second->scaled)).ToDouble());
-    } catch (...) {
-        sqlite3_result_null(context);
-    }
+void PartStep(sqlite3_context* context, int, sqlite3_value** args) {
+    const std::optional<TPackedTotal> total = PackedAt(args[0], args[1]);
+    if (total && total->values) sqlite3_result_double(context, Money::FromScaled(total->scaled).ToDouble());
+    else sqlite3_result_null(context);
 }
 
 }  // namespace
@@ -241,9 +222,8 @@ void RegisterMoneyFunctions(sqlite3* connection) {
                                DifferenceStep, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(connection, "QX_MONEY_SUMS", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                                SumsStep, SumsFinal, nullptr);
-    for (const int arguments : {2, 3})
-        sqlite3_create_function_v2(connection, "QX_MONEY_SUMS_PART", arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                   nullptr, PartStep, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(connection, "QX_MONEY_SUMS_PART", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               PartStep, nullptr, nullptr, nullptr);
 }
 
 }  // namespace db

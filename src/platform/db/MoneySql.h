@@ -14,10 +14,9 @@ namespace db {
 // (to Money's four decimals) and a - b, NULL and blank counting as 0, NULL
 // out of range. The aggregate QX_MONEY_SUMS(v1, ..., vN), N up to 8: the
 // N totals of QX_MONEY_SUM in one step per row, read in the same statement
-// with QX_MONEY_SUMS_PART(sums, i) (total i from 0 as a number, NULL when
-// no row had a value) and QX_MONEY_SUMS_PART(sums, i, j) (total i less
-// total j, a NULL one counting 0; NULL out of range). Every connection of
-// a database gets them: the writing one and each pooled reader.
+// with QX_MONEY_SUMS_PART(sums, i): total i (from 0) as a number, NULL when
+// no row had a value or there is no total i. Every connection of a
+// database gets them: the writing one and each pooled reader.
 void RegisterMoneyFunctions(sqlite3* connection);
 
 }  // namespace db
