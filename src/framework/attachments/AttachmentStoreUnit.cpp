@@ -261,10 +261,9 @@ void ClearRemoval(db::Database& database, qint64 removal) {
 // could not be had (another seat writing) or did not commit.
 bool InSettlingTransaction(db::Database& database, const std::function<void()>& step) {
     sqlite3* h = database.Handle();
-    const auto read = [h](const char* pragma) { return PragmaValue(h, pragma); };
     // Inside a caller's transaction the setting would hold for its commit.
-    const bool wal = database.TransactionDepth() == 0 && read("PRAGMA journal_mode").toLower() == "wal";
-    const int level = wal ? read("PRAGMA synchronous").toInt() : 0;
+    const bool wal = database.TransactionDepth() == 0 && PragmaValue(h, "PRAGMA journal_mode").toLower() == "wal";
+    const int level = wal ? PragmaValue(h, "PRAGMA synchronous").toInt() : 0;
     const bool relaxed = level >= 2 && sqlite3_exec(h, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK;
     // Put back whatever leaves the clearing, a throw of any kind included.
     const auto restore = qScopeGuard([h, relaxed, level] {

@@ -67,19 +67,22 @@ public:
         painter->fillRect(r, fill);
         const QVariant value = index.data(db::DataSetModel::ValueRole);
         const QString text = index.data(Qt::DisplayRole).toString();
+        const TFieldsData* money = m_grid->MoneyDescription(f);
+        const int mark = m_grid->PageMarkY();
+        const QColor boxFill = mark >= 0 && r.top() == mark ? m_grid->MarkColor : fill;
         if (IsMemoField(f)) {
             painter->drawText(r.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                               MemoPreview(f->TextOf(value, false), painter->fontMetrics(), r.width()));
         } else if (f->DataType() == db::FieldType::Blob) {
             const QImage picture = PictureFromBytes(value.toByteArray());
             if (!picture.isNull()) painter->drawImage(r, picture);
-        } else {
+        } else if (!money || boxFill.alpha() != 255) {
+            // A money cell's boxes fill the cell again: its text would be
+            // painted over, unless the fill lets it through.
             const Qt::Alignment a = f->IsNumeric() ? Qt::AlignRight : Qt::AlignLeft;
             painter->drawText(r.adjusted(2, 0, -2, 0), a | Qt::AlignVCenter | Qt::TextSingleLine, text);
         }
-        if (const TFieldsData* money = m_grid->MoneyDescription(f)) {
-            const int mark = m_grid->PageMarkY();
-            const QColor boxFill = mark >= 0 && r.top() == mark ? m_grid->MarkColor : fill;
+        if (money) {
             bool negative = false;
             // The digits set the sign: they are made before the call reads it.
             const QString digits = GridLedger::CellDigitText(value, &negative);
