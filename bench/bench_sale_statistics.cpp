@@ -8,7 +8,8 @@
 // Arguments: sales 0..2 product, client, salesperson with all data at the
 // top node, 3..5 the same with one month under an inner type; payments 6
 // by date and 7 by client at the top node, 8 and 9 with one month under
-// an inner region.
+// an inner region. One statistics window is open at a time, as a user has
+// it: every modal dialog's show and close walks the open windows.
 
 #include "BenchSupport.h"
 #include "ListWindowBench.h"
@@ -49,7 +50,11 @@ const char* const kMonthFrom = "2025-03-01";
 const char* const kMonthTo = "2025-03-31";
 
 db::Database* g_db = nullptr;
-TSaleStatisticsForm* g_forms[10] = {};
+// Each case's statement, kept from the window that ran it at set-up.
+TSqlCondition g_statements[10];
+// The one statistics window open, as a user has it: case `g_openArg`'s.
+std::unique_ptr<TSaleStatisticsForm> g_form;
+int g_openArg = -1;
 
 QString TypeId(int i) { return QStringLiteral("T%1").arg(i, 4, 10, QLatin1Char('0')); }
 
@@ -141,8 +146,7 @@ void AnswerSearch(TSubject subject, bool month, bool asksSort) {
 }
 
 // A confirmed search; the sort asked where the window asks it.
-void Search(int arg) {
-    TSaleStatisticsForm* form = g_forms[arg];
+void Search(TSaleStatisticsForm* form, int arg) {
     const TGrouping g = GroupingOf(arg);
     AnswerSearch(SubjectOf(arg), Narrowed(arg),
                  SaleStatistics::SearchAsksSort(SubjectOf(arg), g, form->Sums.OrderOf(g), form->Rights.Currency != 0));
@@ -150,26 +154,40 @@ void Search(int arg) {
     form->grab();
 }
 
+std::unique_ptr<TSaleStatisticsForm> OpenWindow(int arg);
+
+// The window of case `arg`, the only one open: another case's window is
+// closed first, so that no more windows are open than a user has.
+TSaleStatisticsForm* WindowOf(int arg) {
+    if (g_openArg != arg) {
+        g_form.reset();
+        g_openArg = -1;
+        g_form = OpenWindow(arg);
+        g_openArg = arg;
+    }
+    return g_form.get();
+}
+
 void BM_Statistics(benchmark::State& state) {
     const int arg = int(state.range(0));
+    TSaleStatisticsForm* form = WindowOf(arg);
     for (auto _ : state) {
         state.PauseTiming();
         g_timedFromConfirm = &state;
-        Search(arg);
+        Search(form, arg);
         // No search dialog came: the clock was never started again.
         if (std::exchange(g_timedFromConfirm, nullptr)) {
             state.ResumeTiming();
             state.SkipWithError("no search dialog");
         }
     }
-    state.counters["rows"] = g_forms[arg]->Sums.QueryOf(GroupingOf(arg))->RecordCount();
+    state.counters["rows"] = form->Sums.QueryOf(GroupingOf(arg))->RecordCount();
 }
 
 // The same GROUP BY with the same bound values, by hand.
 void BM_Statistics_Baseline(benchmark::State& state) {
     const int arg = int(state.range(0));
-    TSaleStatisticsForm* form = g_forms[arg];
-    const TSqlCondition s = form->Sums.LastStatement;
+    const TSqlCondition s = g_statements[arg];
     int rows = 0;
     for (auto _ : state) rows = bench::ReadEveryRow(g_db->Connection(), s);
     state.counters["rows"] = rows;
@@ -206,8 +224,7 @@ std::unique_ptr<TSaleStatisticsForm> OpenWindow(int arg) {
         }
         f->QXTreeView->setCurrentItem(node);
     }
-    g_forms[arg] = f.get();
-    Search(arg);
+    Search(f.get(), arg);
     return f;
 }
 
@@ -223,7 +240,7 @@ void PrintPlan(const TSqlCondition& statement) {
 
 struct Fixture {
     bench::ProgramData data;
-    std::unique_ptr<TSaleStatisticsForm> forms[10];
+    ~Fixture() { g_form.reset(); }
 };
 
 }  // namespace
@@ -236,11 +253,12 @@ int main(int argc, char** argv) {
             Fill(g_db->Connection());
             bench::ListWindowContext();
             for (int arg = 0; arg < 10; ++arg) {
-                f.forms[arg] = OpenWindow(arg);
+                TSaleStatisticsForm* w = WindowOf(arg);
+                g_statements[arg] = w->Sums.LastStatement;
                 std::printf("window %d: %d rows, node %s, %d values bound\n", arg,
-                            int(g_forms[arg]->Sums.QueryOf(GroupingOf(arg))->RecordCount()),
-                            qPrintable(g_forms[arg]->Sums.Node), int(g_forms[arg]->Sums.LastStatement.params.size()));
-                PrintPlan(g_forms[arg]->Sums.LastStatement);
+                            int(w->Sums.QueryOf(GroupingOf(arg))->RecordCount()), qPrintable(w->Sums.Node),
+                            int(g_statements[arg].params.size()));
+                PrintPlan(g_statements[arg]);
             }
         },
         {{"BM_Statistics", bench::AtMost(1.2)}});
