@@ -377,6 +377,36 @@ TEST_F(GridTest, FooterSumsCoverRowsNotYetFetched) {
     EXPECT_EQ(w->grid->FooterText(w->Col("PRICE")), QStringLiteral("300765"));
 }
 
+// The frame painted right after a result is reopened shows that result's
+// totals, not the last one's: for a short result and for a long one read
+// whole (as the statistics windows read theirs) before the paint.
+TEST_F(GridTest, TheFirstFrameAfterAReopenShowsItsOwnTotals) {
+    for (int i = 0; i < 900; ++i) AddRow(QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), "x", 1 + i % 3, {}, i % 3);
+    for (const int rows : {4, 900}) {
+        SCOPED_TRACE(rows);
+        auto w = MakeWindow(ThreeColumns(), "ClientForm", "SELECT * FROM T_LIST WHERE GRP <> ? ORDER BY ID LIMIT ?");
+        w->form->show();
+        w->query->SetParams({0, rows});
+        w->query->OpenQuery();
+        w->query->RecordCount();
+        QCoreApplication::processEvents();
+        const QString before = w->grid->FooterText(w->Col("AMOUNT"));
+        w->query->CloseQuery();
+        w->query->SetParams({1, rows});
+        w->query->OpenQuery();
+        w->query->RecordCount();
+        ASSERT_TRUE(w->query->AllFetched());
+        const QImage first = w->grid->FooterStrip()->grab().toImage();
+        QCoreApplication::processEvents();
+        const QString after = w->grid->FooterText(w->Col("AMOUNT"));
+        ASSERT_NE(after, before);
+        // The settled strip may be narrower, once the scroll bar is laid out.
+        const QImage settled = w->grid->FooterStrip()->grab().toImage();
+        const QRect common = first.rect() & settled.rect();
+        EXPECT_EQ(first.copy(common), settled.copy(common));
+    }
+}
+
 TEST_F(GridTest, FooterRefreshesAfterAnEdit) {
     AddRow("1", "a", 1.5);
     AddRow("2", "b", 2.25);

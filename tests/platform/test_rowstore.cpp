@@ -60,6 +60,31 @@ StoredValue FromVariant(const QVariant& v) {
     }
 }
 
+// A value read in place, as the value it stands for; a stored text or a
+// BLOB (read through the QVariant) as the storage class -2.
+StoredValue FromView(const db::RowStore::CellView& v) {
+    switch (v.kind) {
+    case db::RowStore::CellView::Null: return {};
+    case db::RowStore::CellView::Integer: return {SQLITE_INTEGER, BytesOf<qint64>(v.integer)};
+    case db::RowStore::CellView::Real: return {SQLITE_FLOAT, BytesOf<double>(v.real)};
+    case db::RowStore::CellView::Text: return {SQLITE_TEXT, QByteArray(v.text, v.size)};
+    default: return {-2, {}};
+    }
+}
+
+// Where a value is read in place, it is the value ValueAt gives.
+void ExpectViewsAgree(const DataSet& ds, int row, const char* name) {
+    for (int col = 0; col < ds.FieldCount(); ++col) {
+        db::RowStore::CellView view;
+        if (!ds.StoredValueAt(row, col, view)) continue;
+        const StoredValue value = FromVariant(ds.ValueAt(row, col));
+        if (view.kind == db::RowStore::CellView::Other)
+            EXPECT_TRUE(value.type == SQLITE_BLOB || value.type == SQLITE_TEXT) << name << " column " << col;
+        else
+            EXPECT_EQ(FromView(view), value) << name << " column " << col;
+    }
+}
+
 // Every column of every row of K, in key order.
 QList<QList<StoredValue>> ReadRaw(db::Database& d) {
     QList<QList<StoredValue>> rows;
@@ -166,10 +191,26 @@ TEST(RowStore, EveryKindOfValueRoundTripsByteForByte) {
             EXPECT_EQ(FromVariant(ds.Fields(col)->Value()), stored[r][col]) << name << " column " << col;
             EXPECT_EQ(FromVariant(ds.ValueAt(r, col)), stored[r][col]) << name << " column " << col;
         }
+        db::RowStore::CellView view;
+        ASSERT_TRUE(ds.StoredValueAt(r, 1, view)) << name;
+        ExpectViewsAgree(ds, r, name);
         ds.Edit();
         ds.Post();
+        ExpectViewsAgree(ds, r, name);
     }
+    db::RowStore::CellView outside;
+    EXPECT_FALSE(ds.StoredValueAt(int(stored.size()), 0, outside));
+    EXPECT_FALSE(ds.StoredValueAt(0, 3, outside));
     EXPECT_EQ(ReadRaw(t.Db()), stored);
+    ds.Close();
+
+    // A row changed here is read as changed, not as it was read.
+    ds.Open();
+    ds.Edit();
+    ds.Fields(1)->SetValue(QStringLiteral("改过"));
+    ds.Post();
+    ExpectViewsAgree(ds, 0, "changed row");
+    EXPECT_EQ(ds.ValueAt(0, 1).toString(), QStringLiteral("改过"));
     ds.Close();
 
     // Texts a QString cannot hold unchanged still read as text.

@@ -737,10 +737,32 @@ void TQXNDBGrid::RecalculateFromRows() {
         if (f) items.push_back(Item{&c, f->Index(), 0, MoneyTotal()});
     }
     const int rows = d->FetchedCount();
+    db::RowStore::CellView cell;
     for (int r = 0; r < rows; ++r) {
         for (Item& it : items) {
+            const bool sum = it.column->footer == FooterKind::Sum;
+            // Stored numbers and texts are read in place: a long result's
+            // pass then builds no QVariant. Each counts as its QVariant would.
+            if (d->StoredValueAt(r, it.field, cell) && cell.kind != db::RowStore::CellView::Other) {
+                switch (cell.kind) {
+                case db::RowStore::CellView::Null: break;
+                case db::RowStore::CellView::Integer:
+                    if (sum) it.total.AddInteger(cell.integer);
+                    else ++it.count;
+                    break;
+                case db::RowStore::CellView::Real:
+                    if (sum) it.total.AddNumber(cell.real);
+                    else ++it.count;
+                    break;
+                default:
+                    if (sum) it.total.AddText(QString::fromUtf8(cell.text, cell.size));
+                    else if (cell.size > 0) ++it.count;
+                    break;
+                }
+                continue;
+            }
             QVariant v = d->ValueAt(r, it.field);
-            if (it.column->footer == FooterKind::Sum) it.total.Add(v);
+            if (sum) it.total.Add(v);
             else if (HasValue(v)) ++it.count;
         }
     }
@@ -940,6 +962,16 @@ void TQXNDBGrid::PaintCell(QPainter* painter, const QStyleOptionViewItem& option
 }
 
 void TQXNDBGrid::PaintFooter(QPainter* painter) {
+    // Totals of rows all at hand are summed in memory, so the frame shows
+    // this result's totals rather than the last one's; only a pass over the
+    // database waits for the frame after.
+    if (m_sumsDirty && m_dataSet && m_dataSet->Active() && m_dataSet->AllFetched()) {
+        try {
+            RecalculateFooterSums();
+        } catch (...) {
+            m_sumsDirty = false;
+        }
+    }
     const QPalette pal = palette();
     const QRect all = m_footer->rect();
     painter->fillRect(all, pal.color(QPalette::Button));

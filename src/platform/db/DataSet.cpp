@@ -843,6 +843,13 @@ QVariant DataSet::ValueAt(int row, int field) const {
     return RowValue(row, field);
 }
 
+bool DataSet::StoredValueAt(int row, int field, RowStore::CellView& out) const {
+    if (row < 0 || row >= FetchedCount()) return false;
+    const Bookmark id = m_rows[static_cast<size_t>(row)];
+    if (!m_changed.isEmpty() && m_changed.contains(id)) return false;
+    return m_store.View(static_cast<int>(id - m_storeBase), field, out);
+}
+
 QVariant DataSet::CurrentValue(int field) const {
     if (Editing()) return m_buffer.value(field);
     return ValueAt(m_current, field);

@@ -273,6 +273,9 @@ public:
     // 0-based index of the current row; -1 when empty.
     int CurrentRow() const { return m_current; }
     QVariant ValueAt(int row, int field) const;
+    // ValueAt's value read in place where the row is as it was read (not
+    // changed here); false otherwise, and ValueAt gives it.
+    bool StoredValueAt(int row, int field, RowStore::CellView& out) const;
     // The value of the current row as the field shows it now (buffer in
     // add and edit state).
     QVariant CurrentValue(int field) const;

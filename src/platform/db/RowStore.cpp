@@ -237,6 +237,38 @@ QVariant RowStore::Value(int slot, int column) const {
     return m_lastValue;
 }
 
+bool RowStore::View(int slot, int column, CellView& out) const {
+    if (slot < 0 || slot >= Count() || column < 0 || column >= m_columns) return false;
+    const unsigned char* p = Cell(slot, column);
+    const unsigned t = *p++;
+    out = CellView();
+    if (t >= kShortText) {
+        out.kind = CellView::Text;
+        out.text = reinterpret_cast<const char*>(p);
+        out.size = static_cast<int>(t - kShortText);
+    } else if (t == kNull) {
+        out.kind = CellView::Null;
+    } else if (t < kReal) {
+        out.kind = CellView::Integer;
+        out.integer = ReadInt(p, static_cast<int>(t));
+    } else if (t == kReal) {
+        out.kind = CellView::Real;
+        std::memcpy(&out.real, p, sizeof out.real);
+    } else if (t < kText) {
+        out.kind = CellView::Real;
+        out.real = static_cast<double>(ReadInt(p, static_cast<int>(t - kCents))) / 100.0;
+    } else if (t == kText) {
+        quint32 n = 0;
+        p = ReadSize(p, n);
+        out.kind = CellView::Text;
+        out.text = reinterpret_cast<const char*>(p);
+        out.size = static_cast<int>(n);
+    } else {
+        out.kind = CellView::Other;
+    }
+    return true;
+}
+
 QVariantList RowStore::Values(int slot) const {
     QVariantList values;
     if (slot < 0 || slot >= Count()) return values;

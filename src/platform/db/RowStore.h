@@ -34,6 +34,17 @@ class RowStore {
 public:
     static constexpr int kBlockRows = 128;
 
+    // A stored value read in place, for passes over many rows (totals) that
+    // need no QVariant: a number, a UTF-8 text's bytes, or Other (a stored
+    // text or a BLOB), which such a pass reads through Value.
+    struct CellView {
+        enum Kind { Null, Integer, Real, Text, Other } kind = Null;
+        qint64 integer = 0;
+        double real = 0;
+        const char* text = nullptr;
+        int size = 0;
+    };
+
     RowStore();
 
     // Drops every row and takes rows of this many columns from now on.
@@ -43,6 +54,8 @@ public:
     // Appends the current row of a statement; returns its slot.
     int AppendFrom(sqlite3_stmt* stmt);
     QVariant Value(int slot, int column) const;
+    // The value Value gives, in place; false for a slot or column outside.
+    bool View(int slot, int column, CellView& out) const;
     QVariantList Values(int slot) const;
     // Bytes held for the rows: their values and the index of their places.
     size_t BytesHeld() const;
