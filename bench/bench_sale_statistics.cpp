@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -246,8 +247,14 @@ struct Fixture {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The machine's speed drifts over a run of minutes; repetitions of all
+    // cases interleaved spread its ups and downs over windows and baselines
+    // alike.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
     return bench::ProgramMain<Fixture>(
-        argc, argv,
+        static_cast<int>(args.size()), args.data(),
         [](Fixture& f) {
             g_db = f.data.Db();
             Fill(g_db->Connection());
