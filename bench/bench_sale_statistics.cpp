@@ -163,6 +163,7 @@ TSaleStatisticsForm* WindowOf(int arg) {
     if (g_openArg != arg) {
         g_form.reset();
         g_openArg = -1;
+        bench::Settle();
         g_form = OpenWindow(arg);
         g_openArg = arg;
     }
@@ -194,8 +195,10 @@ void BM_Statistics_Baseline(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 
-BENCHMARK(BM_Statistics)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Statistics_Baseline)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
+// Three repetitions of each, interleaved across cases (see main), and
+// their mean.
+BENCHMARK(BM_Statistics)->DenseRange(0, 9)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Statistics_Baseline)->DenseRange(0, 9)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 // A window of the subject opened with its first search answered (all
 // data, the first sort), showing the grouping (its sort answered), on the
@@ -241,7 +244,10 @@ void PrintPlan(const TSqlCondition& statement) {
 
 struct Fixture {
     bench::ProgramData data;
-    ~Fixture() { g_form.reset(); }
+    ~Fixture() {
+        g_form.reset();
+        g_openArg = -1;
+    }
 };
 
 }  // namespace
@@ -252,9 +258,11 @@ int main(int argc, char** argv) {
     // alike.
     std::vector<char*> args(argv, argv + argc);
     char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
+    args.insert(args.begin() + (args.empty() ? 0 : 1), interleave);
+    const int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
     return bench::ProgramMain<Fixture>(
-        static_cast<int>(args.size()), args.data(),
+        count, args.data(),
         [](Fixture& f) {
             g_db = f.data.Db();
             Fill(g_db->Connection());

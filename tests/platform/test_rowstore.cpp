@@ -78,8 +78,11 @@ void ExpectViewsAgree(const DataSet& ds, int row, const char* name) {
         db::RowStore::CellView view;
         if (!ds.StoredValueAt(row, col, view)) continue;
         const StoredValue value = FromVariant(ds.ValueAt(row, col));
+        // Only what a QString cannot hold unchanged is left to the QVariant.
+        const QVariant v = ds.ValueAt(row, col);
         if (view.kind == db::RowStore::CellView::Other)
-            EXPECT_TRUE(value.type == SQLITE_BLOB || value.type == SQLITE_TEXT) << name << " column " << col;
+            EXPECT_TRUE(v.typeId() == QMetaType::QByteArray || v.metaType() == QMetaType::fromType<db::StoredText>())
+                << name << " column " << col;
         else
             EXPECT_EQ(FromView(view), value) << name << " column " << col;
     }
@@ -192,25 +195,30 @@ TEST(RowStore, EveryKindOfValueRoundTripsByteForByte) {
             EXPECT_EQ(FromVariant(ds.ValueAt(r, col)), stored[r][col]) << name << " column " << col;
         }
         db::RowStore::CellView view;
-        ASSERT_TRUE(ds.StoredValueAt(r, 1, view)) << name;
+        for (int col = 0; col < 3; ++col) ASSERT_TRUE(ds.StoredValueAt(r, col, view)) << name << " column " << col;
         ExpectViewsAgree(ds, r, name);
         ds.Edit();
         ds.Post();
-        ExpectViewsAgree(ds, r, name);
     }
-    db::RowStore::CellView outside;
-    EXPECT_FALSE(ds.StoredValueAt(int(stored.size()), 0, outside));
-    EXPECT_FALSE(ds.StoredValueAt(0, 3, outside));
     EXPECT_EQ(ReadRaw(t.Db()), stored);
     ds.Close();
 
-    // A row changed here is read as changed, not as it was read.
+    // Nothing is read in place outside the rows and columns, nor from a row
+    // changed here, which reads as changed.
     ds.Open();
+    ds.RecordCount();
+    db::RowStore::CellView view;
+    EXPECT_TRUE(ds.StoredValueAt(0, 2, view));
+    EXPECT_FALSE(ds.StoredValueAt(0, 3, view));
+    EXPECT_FALSE(ds.StoredValueAt(0, -1, view));
+    EXPECT_FALSE(ds.StoredValueAt(int(stored.size()), 0, view));
+    EXPECT_FALSE(ds.StoredValueAt(-1, 0, view));
     ds.Edit();
     ds.Fields(1)->SetValue(QStringLiteral("改过"));
     ds.Post();
-    ExpectViewsAgree(ds, 0, "changed row");
+    EXPECT_FALSE(ds.StoredValueAt(0, 1, view));
     EXPECT_EQ(ds.ValueAt(0, 1).toString(), QStringLiteral("改过"));
+    EXPECT_TRUE(ds.StoredValueAt(1, 1, view));
     ds.Close();
 
     // Texts a QString cannot hold unchanged still read as text.
