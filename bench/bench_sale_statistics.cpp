@@ -9,7 +9,9 @@
 // top node, 3..5 the same with one month under an inner type; payments 6
 // by date and 7 by client at the top node, 8 and 9 with one month under
 // an inner region. One statistics window is open at a time, as a user has
-// it: every modal dialog's show and close walks the open windows.
+// it: every modal dialog's show and close walks the open windows. The
+// counter "paired" is the median ratio of each window run to a baseline
+// run made right after it.
 
 #include "BenchSupport.h"
 #include "ListWindowBench.h"
@@ -22,11 +24,13 @@
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -115,8 +119,14 @@ bool Narrowed(int arg) { return arg < 6 ? arg >= 3 : arg >= 8; }
 // interval runs from the confirmed search, not from the dialog's opening.
 benchmark::State* g_timedFromConfirm = nullptr;
 
+// The same interval on a clock of its own, for the paired ratio.
+QElapsedTimer g_sinceConfirm;
+
 void StartTimingAtConfirm() {
-    if (benchmark::State* state = std::exchange(g_timedFromConfirm, nullptr)) state->ResumeTiming();
+    if (benchmark::State* state = std::exchange(g_timedFromConfirm, nullptr)) {
+        g_sinceConfirm.start();
+        state->ResumeTiming();
+    }
 }
 
 // Answers the next search: all data, or the month (two date lines); the
@@ -173,6 +183,7 @@ TSaleStatisticsForm* WindowOf(int arg) {
 void BM_Statistics(benchmark::State& state) {
     const int arg = int(state.range(0));
     TSaleStatisticsForm* form = WindowOf(arg);
+    std::vector<double> paired;
     for (auto _ : state) {
         state.PauseTiming();
         g_timedFromConfirm = &state;
@@ -181,9 +192,25 @@ void BM_Statistics(benchmark::State& state) {
         if (std::exchange(g_timedFromConfirm, nullptr)) {
             state.ResumeTiming();
             state.SkipWithError("no search dialog");
+            break;
         }
+        const qint64 window = g_sinceConfirm.nsecsElapsed();
+        // The baseline right after, off the clock: the two of a pair meet
+        // the machine at the same speed.
+        state.PauseTiming();
+        QElapsedTimer t;
+        t.start();
+        bench::ReadEveryRow(g_db->Connection(), g_statements[arg]);
+        paired.push_back(double(window) / double(std::max<qint64>(1, t.nsecsElapsed())));
+        state.ResumeTiming();
     }
     state.counters["rows"] = form->Sums.QueryOf(GroupingOf(arg))->RecordCount();
+    // The median ratio of the pairs, which the machine's swings move least.
+    if (!paired.empty()) {
+        std::sort(paired.begin(), paired.end());
+        const size_t n = paired.size();
+        state.counters["paired"] = n % 2 ? paired[n / 2] : (paired[n / 2 - 1] + paired[n / 2]) / 2;
+    }
 }
 
 // The same GROUP BY with the same bound values, by hand.
