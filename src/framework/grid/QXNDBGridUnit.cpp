@@ -675,13 +675,19 @@ void TQXNDBGrid::MarkSumsDirty() {
     m_recalcQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_recalcQueued = false;
-        if (!m_sumsDirty) return;
-        try {
-            RecalculateFooterSums();
-        } catch (...) {
-            m_sumsDirty = false;
-        }
+        RecountIfDirty();
     });
+}
+
+// A recount that fails keeps the totals at hand instead of failing again
+// on every paint.
+void TQXNDBGrid::RecountIfDirty() {
+    if (!m_sumsDirty) return;
+    try {
+        RecalculateFooterSums();
+    } catch (...) {
+        m_sumsDirty = false;
+    }
 }
 
 void TQXNDBGrid::RecalculateFooterSums() {
@@ -874,13 +880,7 @@ void TQXNDBGrid::RecalculateBySql() {
 
 const TQXNDBGrid::Column* TQXNDBGrid::FooterColumn(int column) {
     if (column < 0 || column >= static_cast<int>(m_columns.size())) return nullptr;
-    if (m_sumsDirty) {
-        try {
-            RecalculateFooterSums();
-        } catch (...) {
-            m_sumsDirty = false;
-        }
-    }
+    RecountIfDirty();
     return &m_columns[static_cast<size_t>(column)];
 }
 
@@ -965,13 +965,7 @@ void TQXNDBGrid::PaintFooter(QPainter* painter) {
     // Totals of rows all at hand are summed in memory, so the frame shows
     // this result's totals rather than the last one's; only a pass over the
     // database waits for the frame after.
-    if (m_sumsDirty && m_dataSet && m_dataSet->Active() && m_dataSet->AllFetched()) {
-        try {
-            RecalculateFooterSums();
-        } catch (...) {
-            m_sumsDirty = false;
-        }
-    }
+    if (m_dataSet && m_dataSet->Active() && m_dataSet->AllFetched()) RecountIfDirty();
     const QPalette pal = palette();
     const QRect all = m_footer->rect();
     painter->fillRect(all, pal.color(QPalette::Button));

@@ -209,6 +209,7 @@ private:
     QString GridName() const { return objectName(); }
     void DataSetScrolled();
     void MarkSumsDirty();
+    void RecountIfDirty();
     void RowsAboutToGo(int row, int count);
     void RowsRemovedFromSums();
     // The column with its footer brought up to date; nullptr when out of range.

@@ -114,24 +114,47 @@ const unsigned char* Skip(const unsigned char* p) {
     return p + n;
 }
 
-QVariant Decode(const unsigned char* p) {
+// The value at p read in place; a stored text's or a BLOB's bytes as Other.
+RowStore::CellView ViewOf(const unsigned char* p) {
+    using V = RowStore::CellView;
+    V out;
     const unsigned t = *p++;
-    if (t >= kShortText) return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(p), t - kShortText));
-    if (t == kNull) return QVariant();
-    if (t < kReal) return QVariant(static_cast<qlonglong>(ReadInt(p, static_cast<int>(t))));
-    if (t == kReal) {
-        double d;
-        std::memcpy(&d, p, sizeof d);
-        return QVariant(d);
+    if (t >= kShortText) {
+        out.kind = V::Text;
+        out.text = reinterpret_cast<const char*>(p);
+        out.size = static_cast<int>(t - kShortText);
+    } else if (t == kNull) {
+        out.kind = V::Null;
+    } else if (t < kReal) {
+        out.kind = V::Integer;
+        out.integer = ReadInt(p, static_cast<int>(t));
+    } else if (t == kReal) {
+        out.kind = V::Real;
+        std::memcpy(&out.real, p, sizeof out.real);
+    } else if (t < kText) {
+        out.kind = V::Real;
+        out.real = static_cast<double>(ReadInt(p, static_cast<int>(t - kCents))) / 100.0;
+    } else {
+        quint32 n = 0;
+        p = ReadSize(p, n);
+        out.kind = t == kText ? V::Text : V::Other;
+        out.text = reinterpret_cast<const char*>(p);
+        out.size = static_cast<int>(n);
     }
-    if (t < kText) return QVariant(static_cast<double>(ReadInt(p, static_cast<int>(t - kCents))) / 100.0);
-    quint32 n = 0;
-    p = ReadSize(p, n);
-    const char* c = reinterpret_cast<const char*>(p);
-    const auto size = static_cast<qsizetype>(n);
-    if (t == kText) return QVariant(QString::fromUtf8(c, size));
-    if (t == kStoredText) return QVariant::fromValue(StoredText{QByteArray(c, size)});
-    return QVariant(QByteArray(c, size));
+    return out;
+}
+
+QVariant Decode(const unsigned char* p) {
+    const RowStore::CellView v = ViewOf(p);
+    switch (v.kind) {
+    case RowStore::CellView::Null: return QVariant();
+    case RowStore::CellView::Integer: return QVariant(static_cast<qlonglong>(v.integer));
+    case RowStore::CellView::Real: return QVariant(v.real);
+    case RowStore::CellView::Text: return QVariant(QString::fromUtf8(v.text, v.size));
+    case RowStore::CellView::Other: break;
+    }
+    if (*p == kStoredText) return QVariant::fromValue(StoredText{QByteArray(v.text, v.size)});
+    return QVariant(QByteArray(v.text, v.size));
 }
 
 }  // namespace
@@ -239,33 +262,7 @@ QVariant RowStore::Value(int slot, int column) const {
 
 bool RowStore::View(int slot, int column, CellView& out) const {
     if (slot < 0 || slot >= Count() || column < 0 || column >= m_columns) return false;
-    const unsigned char* p = Cell(slot, column);
-    const unsigned t = *p++;
-    out = CellView();
-    if (t >= kShortText) {
-        out.kind = CellView::Text;
-        out.text = reinterpret_cast<const char*>(p);
-        out.size = static_cast<int>(t - kShortText);
-    } else if (t == kNull) {
-        out.kind = CellView::Null;
-    } else if (t < kReal) {
-        out.kind = CellView::Integer;
-        out.integer = ReadInt(p, static_cast<int>(t));
-    } else if (t == kReal) {
-        out.kind = CellView::Real;
-        std::memcpy(&out.real, p, sizeof out.real);
-    } else if (t < kText) {
-        out.kind = CellView::Real;
-        out.real = static_cast<double>(ReadInt(p, static_cast<int>(t - kCents))) / 100.0;
-    } else if (t == kText) {
-        quint32 n = 0;
-        p = ReadSize(p, n);
-        out.kind = CellView::Text;
-        out.text = reinterpret_cast<const char*>(p);
-        out.size = static_cast<int>(n);
-    } else {
-        out.kind = CellView::Other;
-    }
+    out = ViewOf(Cell(slot, column));
     return true;
 }
 

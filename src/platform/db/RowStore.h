@@ -36,7 +36,8 @@ public:
 
     // A stored value read in place, for passes over many rows (totals) that
     // need no QVariant: a number, a UTF-8 text's bytes, or Other (a stored
-    // text or a BLOB), which such a pass reads through Value.
+    // text or a BLOB, its bytes), which such a pass reads through Value.
+    // The bytes stay valid until the store is reset.
     struct CellView {
         enum Kind { Null, Integer, Real, Text, Other } kind = Null;
         qint64 integer = 0;
