@@ -113,6 +113,8 @@ public:
     void AddNumber(double value);
     void AddInteger(qint64 value);
     void AddText(const QString& text);
+    // An exact amount, showing the places it carries.
+    void AddCarried(Money amount);
 
     bool HasValue() const { return m_values; }
     Money Sum() const { return m_sum; }
@@ -125,8 +127,6 @@ public:
 private:
     void AddNumberText(std::string_view number);
     void AddTerm(Money amount, int decimals);
-    // A term showing the places it carries.
-    void AddCarried(Money amount);
 
     Money m_sum;
     int m_decimals = 0;

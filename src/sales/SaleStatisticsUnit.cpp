@@ -24,33 +24,36 @@ const QString kMoneySum = QStringLiteral("CAST(QX_MONEY_SUM(%1) AS REAL) AS %2")
 QString Sum(const QString& expression, const char* as) { return kMoneySum.arg(expression, QLatin1String(as)); }
 
 // The figures of a sales group: quantity, the five amounts, cost
-// (quantity x cost price, an empty one 0) and profit (net - cost, summed
-// row by row), each summed exactly: the eight sums in one aggregate, which
-// the engine runs once for all the columns that read it.
+// (quantity x cost price, an empty one 0) and profit (net - cost), each
+// summed exactly: the six sums and the cost's in one aggregate, which the
+// engine runs once for all the columns that read it. The profit is the
+// difference of the net and cost totals, which is the sum of the rows'
+// profits.
 QString SaleFigures() {
-    const QString cost = QStringLiteral("QX_MONEY_PRODUCT(A.ENDPRODUCT_SELL_NUMBER, A.ENDPRODUCT_COST_PRICE)");
-    const std::pair<QString, const char*> figures[] = {
-        {QStringLiteral("A.ENDPRODUCT_SELL_NUMBER"), "ENDPRODUCT_SELL_NUMBER"},
-        {QStringLiteral("A.ENDPRODUCT_SELL_MONEY"), "ENDPRODUCT_SELL_MONEY"},
-        {QStringLiteral("A.ENDPRODUCT_KICKBACK_MONEY"), "ENDPRODUCT_KICKBACK_MONEY"},
-        {QStringLiteral("A.ENDPRODUCT_REAL_MONEY"), "ENDPRODUCT_REAL_MONEY"},
-        {QStringLiteral("A.ENDPRODUCT_PAY_MONEY"), "ENDPRODUCT_PAY_MONEY"},
-        {QStringLiteral("A.ENDPRODUCT_OWE_MONEY"), "ENDPRODUCT_OWE_MONEY"},
-        {cost, "ENDPRODUCT_COST_MONEY"},
-        {QStringLiteral("QX_MONEY_DIFFERENCE(A.ENDPRODUCT_REAL_MONEY, %1)").arg(cost), "ENDPRODUCT_GAIN_MONEY"}};
-    QStringList summed;
-    for (const auto& [expression, as] : figures) summed << expression;
-    const QString sums = QStringLiteral("QX_MONEY_SUMS(") + summed.join(QLatin1Char(',')) + QLatin1Char(')');
+    static const char* const summed[] = {"ENDPRODUCT_SELL_NUMBER", "ENDPRODUCT_SELL_MONEY",
+                                         "ENDPRODUCT_KICKBACK_MONEY", "ENDPRODUCT_REAL_MONEY",
+                                         "ENDPRODUCT_PAY_MONEY", "ENDPRODUCT_OWE_MONEY"};
+    constexpr int kNet = 3, kCost = 6;
+    QStringList arguments;
+    for (const char* column : summed) arguments << QStringLiteral("A.") + QLatin1String(column);
+    arguments << QStringLiteral("A.ENDPRODUCT_SELL_NUMBER") << QStringLiteral("A.ENDPRODUCT_COST_PRICE");
+    const QString sums =
+        QStringLiteral("QX_MONEY_SUMS_WITH_PRODUCT(") + arguments.join(QLatin1Char(',')) + QLatin1Char(')');
     QStringList parts;
-    for (int i = 0; i < int(std::size(figures)); ++i)
-        parts << QStringLiteral("QX_MONEY_SUMS_PART(%1,%2) AS %3").arg(sums).arg(i).arg(QLatin1String(figures[i].second));
+    for (int i = 0; i < int(std::size(summed)); ++i)
+        parts << QStringLiteral("QX_MONEY_SUMS_PART(%1,%2) AS %3").arg(sums).arg(i).arg(QLatin1String(summed[i]));
+    parts << QStringLiteral("QX_MONEY_SUMS_PART(%1,%2) AS ENDPRODUCT_COST_MONEY").arg(sums).arg(kCost);
+    parts << QStringLiteral("QX_MONEY_SUMS_DIFFERENCE(%1,%2,%3) AS ENDPRODUCT_GAIN_MONEY")
+                 .arg(sums)
+                 .arg(kNet)
+                 .arg(kCost);
     return parts.join(QLatin1Char(','));
 }
 
-// A key counts where it holds a value: a keyless group counts 0. A
-// comparison rather than NULLIF, which copies the key's text on each row.
+// A key counts where it holds a value: a keyless group counts 0. The key
+// is the group's, so it is tested once per group rather than on each row.
 QString Count(const QString& key, const char* as) {
-    return QStringLiteral("COUNT(CASE WHEN %1 <> '' THEN 1 END) AS %2").arg(key, QLatin1String(as));
+    return QStringLiteral("CASE WHEN %1 <> '' THEN COUNT(*) ELSE 0 END AS %2").arg(key, QLatin1String(as));
 }
 
 const char* const kSaleJoin =

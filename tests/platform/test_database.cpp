@@ -619,7 +619,7 @@ std::string DoubleText(double d) {
 // decimals, values past 10^12 and past the range.
 TEST_F(DatabaseTest, MoneySqlFunctionsAgreeWithTheExactReading) {
     const std::vector<SqlValue> values = {
-        std::monostate{}, "", "abc", "1,200.5", "￥-3.25", " 7 ", "0.123456", qint64(7), qint64(-12),
+        std::monostate{}, "", "abc", "1,200.5", "￥-3.25", " 7 ", "\u30005", "0.123456", qint64(7), qint64(-12),
         qint64(922337203685477), qint64(922337203685478), std::numeric_limits<qint64>::max(), 0.0, -0.3, 0.1 + 0.2,
         2.3000000000000003, 0.8 * 3 - 0.1, 1.00005, -1.00005, 0.12345, 99.995, 1e12 + 0.5, -123456789012.34,
         99999999999.9999, 9e14, 1e300};
@@ -707,6 +707,69 @@ TEST_F(DatabaseTest, MoneySumsGiveEachTotalOfItsValues) {
     FirstColumn(c, "INSERT INTO W (G, X, Y) VALUES (2, 9e14, 1), (2, 900000000000000, 1)", {});
     EXPECT_EQ(FirstColumn(c, "SELECT QX_MONEY_SUMS_PART(QX_MONEY_SUMS(Y, X), 0) FROM W WHERE G = 2", {}),
               "QX_MONEY_SUMS: amount out of range");
+}
+
+// The sums with a product give, total by total, the sums of the per-row
+// functions they replace: the values' totals, then the total of the
+// products (a product past the range left out, as the product function
+// gives it empty); the difference of two totals is the sum of the rows'
+// differences.
+TEST_F(DatabaseTest, MoneySumsWithAProductGiveThePerRowFunctionsSums) {
+    sqlite3* c = m_db->Handle();
+    ASSERT_EQ(sqlite3_exec(c, "CREATE TEMP TABLE S (G, N, P, R)", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::vector<SqlValue> ns = {qint64(3), 2.5, std::monostate{}, "", "1,200", qint64(-2), 0.1 + 0.2,
+                                      9e13, qint64(7)};
+    const std::vector<SqlValue> ps = {1.2345, "12.5", qint64(4), 0.3, std::monostate{}, 10.05, 3.3333, 99.0,
+                                      std::monostate{}};
+    const std::vector<SqlValue> rs = {10.0, std::monostate{}, "8", 0.01, 1200.5, -20.1, 1.0, 5.0, 2.0};
+    for (size_t i = 0; i < ns.size(); ++i)
+        FirstColumn(c, "INSERT INTO S (G, N, P, R) VALUES (?, ?, ?, ?)", {qint64(i % 2), ns[i], ps[i], rs[i]});
+    const char* const cases[][2] = {
+        {"QX_MONEY_SUMS_PART(QX_MONEY_SUMS_WITH_PRODUCT(N, R, N, P), 0)", "QX_MONEY_SUMS_PART(QX_MONEY_SUMS(N), 0)"},
+        {"QX_MONEY_SUMS_PART(QX_MONEY_SUMS_WITH_PRODUCT(N, R, N, P), 1)", "QX_MONEY_SUMS_PART(QX_MONEY_SUMS(R), 0)"},
+        {"QX_MONEY_SUMS_PART(QX_MONEY_SUMS_WITH_PRODUCT(N, R, N, P), 2)",
+         "QX_MONEY_SUMS_PART(QX_MONEY_SUMS(QX_MONEY_PRODUCT(N, P)), 0)"},
+        {"QX_MONEY_SUMS_DIFFERENCE(QX_MONEY_SUMS_WITH_PRODUCT(N, R, N, P), 1, 2)",
+         "QX_MONEY_SUMS_PART(QX_MONEY_SUMS(QX_MONEY_DIFFERENCE(R, QX_MONEY_PRODUCT(N, P))), 0)"},
+        {"QX_MONEY_SUMS_DIFFERENCE(QX_MONEY_SUMS_WITH_PRODUCT(N, R, N, P), 2, 0)",
+         "QX_MONEY_SUMS_PART(QX_MONEY_SUMS(QX_MONEY_DIFFERENCE(QX_MONEY_PRODUCT(N, P), N)), 0)"},
+        // Only the product's total, from no other values.
+        {"QX_MONEY_SUMS_PART(QX_MONEY_SUMS_WITH_PRODUCT(N, P), 0)",
+         "QX_MONEY_SUMS_PART(QX_MONEY_SUMS(QX_MONEY_PRODUCT(N, P)), 0)"}};
+    for (const auto& [folded, perRow] : cases) {
+        SCOPED_TRACE(folded);
+        for (const char* where : {"G = 0", "G = 1", "1", "G = 9"}) {
+            const auto value = [&](const char* expression) {
+                return FirstColumn(c, (std::string("SELECT ") + expression + " FROM S WHERE " + where).c_str(), {});
+            };
+            const std::string expected = value(perRow);
+            EXPECT_EQ(value(folded), expected) << where;
+            if (std::string(where) != "G = 9") EXPECT_NE(expected, "NULL") << where;
+        }
+    }
+    // The group of the product past the range has it left out, not failed.
+    EXPECT_EQ(FirstColumn(c, "SELECT QX_MONEY_SUMS_PART(QX_MONEY_SUMS_WITH_PRODUCT(N, N, N), 1) FROM S WHERE G = 1",
+                          {}),
+              FirstColumn(c, "SELECT QX_MONEY_SUMS_PART(QX_MONEY_SUMS(QX_MONEY_PRODUCT(N, N)), 0) FROM S WHERE G = 1",
+                          {}));
+    EXPECT_EQ(FirstColumn(c, "SELECT QX_MONEY_PRODUCT(N, N) FROM S WHERE N = 9e13", {}), "NULL");
+    // A difference outside the totals, or of no rows, is NULL.
+    for (const char* outside : {"2, 3", "3, 0", "-1, 0", "0, '1'", "NULL, 0"})
+        EXPECT_EQ(FirstColumn(c,
+                              (std::string("SELECT QX_MONEY_SUMS_DIFFERENCE(QX_MONEY_SUMS_WITH_PRODUCT(N, R, N, P), ") +
+                               outside + ") FROM S")
+                                  .c_str(),
+                              {}),
+                  "NULL")
+            << outside;
+    EXPECT_EQ(FirstColumn(c, "SELECT QX_MONEY_SUMS_WITH_PRODUCT(N) FROM S", {}),
+              "QX_MONEY_SUMS_WITH_PRODUCT: two to nine values");
+    EXPECT_EQ(FirstColumn(c, "SELECT QX_MONEY_SUMS_WITH_PRODUCT(N, N, N, N, N, N, N, N, N, N) FROM S", {}),
+              "QX_MONEY_SUMS_WITH_PRODUCT: two to nine values");
+    FirstColumn(c, "INSERT INTO S (G, N, P) VALUES (2, 9e14, 1), (2, 900000000000000, 1)", {});
+    EXPECT_EQ(FirstColumn(c, "SELECT QX_MONEY_SUMS_PART(QX_MONEY_SUMS_WITH_PRODUCT(N, N, P), 0) FROM S WHERE G = 2",
+                          {}),
+              "QX_MONEY_SUMS_WITH_PRODUCT: amount out of range");
 }
 
 // A list of rows spread over a large table is read again whenever its

@@ -16,35 +16,35 @@ namespace {
 using SaleStatistics::TGrouping;
 using SaleStatistics::TSubject;
 
-// The eight sums in one aggregate: the six columns, the cost and the
-// profit of each row.
+// The six sums and the cost's in one aggregate; the profit is the net
+// total less the cost total.
 const QString kSums =
-    "QX_MONEY_SUMS(A.ENDPRODUCT_SELL_NUMBER,A.ENDPRODUCT_SELL_MONEY,A.ENDPRODUCT_KICKBACK_MONEY,"
-    "A.ENDPRODUCT_REAL_MONEY,A.ENDPRODUCT_PAY_MONEY,A.ENDPRODUCT_OWE_MONEY,"
-    "QX_MONEY_PRODUCT(A.ENDPRODUCT_SELL_NUMBER, A.ENDPRODUCT_COST_PRICE),"
-    "QX_MONEY_DIFFERENCE(A.ENDPRODUCT_REAL_MONEY, QX_MONEY_PRODUCT(A.ENDPRODUCT_SELL_NUMBER, "
-    "A.ENDPRODUCT_COST_PRICE)))";
+    "QX_MONEY_SUMS_WITH_PRODUCT(A.ENDPRODUCT_SELL_NUMBER,A.ENDPRODUCT_SELL_MONEY,A.ENDPRODUCT_KICKBACK_MONEY,"
+    "A.ENDPRODUCT_REAL_MONEY,A.ENDPRODUCT_PAY_MONEY,A.ENDPRODUCT_OWE_MONEY,A.ENDPRODUCT_SELL_NUMBER,"
+    "A.ENDPRODUCT_COST_PRICE)";
 const QString kSaleFigures = "QX_MONEY_SUMS_PART(" + kSums + ",0) AS ENDPRODUCT_SELL_NUMBER,QX_MONEY_SUMS_PART(" +
                              kSums + ",1) AS ENDPRODUCT_SELL_MONEY,QX_MONEY_SUMS_PART(" + kSums +
                              ",2) AS ENDPRODUCT_KICKBACK_MONEY,QX_MONEY_SUMS_PART(" + kSums +
                              ",3) AS ENDPRODUCT_REAL_MONEY,QX_MONEY_SUMS_PART(" + kSums +
                              ",4) AS ENDPRODUCT_PAY_MONEY,QX_MONEY_SUMS_PART(" + kSums +
                              ",5) AS ENDPRODUCT_OWE_MONEY,QX_MONEY_SUMS_PART(" + kSums +
-                             ",6) AS ENDPRODUCT_COST_MONEY,QX_MONEY_SUMS_PART(" + kSums +
-                             ",7) AS ENDPRODUCT_GAIN_MONEY";
+                             ",6) AS ENDPRODUCT_COST_MONEY,QX_MONEY_SUMS_DIFFERENCE(" + kSums +
+                             ",3,6) AS ENDPRODUCT_GAIN_MONEY";
 const QString kProductBase =
-    "SELECT A.ENDPRODUCT_NAME,COUNT(CASE WHEN A.ENDPRODUCT_NAME <> '' THEN 1 END) AS SELL_COUNT," + kSaleFigures +
+    "SELECT A.ENDPRODUCT_NAME,CASE WHEN A.ENDPRODUCT_NAME <> '' THEN COUNT(*) ELSE 0 END AS SELL_COUNT," +
+    kSaleFigures +
     "  FROM QX_CLIENT_BUY_TABLE A ";
 const QString kSaleClientBase =
-    "SELECT B.CLIENT_ID,B.CLIENT_NAME,COUNT(CASE WHEN B.CLIENT_ID <> '' THEN 1 END) AS SELL_COUNT," + kSaleFigures +
+    "SELECT B.CLIENT_ID,B.CLIENT_NAME,CASE WHEN B.CLIENT_ID <> '' THEN COUNT(*) ELSE 0 END AS SELL_COUNT," +
+    kSaleFigures +
     "  FROM QX_CLIENT_BUY_TABLE A,QX_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID ";
 const QString kPayJoin =
     ",CAST(QX_MONEY_SUM(A.PAY_MONEY_NUMBER) AS REAL) AS PAY_MONEY_NUMBER FROM QX_CLIENT_PAY_MONEY_TABLE A,"
     "QX_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID";
 const QString kDateBase =
-    "SELECT A.PAY_MONEY_DATE,COUNT(CASE WHEN A.PAY_MONEY_DATE <> '' THEN 1 END) AS PAY_COUNT" + kPayJoin;
+    "SELECT A.PAY_MONEY_DATE,CASE WHEN A.PAY_MONEY_DATE <> '' THEN COUNT(*) ELSE 0 END AS PAY_COUNT" + kPayJoin;
 const QString kCollectorBase =
-    "SELECT A.PAY_EMPLOYEE_NAME,COUNT(CASE WHEN A.PAY_EMPLOYEE_NAME <> '' THEN 1 END) AS PAY_COUNT" + kPayJoin;
+    "SELECT A.PAY_EMPLOYEE_NAME,CASE WHEN A.PAY_EMPLOYEE_NAME <> '' THEN COUNT(*) ELSE 0 END AS PAY_COUNT" + kPayJoin;
 
 // Product types: T1 (inner) over T11 and T12, T12 over T121; T2 a leaf with
 // a quote in its id. Regions: R1 over R11; R2 a leaf.
@@ -408,8 +408,11 @@ TEST_F(SaleStatisticsData, TheFiguresAreOneExactSumPerColumn) {
     for (const char* c : {"ENDPRODUCT_SELL_NUMBER", "ENDPRODUCT_SELL_MONEY", "ENDPRODUCT_KICKBACK_MONEY",
                           "ENDPRODUCT_REAL_MONEY", "ENDPRODUCT_PAY_MONEY", "ENDPRODUCT_OWE_MONEY"})
         sums << QStringLiteral("CAST(QX_MONEY_SUM(A.%1) AS REAL)").arg(c);
+    // The profit is the exact sum of the rows' net less cost: the net total
+    // less the cost total, where summing each row's difference as a number
+    // would round a total past 10^11 to fifteen digits.
     sums << QStringLiteral("CAST(QX_MONEY_SUM(%1) AS REAL)").arg(cost)
-         << QStringLiteral("CAST(QX_MONEY_SUM(QX_MONEY_DIFFERENCE(A.ENDPRODUCT_REAL_MONEY, %1)) AS REAL)").arg(cost);
+         << QStringLiteral("QX_MONEY_DIFFERENCE(QX_MONEY_SUM(A.ENDPRODUCT_REAL_MONEY), QX_MONEY_SUM(%1))").arg(cost);
     const QList<QVariantList> got = read(statement.text, statement.params);
     const QList<QVariantList> expected =
         read("SELECT A.ENDPRODUCT_NAME,COUNT(*)," + sums.join(',') +

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <string>
 #include <type_traits>
 
 namespace db {
@@ -59,10 +60,10 @@ void AddValue(MoneyTotal& total, sqlite3_value* v) {
 // The row's values into the group's totals; a value out of range fails the
 // group, which its final reports.
 template <int N>
-void AddRow(TTotalsState<N>* s, sqlite3_value** args) {
+void AddRow(TTotalsState<N>* s, sqlite3_value** args, int values = -1) {
     if (!s || s->failed) return;
     try {
-        for (int i = 0; i < s->count; ++i) AddValue(*s->Total(i), args[i]);
+        for (int i = 0, n = values < 0 ? s->count : values; i < n; ++i) AddValue(*s->Total(i), args[i]);
     } catch (...) {
         s->failed = true;
     }
@@ -102,9 +103,11 @@ bool Factor(sqlite3_value* v, Money& amount) {
     }
     case SQLITE_FLOAT: amount = Money::FromDouble(sqlite3_value_double(v)); return true;
     default: {
-        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
-                                               sqlite3_value_bytes(v)).trimmed();
-        if (text.isEmpty()) return false;
+        const QString text =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        if (text.trimmed().isEmpty()) return false;
+        // Read as stored, as the sums read it: an amount padded with an
+        // ideographic space is no number to either.
         amount = Money::FromText(text);
         return true;
     }
@@ -165,6 +168,31 @@ void SumsStep(sqlite3_context* context, int n, sqlite3_value** args) {
     AddRow(StateOf<kMaxTotals>(context, n), args);
 }
 
+// QX_MONEY_SUMS_WITH_PRODUCT(v1, .., vn, x, y): the totals of QX_MONEY_SUMS
+// over v1..vn and, last, the total of x * y as QX_MONEY_PRODUCT makes each
+// row's product, without a function call per row for it.
+void SumsWithProductStep(sqlite3_context* context, int n, sqlite3_value** args) {
+    if (n < 2 || n > kMaxTotals + 1) {
+        sqlite3_result_error(context, "QX_MONEY_SUMS_WITH_PRODUCT: two to nine values", -1);
+        return;
+    }
+    TSumsState* s = StateOf<kMaxTotals>(context, n - 1);
+    AddRow(s, args, n - 2);
+    if (!s || s->failed) return;
+    // A product past the range is left out, as that function gives it empty.
+    Money product;
+    try {
+        product = Term(args[n - 2]).Times(Term(args[n - 1]), Money::kDecimals);
+    } catch (...) {
+        return;
+    }
+    try {
+        s->Total(n - 2)->AddCarried(product);
+    } catch (...) {
+        s->failed = true;
+    }
+}
+
 // One total as packed: its exact sum and whether any row had a value.
 struct TPackedTotal {
     std::int64_t scaled;
@@ -174,7 +202,9 @@ struct TPackedTotal {
 void SumsFinal(sqlite3_context* context) {
     auto* s = static_cast<TSumsState*>(sqlite3_aggregate_context(context, 0));
     if (s && s->failed) {
-        sqlite3_result_error(context, "QX_MONEY_SUMS: amount out of range", -1);
+        const std::string message =
+            std::string(static_cast<const char*>(sqlite3_user_data(context))) + ": amount out of range";
+        sqlite3_result_error(context, message.c_str(), -1);
         return;
     }
     if (!s || !s->started) {
@@ -208,6 +238,24 @@ void PartStep(sqlite3_context* context, int, sqlite3_value** args) {
     else sqlite3_result_null(context);
 }
 
+// QX_MONEY_SUMS_DIFFERENCE(sums, i, j): total i less total j, exactly; a
+// total no row had counts 0. A difference of two sums is the sum of the
+// rows' differences, without a per-row function for it.
+void PartsDifferenceStep(sqlite3_context* context, int, sqlite3_value** args) {
+    const std::optional<TPackedTotal> minuend = PackedAt(args[0], args[1]);
+    const std::optional<TPackedTotal> subtrahend = PackedAt(args[0], args[2]);
+    if (!minuend || !subtrahend) {
+        sqlite3_result_null(context);
+        return;
+    }
+    try {
+        sqlite3_result_double(
+            context, (Money::FromScaled(minuend->scaled) - Money::FromScaled(subtrahend->scaled)).ToDouble());
+    } catch (...) {
+        sqlite3_result_null(context);
+    }
+}
+
 }  // namespace
 
 void RegisterMoneyFunctions(sqlite3* connection) {
@@ -220,10 +268,17 @@ void RegisterMoneyFunctions(sqlite3* connection) {
                                ProductStep, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(connection, "QX_MONEY_DIFFERENCE", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                DifferenceStep, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(connection, "QX_MONEY_SUMS", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
-                               SumsStep, SumsFinal, nullptr);
+    // The sums' final names its function in an error.
+    static const char kSums[] = "QX_MONEY_SUMS";
+    static const char kSumsWithProduct[] = "QX_MONEY_SUMS_WITH_PRODUCT";
+    sqlite3_create_function_v2(connection, kSums, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, const_cast<char*>(kSums),
+                               nullptr, SumsStep, SumsFinal, nullptr);
+    sqlite3_create_function_v2(connection, kSumsWithProduct, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                               const_cast<char*>(kSumsWithProduct), nullptr, SumsWithProductStep, SumsFinal, nullptr);
     sqlite3_create_function_v2(connection, "QX_MONEY_SUMS_PART", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                PartStep, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(connection, "QX_MONEY_SUMS_DIFFERENCE", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               PartsDifferenceStep, nullptr, nullptr, nullptr);
 }
 
 }  // namespace db
