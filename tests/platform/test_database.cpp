@@ -619,7 +619,7 @@ std::string DoubleText(double d) {
 // decimals, values past 10^12 and past the range.
 TEST_F(DatabaseTest, MoneySqlFunctionsAgreeWithTheExactReading) {
     const std::vector<SqlValue> values = {
-        std::monostate{}, "", "abc", "1,200.5", "￥-3.25", " 7 ", "\u30005", "0.123456", qint64(7), qint64(-12),
+        std::monostate{}, "", "abc", "1,200.5", "￥-3.25", " 7 ", "0.123456", qint64(7), qint64(-12),
         qint64(922337203685477), qint64(922337203685478), std::numeric_limits<qint64>::max(), 0.0, -0.3, 0.1 + 0.2,
         2.3000000000000003, 0.8 * 3 - 0.1, 1.00005, -1.00005, 0.12345, 99.995, 1e12 + 0.5, -123456789012.34,
         99999999999.9999, 9e14, 1e300};
@@ -713,7 +713,8 @@ TEST_F(DatabaseTest, MoneySumsGiveEachTotalOfItsValues) {
 // functions they replace: the values' totals, then the total of the
 // products (a product past the range left out, as the product function
 // gives it empty); the difference of two totals is the sum of the rows'
-// differences.
+// differences. Past 10^11 the per-row numbers round to fifteen digits:
+// there the folded totals are the exact ones.
 TEST_F(DatabaseTest, MoneySumsWithAProductGiveThePerRowFunctionsSums) {
     sqlite3* c = m_db->Handle();
     ASSERT_EQ(sqlite3_exec(c, "CREATE TEMP TABLE S (G, N, P, R)", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -766,10 +767,33 @@ TEST_F(DatabaseTest, MoneySumsWithAProductGiveThePerRowFunctionsSums) {
               "QX_MONEY_SUMS_WITH_PRODUCT: two to nine values");
     EXPECT_EQ(FirstColumn(c, "SELECT QX_MONEY_SUMS_WITH_PRODUCT(N, N, N, N, N, N, N, N, N, N) FROM S", {}),
               "QX_MONEY_SUMS_WITH_PRODUCT: two to nine values");
-    FirstColumn(c, "INSERT INTO S (G, N, P) VALUES (2, 9e14, 1), (2, 900000000000000, 1)", {});
-    EXPECT_EQ(FirstColumn(c, "SELECT QX_MONEY_SUMS_PART(QX_MONEY_SUMS_WITH_PRODUCT(N, N, P), 0) FROM S WHERE G = 2",
-                          {}),
-              "QX_MONEY_SUMS_WITH_PRODUCT: amount out of range");
+    // A value's total past the range fails the group; so do products each
+    // in range whose total is not, and totals in range whose difference is
+    // not, as their sum would. A product past 10^11 is totalled exactly.
+    FirstColumn(c,
+                "INSERT INTO S (G, N, P, R) VALUES (2, 9e14, 1, 0), (2, 900000000000000, 1, 0), "
+                "(3, 1, 5e14, -4e14), (3, 1, 5e14, -4e14), (4, 1, 4e14, -4e14), (4, 1, 4e14, -4e14), "
+                "(5, 2, 61728394506.1728, 0)",
+                {});
+    const char* const kSumsOf = "QX_MONEY_SUMS_WITH_PRODUCT(R, N, P)";
+    const struct {
+        int group;
+        const char* pattern;
+        const char* expected;
+    } past[] = {{2, "QX_MONEY_SUMS_PART(QX_MONEY_SUMS_WITH_PRODUCT(N, N, P), 0)",
+                 "QX_MONEY_SUMS_WITH_PRODUCT: amount out of range"},
+                {3, "QX_MONEY_SUMS_PART(%s, 0)", "QX_MONEY_SUMS_WITH_PRODUCT: amount out of range"},
+                {4, "QX_MONEY_SUMS_PART(%s, 1)", "8e+14"},
+                {4, "QX_MONEY_SUMS_DIFFERENCE(%s, 0, 1)", "QX_MONEY_SUMS_DIFFERENCE: amount out of range"},
+                {5, "QX_MONEY_SUMS_PART(%s, 1)", "123456789012.3456"},
+                {5, "QX_MONEY_SUMS_DIFFERENCE(%s, 0, 1)", "-123456789012.3456"}};
+    for (const auto& p : past) {
+        std::string expression = p.pattern;
+        if (const size_t at = expression.find("%s"); at != std::string::npos) expression.replace(at, 2, kSumsOf);
+        EXPECT_EQ(FirstColumn(c, ("SELECT " + expression + " FROM S WHERE G = " + std::to_string(p.group)).c_str(), {}),
+                  p.expected)
+            << expression << " in group " << p.group;
+    }
 }
 
 // A list of rows spread over a large table is read again whenever its

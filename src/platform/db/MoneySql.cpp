@@ -7,7 +7,6 @@
 #include <cstring>
 #include <new>
 #include <optional>
-#include <string>
 #include <type_traits>
 
 namespace db {
@@ -103,11 +102,9 @@ bool Factor(sqlite3_value* v, Money& amount) {
     }
     case SQLITE_FLOAT: amount = Money::FromDouble(sqlite3_value_double(v)); return true;
     default: {
-        const QString text =
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
-        if (text.trimmed().isEmpty()) return false;
-        // Read as stored, as the sums read it: an amount padded with an
-        // ideographic space is no number to either.
+        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                               sqlite3_value_bytes(v)).trimmed();
+        if (text.isEmpty()) return false;
         amount = Money::FromText(text);
         return true;
     }
@@ -202,9 +199,7 @@ struct TPackedTotal {
 void SumsFinal(sqlite3_context* context) {
     auto* s = static_cast<TSumsState*>(sqlite3_aggregate_context(context, 0));
     if (s && s->failed) {
-        const std::string message =
-            std::string(static_cast<const char*>(sqlite3_user_data(context))) + ": amount out of range";
-        sqlite3_result_error(context, message.c_str(), -1);
+        sqlite3_result_error(context, static_cast<const char*>(sqlite3_user_data(context)), -1);
         return;
     }
     if (!s || !s->started) {
@@ -240,7 +235,8 @@ void PartStep(sqlite3_context* context, int, sqlite3_value** args) {
 
 // QX_MONEY_SUMS_DIFFERENCE(sums, i, j): total i less total j, exactly; a
 // total no row had counts 0. A difference of two sums is the sum of the
-// rows' differences, without a per-row function for it.
+// rows' differences, without a per-row function for it; past the range it
+// fails the statement, as that sum would.
 void PartsDifferenceStep(sqlite3_context* context, int, sqlite3_value** args) {
     const std::optional<TPackedTotal> minuend = PackedAt(args[0], args[1]);
     const std::optional<TPackedTotal> subtrahend = PackedAt(args[0], args[2]);
@@ -252,7 +248,7 @@ void PartsDifferenceStep(sqlite3_context* context, int, sqlite3_value** args) {
         sqlite3_result_double(
             context, (Money::FromScaled(minuend->scaled) - Money::FromScaled(subtrahend->scaled)).ToDouble());
     } catch (...) {
-        sqlite3_result_null(context);
+        sqlite3_result_error(context, "QX_MONEY_SUMS_DIFFERENCE: amount out of range", -1);
     }
 }
 
@@ -268,13 +264,14 @@ void RegisterMoneyFunctions(sqlite3* connection) {
                                ProductStep, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(connection, "QX_MONEY_DIFFERENCE", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                DifferenceStep, nullptr, nullptr, nullptr);
-    // The sums' final names its function in an error.
-    static const char kSums[] = "QX_MONEY_SUMS";
-    static const char kSumsWithProduct[] = "QX_MONEY_SUMS_WITH_PRODUCT";
-    sqlite3_create_function_v2(connection, kSums, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, const_cast<char*>(kSums),
-                               nullptr, SumsStep, SumsFinal, nullptr);
-    sqlite3_create_function_v2(connection, kSumsWithProduct, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                               const_cast<char*>(kSumsWithProduct), nullptr, SumsWithProductStep, SumsFinal, nullptr);
+    // The sums' final names its own function in its error.
+    static const char kSumsPast[] = "QX_MONEY_SUMS: amount out of range";
+    static const char kSumsWithProductPast[] = "QX_MONEY_SUMS_WITH_PRODUCT: amount out of range";
+    sqlite3_create_function_v2(connection, "QX_MONEY_SUMS", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                               const_cast<char*>(kSumsPast), nullptr, SumsStep, SumsFinal, nullptr);
+    sqlite3_create_function_v2(connection, "QX_MONEY_SUMS_WITH_PRODUCT", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                               const_cast<char*>(kSumsWithProductPast), nullptr, SumsWithProductStep, SumsFinal,
+                               nullptr);
     sqlite3_create_function_v2(connection, "QX_MONEY_SUMS_PART", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                PartStep, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(connection, "QX_MONEY_SUMS_DIFFERENCE", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,

@@ -15,8 +15,13 @@ namespace db {
 // out of range. The aggregate QX_MONEY_SUMS(v1, ..., vN), N up to 8: the
 // N totals of QX_MONEY_SUM in one step per row, read in the same statement
 // with QX_MONEY_SUMS_PART(sums, i): total i (from 0) as a number, NULL when
-// no row had a value or there is no total i. Every connection of a
-// database gets them: the writing one and each pooled reader.
+// no row had a value or there is no total i. The aggregate
+// QX_MONEY_SUMS_WITH_PRODUCT(v1, ..., vN, x, y), N up to 7: those N totals
+// and, as total N, that of the rows' QX_MONEY_PRODUCT(x, y), kept exact.
+// QX_MONEY_SUMS_DIFFERENCE(sums, i, j): total i less total j, a total
+// without values counting 0, NULL when either is missing, an error past
+// the range as a total's. Every connection
+// of a database gets them: the writing one and each pooled reader.
 void RegisterMoneyFunctions(sqlite3* connection);
 
 }  // namespace db
