@@ -20,8 +20,8 @@ namespace db {
 // and, as total N, that of the rows' QX_MONEY_PRODUCT(x, y), kept exact.
 // QX_MONEY_SUMS_DIFFERENCE(sums, i, j): total i less total j, a total
 // without values counting 0, NULL when either is missing, an error past
-// the range as a total's. Every connection
-// of a database gets them: the writing one and each pooled reader.
+// the range as a total's. Every connection of a database gets them: the
+// writing one and each pooled reader.
 void RegisterMoneyFunctions(sqlite3* connection);
 
 }  // namespace db
