@@ -77,14 +77,13 @@ void ExpectViewsAgree(const DataSet& ds, int row, const char* name) {
     for (int col = 0; col < ds.FieldCount(); ++col) {
         db::RowStore::CellView view;
         if (!ds.StoredValueAt(row, col, view)) continue;
-        const StoredValue value = FromVariant(ds.ValueAt(row, col));
-        // Only what a QString cannot hold unchanged is left to the QVariant.
         const QVariant v = ds.ValueAt(row, col);
+        // Only what a QString cannot hold unchanged is left to the QVariant.
         if (view.kind == db::RowStore::CellView::Other)
             EXPECT_TRUE(v.typeId() == QMetaType::QByteArray || v.metaType() == QMetaType::fromType<db::StoredText>())
                 << name << " column " << col;
         else
-            EXPECT_EQ(FromView(view), value) << name << " column " << col;
+            EXPECT_EQ(FromView(view), FromVariant(v)) << name << " column " << col;
     }
 }
 
